@@ -1,5 +1,6 @@
 #include "screens/PopupList.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "screens/UIManager.h"
@@ -184,6 +185,31 @@ void PopupList::_resizeView(int32_t h) {
         if (!arrow) continue;
         const CGRect f = arrow->frame;
         arrow->frame = CGRectMake(f.origin.x, float((total - kEdgeLength) / 2), f.size.width, f.size.height);
+    }
+    // The side edges, the fill and the side shadow take the list's height, and the bottom edge with its shadow
+    // comes under it; left at the six items' design, a shorter list showed the fill below its bottom edge.
+    if (!m_controller) return;
+    if (UIView* middle = m_controller->m_middle) {
+        const CGRect m = middle->frame;
+        middle->frame = CGRectMake(m.origin.x, 0, m.size.width, float(std::max(0, total - 2 * kEdgeLength)));
+        std::vector<float>& layoutY = m_controller->m_middleLayoutY;
+        if (layoutY.empty())
+            for (int32_t i = 0; i < middle->subviewCount(); ++i)
+                layoutY.push_back(CGRect(middle->subviewAt(i)->frame).origin.y);
+        for (int32_t i = 0; i < middle->subviewCount() && size_t(i) < layoutY.size(); ++i) {
+            UIView* piece = middle->subviewAt(i);
+            const CGRect f = piece->frame;
+            // The shadow (first) and the fill (fourth) are drawn half a point higher, the shadow 7 shorter and the
+            // fill 3 longer than the edges.
+            const bool shadow = i == 0, fill = i == 3;
+            const float y = shadow || fill ? layoutY[size_t(i)] - 0.5f : layoutY[size_t(i)];
+            const int32_t height = total - 2 * kEdgeLength + (shadow ? -7 : fill ? 3 : 0);
+            piece->frame = CGRectMake(f.origin.x, y, f.size.width, float(std::max(0, height)));
+        }
+    }
+    if (UIView* bottom = m_controller->m_bottom) {
+        const CGRect b = bottom->frame;
+        bottom->frame = CGRectMake(b.origin.x, float(total - kEdgeLength), b.size.width, b.size.height);
     }
 }
 

@@ -55,6 +55,9 @@ public:
     // sets them with a reference of their own.
     UIView* m_middle = nullptr;
     UIView* m_bottom = nullptr;
+    // The y of each of m_middle's children as the layout placed them, taken at the first resize: every resize
+    // places them from these, so that a list configured again does not move them further.
+    std::vector<float> m_middleLayoutY;
 
 protected:
     ~PopupListController() override = default;

@@ -233,6 +233,10 @@ class HudProtocol {
     virtual void fakeTouchDockButton(int32_t button, bool pressed) = 0;
     // Of the normal and the table-top HUD screens.
     virtual void setPulsePlayer(int32_t player, bool pulse) = 0;
+    // Once a language is applied: the dock's captions (and its pictures that carry words) and the roll prompt in it.
+    // Both are made when the HUD loads, and a language chosen in the game's options would leave them in the one
+    // before.
+    virtual void retextHud() {}
 };
 
 class InTabletopProtocol {

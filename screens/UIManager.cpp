@@ -139,6 +139,20 @@ UIManager::~UIManager() {
     m_pUIResources = nullptr;
 }
 
+int UIManager::hideScreen(const char* className) {
+    if (!className) return -1;
+    int named = 0, taken = 0;
+    for (int slot = 0; slot < kViewCount; ++slot) {
+        if (std::strcmp(m_aViewControllerNames[slot].className, className) != 0) continue;
+        ++named;
+        if (!isScreenVisible(slot)) continue;
+        setVisible(slot, false);
+        unload(slot);
+        ++taken;
+    }
+    return named ? taken : -1;
+}
+
 // --- access ---
 
 BaseViewController* UIManager::getScreen(int slot) const {

@@ -164,10 +164,13 @@ public:
     void onApplicationResume();
     // Hides the splash screen (slot 0), when it shows, and drops its views.
     void killSplashScreen();
-    // Brings up the first slot of the named screen class as the event rows do: made when the slot has no screen
-    // yet (the screens made on first use), its views loaded, then shown. The slot, or -1 for a class the table
-    // does not name or one not linked in.
-    int showScreen(const char* className);
+    // Brings up the first slot of the named screen class (the nth, from 0, for a class with several) as the event
+    // rows do: made when the slot has no screen yet (the screens made on first use), its views loaded, then
+    // shown. The slot, or -1 for a class the table does not name or one not linked in.
+    int showScreen(const char* className, int nth = 0);
+    // Takes every visible slot of the named screen class away at once, without its hide animation, and drops its
+    // views. The number of slots taken away, or -1 for a class the table does not name.
+    int hideScreen(const char* className);
 
     // --- access ---
     // The controller in the slot; null for an empty slot or one outside 0-38.

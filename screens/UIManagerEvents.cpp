@@ -112,10 +112,10 @@ void UIManager::show(int slot) {
     screen->show();
 }
 
-int UIManager::showScreen(const char* className) {
+int UIManager::showScreen(const char* className, int nth) {
     if (!className) return -1;
     for (int slot = 0; slot < kViewCount; ++slot) {
-        if (std::strcmp(m_aViewControllerNames[slot].className, className) != 0) continue;
+        if (std::strcmp(m_aViewControllerNames[slot].className, className) != 0 || nth-- > 0) continue;
         if (!getScreen(slot)) loadView(slot);
         if (!getScreen(slot)) return -1;
         load(slot);
@@ -528,10 +528,19 @@ int UIManager::handleEventStartUp(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kShowLanguage:
             load(kSlotLanguage);
             setVisible(kSlotLanguage, true);
+            // As at the first start: the chosen language's name, not the layout's placeholder.
+            if (auto* s = screenAs<LanguageSelectionProtocol>(kSlotLanguage)) s->setupScreenFromLanguageData();
             unhide(kSlotLanguage);
             break;
         case ScreenEvents::kApplyLanguage:
             applyLanguage();
+            for (int hud : {kSlotInGame, kSlotInTabletop})
+                if (hasViews(hud))
+                    if (auto* s = screenAs<HudProtocol>(hud)) s->retextHud();
+            // The options screen that chose it shows the new language at once.
+            if (hasViews(kSlotOptions))
+                if (auto* s = screenAs<OptionsProtocol>(kSlotOptions))
+                    s->setOptionData(m_pControllerServices ? m_pControllerServices->getOptions() : nullptr);
             break;
         case ScreenEvents::kLanguageChosen:
             setVisible(kSlotLanguage, false);

@@ -121,6 +121,26 @@ std::u16string toUtf16(const char* text) {
     return out;
 }
 
+// Rectangle arithmetic of the label's own (the toolkit's CGRectUnion and CGRectIntersection are not there).
+CGRect Union(const CGRect& a, const CGRect& b) {
+    const float x0 = std::min(a.origin.x, b.origin.x), y0 = std::min(a.origin.y, b.origin.y);
+    const float x1 = std::max(a.origin.x + a.size.width, b.origin.x + b.size.width);
+    const float y1 = std::max(a.origin.y + a.size.height, b.origin.y + b.size.height);
+    return CGRectMake(x0, y0, x1 - x0, y1 - y0);
+}
+
+CGRect Intersection(const CGRect& a, const CGRect& b) {
+    const float x0 = std::max(a.origin.x, b.origin.x), y0 = std::max(a.origin.y, b.origin.y);
+    const float x1 = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width);
+    const float y1 = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height);
+    if (x1 <= x0 || y1 <= y0) return CGRectMake(0, 0, 0, 0);
+    return CGRectMake(x0, y0, x1 - x0, y1 - y0);
+}
+
+CGRect Moved(const CGRect& r, float dx, float dy) {
+    return CGRectMake(r.origin.x + dx, r.origin.y + dy, r.size.width, r.size.height);
+}
+
 uint32_t colourWord(const UIColor* colour) {
     if (!colour) return 0xFFFF00FFu;
     auto byte = [](float v) { return uint32_t(v * 255.0f); };
@@ -288,6 +308,7 @@ void vUILabel::crudeWordWrap() {
 
     const bool cjk = keepsRunsTogether();
     const char16_t currency = cjk ? currencyCharacter() : 0;
+    bool split = false;
     int pos = 0, i = 0;
     while (i < m_maxLines && pos < n) {
         m_lineStarts[i] = pos;
@@ -328,6 +349,7 @@ void vUILabel::crudeWordWrap() {
         if (overflow) {
             // Backwards over the line's characters for a place to break.
             int at = end;
+            bool broke = false;
             while (at >= m_lineStarts[i]) {
                 while (at > m_lineStarts[i] && isContinuation(text[at])) --at;
                 const int k = std::min(sequenceLength(text[at]), n - at);
@@ -335,6 +357,7 @@ void vUILabel::crudeWordWrap() {
                 if (c == 0x20 || c == 0x09) {
                     m_lineEnds[i] = at - 1;
                     pos = at + 1;
+                    broke = true;
                     break;
                 }
                 if (keepTogether && !isAsciiAlnum(c)) {
@@ -346,10 +369,14 @@ void vUILabel::crudeWordWrap() {
                         m_lineEnds[i] = at + k - 1;
                         pos = at + k;
                     }
+                    broke = true;
                     break;
                 }
                 --at;
             }
+            // The character that did not fit is a space: the break falls between two words all the same.
+            const bool atSpace = pos < n && (text[pos] == 0x20 || text[pos] == 0x09);
+            if (!broke && !atSpace && !cjk) split = true;
         }
         ++i;
         m_textHeight += advance;
@@ -357,6 +384,7 @@ void vUILabel::crudeWordWrap() {
     m_numLines = i;
     m_lineBreaksValid = true;
     m_wrappedWidth = m_lineBreakMode == 0 ? W0 : -1.0f;
+    if (m_lineBreakMode == 0) m_splitWord = split;
 }
 
 Kestrin::dString* vUILabel::truncateString() {
@@ -364,19 +392,33 @@ Kestrin::dString* vUILabel::truncateString() {
     if (!current || current->length() == 0 || !m_font) return current;
     const unsigned dot = m_font->getStringWidth("."), letter = m_font->getStringWidth("A");
     if (frame->size.width < float(3 * (dot + letter))) return current;
-    crudeWordWrap();
+    // The longest run of whole characters that fits together with the "...": the first line less its last byte
+    // (which the label's own layout gives) lost a letter that fitted, and with the "..." after it still ran past
+    // the bounds.
     const char* bytes = bytesOf(current);
     const int n = int(std::strlen(bytes));
-    std::string kept;
-    if (m_numLines > 0) {
-        const int start = m_lineStarts[0];
-        int cut = std::min(m_lineEnds[0], n);
-        // A cut inside a character moves to its end.
-        while (cut > start && cut < n && isContinuation(uint8_t(bytes[cut]))) ++cut;
-        if (cut > start) kept.assign(bytes + start, size_t(cut - start));
+    std::vector<int> ends;  // the byte offset after each character
+    for (int at = 0; at < n;) {
+        at = std::min(n, at + sequenceLength(uint8_t(bytes[at])));
+        ends.push_back(at);
     }
-    kept += "...";
-    return Kestrin::dString::stringWithUTF8String(kept.c_str());
+    const float limit = float(int(bounds->size.width));
+    auto fits = [&](int count) {
+        const std::string candidate = std::string(bytes, size_t(count ? ends[size_t(count - 1)] : 0)) + "...";
+        return float(m_font->getStringWidth(WithCurrency(candidate.c_str(), m_currencyChar).c_str())) <= limit;
+    };
+    int low = 0, high = int(ends.size());  // fits(low) is taken as true: "..." alone when nothing fits
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (fits(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    int kept = low ? ends[size_t(low - 1)] : 0;
+    while (kept > 0 && (bytes[kept - 1] == ' ' || bytes[kept - 1] == '\t')) --kept;
+    const std::string out = std::string(bytes, size_t(kept)) + "...";
+    return Kestrin::dString::stringWithUTF8String(out.c_str());
 }
 
 CGSize vUILabel::sizeThatFits(CGSize) {
@@ -417,6 +459,57 @@ void vUILabel::buildTexture() {
     const bool wrapped = m_lineBreakMode == 0;
     const float block = wrapped ? m_maxLineWidth : float(m_font->getStringWidth(m_text));
     m_blockWidth = block;
+    const CGRect f = frame;
+
+    // The strings drawn and where each goes in the texture (its pen and its line's top).
+    struct Run {
+        std::string text;
+        float x, y;
+    };
+    std::vector<Run> runs;
+    m_truncated = false;
+    alignTo(block);
+    if (wrapped) {
+        float y = float(int((f.size.height - m_textHeight) * 0.5f));
+        const float step = m_numLines ? float(int(m_textHeight / float(m_numLines))) : 0.0f;
+        const char* bytes = bytesOf(m_text);
+        for (int k = 0; k < m_numLines; ++k) {
+            const int start = m_lineStarts[k], end = m_lineEnds[k];
+            if (end >= start) {
+                std::string line(bytes + start, size_t(end - start + 1));
+                const float lineWidth = float(m_font->getStringWidth(line.c_str()));
+                float lx = 0;
+                if (m_textAlignment == 1)
+                    lx = float(int((m_maxLineWidth - lineWidth) * 0.5f));
+                else if (m_textAlignment == 2)
+                    lx = float(int(m_maxLineWidth - lineWidth));
+                runs.push_back({WithCurrency(line.c_str(), m_currencyChar), lx, y});
+            }
+            y += step;
+        }
+    } else {
+        const float y = m_baselineAdjustment == 1
+                            ? float(int((f.size.height - float(m_font->getStringHeight(m_text))) * 0.5f))
+                            : 0.0f;
+        if (block > float(int(bounds->size.width)) && m_lineBreakMode == 4) {
+            Kestrin::dString* cut = truncateString();
+            alignTo(float(m_font->getStringWidth(cut)));
+            runs.push_back({WithCurrency(bytesOf(cut), m_currencyChar), 0, y});
+            m_truncated = cut != m_text;
+        } else {
+            runs.push_back({WithCurrency(bytesOf(m_text), m_currencyChar), 0, y});
+        }
+    }
+    m_inkInTexture = CGRectMake(0, 0, 0, 0);
+    for (const Run& run : runs) {
+        const CGRect ink = m_font->inkBounds(run.text.c_str(), run.x, run.y);
+        if (ink.size.width <= 0 || ink.size.height <= 0) continue;
+        m_inkInTexture = m_inkInTexture.size.width > 0 ? Union(m_inkInTexture, ink) : ink;
+    }
+
+    const int32_t height = round2(int32_t(f.size.height));
+    const float estimate = wrapped ? m_maxLineWidth + 16.0f : float(m_font->getStringWidth(m_text)) + 16.0f;
+    const int32_t width = f.size.width > estimate ? round2(int32_t(estimate)) : round2(int32_t(f.size.width));
 
     std::u16string key;
     if (m_useTextCache) {
@@ -429,15 +522,13 @@ void vUILabel::buildTexture() {
         if (cached != cache.end()) {
             m_textTexture = cached->second;
             m_textTexture->addRef();
+            m_textureWidth = m_textTexture->getWidth();
+            m_textureHeight = m_textTexture->getHeight();
             alignTo(block);
             return;
         }
     }
 
-    const CGRect f = frame;
-    const int32_t height = round2(int32_t(f.size.height));
-    const float estimate = wrapped ? m_maxLineWidth + 16.0f : float(m_font->getStringWidth(m_text)) + 16.0f;
-    const int32_t width = f.size.width > estimate ? round2(int32_t(estimate)) : round2(int32_t(f.size.width));
     pellix::PxRenderer* renderer = pellix::PxRenderer::getInstance();
     if (!renderer || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return;
     pellix::PxTexture* texture = renderer->createTextureInstance();
@@ -459,51 +550,37 @@ void vUILabel::buildTexture() {
 
     std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0u);
     const uint32_t colour = colourWord(m_textColor);
-    const unsigned W = unsigned(width), H = unsigned(height);
-    auto draw = [&](const char* text, float x, float y) {
-        const std::string line = WithCurrency(text, m_currencyChar);
-        m_font->drawStringInMem(line.c_str(), x, y, pixels.data(), W, H, colour, m_shadow, m_shadowOffset,
-                                m_shadowBlurOn, m_shadowPasses, m_gradient, m_gradientTopColor, m_gradientBottomColor,
-                                false, 0);
-    };
-    if (wrapped) {
-        alignTo(block);
-        float y = float(int((f.size.height - m_textHeight) * 0.5f));
-        const float step = m_numLines ? float(int(m_textHeight / float(m_numLines))) : 0.0f;
-        const char* bytes = bytesOf(m_text);
-        for (int k = 0; k < m_numLines; ++k) {
-            const int start = m_lineStarts[k], end = m_lineEnds[k];
-            if (end >= start) {
-                const std::string line(bytes + start, size_t(end - start + 1));
-                const float lineWidth = float(m_font->getStringWidth(line.c_str()));
-                float lx = 0;
-                if (m_textAlignment == 1)
-                    lx = float(int((m_maxLineWidth - lineWidth) * 0.5f));
-                else if (m_textAlignment == 2)
-                    lx = float(int(m_maxLineWidth - lineWidth));
-                draw(line.c_str(), lx, y);
-            }
-            y += step;
-        }
-    } else {
-        alignTo(block);
-        const float y = m_baselineAdjustment == 1
-                            ? float(int((f.size.height - float(m_font->getStringHeight(m_text))) * 0.5f))
-                            : 0.0f;
-        if (block > float(int(bounds->size.width)) && m_lineBreakMode == 4) {
-            Kestrin::dString* cut = truncateString();
-            alignTo(float(m_font->getStringWidth(cut)));
-            draw(bytesOf(cut), 0, y);
-        } else {
-            draw(bytesOf(m_text), 0, y);
-        }
-    }
+    for (const Run& run : runs)
+        m_font->drawStringInMem(run.text.c_str(), run.x, run.y, pixels.data(), unsigned(width), unsigned(height),
+                                colour, m_shadow, m_shadowOffset, m_shadowBlurOn, m_shadowPasses, m_gradient,
+                                m_gradientTopColor, m_gradientBottomColor, false, 0);
     texture->load(pellix::PxTexture::Image2D, pixels.data(), 0);
     m_textTexture = texture;
+    m_textureWidth = width;
+    m_textureHeight = height;
     if (m_useTextCache) {
         texture->addRef();
         text_cache()[key] = texture;
     }
+}
+
+vUILabel::TextExtent vUILabel::textExtent() const {
+    TextExtent extent;
+    extent.truncated = m_truncated;
+    extent.splitWord = m_lineBreakMode == 0 && m_splitWord;
+    if (!m_textTexture || m_inkInTexture.size.width <= 0) return extent;
+    const CGRect ink = m_inkInTexture;
+    // What the draw shows: the texture's pixels but its last column and row (which the glyphs never reach), within
+    // the source rectangle of the block's width + 16 and the frame's height.
+    const float block = m_lineBreakMode == 0 ? m_maxLineWidth : m_blockWidth;
+    const float shownWidth = std::min(float(m_textureWidth - 1), float(int32_t(block + 16.0f)));
+    const float shownHeight = std::min(float(m_textureHeight - 1), float(int32_t(m_frame.size.height)));
+    const CGRect shown = CGRectMake(0, 0, std::max(0.0f, shownWidth), std::max(0.0f, shownHeight));
+    const CGRect drawn = Intersection(ink, shown);
+    const CGPoint offset = CGPointMake(float(m_textOffsetX), float(m_textOffsetY));
+    extent.laidOut = Moved(ink, offset.x, offset.y);
+    if (drawn.size.width > 0 && drawn.size.height > 0) extent.drawn = Moved(drawn, offset.x, offset.y);
+    return extent;
 }
 
 void vUILabel::_Render(float alpha) {

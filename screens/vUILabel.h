@@ -70,8 +70,19 @@ public:
 
     void setText(Kestrin::dString* value) { _set_text(value); }
     Kestrin::dString* getText() { return _get_text(); }
-    // The text cut to fit one line, followed by "..." (an autoreleased string).
+    // The text cut to fit one line, followed by "..." (an autoreleased string): as many whole characters as fit
+    // the bounds together with the "...", less the white space they end in.
     Kestrin::dString* truncateString();
+    // Where the text's glyphs fall, in the label's own coordinates (from its frame's origin), as its texture was
+    // last made: laidOut covers every glyph of the strings drawn, drawn the part of it the texture holds and the
+    // label's draw shows (smaller than laidOut where glyphs are lost). Both empty before the first texture.
+    struct TextExtent {
+        CGRect laidOut;
+        CGRect drawn;
+        bool truncated = false;  // a one-line text cut to fit, with "..."
+        bool splitWord = false;  // a wrapped line broke inside a word, in a language that breaks at spaces
+    };
+    TextExtent textExtent() const;
     int getNumLines() const { return m_numLines; }
     float getLineHeight();
     float getTextHeight() const { return m_textHeight; }
@@ -111,6 +122,13 @@ public:
     // (-1: to be laid out again).
     float m_blockWidth = 0;
     float m_wrappedWidth = -1;
+    // The glyphs' box in the texture as it was made (rows from its top), the texture's size, and how its text
+    // was laid out: cut with "...", or wrapped inside a word.
+    CGRect m_inkInTexture;
+    int32_t m_textureWidth = 0;
+    int32_t m_textureHeight = 0;
+    bool m_truncated = false;
+    bool m_splitWord = false;
     uint32_t m_gradientTopColor = 0;
     uint32_t m_gradientBottomColor = 0;
     bool m_gradient = false;

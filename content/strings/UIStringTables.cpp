@@ -61,7 +61,8 @@ const UIText kTexts[] = {
     {0xea19013d, {"Human", "Human", "Humain", "Mensch", "Humano", "Umano", "人間", "사람", "玩家"}},
     {0x6939532f, {"Computer", "Computer", "Ordinateur", "Computer", "Ordenador", "Computer", "コンピューター", "컴퓨터", "电脑"}},
     {0x27bce90c, {"Player %i", "Player %i", "Joueur %i", "Spieler %i", "Jugador %i", "Giocatore %i", "プレイヤー%i", "플레이어 %i", "玩家%i"}},
-    {0xc605338d, {"Tap to add a player", "Tap to add a player", "Touchez pour ajouter un joueur", "Tippen, um einen Spieler hinzuzufügen", "Toca para añadir un jugador", "Tocca per aggiungere un giocatore", "タップでプレイヤーを追加", "탭하여 플레이어 추가", "点击添加玩家"}},
+    // The set-up's empty seat says what a tap does in a line its box holds in every language.
+    {0xc605338d, {"Tap to add a player", "Tap to add a player", "Ajouter un joueur", "Spieler hinzufügen", "Añadir un jugador", "Aggiungi giocatore", "タップでプレイヤーを追加", "탭하여 플레이어 추가", "点击添加玩家"}},
     {0x99232071, {"Empty seat", "Empty seat", "Place libre", "Freier Platz", "Asiento libre", "Posto libero", "空席", "빈 자리", "空位"}},
     // The table-top roll-off's result, the environment screen.
     // One short line: the roll-off's result label holds one line between the lowest seat's dice and its button
@@ -81,7 +82,9 @@ const UIText kTexts[] = {
     {0xfc94d30d, {"Limited Buildings", "Limited Buildings", "Bâtiments limités", "Begrenzte Gebäude", "Edificios limitados", "Edifici limitati", "建物の数の制限", "건물 수 제한", "建筑数量有限"}},
     {0x0f0fdd1e, {"Free Parking", "Free Parking", "Parc gratuit", "Frei Parken", "Parking gratuito", "Parcheggio gratuito", "無料駐車場", "무료 주차", "免费停车"}},
     {0xe3f7d2bc, {"Starting Money", "Starting Money", "Argent de départ", "Startkapital", "Dinero inicial", "Denaro iniziale", "最初の所持金", "시작 자금", "初始资金"}},
-    {0x494f9021, {"Money for Passing Go", "Money for Passing Go", "Argent au passage du départ", "Geld über Los", "Dinero al pasar por la salida", "Denaro al passaggio dal via", "スタート通過時のお金", "출발 통과 보상", "经过起点的奖金"}},
+    // A rule's name ends at its value button and starts no further left than the window's edge: "Argent au
+    // passage du départ", "Dinero al pasar por la salida" and "Denaro al passaggio dal via" ran past it.
+    {0x494f9021, {"Money for Passing Go", "Money for Passing Go", "Passage au départ", "Geld über Los", "Dinero por la salida", "Passaggio dal via", "スタート通過時のお金", "출발 통과 보상", "经过起点的奖金"}},
     {0x071e867a, {"Double on Go", "Double on Go", "Double sur la case départ", "Doppelt auf Los", "Doble en la salida", "Doppio sul via", "スタートで2倍", "출발 칸에서 두 배", "停在起点加倍"}},
     {0x92c7dc3f, {"Auctions", "Auctions", "Enchères", "Auktionen", "Subastas", "Aste", "オークション", "경매", "拍卖"}},
     {0xe061c2b4, {"Turn Timer", "Turn Timer", "Minuteur de tour", "Zug-Timer", "Temporizador de turno", "Timer del turno", "ターンタイマー", "턴 타이머", "回合计时"}},
@@ -190,7 +193,7 @@ const UIText kTexts[] = {
     {0xa65de681, {"Auction", "Auction", "Enchères", "Auktion", "Subasta", "Asta", "オークション", "경매", "拍卖"}},
     {0xec3e593a, {"Bid", "Bid", "Enchérir", "Bieten", "Pujar", "Offri", "入札", "입찰", "出价"}},
     {0xc502ad9f, {"Pass", "Pass", "Passer", "Passen", "Pasar", "Passa", "パス", "패스", "跳过"}},
-    {0x5ca73493, {"Forfeit", "Forfeit", "Abandonner", "Aufgeben", "Retirarse", "Ritirati", "棄権", "포기", "退出"}},
+    {0x5ca73493, {"Forfeit", "Forfeit", "Abandon", "Aufgabe", "Retirarse", "Ritirati", "棄権", "포기", "退出"}},
     {0x52988d10, {"Price %s", "Price %s", "Prix %s", "Preis %s", "Precio %s",
                   "Prezzo %s", "価格 %s", "가격 %s", "价格 %s"}},
     {0x5b58c0c4, {"%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s"}},
@@ -198,7 +201,7 @@ const UIText kTexts[] = {
                   "입찰 없음", "未出价"}},
     {0xd1177205, {"Bid %s", "Bid %s", "Offre %s", "Gebot %s", "Puja %s",
                   "Offerta %s", "入札 %s", "입찰 %s", "出价 %s"}},
-    {0x51cec90c, {"Deciding...", "Deciding...", "Réfléchit...", "Überlegt...", "Decidiendo...", "Sta decidendo...",
+    {0x51cec90c, {"Deciding", "Deciding", "Réfléchit", "Überlegt", "Decide", "Decide",
                   "検討中…", "고민 중...", "考虑中……"}},
     // The property card: title, back, mortgage and pay back, the owner's heading, the six lines (a count; money;
     // houses and money).
@@ -239,8 +242,9 @@ const UIText kTexts[] = {
     {0x9c45f152, {"Group income %s", "Group income %s", "Revenus du groupe %s",
                   "Einnahmen der Gruppe %s", "Ingresos del grupo %s", "Entrate del gruppo %s",
                   "グループ収入 %s", "그룹 수입 %s", "组收入 %s"}},
+    // The managing window's line holds about 25 letters and the amount: "In die Gruppe investiert" was cut.
     {0x48e4cc04, {"Group invested %s", "Group invested %s", "Investi dans le groupe %s",
-                  "In die Gruppe investiert %s", "Invertido en el grupo %s", "Investito nel gruppo %s",
+                  "In Gruppe investiert %s", "Invertido en el grupo %s", "Investito nel gruppo %s",
                   "グループ投資額 %s", "그룹 투자액 %s", "组投资 %s"}},
     // The build screen: title, the two price captions, accept and clear, the tip, the total (money).
     {0xcd577140, {"Build", "Build", "Construire", "Bauen", "Construir", "Costruisci", "建設", "건설", "建造"}},
@@ -274,9 +278,10 @@ const UIText kTexts[] = {
     {0x09896ffb, {"New Game", "New Game", "Nouvelle partie", "Neues Spiel", "Partida nueva", "Nuova partita",
                   "新しいゲーム", "새 게임", "新游戏"}},
     {0xdaf66c6b, {"Resume", "Resume", "Reprendre", "Fortsetzen", "Continuar", "Riprendi", "再開", "이어하기", "继续"}},
-    {0x7206555c, {"Load Game", "Load Game", "Charger une partie", "Spiel laden", "Cargar partida", "Carica partita",
+    // The main menu's list holds about fifteen letters: "Charger une partie" was cut with "...".
+    {0x7206555c, {"Load Game", "Load Game", "Charger partie", "Spiel laden", "Cargar partida", "Carica partita",
                   "ゲームをロード", "게임 불러오기", "读取游戏"}},
-    {0x4829f3fe, {"Tell a Friend", "Tell a Friend", "Le dire à un ami", "Weitersagen", "Díselo a un amigo",
+    {0x4829f3fe, {"Tell a Friend", "Tell a Friend", "Le dire à un ami", "Weitersagen", "Recomendar",
                   "Dillo a un amico", "友達に教える", "친구에게 알리기", "告诉朋友"}},
     {0x04809947, {"Statistics", "Statistics", "Statistiques", "Statistik", "Estadísticas", "Statistiche", "統計", "통계",
                   "统计"}},
@@ -297,6 +302,8 @@ const UIText kTexts[] = {
     {0x80bb7408, {"Stop music", "Stop music", "Arrêter la musique", "Musik anhalten", "Detener la música",
                   "Ferma la musica", "音楽を止める", "음악 정지", "停止音乐"}},
     {0x73fc1ce5, {"Done", "Done", "Terminé", "Fertig", "Listo", "Fatto", "完了", "완료", "完成"}},
+    // The language row's caption: translated like the others, so that the row does not stay English.
+    {0x5a1e3c72, {"Language:", "Language:", "Langue :", "Sprache:", "Idioma:", "Lingua:", "言語：", "언어:", "语言："}},
     {0x4c616bc5, {"Did you know?", "Did you know?", "Le saviez-vous ?", "Schon gewusst?", "¿Sabías que...?",
                   "Lo sapevi?", "豆知識", "알고 계셨나요?", "你知道吗？"}},
     {0x26690924, {"On", "On", "Oui", "An", "Sí", "Sì", "オン", "켜기", "开"}},
@@ -304,7 +311,8 @@ const UIText kTexts[] = {
     {0xfb6d3e68, {"Track 1", "Track 1", "Morceau 1", "Titel 1", "Pista 1", "Brano 1", "曲 1", "트랙 1", "曲目 1"}},
     {0x8c6a0efe, {"Track 2", "Track 2", "Morceau 2", "Titel 2", "Pista 2", "Brano 2", "曲 2", "트랙 2", "曲目 2"}},
     {0x15635f44, {"Track 3", "Track 3", "Morceau 3", "Titel 3", "Pista 3", "Brano 3", "曲 3", "트랙 3", "曲目 3"}},
-    {0x62646fd2, {"All tracks", "All tracks", "Tous les morceaux", "Alle Titel", "Todas las pistas", "Tutti i brani",
+    // "Tous les morceaux" was wider than the options' value row.
+    {0x62646fd2, {"All tracks", "All tracks", "Tous les titres", "Alle Titel", "Todas las pistas", "Tutti i brani",
                   "全曲", "모든 트랙", "全部曲目"}},
     {0xd1d79d5d, {"Classic", "Classic", "Classique", "Klassisch", "Clásico", "Classico", "クラシック", "클래식", "经典"}},
     {0x48decce7, {"Ivory", "Ivory", "Ivoire", "Elfenbein", "Marfil", "Avorio", "アイボリー", "아이보리", "象牙"}},

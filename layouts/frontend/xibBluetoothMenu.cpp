@@ -65,7 +65,8 @@ BluetoothMenu* xibBluetoothMenu_1024x768_init_namespace::xibBluetoothMenu_init_i
     QV_OUTLET(controller, m_joinButton, joinButton);
     UIView* sheenStrip = NewView<UIView>(CGRectMake(36, 67, 508, 34), {.tag = 200, .background = White(1, 0)});
     UIImageView* dockFill = NewImage<UIImageView>(CGRectMake(32, 67, 190, 60), "window_dock_fill.png", {.tag = 203});
-    UIImageView* body = NewImage<UIImageView>(CGRectMake(36, 102, 503, 319), "window_gradient.png", {.tag = 2});
+    // Within the side and bottom edges: reaching under a bottom corner, it showed behind the corner's curve.
+    UIImageView* body = NewImage<UIImageView>(CGRectMake(42, 102, 498, 313), "window_gradient.png", {.tag = 2});
     SheenView* sheen = FrontEnd::NewSheen(CGRectMake(0, 0, 74, 34), 201);
     MirroredImageView* dockRight = NewImage<MirroredImageView>(CGRectMake(222, 67, 32, 60), nullptr, {.tag = 202});
     Configure(root, CGRectMake(0, 0, 768, 1024), {.background = White(0, 0)});

@@ -73,7 +73,8 @@ EnvironmentSelect* xibEnvironment_1024x768_init_namespace::xibEnvironment_init_i
     UIImageView* highlight = NewImage<UIImageView>(CGRectMake(0, 0, 100, 90), "envPreviewSm_Hili.png");
     QV_OUTLET(controller, m_highlightImage, highlight);
     UIImageView* dockFill = NewImage<UIImageView>(CGRectMake(32, 67, 238, 60), "window_dock_fill.png", {.tag = 203});
-    UIImageView* body = NewImage<UIImageView>(CGRectMake(36, 102, 510, 469), "window_gradient.png", {.tag = 2});
+    // Within the side and bottom edges: reaching under a bottom corner, it showed behind the corner's curve.
+    UIImageView* body = NewImage<UIImageView>(CGRectMake(42, 102, 504, 463), "window_gradient.png", {.tag = 2});
     MirroredImageView* dockRight =
         NewImage<MirroredImageView>(CGRectMake(270, 67, 32, 60), "window_dock_end.png", {.tag = 202});
     Configure(root, CGRectMake(0, 0, 768, 1024), {.background = White(0, 0)});

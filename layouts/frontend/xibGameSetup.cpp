@@ -41,8 +41,12 @@ UIView* DockGroup(const CGRect& f, int tag, int contentMode = 0) {
     return NewView<UIView>(f, {.tag = tag, .contentMode = contentMode, .background = White(0, 0)});
 }
 
+// A caption under a dock button: where the 74-high buttons end (y 104), whose pictures hid the accents and the
+// tops of the captions at the design's y 100, and 23 wider, about the same centre, for the longer captions
+// ("Reglas de la casa").
 vUILabel* DockCaption(const CGRect& f, int tag, const char* text) {
-    return FrontEnd::NewLabel(f, kDockFont, text, {.colour = White(1, 1)},
+    const CGRect r = CGRectMake(f.origin.x - 11.5f, 104, f.size.width + 23, f.size.height);
+    return FrontEnd::NewLabel(r, kDockFont, text, {.colour = White(1, 1)},
                               {.tag = tag, .contentMode = FrontEnd::kLabelContentMode});
 }
 
@@ -197,11 +201,13 @@ GameSetup* xibGameSetup_1024x768_init_namespace::xibGameSetup_init_impl(GameSetu
     Configure(root, CGRectMake(0, 0, 768, 1024), {.background = White(0, 0)});
     QuorvaneButton* v67 = ActionButton(controller, CGRectMake(91, 46, 99, 45), nullptr);
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_typeButton, v67);
-    UIImageView* v68 = NewImage<UIImageView>(CGRectMake(42, 102, 544, 409), "window_gradient.png", {.tag = 2});
+    // Within the side and bottom edges: reaching under a bottom corner, it showed behind the corner's curve.
+    UIImageView* v68 = NewImage<UIImageView>(CGRectMake(42, 102, 544, 405), "window_gradient.png", {.tag = 2});
     vUILabel* v69 = BoxLabel(CGRectMake(91, 94, 99, 21), kBoxFont, "17 Quorvane Sans Medium");
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_typeLabel, v69);
+    // The bottom edge ends where the right corner starts: under its curve it showed behind it.
     RotatedImage270C* v70 =
-        NewImage<RotatedImage270C>(CGRectMake(62, 508, 537, 11), "window_fill_side.png", {.tag = 10});
+        NewImage<RotatedImage270C>(CGRectMake(62, 508, 507, 11), "window_fill_side.png", {.tag = 10});
     SetImageQuality(v70, 1);
     vUILabel* v71 = BoxLabel(CGRectMake(-11, 46, 201, 45), kAddFont, "18 Quorvane Sans Medium");
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_addLabel, v71);

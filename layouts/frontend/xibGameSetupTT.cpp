@@ -43,8 +43,12 @@ UIView* DockGroup(const CGRect& f, int tag, int contentMode = 0) {
     return NewView<UIView>(f, {.tag = tag, .contentMode = contentMode, .background = White(0, 0)});
 }
 
+// A caption under a dock button: where the 74-high buttons end (y 104), whose pictures hid the accents and the
+// tops of the captions at the design's y 100, and 23 wider, about the same centre, for the longer captions
+// ("Reglas de la casa").
 vUILabel* DockCaption(const CGRect& f, int tag) {
-    return FrontEnd::NewLabel(f, kDockFont, kText, {.colour = White(1, 1)},
+    const CGRect r = CGRectMake(f.origin.x - 11.5f, 104, f.size.width + 23, f.size.height);
+    return FrontEnd::NewLabel(r, kDockFont, kText, {.colour = White(1, 1)},
                               {.tag = tag, .contentMode = FrontEnd::kLabelContentMode});
 }
 

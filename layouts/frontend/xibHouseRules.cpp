@@ -265,8 +265,9 @@ HouseRules* xibHouseRules_1024x768_init_namespace::xibHouseRules_init_impl(House
     vUILabel* v87 = ValueLabel(c, form, 1);
     PopupList* v88 = List(c, form, 3);
     vUILabel* v89 = NameLabel(c, form, 8);
+    // Within the side and bottom edges: reaching under a bottom corner, it showed behind the corner's curve.
     auto* v90 =
-        Piece<UIImageView>(form, CGRectMake(36, 102, 511, 521), CGRectMake(36, 102, 510, 381), "window_gradient.png");
+        Piece<UIImageView>(form, CGRectMake(42, 102, 504, 515), CGRectMake(42, 102, 504, 375), "window_gradient.png");
     ScrollIndicator* v91 =
         NewView<ScrollIndicator>(form.small ? CGRectMake(348, 100, 600, 360) : CGRectMake(390, 200, 600, 600),
                                  {.background = Rgba(0.407f, 1, 0.194f, 0)});

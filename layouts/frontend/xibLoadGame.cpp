@@ -68,7 +68,8 @@ LoadGame* xibLoadGame_1024x768_init_namespace::xibLoadGame_init_impl(LoadGame* c
     UIImageView* logo = NewImage<UIImageView>(CGRectMake(207, 0, 228, 57), nullptr, {.contentMode = 4});
     QV_OUTLET(controller, m_logoImageView, logo);
     UIImageView* dockLeft = NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png", {.tag = 201});
-    UIImageView* body = NewImage<UIImageView>(CGRectMake(36, 102, 572, 338), "window_gradient.png", {.tag = 2});
+    // Within the side and bottom edges: reaching under a bottom corner, it showed behind the corner's curve.
+    UIImageView* body = NewImage<UIImageView>(CGRectMake(42, 102, 566, 332), "window_gradient.png", {.tag = 2});
     MirroredImageView* topRight =
         NewImage<MirroredImageView>(CGRectMake(588, 60, 32, 64), "window_corner_top.png", {.tag = 4});
 

@@ -59,15 +59,18 @@ Options* xibOptions_1024x768_init_namespace::xibOptions_init_impl(Options* contr
     constexpr float kDidYouKnowY = 415;
 
     const Font rowFont{"Quorvane Sans", 21, 400};
+    // The captions reach left to the window's inner edge and the values are 10 wider than the design's: at 226
+    // and 170 the French and Spanish captions ("Volumen de los efectos") and values ran past their rows and into
+    // each other.
     const auto caption = [&rowFont](float y) {
-        return FrontEnd::NewLabel(CGRectMake(65, y, 226, 38), rowFont, "Quorvane Sans Medium",
+        return FrontEnd::NewLabel(CGRectMake(42, y, 249, 38), rowFont, "Quorvane Sans Medium",
                                   {.alignment = 2, .lineBreak = 3});
     };
     const auto value = [&rowFont](float x, float y) {
-        return FrontEnd::NewLabel(CGRectMake(x, y, 170, 38), rowFont, "Quorvane Sans Medium", {.lineBreak = 3});
+        return FrontEnd::NewLabel(CGRectMake(x, y, 180, 38), rowFont, "Quorvane Sans Medium", {.lineBreak = 3});
     };
     const auto rowButton = [controller](float x, float y, const char* picture) {
-        QuorvaneButton* button = NewButton<QuorvaneButton>(CGRectMake(x, y, 170, 38), AllStates(picture));
+        QuorvaneButton* button = NewButton<QuorvaneButton>(CGRectMake(x, y, 180, 38), AllStates(picture));
         Wire(button, controller, "action", UIControlEventTouchUpInside);
         return button;
     };
@@ -84,7 +87,7 @@ Options* xibOptions_1024x768_init_namespace::xibOptions_init_impl(Options* contr
     QV_OUTLET(controller, m_languageButton, languageButton);
     PopupList* languagePopup = popup(107, 70);
     QV_OUTLET(controller, m_languagePopup, languagePopup);
-    vUILabel* languageValue = FrontEnd::NewLabel(CGRectMake(309, 227, 170, 38), rowFont, "7 Quorvane Sans Medium", {},
+    vUILabel* languageValue = FrontEnd::NewLabel(CGRectMake(309, 227, 180, 38), rowFont, "7 Quorvane Sans Medium", {},
                                                  {.tag = 51, .contentMode = FrontEnd::kLabelContentMode});
     QV_OUTLET(controller, m_languageValueLabel, languageValue);
     vUILabel* effectCaption = caption(180);
@@ -96,14 +99,15 @@ Options* xibOptions_1024x768_init_namespace::xibOptions_init_impl(Options* contr
     UIView* shield = NewView<UIView>(CGRectMake(0, 0, 1024, 1024), {.background = White(0, 0)});
     QV_OUTLET(controller, m_touchShield, shield);
     shield->m_blocksTouches = true;
-    MirroredImageView* right = NewImage<MirroredImageView>(CGRectMake(540, 124, 12, 368), "window_fill_side.png");
+    // The sides end where the bottom corners start.
+    MirroredImageView* right = NewImage<MirroredImageView>(CGRectMake(540, 124, 12, 356), "window_fill_side.png");
     RotatedImage90C* shadowBottom = NewImage<RotatedImage90C>(CGRectMake(90, 507, 462, 30), "window_shadow_fill.png");
     UIView* withoutDyk = NewView<UIView>(CGRectMake(93, 222, 582, 540), {.tag = 1000, .background = White(0, 0)});
     QV_OUTLET(controller, m_windowFrameWithoutDyk, withoutDyk);
     UIImageView* shadowRight = NewImage<UIImageView>(CGRectMake(552, 120, 30, 387), "window_shadow_fill.png");
     vUILabel* languageCaption = caption(227);
     QV_OUTLET(controller, m_languageCaption, languageCaption);
-    UIImageView* left = NewImage<UIImageView>(CGRectMake(30, 124, 12, 368), "window_fill_side.png");
+    UIImageView* left = NewImage<UIImageView>(CGRectMake(30, 124, 12, 356), "window_fill_side.png");
     RotatedImage90C* shadowBottomLeft =
         NewImage<RotatedImage90C>(CGRectMake(60, 507, 30, 30), "window_shadow_corner.png");
     vUILabel* dykValue = value(309, kDidYouKnowY);
@@ -167,7 +171,8 @@ Options* xibOptions_1024x768_init_namespace::xibOptions_init_impl(Options* contr
     UIView* sheenStrip = NewView<UIView>(CGRectMake(35, 68, 509, 34), {.background = White(1, 0)});
     UISlider* effectVolume = NewVolumeSlider(controller, 188, false);
     QV_OUTLET(controller, m_effectVolumeSlider, effectVolume);
-    UIImageView* body = NewImage<UIImageView>(CGRectMake(39, 100, 504, 400), "window_gradient.png");
+    // Within the side and bottom edges: reaching under a bottom corner, it showed behind the corner's curve.
+    UIImageView* body = NewImage<UIImageView>(CGRectMake(42, 100, 498, 400), "window_gradient.png");
     MirroredImageView* dockRight = NewImage<MirroredImageView>(CGRectMake(270, 67, 32, 60), "window_dock_end.png");
     Configure(root, CGRectMake(0, 0, 768, 1024), {.background = White(0, 0)});
     RotatedImage270C* bottom = NewImage<RotatedImage270C>(CGRectMake(62, 500, 462, 12), "window_fill_side.png");

@@ -68,7 +68,8 @@ WiFiMenu* xibWiFiMenu_1024x768_init_namespace::xibWiFiMenu_init_impl(WiFiMenu* c
     UIImageView* dockFill = NewImage<UIImageView>(CGRectMake(32, 67, 190, 60), "window_dock_fill.png", {.tag = 203});
     vUILabel* reconnectLabel = caption(166);
     QV_OUTLET(controller, m_reconnectLabel, reconnectLabel);
-    UIImageView* body = NewImage<UIImageView>(CGRectMake(36, 102, 503, 319), "window_gradient.png", {.tag = 2});
+    // Within the side and bottom edges: reaching under a bottom corner, it showed behind the corner's curve.
+    UIImageView* body = NewImage<UIImageView>(CGRectMake(42, 102, 498, 313), "window_gradient.png", {.tag = 2});
     MirroredImageView* dockRight = NewImage<MirroredImageView>(CGRectMake(222, 67, 32, 60), nullptr, {.tag = 202});
     UIView* sheenStrip = NewView<UIView>(CGRectMake(36, 67, 508, 34), {.tag = 200, .background = White(1, 0)});
     Configure(root, CGRectMake(0, 0, 768, 1024), {.background = White(0, 0)});

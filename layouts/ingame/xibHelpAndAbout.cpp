@@ -58,7 +58,8 @@ HelpAndAbout* xibHelpAndAbout_1024x768_init_namespace::xibHelpAndAbout_init_impl
     RotatedImage270C* shadowCornerTopRight =
         NewImage<RotatedImage270C>(CGRectMake(552, 90, 30, 30), "window_shadow_corner.png", {.tag = 11});
     UIView* sheenStrip = Container(CGRectMake(36, 67, 510, 34), 200);
-    UIImageView* gradient = NewImage<UIImageView>(CGRectMake(36, 102, 504, 338), "window_gradient.png", {.tag = 2});
+    // Within the side and bottom edges: reaching under a bottom corner, it showed behind the corner's curve.
+    UIImageView* gradient = NewImage<UIImageView>(CGRectMake(42, 102, 498, 332), "window_gradient.png", {.tag = 2});
     MirroredImageView* cornerTopRight =
         NewImage<MirroredImageView>(CGRectMake(520, 60, 32, 64), "window_corner_top.png", {.tag = 4});
     QuorvaneScrollView* topics =
@@ -163,12 +164,14 @@ HelpAndAbout* xibHelpAndAbout_1024x768_init_namespace::xibHelpAndAbout_init_impl
     Add(window, sideRight);
     Add(window, sideLeft);
     Add(window, cornerBottomLeft);
+    // The list under the title bar, which its top 19 points lie under: its topics scroll away under the bar as
+    // they do under the return dock, not over it.
+    Add(window, topics);
     Add(window, top);
     Add(window, cornerTopRight);
     Add(window, cornerTopLeft);
     Add(window, sheenStrip);
     Add(window, title);
-    Add(window, topics);
     Add(window, returnDock);
     Add(window, logo);
     Add(window, indicator);

@@ -1,5 +1,8 @@
 #include "screens/deal/Auction.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "engine/core/PxResourceManager.h"
@@ -265,8 +268,11 @@ void Auction::refresh(const AuctionUIStateData& state) {
     PlayerBox* panel = m_apPlayerBox[bidder];
     if (panel) panel->hideHighlight(false);
     if (m_pPlayerBar) m_pPlayerBar->setHighlightedPlayer(uint32_t(bidder));
-    for (int i = 0; i < kMaxPlayers; ++i)
-        if (m_apPlayerBox[i]) m_apPlayerBox[i]->setMoney(state.m_aMoney[i]);
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        PlayerBox* box = m_apPlayerBox[i];
+        if (!box) continue;
+        box->setMoney(state.m_aMoney[i]);
+    }
 
     const bool local = state.m_bBidderIsLocalHuman != 0;
     for (QuorvaneButton* button : {m_pBidButton, m_pPassButton, m_pForfeitButton}) {
@@ -284,8 +290,8 @@ void Auction::refresh(const AuctionUIStateData& state) {
             text = getString(kForfeitText);
         else
             text = MoneyText(kBidTemplate, state.m_iBidderBid);
-        SetAuctionText(panel->m_pCashLabel, text);
-        SetAuctionText(panel->m_pCashLabelHiLi, text);
+        // Where the box shows money: "Deciding", "No bid" or the bid, made smaller until its words are whole.
+        panel->setCashText(text);
     }
     updateHighestBid(state);
 }

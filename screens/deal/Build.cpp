@@ -157,6 +157,34 @@ void Build::postLoad() {
     }
 }
 
+// The tip's centre: at 0.6 of the screen's height, or lower where that would put it over the window's dock (its
+// captions reach to y 292 of the window), as on a display 600 high; and lower again past the + and - pairs shown
+// over the board's squares, while it stays on the screen (on an upright display 600 wide the left column's pairs
+// lie at 0.6, and the tip hid them).
+CGPoint Build::tipCentre(float W, float H) const {
+    float y = H * 0.6f;
+    if (m_pWindow && m_pTipPopup) {
+        const float dockBottom = CGRect(m_pWindow->frame).origin.y + kWindowDockBottom;
+        const float half = CGRect(m_pTipPopup->frame).size.height / 2;
+        y = std::max(y, dockBottom + 8 + half);
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (int g = 0; g < kSlots; ++g) {
+                // The pairs the build parts show: the first two, the third for a group of three.
+                const UIView* group = m_apButtonGroup[g];
+                if (!group || (g >= 2 && m_iNumProperties <= 2)) continue;
+                const CGRect f = group->frame;
+                const float below = f.origin.y + f.size.height + 4 + half;
+                if (f.origin.y < y + half && f.origin.y + f.size.height > y - half && below + half <= H) {
+                    y = below;
+                    moved = true;
+                }
+            }
+        }
+    }
+    return CGPointMake(W * 0.5f, y);
+}
+
 void Build::setRotatingComponents() {
     const float W = BuildScreenWidth(), H = BuildScreenHeight();
     const CGRect screen = CGRectMake(0, 0, W, H);
@@ -180,7 +208,7 @@ void Build::setRotatingComponents() {
         m_fRightArrowX = f.origin.x;
     }
     if (m_pTipPopup) {
-        m_pTipPopup->center = CGPointMake(W * 0.5f, H * 0.6f);
+        m_pTipPopup->center = tipCentre(W, H);
         m_pTipPopup->setText(getString(kTipText));
         m_pTipPopup->hidden = 1;
     }
@@ -211,6 +239,7 @@ void Build::setInitData(const BuildInit& request) {
         if (i < m_iNumInsightWindows && m_apInsightWindow[i]) m_apInsightWindow[i]->setData(&request.m_aInsight[i]);
     }
     updateButtonPos();
+    if (m_pTipPopup) m_pTipPopup->center = tipCentre(BuildScreenWidth(), BuildScreenHeight());
 }
 
 // --- the bank and the pending changes ---
@@ -260,10 +289,12 @@ void Build::showBuildUI(bool show, bool immediately) {
     if (show == m_bBuildUIShown) return;
     m_bBuildUIShown = show;
     if (m_pTipPopup) {
-        if (show)
+        if (show) {
+            m_pTipPopup->center = tipCentre(BuildScreenWidth(), BuildScreenHeight());
             m_pTipPopup->animateInDelay(3.0);
-        else
+        } else {
             m_pTipPopup->cancelShowTip();
+        }
     }
     const bool third = show && m_iNumProperties > 2;
     UIView* parts[] = {m_pWindow, m_apButtonGroup[0], m_apButtonGroup[1]};
@@ -486,7 +517,7 @@ void Build::changeOrientation(UIInterfaceOrientation orientation) {
         m_pWindow->frame = f;
         m_pWindow->transform = CGAffineTransformIdentity;
     }
-    if (m_pTipPopup) m_pTipPopup->center = CGPointMake(W * 0.5f, H * 0.6f);
+    if (m_pTipPopup) m_pTipPopup->center = tipCentre(W, H);
     UIView::removeAnimation(Kestrin::dString::stringWithCString("build_arrow_anim_in"));
     UIView::removeAnimation(Kestrin::dString::stringWithCString("build_arrow_anim_out"));
     setRotatingComponents();

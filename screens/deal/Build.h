@@ -101,6 +101,10 @@ public:
     bool _hideTip();
     // Fits the screen-sized parts to the screen and starts the arrows' swing.
     void setRotatingComponents();
+    // Where the tip goes on a screen W x H: clear of the window's dock.
+    CGPoint tipCentre(float W, float H) const;
+    // The bottom of the window's dock and its captions, in the window.
+    static constexpr float kWindowDockBottom = 292;
     void arrowBounceIn();
     void arrowBounceOut();
     // Gives back the icon lists and forgets the outlets.

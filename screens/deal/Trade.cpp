@@ -15,6 +15,7 @@
 #include "screens/TipPopup.h"
 #include "screens/UIManager.h"
 #include "screens/UIResources.h"
+#include "screens/WindowFit.h"
 #include "screens/deal/DealScreen.h"
 #include "screens/ingame/PlayerBox.h"
 #include "screens/ingame/TradeItems.h"
@@ -1138,17 +1139,20 @@ void Trade::changeOrientation(UIInterfaceOrientation seat) {
     UIView* root = m_view;
     DealScreen::FitToScreen(root);
     if (o == 1 || o == 2) {
-        if (m_apTokenNameLabel[0]) m_apTokenNameLabel[0]->frame = CGRectMake(335, 235, 180, 52);
-        if (m_apTokenNameLabel[1]) m_apTokenNameLabel[1]->frame = CGRectMake(497, 275, 180, 52);
+        // On the sides' red bars, which stand 7 lower than the design's to clear the title bar.
+        if (m_apTokenNameLabel[0]) m_apTokenNameLabel[0]->frame = CGRectMake(335, 242, 180, 52);
+        if (m_apTokenNameLabel[1]) m_apTokenNameLabel[1]->frame = CGRectMake(497, 282, 180, 52);
     } else if (o == 3 || o == 4) {
-        if (m_apTokenNameLabel[0]) m_apTokenNameLabel[0]->frame = CGRectMake(840, 305, 180, 52);
-        if (m_apTokenNameLabel[1]) m_apTokenNameLabel[1]->frame = CGRectMake(630, 305, 180, 52);
+        if (m_apTokenNameLabel[0]) m_apTokenNameLabel[0]->frame = CGRectMake(840, 312, 180, 52);
+        if (m_apTokenNameLabel[1]) m_apTokenNameLabel[1]->frame = CGRectMake(630, 312, 180, 52);
     }
     if (m_pWindow) {
         DealScreen::CentreOnScreen(m_pWindow);
         m_pWindow->transform = DealScreen::IsTabletopMode()
                                    ? CGAffineTransformMakeRotation(DealScreen::OrientationAngle(seat))
                                    : CGAffineTransformIdentity;
+        // Larger than a display with a side of 600: drawn smaller, so that the dock and the lists show.
+        if (!DealScreen::IsTabletopMode()) WindowFit::FitOnDisplay(m_pWindow);
     }
     DealScreen::CentreOnScreen(m_pBackdrop);
     setIsDirty();

@@ -10,6 +10,7 @@
 #include "runtime/trace/Log.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/TipPopup.h"
+#include "screens/WindowFit.h"
 #include "screens/deal/DealScreen.h"
 #include "screens/ingame/PlayerBox.h"
 #include "screens/vUILabel.h"
@@ -276,6 +277,8 @@ void TradePartners::changeOrientation(UIInterfaceOrientation orientation) {
     } else {
         DealScreen::CentreOnScreen(m_pWindow);
         m_pWindow->transform = CGAffineTransformIdentity;
+        // Taller than a display 600 high: drawn smaller, so that the dock shows.
+        WindowFit::FitOnDisplay(m_pWindow);
     }
 }
 

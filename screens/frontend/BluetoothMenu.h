@@ -23,6 +23,8 @@ public:
 
     void setBluetoothMenuData(bool available) override;
     void postLoad() override;
+    // Keeps the window on a small display.
+    void changeOrientation(UIInterfaceOrientation orientation) override;
     // The tree goes with the views: no outlet may point into it afterwards.
     void postUnload() override;
 

@@ -11,6 +11,7 @@
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/UIManager.h"
+#include "screens/WindowFit.h"
 #include "screens/vUILabel.h"
 #include "services/content/ContentManager.h"
 #include "uikit/foundation/dArray.h"
@@ -204,6 +205,8 @@ void EnvironmentSelect::changeOrientation(UIInterfaceOrientation o) {
         const CGRect f = m_windowView->frame;
         m_windowView->frame =
             CGRectMake((W - f.size.width) * 0.5f, (H - f.size.height) * 0.5f, f.size.width, f.size.height);
+        // On a display 600 high the done button's caption reached past the bottom edge.
+        WindowFit::FitOnDisplay(m_windowView);
     }
     if (m_logoImageView) m_logoImageView->hidden = (o == 3 || o == 4) ? 1 : 0;
 }

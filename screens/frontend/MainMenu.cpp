@@ -252,7 +252,12 @@ void MainMenu::modePressed(Mode mode, QuorvaneButton* button) {
                                                : m_bTeacherSavesPresent;
     if (saves) {
         PopupList* popup = mode == kModeNormal ? m_playPopup : mode == kModeTabletop ? m_tabletopPopup : m_teacherPopup;
-        if (popup && !popup->isAnimating() && int(popup->hidden) != 0) popup->animateIn();
+        if (popup && !popup->isAnimating() && int(popup->hidden) != 0) {
+            // Over the mode buttons, which the menu's animations bring to the front: the button it opens from
+            // covered the list's arrow and the start of its texts.
+            if (UIView* parent = popup->superview()) parent->bringSubviewToFront(popup);
+            popup->animateIn();
+        }
         return;
     }
     if (m_uiManager) m_uiManager->enqueueEvent(kNewGameEvent[mode], 0);

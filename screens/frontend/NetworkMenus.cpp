@@ -7,6 +7,7 @@
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/QuorvaneButton.h"
+#include "screens/WindowFit.h"
 #include "screens/frontend/BluetoothMenu.h"
 #include "screens/frontend/MenuWiring.h"
 #include "screens/frontend/WiFiMenu.h"
@@ -21,6 +22,14 @@ D_INSTALL_SELECTOR(WiFiMenu, action);
 D_INSTALL_SELECTOR(BluetoothMenu, action);
 
 namespace {
+
+// The menu's window (the root's child tagged 1) stays where its layout put it, which on a display 600 high left
+// its lower rows and the return button past the bottom edge: it is moved up into the display there.
+void FitMenuWindow(UIView* root) {
+    if (!root) return;
+    for (int32_t i = 0; i < root->subviewCount(); ++i)
+        if (UIView* child = root->subviewAt(i); child && child->tag() == 1) WindowFit::FitOnDisplay(child);
+}
 
 // The dimmed look of an option that does not apply; a disabled button takes no touches.
 void ApplyAvailable(QuorvaneButton* button, vUILabel* label, bool available) {
@@ -77,6 +86,12 @@ void WiFiMenu::postLoad() {
     _refreshUI();
     m_animationType = kScreenAnimationScale;
     m_pendingEvent = -1;
+    FitMenuWindow(m_view);
+}
+
+void WiFiMenu::changeOrientation(UIInterfaceOrientation orientation) {
+    BaseViewController::changeOrientation(orientation);
+    FitMenuWindow(m_view);
 }
 
 void WiFiMenu::setWiFiMenuData(const WiFiMenuState& state) {
@@ -141,6 +156,12 @@ void BluetoothMenu::postLoad() {
     m_animationType = kScreenAnimationScale;
     m_bSavesPresent = 0;
     _refreshUI();
+    FitMenuWindow(m_view);
+}
+
+void BluetoothMenu::changeOrientation(UIInterfaceOrientation orientation) {
+    BaseViewController::changeOrientation(orientation);
+    FitMenuWindow(m_view);
 }
 
 void BluetoothMenu::setBluetoothMenuData(bool available) {

@@ -51,14 +51,9 @@ void Options::postLoad() {
     MusicPopupViewController::postLoad();
     m_bKeyboardActive = false;
     setCaptions();
-    if (m_musicStatePopup) {
-        m_musicStatePopup->hidden = 1;
-        m_musicStatePopup->configure(TextsOf(kMusicModeTexts, 5), "popupItemChosen", true, this);
-    }
-    if (m_dicePopup) {
-        m_dicePopup->hidden = 1;
-        m_dicePopup->configure(TextsOf(kDiceTexts, 7), "popupItemChosen", true, this);
-    }
+    if (m_musicStatePopup) m_musicStatePopup->hidden = 1;
+    if (m_dicePopup) m_dicePopup->hidden = 1;
+    fillLists();
     if (m_languagePopup) {
         m_languagePopup->hidden = 1;
         m_languagePopup->configure(LanguageSelection::languageList(LanguageSelection::regionCode), "popupItemChosen",
@@ -77,7 +72,7 @@ void Options::setCaptions() {
     SetLabel(m_musicVolumeCaption, getString(kMusicVolumeText));
     SetLabel(m_effectVolumeCaption, getString(kEffectVolumeText));
     SetLabel(m_animationsCaption, getString(kAnimationsText));
-    if (m_languageCaption) m_languageCaption->_set_text(Kestrin::dString::stringWithCString("Language:"));
+    SetLabel(m_languageCaption, getString(kLanguageText));
     SetLabel(m_diceCaption, getString(kDiceText));
     SetLabel(m_musicStateCaption, getString(kMusicText));
     SetLabel(m_stopMusicCaption, getString(kStopMusicText));
@@ -85,9 +80,21 @@ void Options::setCaptions() {
     SetLabel(m_dykCaption, getString(kDykCaption));
 }
 
+void Options::fillLists() {
+    // A list that shows keeps its buttons: only closed ones are filled again.
+    for (PopupList* list : {m_musicStatePopup, m_dicePopup})
+        if (list && int(list->hidden) != 0 && !list->isAnimating()) {
+            const bool dice = list == m_dicePopup;
+            list->configure(dice ? TextsOf(kDiceTexts, 7) : TextsOf(kMusicModeTexts, 5), "popupItemChosen", true, this);
+        }
+}
+
 void Options::setOptionData(const OptionsData* options) {
-    // The screen edits the controller's record in place; the manager hands it over read-only.
+    // The screen edits the controller's record in place; the manager hands it over read-only. It hands it over
+    // again once a language chosen here is applied: every text is read again, the lists' too, so that none stays
+    // in the language before until the next press.
     m_pOptions = const_cast<OptionsData*>(options);
+    if (m_viewsLoaded) fillLists();
     _refreshUI();
 }
 

@@ -34,7 +34,7 @@ public:
                                                0xD6BA5944, 0x4FB308FE, 0x38B43868};
     static constexpr uint32_t kTitleText = 0x111446FC, kMusicVolumeText = 0xD12B2EEE, kEffectVolumeText = 0x3EA72642,
                               kAnimationsText = 0x57BC7173, kDiceText = 0xC8220EB8, kMusicText = 0xF7701CDD,
-                              kStopMusicText = 0x80BB7408, kDoneText = 0x73FC1CE5;
+                              kStopMusicText = 0x80BB7408, kDoneText = 0x73FC1CE5, kLanguageText = 0x5A1E3C72;
     // The effects slider's sample.
     static constexpr int32_t kSliderSound = 12;
 
@@ -112,6 +112,8 @@ private:
     void releaseLayoutViews();
     void _refreshUI();
     void setCaptions();
+    // The music and dice lists' texts, in the language of the string table now.
+    void fillLists();
     void centreWindow();
     // The slider under the touch's screen point by its last drawn rectangle.
     static bool touchInside(UISlider* slider, NSSet* touches);

@@ -30,6 +30,8 @@ public:
 
     void setWiFiMenuData(const WiFiMenuState& state) override;
     void postLoad() override;
+    // Keeps the window on a small display.
+    void changeOrientation(UIInterfaceOrientation orientation) override;
     // The tree goes with the views: no outlet may point into it afterwards.
     void postUnload() override;
 

@@ -1,5 +1,6 @@
 #include "screens/ingame/Chat.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "game/events/EventHandler.h"
@@ -17,6 +18,7 @@
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dString.h"
+#include "uikit/views/UIColor.h"
 #include "uikit/views/UIControl.h"
 #include "uikit/views/UIFont.h"
 #include "uikit/views/UIImage.h"
@@ -35,6 +37,11 @@ namespace {
 constexpr const char* kUnchecked[4] = {"checkbox_blue", "checkbox_yellow", "checkbox_purple", "checkbox_red"};
 constexpr const char* kChecked[4] = {"checkbox_blue_checked", "checkbox_yellow_checked", "checkbox_purple_checked",
                                      "checkbox_red_checked"};
+
+// The message field's white face, one point inside the field's line.
+CGRect FaceFrame(const CGRect& field) {
+    return CGRectMake(1, 1, field.size.width - 2, field.size.height - 2);
+}
 
 void ChatWire(UIControl* control, UIResponder* target, const char* action) {
     if (!control) return;
@@ -90,6 +97,13 @@ void Chat::postLoad() {
     ChatWire(m_pMessageField, this, "actionEndEditing");
     if (m_pMessageField && !m_pMessageLabel) {
         const CGRect f = m_pMessageField->frame;
+        // The field's look: a white face in a grey line, so that it reads as the place to type on the log's
+        // cream; the layout leaves the control clear.
+        m_pMessageField->backgroundColor = UIColor::colorWithWhite(kMessageFieldLine, 1);
+        m_pMessageFace = UIView::_alloc_impl()->initWithFrame(FaceFrame(f));
+        m_pMessageFace->backgroundColor = UIColor::colorWithWhite(1, 1);
+        m_pMessageFace->m_userInteractionEnabled = 0;
+        m_pMessageField->addSubview(m_pMessageFace);
         m_pMessageLabel = static_cast<vUILabel*>(
             vUILabel::_alloc_impl()->initWithFrame(CGRectMake(8, 0, f.size.width - 16, f.size.height)));
         m_pMessageLabel->font = UIFont::fontWithName(Kestrin::dString::stringWithCString(kMessageFieldFontFamily),
@@ -120,6 +134,10 @@ void Chat::cleanup() {
     if (m_pMessageLabel) {
         m_pMessageLabel->release();
         m_pMessageLabel = nullptr;
+    }
+    if (m_pMessageFace) {
+        m_pMessageFace->release();
+        m_pMessageFace = nullptr;
     }
     m_bFocused = false;
     if (s_focused == this) s_focused = nullptr;
@@ -355,9 +373,27 @@ void Chat::fitToDisplay() {
         }
         view->frame = f;
     }
+    // On a display narrower than the design the return group comes nearer: the players' tokens, bubbles and
+    // boxes are drawn smaller, from the first player's left and about the strip's middle, so that the last
+    // player's bubble stays clear of the return caption.
+    constexpr float kPlayersLeft = 128, kPlayersRight = 574, kPlayersMiddle = 75, kGap = 8;
+    const float room = kRightEnd + dx - kGap - kPlayersLeft;
+    const float k = std::min(1.0f, room / (kPlayersRight - kPlayersLeft));
+    if (k < 1.0f) {
+        for (auto& [view, design] : m_designFrames) {
+            bool player = false;
+            for (int i = 0; i < 4; ++i)
+                player = player || view == m_apBubbleImage[i] || view == m_apTokenImage[i] || view == m_apCheckBox[i];
+            if (!player) continue;
+            view->frame = CGRectMake(kPlayersLeft + (design.origin.x - kPlayersLeft) * k,
+                                     kPlayersMiddle + (design.origin.y - kPlayersMiddle) * k, design.size.width * k,
+                                     design.size.height * k);
+        }
+    }
     if (m_pMessageLabel && m_pMessageField) {
         const CGRect field = m_pMessageField->frame;
         m_pMessageLabel->frame = CGRectMake(8, 0, field.size.width - 16, field.size.height);
+        if (m_pMessageFace) m_pMessageFace->frame = FaceFrame(field);
     }
 }
 

@@ -119,7 +119,8 @@ public:
     static constexpr const char* kMessageFieldFontFamily = "Quorvane Sans";
     static constexpr float kMessageFieldFontSize = 18;
     static constexpr float kMessageFieldFontWeight = 400;
-    static constexpr float kMessageFieldWhite = 0;  // the text colour, black
+    static constexpr float kMessageFieldLine = 0.55f;  // the grey of the field's edge
+    static constexpr float kMessageFieldWhite = 0;     // the text colour, black
 
     UIImage* m_apUncheckedImages[4] = {};  // retained
     UIImage* m_apCheckedImages[4] = {};    // retained
@@ -146,6 +147,7 @@ private:
 
     std::u16string m_message;
     vUILabel* m_pMessageLabel = nullptr;                     // in the field, one reference of the chat's
+    UIView* m_pMessageFace = nullptr;                        // the field's white face, likewise
     std::vector<std::pair<UIView*, CGRect>> m_designFrames;  // the root's children as the layout made them
     bool m_bFocused = false;
     static Chat* s_focused;

@@ -75,9 +75,34 @@ void CombatText::update(float dt) {
     }
 }
 
+void CombatText::placeAtStart(vUILabel* label, Kestrin::dString* text) {
+    label->center = CGPointMake(label->center->x, OverlayScreen::ScreenHeight() * 0.35f);
+    label->setText(text);
+    label->sizeToFit();
+}
+
+bool CombatText::roomFor(Kestrin::dString* text) {
+    const CombatTextLabel& other = m_slots[(m_nextSlot + 1) % 2];
+    if (!other.m_busy) return true;
+    // While the other text rises or pauses, this one would rise into it.
+    if (other.shownFor() < kFadeOutAt) return false;
+    vUILabel* label = m_slots[m_nextSlot & 1].m_label;
+    if (!label || !other.m_label || !text) return true;
+    // Measured on the free slot's label, which stays out of sight until its text starts: a label not used yet
+    // keeps the layout's opacity and drew the waiting text over the shown one.
+    label->alpha = 0;
+    placeAtStart(label, text);
+    // The labels' frames less the 8 points above and below the text that sizing to it adds.
+    const CGRect a = label->frame, b = other.m_label->frame;
+    const float aTop = a.origin.y + 8, aBottom = a.origin.y + a.size.height - 8;
+    const float bTop = b.origin.y + 8, bBottom = b.origin.y + b.size.height - 8;
+    return aTop >= bBottom || bTop >= aBottom;
+}
+
 void CombatText::combatTextTryToDisplayFromQueue() {
     if (!m_queue || m_queue->isEmpty() || m_slots[m_nextSlot].m_busy) return;
     Kestrin::dObject* text = m_queue->peek();
+    if (!roomFor(Kestrin::dobj_cast<Kestrin::dString>(text))) return;
     m_queue->pop();
     doShowCombatText(Kestrin::dobj_cast<Kestrin::dString>(text));
     if (text) text->release();
@@ -92,11 +117,8 @@ void CombatText::doShowCombatText(Kestrin::dString* text) {
     slot.m_context = Kestrin::dNumber::numberWithInteger(s);
     slot.m_context->retain();
     if (m_viewsLoaded && m_view) m_view->bringSubviewToFront(label);
-    const float h = OverlayScreen::ScreenHeight();
-    label->center = CGPointMake(label->center->x, h * 0.35f);
-    label->setText(text);
+    placeAtStart(label, text);
     label->alpha = 0;
-    label->sizeToFit();
 
     UIView::beginAnimations(nullptr, slot.m_context);
     UIView::setAnimationDelegate(this);
@@ -106,6 +128,7 @@ void CombatText::doShowCombatText(Kestrin::dString* text) {
     UIView::commitAnimations();
 
     slot.m_busy = true;
+    slot.m_startedAt = ticks;
     m_nextSlot = uint8_t((s + 1) % 2);
     m_cooldown = kCooldown;
 }

@@ -2,7 +2,9 @@
 // The floating texts (slot 38, "xibCombatText"): two labels sharing one frame that the controller uses in turn
 // for short messages that fade in (0.2 s), rise (1.0 s) and fade out (0.3 s after 0.9 s), 2.4 s in all. Texts
 // wait in a queue of 8 (a ninth is dropped), at most two are up at once and a new one starts at most every
-// 1.2 s. A text that arrives while the views are unloaded has no queue to wait in and is dropped.
+// 1.2 s. A text is never drawn over the other: it rises to where the other stands, so it starts only once the
+// other fades out and leaves room at the start, or has gone. A text that arrives while the views are unloaded
+// has no queue to wait in and is dropped.
 //
 // Main thread only.
 
@@ -10,6 +12,7 @@
 
 #include "screens/BaseViewController.h"
 #include "screens/ScreenProtocols.h"
+#include "uikit/views/UIView.h"
 
 namespace Kestrin {
 class dNumber;
@@ -49,11 +52,17 @@ class CombatText : public BaseViewController, public CombatTextProtocol {
 public:
     static constexpr int32_t kQueueSize = 8;
     static constexpr float kCooldown = 1.2f;
+    // When a shown text begins to fade out: after its fade-in, its rise and the pause.
+    static constexpr float kFadeOutAt = 0.2f + 1.0f + 0.9f;
 
     struct CombatTextLabel {
         vUILabel* m_label = nullptr;  // the outlet, while loaded
         bool m_busy = false;
         Kestrin::dNumber* m_context = nullptr;  // the running sequence's context, one reference
+        // When the slot's text started, on the view animations' clock (UIView's ticks): the game's time step
+        // may run ahead of the animations (a fixed or sped-up frame step), and the text's place follows them.
+        float m_startedAt = 0;
+        float shownFor() const { return ticks - m_startedAt; }
     };
 
     CombatText() = default;
@@ -99,4 +108,8 @@ private:
     CombatTextLabel* slotOf(Kestrin::dArray* arguments);
     void freeSlot(CombatTextLabel& slot);
     void releaseAll();
+    // The label with the text, sized to it and centred where a text starts.
+    void placeAtStart(vUILabel* label, Kestrin::dString* text);
+    // Whether the text, at its start in the next slot, leaves the other slot's text clear.
+    bool roomFor(Kestrin::dString* text);
 };

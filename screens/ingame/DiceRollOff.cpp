@@ -17,6 +17,7 @@
 #include "screens/ScreenTrace.h"
 #include "screens/UIManager.h"
 #include "screens/UIResources.h"
+#include "screens/WindowFit.h"
 #include "screens/vUILabel.h"
 #include "services/content/ContentManager.h"
 #include "uikit/foundation/CFPreferences.h"
@@ -394,6 +395,8 @@ void DiceRollOff::changeOrientation(UIInterfaceOrientation o) {
         const CGRect f = m_pWindow->frame;
         m_pWindow->frame =
             CGRectMake((W - f.size.width) * 0.5f, (H - f.size.height) * 0.5f - 8, f.size.width, f.size.height);
+        // On a display 600 high the play button's caption reached past the bottom edge.
+        WindowFit::FitOnDisplay(m_pWindow);
     }
     if (m_logoImageView) m_logoImageView->hidden = (o == 3 || o == 4) ? 1 : 0;
 }

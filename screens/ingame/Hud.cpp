@@ -114,6 +114,25 @@ UIImage* DockImage(Kestrin::dBundle* bundle, const char* name, bool localised) {
     return UIImage::imageWithContentsOfFile(path);
 }
 
+// Each icon's caption, and its picture where it carries words, in the current language; the icons keep their
+// places and whether they show.
+void RetextDockIcons(vUIDock* dock) {
+    if (!dock) return;
+    UIManager* manager = UIManager::getInstance();
+    Kestrin::dBundle* bundle = manager ? manager->getUIBundle() : nullptr;
+    UIView* container = dock->superview();
+    SpecialView::setSpecialViewState(0, container);
+    for (vUIDockIcon* icon : dock->m_icons) {
+        const int32_t id = icon->m_buttonId;
+        if (id < 0 || id >= HudBase::kDockIcons) continue;
+        const HudBase::DockItem& item = HudBase::kaDockItems[id];
+        icon->setLabel(BaseViewController::getString(item.labelId));
+        if (item.localised)
+            if (UIImage* image = DockImage(bundle, item.image, true)) icon->setImage(image);
+    }
+    SpecialView::setSpecialViewState(-1, container);
+}
+
 // The centre of a view in the root view's coordinates.
 CGPoint CentreIn(UIView* root, UIView* view) {
     if (!root || !view) return CGPointMake(0, 0);
@@ -146,6 +165,11 @@ void HudBase::initImageDockIcons() {
 
 void HudBase::initDockWithData(DockInitData* items, int32_t count) {
     if (m_pDock) m_pDock->setItems(items, count);
+}
+
+void HudBase::retextHud() {
+    RetextDockIcons(m_pDock);
+    if (m_pRollView) m_pRollView->setText(getString(kStringRollTitle), getString(kStringRollSubtitle));
 }
 
 void HudBase::postLoad() {
@@ -676,6 +700,11 @@ void InTabletop::postUnload() {
     for (PlayerBoxTableTop*& box : m_aBoxOfPlayer) box = nullptr;
     HudBase::postUnload();
     m_pDockTop = nullptr;
+}
+
+void InTabletop::retextHud() {
+    HudBase::retextHud();
+    RetextDockIcons(m_pDockTop);
 }
 
 void InTabletop::initDockWithData(DockInitData* items, int32_t) {

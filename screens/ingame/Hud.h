@@ -47,6 +47,7 @@ public:
     virtual Kestrin::dObject* skipButton(Kestrin::dArray* arguments);
     // The dock's items; the normal HUD gives all of them to its dock.
     virtual void initDockWithData(DockInitData* items, int32_t count);
+    void retextHud() override;
 
     void postLoad() override;
     void postUnload() override;
@@ -181,6 +182,7 @@ public:
     void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,
                                                    NSTimeInterval duration) override;
     void initDockWithData(DockInitData* items, int32_t count) override;
+    void retextHud() override;
     // Takes the touches when any of them lands on something of the HUD (a box, a dock, a button): the root is a
     // ghost view, so a touch between them goes on to the board.
     bool touchesBegan(NSSet* touches, UIEvent* event) override;

@@ -6,6 +6,7 @@
 #include "game/events/EventHandler.h"
 #include "game/events/ScreenEvents.h"
 #include "screens/QuorvaneButton.h"
+#include "screens/WindowFit.h"
 #include "screens/ingame/OverlayScreen.h"
 #include "screens/vUILabel.h"
 #include "uikit/foundation/dArray.h"
@@ -20,6 +21,12 @@ D_INSTALL_SELECTOR(PinPad, animationDidStop);
 namespace {
 
 constexpr int kPinPadKeyBack = 8, kPinPadKeyMenu = 16;
+
+// The centred panel, 618 high with its dock and captions: on a display 600 high they reached past the bottom
+// edge, so it is moved in.
+void FitPanel(UIView* panel) {
+    if (panel) WindowFit::FitOnDisplay(panel);
+}
 
 // The digits grouped by three from the right: 1234567 -> "1,234,567".
 std::string GroupedDigits(uint32_t value) {
@@ -143,6 +150,7 @@ void PinPad::postLoad() {
     UIView* root = m_view;
     OverlayScreen::FitToScreen(root);
     OverlayScreen::CentreOnScreen(m_pPanelView);
+    if (!OverlayScreen::IsTabletopMode()) FitPanel(m_pPanelView);
 }
 
 void PinPad::cleanup() {
@@ -175,4 +183,5 @@ void PinPad::changeOrientation(UIInterfaceOrientation orientation) {
     }
     OverlayScreen::CentreOnScreen(m_pPanelView);
     m_pPanelView->transform = CGAffineTransformIdentity;
+    FitPanel(m_pPanelView);
 }

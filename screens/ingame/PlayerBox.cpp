@@ -21,6 +21,7 @@
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dRunLoop.h"
 #include "uikit/foundation/dString.h"
+#include "uikit/views/UIFont.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
 
@@ -268,8 +269,22 @@ void PlayerBox::doSetMoney() {
     Utils::convertCashToString(resources ? resources->getStrings() : nullptr, m_nMoney, money, 64, BoxShortMoney(),
                                true);
     money[63] = 0;
-    for (vUILabel* label : {m_pCashLabel, m_pCashLabelHiLi})
-        if (label) label->setText(BaseViewController::convertToNSString_s(money));
+    setCashText(BaseViewController::convertToNSString_s(money));
+}
+
+void PlayerBox::setCashText(Kestrin::dString* text) {
+    constexpr float kSmallest = 12;
+    for (vUILabel* label : {m_pCashLabel, m_pCashLabelHiLi}) {
+        if (!label) continue;
+        const float height = float(CGRect(label->bounds).size.height);
+        for (float size = m_fCashFontSize; size >= kSmallest; --size) {
+            if (UIFont* font = UIFont::fontWithName(Kestrin::dString::stringWithCString("Quorvane Sans"), size, 400))
+                label->_set_font(font);
+            label->setText(text);
+            label->crudeWordWrap();
+            if (!label->textExtent().splitWord && label->getTextHeight() <= height) break;
+        }
+    }
 }
 
 void PlayerBox::viewDidLoad() {
@@ -300,6 +315,7 @@ void PlayerBox::dealloc() {
 
 Kestrin::dObject* PlayerBoxTableTopController::init() {
     UIViewController::init();
+    m_fCashFontSize = 20;
     if (!NameLayout(this, "xibPlayerBoxTableTop")) return nullptr;
     m_bEliminated = false;
     m_nToken = 0;

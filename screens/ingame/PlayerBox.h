@@ -41,6 +41,10 @@ public:
     void hideHighlight(bool hide);
     // Both money texts, also for an unchanged amount.
     void setMoney(int32_t amount);
+    // A text in both money labels (an amount, or a status where the money stands), at the largest size from the
+    // layout's down to 12 points at which every word stays whole on its line and the lines stay in the label:
+    // the labels wrap in their width less the "..." the wrap keeps free, a few digits at the layout's size.
+    void setCashText(Kestrin::dString* text);
     // Fade the icon in (alpha 1) or out (0) in the default duration.
     void setTradeIconVisible(bool visible);
     void setJailIconVisible(bool visible);
@@ -69,6 +73,7 @@ public:
     uint32_t m_nToken = 0;  // 0: none yet
     int32_t m_nIndex = -1;  // -1: none yet
     int32_t m_nMoney = 0;
+    float m_fCashFontSize = 18;                // the layouts' size of the money labels' font
     Kestrin::dTimer* m_pPulseTimer = nullptr;  // one reference while pulsing
     bool m_bPulsing = false;
 

@@ -121,6 +121,29 @@ TEST_F(Popups, SixItemsFillTheDesignedFrameAndOtherCountsGrowAboutTheSameCentre)
     }
 }
 
+// The frame's middle band (side shadow, side edges, fill) takes the list's height and the bottom band comes under
+// it, at every count and however often the list is configured: the fill never shows below the bottom edge.
+TEST_F(Popups, TheFrameStretchesToTheItemsAndItsBottomEdgeFollows) {
+    PopupList* list = MakeList();
+    for (int n : {6, 2, 3, 2, 8}) {
+        SCOPED_TRACE(n);
+        Configure(list, n);
+        const float total = float(n) * 40 + 20;  // the design's margin of 260 - 6 x 40
+        UIView* middle = list->m_controller->m_middle;
+        EXPECT_EQ(std::vector<float>({middle->frame->origin.y, middle->frame->size.height}),
+                  std::vector<float>({0, total - 44}));
+        ASSERT_EQ(middle->subviewCount(), 4);
+        const float y[4] = {33.5f, 22, 22, 19.5f}, height[4] = {total - 51, total - 44, total - 44, total - 41};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(middle->subviewAt(i)->frame->origin.y, y[i]) << i;
+            EXPECT_EQ(middle->subviewAt(i)->frame->size.height, height[i]) << i;
+        }
+        EXPECT_EQ(list->m_controller->m_bottom->frame->origin.y, total - 22);
+        const CGRect fill = middle->subviewAt(3)->frame;
+        EXPECT_LE(fill.origin.y + fill.size.height, total - 22 + 1);
+    }
+}
+
 TEST_F(Popups, TheChoiceIsKeptAcrossConfigurationsAndItsHighlightUntilTheListOpensAgain) {
     PopupList* list = MakeList();
     Configure(list, 4);

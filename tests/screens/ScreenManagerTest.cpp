@@ -151,13 +151,16 @@ TEST_F(ScreenManager, EventsTellTheScreensPostAndSetTheBitsAsTheTableSays) {
          "10034 10049",
          "",
          0},
+        // With the chosen language's name, as at the first start.
         {"language screen",
          10122,
          0,
          0,
          IScreenManager::HudNone,
          {},
-         "2 LanguageSelection.loadViews; 2 LanguageSelection.setVisible 1; 2 LanguageSelection.unhide",
+         "2 LanguageSelection.loadViews; 2 LanguageSelection.setVisible 1; 2 "
+         "LanguageSelection.setupScreenFromLanguageData; "
+         "2 LanguageSelection.unhide",
          "",
          "",
          0},

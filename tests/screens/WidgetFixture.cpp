@@ -37,6 +37,11 @@ void* BuildPopupList(UIViewController* controller, UIView* root) {
     root->frame = CGRectMake(0, 0, kPopupWidth, kPopupHeight);
     auto* c = Kestrin::dobj_cast<PopupListController>(controller);
     UIView* middle = Made<UIView>(root, 0, 20, kPopupWidth, kPopupHeight - 40);
+    // The side shadow, the two side edges and the fill, as the list's layout orders them.
+    Made<UIView>(middle, 186, 34, 14, 200);
+    Made<UIView>(middle, 172, 22, 8, 200);
+    Made<UIView>(middle, 14, 22, 8, 200);
+    Made<UIView>(middle, 22, 20, 150, 200);
     UIView* container = Made<UIView>(root, 20, 0, 160, kPopupHeight);
     UIView* marker = Made<UIView>(container, 4, 10, 152, kItemHeight);
     marker->hidden = 1;

@@ -60,7 +60,7 @@ waitDump 'class=Dialog ' absent
 expect "show WiFiMenu" "control: ok"
 waitDump 'class=WiFiMenu animating=0'
 expect "show NoSuchScreen" "control: error no screen NoSuchScreen"
-expect "show" "control: error show needs a screen class"
+expect "show" "control: error show needs a screen class [N]"
 expect "shot $work/shot.png" "control: ok"
 [[ $(identify -format '%w %h' "$work/shot.png") == "1024 768" ]] || { echo "the shot is not a 1024 x 768 picture"; exit 1; }
 expect "bogus" "control: error unknown command bogus"

@@ -151,16 +151,16 @@ class Label:
         return lines, text_height
 
     def truncated(self):
+        """The most whole characters that fit the frame's width with "..." after them, less their trailing white
+        space."""
         font = self.font
         if self.frame[2] < 3 * (font.width(".") + font.width("A")):
             return self.text
-        lines, _ = self.wrap()
-        data = self.text.encode("utf-8")
-        start, end = lines[0]
-        cut = min(end, len(data))
-        while start < cut < len(data) and (data[cut] & 0xC0) == 0x80:
-            cut += 1
-        return data[start:max(cut, start)].decode("utf-8") + "..."
+        limit = int(self.frame[2])
+        kept = 0
+        while kept < len(self.text) and font.width(self.text[:kept + 1] + "...") <= limit:
+            kept += 1
+        return self.text[:kept].rstrip(" \t") + "..."
 
     def offset_for(self, block):
         width = self.frame[2]

@@ -18,6 +18,7 @@ screen) and overlays (a game's card, event log, floating texts, fly-in, pass-dev
 """
 
 import argparse
+import concurrent.futures
 import math
 import os
 import queue
@@ -124,7 +125,7 @@ class Dump:
 
 
 class Game:
-    def __init__(self, bin_dir, work, display, options=()):
+    def __init__(self, bin_dir, work, display, options=(), own_server=False):
         self.bin_dir, self.work, self.display, self.options = bin_dir, work, display, list(options)
         self.width, self.height = (int(v) for v in display.split("x"))
         os.makedirs(work, exist_ok=True)
@@ -136,7 +137,25 @@ class Game:
         if os.path.exists(self.fifo):
             os.remove(self.fifo)
         os.mkfifo(self.fifo)
-        env = dict(os.environ, QUORVANE_DATA_DIR=data)
+        # Games side by side each get an X server of their own: the pointer of one server reaches only the window
+        # on top, so a walk's taps and drags would land in another display's game.
+        self.server = None
+        self.env = dict(os.environ)
+        if own_server:
+            read, write = os.pipe()
+            self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                                            "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL)
+            os.close(write)
+            number = b""
+            with os.fdopen(read, "rb") as pipe:
+                while not number.endswith(b"\n"):
+                    chunk = pipe.read(1)
+                    if not chunk:
+                        raise Failure("Xvfb gave no display number")
+                    number += chunk
+            self.env["DISPLAY"] = ":" + number.decode().strip()
+        env = dict(self.env, QUORVANE_DATA_DIR=data)
         self.process = subprocess.Popen(
             [os.path.join(bin_dir, "quorvane"), "--display", display, "--trace", self.trace_path, "--control",
              self.fifo, "--audio-device", "null"] + list(options), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
@@ -171,7 +190,13 @@ class Game:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        if self.server is not None:
+            self.server.terminate()
+            self.server.wait()
         self.log.close()
+
+    def xdotool(self, *words):
+        subprocess.run(["xdotool"] + [str(w) for w in words], check=True, timeout=60, env=self.env)
 
     def command(self, line, seconds=STEP_SECONDS):
         self.pipe.write(line + "\n")
@@ -247,7 +272,7 @@ class Game:
         # otherwise see the press and the release at once, and a scrolling list takes that for no tap.
         for step in (["mousemove", str(int(x0 + x + w / 2)), str(int(y0 + y + h / 2))], ["mousedown", "1"],
                      ["mouseup", "1"]):
-            subprocess.run(["xdotool"] + step, check=True, timeout=60)
+            self.xdotool(*step)
             self.command("idle")
         self.clicks += 1
         deadline = time.monotonic() + seconds
@@ -821,9 +846,9 @@ def local_setup(game):
 def typed(game, text, expect, seconds=STEP_SECONDS):
     """Types the text and Return on the X keyboard; expect lists (queue, id) that must follow in the trace."""
     before = len(game.trace())
-    subprocess.run(["xdotool", "type", "--delay", "50", text], check=True, timeout=60)
+    game.xdotool("type", "--delay", "50", text)
     game.command("idle")
-    subprocess.run(["xdotool", "key", "Return"], check=True, timeout=60)
+    game.xdotool("key", "Return")
     deadline = time.monotonic() + seconds
     while True:
         game.command("idle")
@@ -1145,6 +1170,12 @@ def wait_trace(game, before, expect, seconds=STEP_SECONDS):
             return
 
 
+def ancestors(view):
+    while view:
+        yield view
+        view = view.parent
+
+
 def is_under(view, ancestor):
     while view:
         if view is ancestor:
@@ -1153,11 +1184,451 @@ def is_under(view, ancestor):
     return False
 
 
+# --- every text fits ---
+
+# The displays and the language selection's values (English US and UK, French, Italian, German, Spanish).
+FIT_DISPLAYS = ["1024x600", "600x1024", "1024x768", "768x1024"]
+FIT_LANGUAGES = [0, 1, 2, 3, 4, 5]
+FIT_GAME = ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"]
+# Two announcements of one turn as long as the game makes them.
+# Two announcements of one turn, the second long enough to take several lines, with descenders.
+FIT_ANNOUNCEMENTS = ["Player 1 receives Silverbirch Avenue from Player 3.",
+                     "Player 2 pays Player 4 rent for Quarry Hill, Juniper Gardens, Kingfisher Terrace and Mayfly Quay."]
+TITLE_BARS = ("window_fill_top.png", "window_corner_top.png")
+
+# Every screen class the screen manager makes, brought up as the game brings it up where a fixture of the control
+# hooks stands for the game's request: (class, commands that bring it up, commands that take it away again[, the
+# outlet of a view that shows a while after the screen, such as a tip, waited for fully shown]).
+FIT_WALK = [
+    ("SplashScreen", ["show SplashScreen"], ["hide SplashScreen"]),
+    ("Background", ["show Background"], ["hide Background"]),
+    ("LanguageSelection", ["post ui 10122"], ["hide LanguageSelection"]),
+    ("MainMenu", ["show Background", "show MainMenu"], ["hide MainMenu", "hide Background"]),
+    # Each mode's list of games, open over the menu.
+    *[("MainMenu", ["show Background", "show MainMenu", f"post ui {event} saves", f"tap MainMenu {button}"],
+       ["hide MainMenu", "hide Background"], popup)
+      for event, button, popup in ((10182, "m_playButton", "m_playPopup"), (10183, "m_tabletopButton", "m_tabletopPopup"),
+                                   (10184, "m_learnersButton", "m_teacherPopup"))],
+    ("WiFiMenu", ["show WiFiMenu"], ["hide WiFiMenu"]),
+    ("BluetoothMenu", ["show BluetoothMenu"], ["hide BluetoothMenu"]),
+    ("Lobby", ["show Lobby", "post ui 10054 lobby3"], ["hide Lobby"]),
+    ("GameSetup", ["post ui 10024"], ["hide GameSetup"]),
+    ("GameSetup", ["post ui 10025"], ["hide GameSetup"]),
+    # The table-top set-up's record: its players roll for the first turn.
+    ("DiceRollOff", ["post ui 10212"], ["hide DiceRollOff"]),
+    ("LoadGame", ["post ui 10165 slots3"], ["hide LoadGame"]),
+    ("EnvironmentSelect", ["show EnvironmentSelect"], ["hide EnvironmentSelect"]),
+    ("HouseRules", ["show HouseRules"], ["hide HouseRules"]),
+    ("Options", ["post ui 10125"], ["hide Options"]),
+    ("HelpAndAbout", ["post ui 10140"], ["hide HelpAndAbout"]),
+    # The topics while the list scrolls: a press held on it and moved up.
+    ("HelpAndAbout", ["post ui 10140", "drag HelpAndAbout m_pTopicScrollView -90"],
+     ["release", "hide HelpAboutTextController", "hide HelpAndAbout"]),
+    # A topic's text as its button brings it.
+    ("HelpAboutTextController", ["post ui 10140", "tap HelpAndAbout m_pOverviewButton"],
+     ["hide HelpAboutTextController", "hide HelpAndAbout"]),
+    ("Stats", ["post ui 10152"], ["hide Stats"]),
+    ("HeatMap", ["post ui 10157 heatmap"], ["hide HeatMap"]),
+    ("Dialog", ["post ui 10007 dialog1"], ["hide Dialog"]),
+    ("InGame", [], []),
+    ("EventLog", ["post ui 10317"] + ["post ui 10320 line"] * 6, ["hide EventLog"]),
+    ("CardViewController", ["post ui 10295 card"], ["hide CardViewController"]),
+    ("PassDevice", ["post ui 10009 pass"], ["hide PassDevice"]),
+    ("PinPad", ["post ui 10224"], ["hide PinPad"]),
+    # Resumed as the game resumes, so that the manager no longer counts the game paused.
+    ("Pause", ["post ui 10300"], ["post ui 10302", "idle"]),
+    ("Tutorial", ["post ui 10010 tutorial1"], ["hide Tutorial"]),
+    ("AnimatedTextDisplay", ["post ui 10393 text"], ["hide AnimatedTextDisplay"]),
+    ("Chat", ["post ui 10378 chat", "post ui 10375 reinit"], ["hide Chat"]),
+    ("CombatText", ["say " + t for t in FIT_ANNOUNCEMENTS], []),
+    ("ParticleEffectLayer", ["show ParticleEffectLayer"], []),
+    # The deal screens come once the person has thrown: the HUD's roll prompt has gone (the game shows it again
+    # once a dialog has closed, so it goes after the game has settled).
+    ("Purchase", ["idle", "post ui 10267", "deal purchase"], ["hide Purchase"]),
+    ("Auction", ["idle", "post ui 10267", "deal auction"], ["hide Auction"]),
+    # A computer's turn to bid: its box says it is deciding.
+    ("Auction", ["idle", "post ui 10267", "deal deciding"], ["hide Auction"]),
+    ("Manage", ["idle", "post ui 10267", "deal manage"], ["hide Manage"]),
+    ("Build", ["idle", "post ui 10267", "deal build"], ["hide Build"], "m_pTipPopup"),
+    ("Trade", ["idle", "post ui 10267", "deal trade"], ["hide Trade"], "m_pTipPopup"),
+    ("TradeDeed", ["idle", "post ui 10267", "post ui 10238 deed"], ["hide TradeDeed"]),
+    ("TradePartners", ["idle", "post ui 10267", "deal partners"], ["hide TradePartners"], "m_pTipPopup"),
+    # At the table: the chooser over the table-top HUD, whose boxes face the four sides; then the game's own HUD.
+    ("TradePartnersTT", ["deal partners tabletop"], ["hide TradePartnersTT"]),
+    ("InTabletop", [], ["hide InTabletop", "post ui 10270 1", "show InGame"]),
+]
+
+
+def rect_in(a, b, slack=1.0):
+    return (a[0] >= b[0] - slack and a[1] >= b[1] - slack and a[0] + a[2] <= b[0] + b[2] + slack
+            and a[1] + a[3] <= b[1] + b[3] + slack)
+
+
+def meet(a, b, slack=1.0):
+    """Whether the rectangles share more than a sliver (slack points) in both directions."""
+    return (min(a[0] + a[2], b[0] + b[2]) - max(a[0], b[0]) > slack
+            and min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1]) > slack)
+
+
+def runs_into(a, b, gap=3.0):
+    """Two texts side by side on one line with less than a gap between them: they read as one ("Maison100 $")."""
+    rows = min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1])
+    if rows < 0.5 * min(a[3], b[3]):
+        return False
+    between = max(a[0], b[0]) - min(a[0] + a[2], b[0] + b[2])
+    return -1.0 <= between < gap
+
+
+def intersect(a, b):
+    x0, y0 = max(a[0], b[0]), max(a[1], b[1])
+    x1, y1 = min(a[0] + a[2], b[0] + b[2]), min(a[1] + a[3], b[1] + b[3])
+    return [x0, y0, max(0.0, x1 - x0), max(0.0, y1 - y0)]
+
+
+def fields_rect(view, name):
+    value = view.fields.get(name)
+    return [float(v) for v in value.split(",")] if value else None
+
+
+def visible_part(view, rect):
+    """The part of a rectangle a scroll view above the view lets show."""
+    at = view.parent
+    while at:
+        if at.fields.get("clips") == "1":
+            rect = intersect(rect, at.window)
+        at = at.parent
+    return rect
+
+
+OPAQUE_BOXES = {}
+
+
+def drawn_extent(view):
+    """Where a control shows on the screen: its picture's opaque box, the picture stretched over the window
+    rectangle (a slider all of its rectangle); None for a control that shows nothing of its own."""
+    if view.cls == "UISlider":
+        return view.window
+    if not view.file or not os.path.isfile(view.file):
+        return None
+    if view.file not in OPAQUE_BOXES:
+        picture = Image.open(view.file).convert("RGBA")
+        box = picture.getchannel("A").point(lambda a: 255 if a >= 128 else 0).getbbox()
+        OPAQUE_BOXES[view.file] = (box, picture.size) if box else None
+    found = OPAQUE_BOXES[view.file]
+    if found is None:
+        return None
+    (left, top, right, bottom), (w, h) = found
+    x, y, ww, wh = fields_rect(view, "drawn") or view.window
+    return [x + left * ww / w, y + top * wh / h, (right - left) * ww / w, (bottom - top) * wh / h]
+
+
+ALPHA = {}
+
+
+def paints_over(view, rect):
+    """Whether the view's picture, stretched over its window rectangle, has opaque pixels (two or more) in the
+    rectangle: a round or ringed picture hides only what its pixels reach, not its whole box."""
+    if view.cls == "UISlider":
+        return meet(view.window, rect)
+    if not view.file or not os.path.isfile(view.file):
+        return False
+    if view.file not in ALPHA:
+        ALPHA[view.file] = Image.open(view.file).convert("RGBA").getchannel("A").point(lambda a: 255 if a >= 128 else 0)
+    alpha = ALPHA[view.file]
+    where = fields_rect(view, "drawn") or view.window
+    part = intersect(where, rect)
+    x, y, w, h = where
+    if part[2] <= 1 or part[3] <= 1 or w <= 0 or h <= 0:
+        return False
+    sx, sy = alpha.width / w, alpha.height / h
+    box = (int((part[0] - x) * sx), int((part[1] - y) * sy), math.ceil((part[0] + part[2] - x) * sx),
+           math.ceil((part[1] + part[3] - y) * sy))
+    return alpha.crop(box).histogram()[255] >= 2
+
+
+def text_ends(view):
+    """The screen sides (0 left, 1 top, 2 right, 3 bottom) where a label's lines start and end, by the turns of the
+    label and the views it is in."""
+    x, y = 1.0, 0.0
+    for v in ancestors(view):
+        if v.transform:
+            a, b, c, d = v.transform
+            x, y = a * x + c * y, b * x + d * y
+    if abs(x) >= abs(y):
+        return (0, 2) if x > 0 else (2, 0)
+    return (1, 3) if y > 0 else (3, 1)
+
+
+def name_of(view):
+    return view.outlets[0] if view.outlets else f"{view.cls}#{view.tag}"
+
+
+def fit_faults(game, dump, screen, before=None):
+    """The screen's shown labels and what is wrong with their texts: (labels, cut, overlapping), the last two
+    lists of messages. A text is cut when glyphs it lays out are not drawn (lost at the texture's edge, a word
+    broken inside), when it leaves its label's rectangle or the window; it overlaps when it meets another shown
+    text, a control it is not a caption of, or a window's title bar it is not the title of, and a control
+    overlaps a title bar it stands on."""
+    views = [v for v in dump.views(screen) if v.shown()]
+    labels, cut, overlapping = [], [], []
+    display = [0, 0, game.width, game.height]
+    for view in views:
+        laid, ink = fields_rect(view, "laid"), fields_rect(view, "ink")
+        if laid is None or not view.text or not view.text.strip():
+            continue
+        shown = visible_part(view, ink)
+        if shown[2] <= 0 or shown[3] <= 0:
+            continue  # scrolled out of its list
+        labels.append((view, shown))
+        what = f"{screen}.{name_of(view)} {view.text!r}"
+        # A glyph reaching before its pen (a "J") loses a column or two at the texture's edge, and one reaching
+        # past its advance stands a pixel or two out of the label: no loss to read. Sides left, top, right, bottom
+        # on the screen; the text's ends are where the label's turn puts them (a turned label's draw may run
+        # either way along them).
+        start, end = text_ends(view)
+        lost = [0.5] * 4
+        lost[start] = lost[end] = 2.5
+        if not (laid[0] >= ink[0] - lost[0] and laid[1] >= ink[1] - lost[1]
+                and laid[0] + laid[2] <= ink[0] + ink[2] + lost[2] and laid[1] + laid[3] <= ink[1] + ink[3] + lost[3]):
+            cut.append(f"{what}: laid out at {laid}, drawn {ink}")
+        if view.fields.get("split") == "1":
+            cut.append(f"{what}: wrapped inside a word")
+        out = [1.0] * 4
+        out[start] = out[end] = 2.0
+        w = view.window
+        if (not (ink[0] >= w[0] - out[0] and ink[1] >= w[1] - out[1] and ink[0] + ink[2] <= w[0] + w[2] + out[2]
+                 and ink[1] + ink[3] <= w[1] + w[3] + out[3]) and visible_part(view, view.window) == view.window):
+            cut.append(f"{what}: drawn at {ink}, out of its label at {view.window}")
+        # A text flying in or out passes the window's edges: only one at rest counts.
+        resting = before is None or any(v.window == view.window and v.text == view.text and name_of(v) == name_of(view)
+                                        for v in before.views(screen))
+        if not rect_in(shown, display, 0.0) and resting:
+            cut.append(f"{what}: drawn at {shown}, out of the window {display}")
+    for i, (a, ra) in enumerate(labels):
+        for b, rb in labels[i + 1:]:
+            if meet(ra, rb):
+                overlapping.append(f"{screen}.{name_of(a)} {a.text!r} at {ra} meets {name_of(b)} {b.text!r} at {rb}")
+            elif runs_into(ra, rb):
+                overlapping.append(f"{screen}.{name_of(a)} {a.text!r} at {ra} runs into {name_of(b)} {b.text!r} at {rb}")
+    controls = [(v, drawn_extent(v)) for v in views if v.fields.get("control") == "1"]
+    controls = [(v, visible_part(v, a)) for v, a in controls if a is not None]
+    at = {id(v): i for i, v in enumerate(views)}
+
+    def in_popup(view, kinds=("TipPopup", "PopupList")):
+        return any(v.cls in kinds for v in ancestors(view))
+    for label, rect in labels:
+        for control, area in controls:
+            if is_under(label, control) or area[2] <= 0 or area[3] <= 0:
+                continue
+            # An open list lies over what it was opened next to, and a tap beside it closes it.
+            if in_popup(label, ("PopupList",)) and at[id(label)] > at[id(control)]:
+                continue
+            if meet(rect, area) and not rect_in(rect, area, 1.0) and (control.cls == "UISlider" or paints_over(control, rect)):
+                overlapping.append(f"{screen}.{name_of(label)} {label.text!r} at {rect} half under "
+                                   f"{name_of(control)} at {area}")
+    # What a picture drawn later hides: a text under an opaque picture of another view (a sheen or a flipbook
+    # passing over it is meant to), a control under a tip that is not its own (a tip stays while the person
+    # plays; an open list closes at a tap beside it).
+    pictures = [(i, v) for i, v in enumerate(views)
+                if v.opacity() > 0.5 and v.cls != "SheenView" and v.fields.get("control") != "1" and v.file
+                and v.fields.get("flipbook") != "1"]
+
+    def scrolling_list(view):
+        return next((v for v in ancestors(view.parent) if v.fields.get("clips") == "1"), None)
+    for thing, rect, what in ([(v, r, f" {v.text!r}") for v, r in labels] + [(v, a, "") for v, a in controls]):
+        held = scrolling_list(thing)
+        for i, picture in pictures:
+            if (i <= at[id(thing)] or is_under(picture, thing)
+                    or (not thing.text and not in_popup(picture, ("TipPopup",)))):
+                continue
+            if in_popup(picture) and in_popup(thing):
+                continue
+            # An open list lies over what it was opened next to, texts too, until a tap beside it closes it.
+            if in_popup(picture, ("PopupList",)):
+                continue
+            # What scrolls in a list slides under the frame drawn about the list.
+            if held is not None and not is_under(picture, held):
+                continue
+            if paints_over(picture, visible_part(thing, rect)):
+                overlapping.append(f"{screen}.{name_of(thing)}{what} at {rect} under {name_of(picture)} "
+                                   f"({picture.image}) at {picture.window}")
+                break
+    # Drawn over a title bar: a text or control after the bar (one before it lies under it, as above), unless it
+    # stands within the bar as the window's title or its buttons do; what a list scrolls never belongs to a bar.
+    for bar_view in [v for v in views if (v.image or "") in TITLE_BARS]:
+        bar = bar_view.window
+        for label, rect in labels:
+            within = rect[1] >= bar[1] - 1 and rect[1] + rect[3] <= bar[1] + bar[3] + 1
+            if (at[id(label)] > at[id(bar_view)] and meet(rect, bar, 0.5)
+                    and (not within or scrolling_list(label) is not None)):
+                overlapping.append(f"{screen}.{name_of(label)} {label.text!r} at {rect} meets the title bar at {bar}")
+        for control, area in controls:
+            if (at[id(control)] > at[id(bar_view)] and area[2] > 0 and area[3] > 0 and meet(area, bar, 0.5)
+                    and (not rect_in(area, bar, 0.5) or scrolling_list(control) is not None)):
+                overlapping.append(f"{screen}.{name_of(control)} at {area} over the title bar at {bar}")
+    overlapping += behind_corners(screen, views)
+    return labels, cut, overlapping
+
+
+ROUNDED_CORNERS = ("window_corner_top.png", "window_corner_bottom.png")
+
+
+def alpha_at(view, x, y):
+    """The picture's alpha (0 to 255) at a screen point of the view's window rectangle, the picture stretched over
+    it and mirrored as the view's transform mirrors it; None outside."""
+    if view.file not in ALPHA_FULL:
+        ALPHA_FULL[view.file] = Image.open(view.file).convert("RGBA").getchannel("A")
+    alpha = ALPHA_FULL[view.file]
+    wx, wy, ww, wh = fields_rect(view, "drawn") or view.window
+    if not (wx <= x < wx + ww and wy <= y < wy + wh) or ww <= 0 or wh <= 0:
+        return None
+    u, v = (x - wx) / ww, (y - wy) / wh
+    if view.transform and view.transform[0] < 0:
+        u = 1 - u
+    if view.transform and view.transform[3] < 0:
+        v = 1 - v
+    return alpha.getpixel((min(alpha.width - 1, int(u * alpha.width)), min(alpha.height - 1, int(v * alpha.height))))
+
+
+ALPHA_FULL = {}
+
+
+def behind_corners(screen, views):
+    """A window's rounded corner over the pictures drawn before it: none of them may show in the corner's clear
+    part, outside its curve (a square of the window's fill behind it)."""
+    faults = []
+    pictures = [v for v in views if v.file and os.path.isfile(v.file) and v.opacity() > 0.5]
+    for k, corner in enumerate(pictures):
+        if (corner.image or "") not in ROUNDED_CORNERS:
+            continue
+        cx, cy, cw, ch = corner.window
+        for under in pictures[:k]:
+            if (under.image or "") in ROUNDED_CORNERS or not meet(under.window, corner.window, 0.5):
+                continue
+            shows = 0
+            for y in range(int(cy), int(cy + ch)):
+                for x in range(int(cx), int(cx + cw)):
+                    a = alpha_at(corner, x + 0.5, y + 0.5)
+                    b = alpha_at(under, x + 0.5, y + 0.5)
+                    if a is not None and a < 64 and b is not None and b >= 128:
+                        shows += 1
+            if shows >= 3:
+                faults.append(f"{screen}.{name_of(under)} ({under.image}) shows behind the rounded corner "
+                              f"{name_of(corner)} ({corner.image}) at {corner.window}: {shows} pixels")
+    return faults
+
+
+def walk_command(game, line):
+    """A step's command: the game's own, or one the walk does with the pointer. "tap SCREEN OUTLET" clicks the
+    view once it stands still; "drag SCREEN OUTLET DY" presses on the view's middle and moves the pointer DY
+    points up or down from near its left edge, holding it, so that the dump sees a list as it scrolls; "release"
+    lets go."""
+    words = line.split()
+    if words[0] == "tap":
+        view = game.steady(words[1], lambda d: d.outlet(words[1], words[2]))
+        game.click(view, [])
+    elif words[0] == "drag":
+        view = game.steady(words[1], lambda d: d.outlet(words[1], words[2]))
+        x0, y0 = game.window_origin()
+        x, y, w, h = view.window
+        # Near the list's left edge, where no entry is: a press let go on an entry would choose it.
+        cx, cy = int(x0 + x + min(w / 2, 20)), int(y0 + y + h / 2)
+        game.xdotool("mousemove", cx, cy)
+        game.command("idle")
+        game.xdotool("mousedown", 1)
+        game.command("idle")
+        dy = int(words[3])
+        for k in range(1, 9):
+            game.xdotool("mousemove", cx, cy + dy * k // 8)
+            game.command("idle")
+    elif words[0] == "release":
+        game.xdotool("mouseup", 1)
+        game.command("idle")
+    else:
+        game.command(line)
+
+
+def fit_walk(game, language, counts, shots=()):
+    game.command(f"language {language}")
+    game.command("idle")
+    # The HUD was made in the language before: made again.
+    game.command("hide InGame")
+    game.command("show InGame")
+    for step, (screen, up, down, *later) in enumerate(FIT_WALK):
+        if game.only is not None and screen not in game.only:
+            continue
+        try:
+            for line in up:
+                walk_command(game, line)
+        except Failure as failure:
+            game.failures.append(f"language {language}: {failure}")
+
+        last = {}
+
+        def shown_whole(d):
+            # Shown, opaque and where it was in the dump before: a tip or a list that has done growing.
+            views = [v for v in d.views(screen) if v.outlets and v.outlets[0] == later[0]]
+            ok = any(v.shown() and v.opacity() > 0.99 and last.get(name_of(v)) == v.window for v in views)
+            last.update({name_of(v): v.window for v in views})
+            return ok
+        try:
+            before = game.wait_for(screen, until=shown_whole if later else None)
+            dump = game.dump()
+        except Failure as failure:
+            game.failures.append(f"language {language}: {failure}")
+            for line in down:
+                walk_command(game, line)
+            continue
+        if screen == "CombatText":
+            # Both announcements, while either shows: never drawn over each other.
+            seen = set()
+            deadline = time.monotonic() + STEP_SECONDS
+            while time.monotonic() < deadline:
+                labels, cut, overlapping = fit_faults(game, dump, screen)
+                seen.update(v.text for v, _ in labels)
+                counts["cut"] += [f"{game.display} language {language}: {m}" for m in cut]
+                counts["overlapping"] += [f"{game.display} language {language}: {m}" for m in overlapping]
+                if seen >= set(FIT_ANNOUNCEMENTS) and not labels:
+                    break
+                dump = game.dump()
+            counts["labels"] += len(seen)
+        else:
+            labels, cut, overlapping = fit_faults(game, dump, screen, before)
+            counts["labels"] += len(labels)
+            # A text its label cut with "...", as the label does when its frame is too small: it reads, partly.
+            counts["truncated"] |= {f"{game.display} language {language}: {screen}.{name_of(v)} {v.text!r}"
+                                    for v, _ in labels if v.fields.get("truncated") == "1"}
+            counts["cut"] += [f"{game.display} language {language}: {m}" for m in cut]
+            counts["overlapping"] += [f"{game.display} language {language}: {m}" for m in overlapping]
+        counts["screens"].add(screen)
+        if (screen, language) in shots or ("*", language) in shots:
+            path = os.path.join(game.work, f"{step:02}-{screen}-{language}.png")
+            game.command(f"shot {path}")
+            print(f"shot {path}", flush=True)
+        for line in down:
+            walk_command(game, line)
+
+
+def fit(game):
+    """Every screen and overlay in every language at this display: each shown label's text is drawn whole, in
+    its label and the window, over no other text or control and clear of the windows' title bars."""
+    def prompt(d):
+        box = d.outlet("InGame", "m_pBox")
+        return box if box.shown() and box.opacity() > 0.99 else None
+    game.wait_for("InGame", STARTUP_SECONDS, until=prompt)
+    counts = game.fit = {"screens": set(), "labels": 0, "cut": [], "overlapping": [], "truncated": set(),
+                         "languages": game.languages}
+    for language in game.languages:
+        fit_walk(game, language, counts, game.shots)
+
+
+PARALLEL_GROUPS = {"fit"}
 GROUPS = {
     "frontend": (frontend, ["1024x768", "1024x600"]),
     "setup": (setup, ["1024x768", "1024x768"]),
     "side": (side, ["1024x768"]),
     "overlays": (overlays, [("1024x768", ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"])]),
+    "fit": (fit, [(d, FIT_GAME) for d in FIT_DISPLAYS]),
     "hud": (hud, [("1024x768", ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"]),
                   ("1024x768", ["--autoplay", "4", "--tabletop", "--human-seat", "0", "--seed", "3", "--frame-step",
                                 "0.05"])]),
@@ -1169,25 +1640,66 @@ def main():
     parser.add_argument("group", choices=sorted(GROUPS))
     parser.add_argument("--bin", default=os.path.join(ROOT, "build", "bin"))
     parser.add_argument("--keep", help="a folder for the dumps, shots and logs (default: a temporary one)")
+    parser.add_argument("--display", action="append", help="only this display of the group (repeatable)")
+    parser.add_argument("--languages", help="fit: the language values to walk, comma-separated (default all)")
+    parser.add_argument("--shot", action="append", default=[],
+                        help="fit: CLASS:LANGUAGE, a shot of the screen in the language at each display")
+    parser.add_argument("--screens", help="fit: only the steps of these classes, comma-separated (a quicker look)")
     args = parser.parse_args()
     run, displays = GROUPS[args.group]
+    if args.display:
+        displays = [d for d in displays if (d if isinstance(d, str) else d[0]) in args.display]
     work = args.keep or tempfile.mkdtemp(prefix="on-screen-")
     clicks = missing = 0
     failures = []
+    fits = []
+
     # A display is "WxH", or ("WxH", [options of the game program]) for a group that starts a game of its own.
-    for run_number, entry in enumerate(displays):
+    def play(run_number, entry):
         display, options = (entry, []) if isinstance(entry, str) else entry
-        game = Game(args.bin, os.path.join(work, f"{run_number}-{display}"), display, options)
+        game = Game(args.bin, os.path.join(work, f"{run_number}-{display}"), display, options,
+                    own_server=args.group in PARALLEL_GROUPS and len(displays) > 1)
         game.run = run_number
+        game.languages = [int(v) for v in args.languages.split(",")] if args.languages else FIT_LANGUAGES
+        game.shots = {(c, int(l)) for c, _, l in (s.rpartition(":") for s in args.shot)}
+        game.only = set(args.screens.split(",")) if args.screens else None
         try:
             run(game)
         except Failure as failure:
             game.failures.append(str(failure))
         finally:
             game.close()
+        return game
+
+    # The fit group's displays run side by side, each game on an X server of its own when there are several.
+    if args.group in PARALLEL_GROUPS:
+        with concurrent.futures.ThreadPoolExecutor(len(displays)) as pool:
+            games = list(pool.map(play, range(len(displays)), displays))
+    else:
+        games = [play(n, entry) for n, entry in enumerate(displays)]
+    for game in games:
         clicks += game.clicks
         missing += game.missing
-        failures += [f"{display}: {f}" for f in game.failures]
+        failures += [f"{game.display}: {f}" for f in game.failures]
+        if hasattr(game, "fit"):
+            fits.append(game.fit)
+    if fits:
+        screens = set().union(*(f["screens"] for f in fits))
+        cut = [m for f in fits for m in f["cut"]]
+        overlapping = [m for f in fits for m in f["overlapping"]]
+        for m in sorted(set().union(*(f["truncated"] for f in fits))):
+            print(f"TRUNCATED {m}", flush=True)
+        for m in cut:
+            print(f"CUT {m}", flush=True)
+        for m in overlapping:
+            print(f"OVERLAPPING {m}", flush=True)
+        print(f"screens {len(screens)}, languages {len(fits[0]['languages'])}, displays {len(fits)}, "
+              f"labels {sum(f['labels'] for f in fits)}, cut {len(cut)}, overlapping {len(overlapping)}", flush=True)
+        wanted = {c for c, *_ in FIT_WALK if not args.screens or c in args.screens.split(",")}
+        if screens != wanted:
+            failures.append(f"screens not walked: {sorted(wanted - screens)}")
+        if cut or overlapping:
+            failures.append(f"{len(cut)} cut and {len(overlapping)} overlapping texts")
     print(f"clicks {clicks}, missing {missing}", flush=True)
     for failure in failures:
         print(f"FAILED {failure}", file=sys.stderr)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -128,24 +129,35 @@ TEST_F(Labels, InJapaneseRunsOfLettersAndDigitsMoveWholeAndTheCurrencyGoesWithIt
     ContentManager::getInstance()->setCurrencyCharacter(0);
 }
 
-TEST_F(Labels, TruncationCutsTheFirstLineAndAddsAnEllipsis) {
+TEST_F(Labels, TruncationKeepsEveryCharacterThatFitsWithTheEllipsis) {
     UIFont* font = Font("Quorvane Sans", 20);
     const char* text = "Tuesday afternoon";
-    // Mode 4 lays out at the full bounds width: the first wrapped line (which broke at the space) less its last
-    // byte, then "...".
-    vUILabel* label = Label(float(font->getStringWidth("Tuesday aft") + 1), 30, text, 4);
-    EXPECT_STREQ(label->truncateString()->cStringUsingEncoding(0), "Tuesda...");
-    vUILabel* word = Label(float(font->getStringWidth("Moneyb") + 1), 30, "Moneybags", 4);
-    EXPECT_STREQ(word->truncateString()->cStringUsingEncoding(0), "Money...");
-    // A last character of several bytes stays whole.
-    const char* accented = "Caf\u00E9\u00E9\u00E9\u00E9\u00E9s";
-    vUILabel* wide = Label(float(font->getStringWidth("Caf\u00E9\u00E9\u00E9\u00E9") + 1), 30, accented, 4);
-    EXPECT_STREQ(wide->truncateString()->cStringUsingEncoding(0), "Caf\u00E9\u00E9\u00E9\u00E9...");
-    // Narrower than 3 x (width of "." + width of "A"): no truncation.
-    vUILabel* narrow = Label(float(3 * (font->getStringWidth(".") + font->getStringWidth("A")) - 1), 30, text, 4);
-    EXPECT_STREQ(narrow->truncateString()->cStringUsingEncoding(0), text);
-    vUILabel* empty = Label(200, 30, "", 4);
-    EXPECT_EQ(empty->truncateString()->length(), 0);
+    auto width = [font](const char* s) { return float(font->getStringWidth(s)); };
+    struct Case {
+        float width;
+        const char* text;
+        const char* cut;
+    };
+    const Case cases[] = {
+        // Exactly as wide as the cut: its last letter stays (the first line less its last byte lost it).
+        {width("Tuesday..."), text, "Tuesday..."},
+        {width("Money...") + 1, "Moneybags", "Money..."},
+        // The white space before the "..." goes.
+        {width("Tuesday a...") - 1, text, "Tuesday..."},
+        // A last character of several bytes stays whole.
+        {width("Caf\u00E9\u00E9..."), "Caf\u00E9\u00E9\u00E9\u00E9\u00E9s", "Caf\u00E9\u00E9..."},
+        // Narrower than 3 x (width of "." + width of "A"): no truncation.
+        {float(3 * (font->getStringWidth(".") + font->getStringWidth("A")) - 1), text, text},
+        {200, "", ""},
+    };
+    for (const Case& c : cases) {
+        vUILabel* label = Label(c.width, 30, c.text, 4);
+        Kestrin::dString* cut = label->truncateString();
+        EXPECT_STREQ(cut->cStringUsingEncoding(0), c.cut) << c.text << " in " << c.width;
+        if (*c.text && std::strcmp(c.cut, c.text) != 0) {
+            EXPECT_LE(width(cut->cStringUsingEncoding(0)), c.width) << c.cut;
+        }
+    }
 }
 
 TEST_F(Labels, TextHeightIsTwoThirdsOfTheLineHeightPerLineAndResizingAddsSixteen) {
@@ -185,6 +197,48 @@ TEST_F(Labels, WrappedLinesOfAFaceWithoutLineGapNeverOverlap) {
     label->_Render(1.0f);
     ASSERT_EQ(label->getNumLines(), 2);
     EXPECT_FLOAT_EQ(label->getTextHeight(), 2 * box);
+}
+
+// The extent the hooks report: every glyph laid out, and what the texture and the label's draw keep of it.
+TEST_F(Labels, TheTextExtentSaysWhatTheDrawLosesAndWhereAWordBroke) {
+    UIFont* font = Font("Quorvane Sans", 20);
+    const float line = font->m_ascender + std::fabs(font->m_descender);
+    struct Case {
+        float w, h;
+        const char* text;
+        int mode;
+        bool whole, truncated, split;
+    };
+    const Case cases[] = {
+        {200, 40, "Bumpy quay", 1, true, false, false},
+        // One line wider than its texture, which follows the frame: the tail is lost.
+        {100, 40, "A long line of text that runs well past the frame", 1, false, false, false},
+        // The same cut with "..." keeps every glyph it lays out.
+        {100, 40, "A long line of text that runs well past the frame", 4, true, true, false},
+        // A frame too low for the glyphs' descenders.
+        {200, line * 0.6f, "Bumpy quay", 1, false, false, false},
+        // Wrapped at spaces, and inside a word too long for its line.
+        {130, 120, "Deciding who goes first", 0, true, false, false},
+        {float(font->getStringWidth("Decidi") + font->getStringWidth("...") + 1), 120, "Deciding...", 0, true, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        vUILabel* label = Label(c.w, c.h, c.text, c.mode);
+        EXPECT_EQ(label->textExtent().laidOut.size.width, 0) << "before the first draw: " << c.text;
+        label->_Render(1.0f);
+        const vUILabel::TextExtent e = label->textExtent();
+        ASSERT_GT(e.laidOut.size.width, 0) << c.text;
+        const bool whole = e.laidOut.origin.x == e.drawn.origin.x && e.laidOut.origin.y == e.drawn.origin.y &&
+                           e.laidOut.size.width == e.drawn.size.width && e.laidOut.size.height == e.drawn.size.height;
+        EXPECT_EQ(whole, c.whole) << c.text << " in mode " << c.mode << ": laid out " << e.laidOut.origin.x << ","
+                                  << e.laidOut.origin.y << " " << e.laidOut.size.width << "x" << e.laidOut.size.height
+                                  << ", drawn " << e.drawn.origin.x << "," << e.drawn.origin.y << " "
+                                  << e.drawn.size.width << "x" << e.drawn.size.height;
+        EXPECT_EQ(e.truncated, c.truncated) << c.text;
+        EXPECT_EQ(e.splitWord, c.split) << c.text;
+        // The glyphs start at the pen and sit on the line.
+        EXPECT_LE(e.laidOut.origin.y + e.laidOut.size.height, c.mode == 0 ? c.h : line + 1) << c.text;
+    }
 }
 
 TEST_F(Labels, TextureSizesAreRoundedPowersOfTheFrameOrTheText) {

@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CompositionRoot.h"
@@ -19,21 +21,28 @@
 #include "game/controller/ControllerRecords.h"
 #include "game/controller/GameController.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
+#include "game/net/NetGame.h"
+#include "game/rules/DiceStats.h"
 #include "layouts/LayoutKit.h"
 #include "screens/BaseViewController.h"
 #include "screens/ScreenRecords.h"
 #include "screens/SpecialView.h"
 #include "screens/UIManager.h"
 #include "screens/UIResources.h"
+#include "screens/vUILabel.h"
 #include "tools/common/PngFile.h"
+#include "tools/quorvane/Fixture.h"
 #include "uikit/foundation/dClass.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/gl/glimage.h"
 #include "uikit/views/UIButton.h"
+#include "uikit/views/UIControl.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
 #include "uikit/views/UILabel.h"
+#include "uikit/views/UIScrollView.h"
 #include "uikit/views/UIView.h"
 #include "uikit/views/ViewLifetime.h"
 
@@ -85,6 +94,62 @@ std::string ImageFields(UIImage* image) {
     return fields;
 }
 
+// A rectangle of the view's own coordinates (from its frame's origin) where the last draw put it on the screen.
+CGRect OnScreen(UIView* view, const CGRect& local) {
+    const CGRect f = view->m_frame;
+    const CGAffineTransform& t = view->m_screenTransform;
+    const float x0 = f.origin.x + local.origin.x, y0 = f.origin.y + local.origin.y;
+    const float x1 = x0 + local.size.width, y1 = y0 + local.size.height;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool first = true;
+    for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y1}}) {
+        const float u = t.a * x + t.c * y + t.tx, v = t.b * x + t.d * y + t.ty;
+        if (first) {
+            left = right = u, top = bottom = v;
+            first = false;
+        }
+        left = std::min(left, u), right = std::max(right, u), top = std::min(top, v), bottom = std::max(bottom, v);
+    }
+    return CGRectMake(left, top, right - left, bottom - top);
+}
+
+// A label's text as the last draw showed it: "laid=" the box its glyphs were laid out in and "ink=" the part of
+// it drawn, both on the screen, "lines=N", and "truncated=1" or "split=1" for a text cut with "..." or wrapped
+// inside a word.
+std::string TextFields(vUILabel* label) {
+    const vUILabel::TextExtent extent = label->textExtent();
+    std::string fields =
+        " mode=" + std::to_string(int(label->m_lineBreakMode)) + " lines=" + std::to_string(label->getNumLines());
+    if (extent.laidOut.size.width > 0) {
+        fields += " laid=" + Rect(OnScreen(label, extent.laidOut));
+        fields +=
+            " ink=" + (extent.drawn.size.width > 0 ? Rect(OnScreen(label, extent.drawn)) : std::string("0,0,0,0"));
+    }
+    if (extent.truncated) fields += " truncated=1";
+    if (extent.splitWord) fields += " split=1";
+    return fields;
+}
+
+// Where an image view's picture lands on the screen, as its draw places it by the content mode: stretched over the
+// rectangle, fitted, at the corner or centred at its own size.
+std::string DrawnFields(UIImageView* view, UIImage* image) {
+    if (!image || !image->GetSize()) return "";
+    const CGRect f = view->frame;
+    const CGSize size = *image->GetSize();
+    CGRect r = CGRectMake(0, 0, f.size.width, f.size.height);
+    if (view->m_contentMode == UIViewContentModeScaleAspectFit && size.width > 0 && size.height > 0) {
+        const float k = std::min(f.size.width / size.width, f.size.height / size.height);
+        r = CGRectMake((f.size.width - size.width * k) / 2, (f.size.height - size.height * k) / 2, size.width * k,
+                       size.height * k);
+    } else if (view->m_contentMode == UIViewContentModeLeft) {
+        r = CGRectMake(0, 0, size.width, size.height);
+    } else if (view->m_contentMode != UIViewContentModeScaleToFill) {
+        r = CGRectMake((f.size.width - size.width) / 2, (f.size.height - size.height) / 2, size.width, size.height);
+    }
+    // A flipbook playing draws its frames, not the picture named: "flipbook=1".
+    return " drawn=" + Rect(OnScreen(view, r)) + (view->m_animating ? " flipbook=1" : "");
+}
+
 void DumpView(std::FILE* out, int slot, UIView* view, int depth) {
     std::string line = "view slot=" + std::to_string(slot) + " depth=" + std::to_string(depth);
     line += std::string(" class=") + view->runtimeClass()->name();
@@ -104,8 +169,10 @@ void DumpView(std::FILE* out, int slot, UIView* view, int depth) {
     if (auto outlet = outlets.find(view); outlet != outlets.end()) line += " outlet=" + outlet->second;
     // A highlighted image view draws its highlighted picture (the build screen's houses and hotels not in the
     // bank, for one), and none when it has none.
-    if (auto* image = Kestrin::dobj_cast<UIImageView>(view))
-        line += ImageFields(image->m_highlighted ? image->m_highlightedImage : image->m_image);
+    if (auto* image = Kestrin::dobj_cast<UIImageView>(view)) {
+        UIImage* shown = image->m_highlighted ? image->m_highlightedImage : image->m_image;
+        line += ImageFields(shown) + DrawnFields(image, shown);
+    }
     if (auto* button = Kestrin::dobj_cast<UIButton>(view))
         if (auto found = button->m_images.find(0u); found != button->m_images.end()) line += ImageFields(found->second);
     // A special container in its cached state draws the picture it captured instead of its sub-tree (none
@@ -117,7 +184,11 @@ void DumpView(std::FILE* out, int slot, UIView* view, int depth) {
     if (auto* label = Kestrin::dobj_cast<UILabel>(view)) {
         Kestrin::dString* text = label->text;
         line += " text=" + Quoted(text ? text->cString() : "");
+        if (auto* game = Kestrin::dobj_cast<vUILabel>(view)) line += TextFields(game);
     }
+    // What a finger can press, and a scroll view, which shows its content only inside its own rectangle.
+    if (Kestrin::dobj_cast<UIControl>(view)) line += " control=1";
+    if (Kestrin::dobj_cast<UIScrollView>(view)) line += " clips=1";
     std::fprintf(out, "%s\n", line.c_str());
     for (int32_t i = 0; i < view->subviewCount(); ++i) DumpView(out, slot, view->subviewAt(i), depth + 1);
 }
@@ -316,6 +387,41 @@ PassDeviceInit* PassFixture(EventHandler* ui) {
     return init;
 }
 
+// The heat map of 360 throws each for people and computers in the two dice's proportions, closing to the screen
+// manager with nothing to hand on.
+HeatMapData* HeatMapFixture() {
+    auto* map = new HeatMapData();
+    for (int type = 0; type < 2; ++type)
+        for (int total = 2; total <= 12; ++total)
+            for (int n = 0; n < 10 * (6 - std::abs(7 - total)); ++n)
+                map->m_diceStats.logRoll(total, DiceStats::Types(type));
+    map->m_iHideScreen = -1;
+    map->m_iEvent = -1;
+    return map;
+}
+
+// The trade deed pop-up of the first property, two houses on it.
+TradeDeedData* DeedFixture() {
+    auto* deed = new TradeDeedData();
+    GameController* controller = Controller();
+    if (controller) {
+        deed->m_pDeedImage = controller->getNetGame()->getPropertyCardPngName(1);
+        deed->m_iPrice = controller->getNetGame()->getPropertyCost(1);
+    }
+    deed->m_cHouses = 2;
+    deed->m_cHousesPerHotel = 5;
+    return deed;
+}
+
+// Tutorial N of the rule pack's guide, its texts' arguments a player's name and an amount, closing to nobody.
+TutorialInit* TutorialFixture(int tutorial) {
+    auto* init = new TutorialInit();
+    init->m_iTutorial = tutorial;
+    init->m_pArg1 = Text16("Player 1");
+    init->m_pArg2 = Text16("$200");
+    return init;
+}
+
 // A request record for a screen event, by the fixture's name; false when the name does not go with the event.
 bool RequestFixture(const std::string& arg, long long id, UIManager* manager, intptr_t& param) {
     if (arg == "slots3" && id == 10165)
@@ -330,13 +436,24 @@ bool RequestFixture(const std::string& arg, long long id, UIManager* manager, in
         param = reinterpret_cast<intptr_t>(TextFixture(id));
     else if (arg == "pass" && id == 10009)
         param = reinterpret_cast<intptr_t>(PassFixture(manager));
+    else if (arg == "heatmap" && id == 10157)
+        param = reinterpret_cast<intptr_t>(HeatMapFixture());
+    else if (arg == "deed" && id == 10238)
+        param = reinterpret_cast<intptr_t>(DeedFixture());
+    else if (arg == "saves" && id >= 10182 && id <= 10184)
+        param = reinterpret_cast<intptr_t>(new PlayGameSettings{1, 1});
+    else if (arg.compare(0, 8, "tutorial") == 0 && arg.size() > 8 && id == 10010)
+        param = reinterpret_cast<intptr_t>(TutorialFixture(std::atoi(arg.c_str() + 8)));
     else
         return false;
     return true;
 }
 
 bool IsRequestFixture(const std::string& arg) {
-    return arg == "slots3" || arg == "lobby3" || arg == "card" || arg == "line" || arg == "text" || arg == "pass";
+    const bool tutorial = arg.size() > 8 && arg.size() <= 10 && arg.compare(0, 8, "tutorial") == 0 &&
+                          arg.find_first_not_of("0123456789", 8) == std::string::npos;
+    return arg == "slots3" || arg == "lobby3" || arg == "card" || arg == "line" || arg == "text" || arg == "pass" ||
+           arg == "heatmap" || arg == "deed" || arg == "saves" || tutorial;
 }
 
 bool ParseWhole(const std::string& text, long long& value) {
@@ -435,6 +552,8 @@ struct Control::State {
     std::deque<std::string> commands;
     uint64_t frame = 1;  // the frame being made
     int quietFrames = 0;
+    // Where the deal screens' answers go once a deal fixture has been shown.
+    PrintedAnswers deals;
 };
 
 Control::Control(ControlOptions options) : m_state(std::make_unique<State>()) {
@@ -535,6 +654,7 @@ void Control::onFrame(uint64_t frame) {
         }
     }
 
+    s.deals.processEvents();
     UIManager* manager = UIManager::getInstance();
     GameController* controller = Controller();
     bool quiet = manager && controller && manager->pendingEvents() == 0 && controller->pendingEvents() == 0;
@@ -601,13 +721,52 @@ void Control::onFrame(uint64_t frame) {
                     param = intptr_t(number);
                 if (error.empty()) queue->enqueueEvent(uint32_t(id), param);
             }
-        } else if (verb == "show") {
-            if (words.size() != 2)
-                error = "show needs a screen class";
+        } else if (verb == "show" || verb == "hide") {
+            long long nth = 0;
+            if (words.size() < 2 || words.size() > (verb == "show" ? 3u : 2u) ||
+                (words.size() == 3 && (!ParseWhole(words[2], nth) || nth < 0 || nth > 38)))
+                error = verb == "show" ? "show needs a screen class [N]" : "hide needs a screen class";
             else if (!manager)
                 error = "the game has not started yet";
-            else if (manager->showScreen(words[1].c_str()) < 0)
+            else if ((verb == "show" ? manager->showScreen(words[1].c_str(), int(nth))
+                                     : manager->hideScreen(words[1].c_str())) < 0)
                 error = "no screen " + words[1];
+        } else if (verb == "language") {
+            long long value = -1;
+            if (words.size() != 2 || !ParseWhole(words[1], value) || value < 0 || value > 5) {
+                error = "language needs a language value from 0 to 5";
+            } else if (!manager) {
+                error = "the game has not started yet";
+            } else {
+                // As the options' list does: the shared record, then the screen manager applies it.
+                LanguageSelectionData record;
+                record.m_uiLanguage = uint32_t(value);
+                record.m_bAskLanguage = 0;
+                UIManager::setLanguageData(&record);
+                manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
+            }
+        } else if (verb == "deal") {
+            const bool tabletop = words.size() == 3 && words[2] == "tabletop";
+            if (words.size() < 2 || words.size() > 3 || (words.size() == 3 && !tabletop)) {
+                error = "deal needs a fixture name [tabletop]";
+            } else if (!manager || !controller) {
+                error = "the game has not started yet";
+            } else {
+                RouteDealAnswers(manager, &s.deals, false);
+                if (PostFixtureRequests(words[1], tabletop, manager, *controller) < 0) error = "no fixture " + words[1];
+            }
+        } else if (verb == "say") {
+            // The rest of the line, as one floating text.
+            const std::string& whole = s.commands.front();
+            const size_t at = whole.find("say") + 3;
+            const size_t from = whole.find_first_not_of(" \t", at);
+            if (from == std::string::npos)
+                error = "say needs a text";
+            else if (!manager)
+                error = "the game has not started yet";
+            else
+                manager->enqueueEvent(ScreenEvents::kFloatingText,
+                                      reinterpret_cast<intptr_t>(OwnedText(whole.substr(from))));
         } else {
             error = "unknown command " + verb;
         }

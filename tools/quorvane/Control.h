@@ -22,16 +22,34 @@
 //                                              showing picture 0), line with 10320 (the next numbered log
 //                                              line), text with 10296 and 10393 to 10396 (a floating or
 //                                              fly-in text), pass with 10009 (a pass-device request
-//                                              answered to the screen manager with 10276, player 1)
-//                      show CLASS              brings up the first slot of the screen class (UIManager's table)
-//                                              as the event rows do, making it when not made yet: for the
-//                                              menus a stubbed network never opens
+//                                              answered to the screen manager with 10276, player 1),
+//                                              heatmap with 10157 (360 throws each for people and computers), deed
+//                                              with 10238 (the first property's deed, two houses), saves
+//                                              with 10182 to 10184 (a game to resume and saves to load, so
+//                                              that the main menu's mode opens its list) and tutorialN with
+//                                              10010 (the guide's tutorial N)
+//                      show CLASS [N]          brings up slot N (default the first) of the screen class
+//                                              (UIManager's table) as the event rows do, making it when not
+//                                              made yet: for the menus a stubbed network never opens
+//                      hide CLASS              hides and unloads every visible slot of the screen class
+//                      language N              switches the strings to language N (the language selection's
+//                                              values) and tells the screens as the Options screen does
+//                      deal NAME [tabletop]    posts the deal fixture NAME (purchase, manage, partners, build,
+//                                              trade, auction, or deciding: the auction with a computer to
+//                                              bid that has not decided) with its answers routed back to the
+//                                              deal screens, on a tabletop table when asked
+//                      say TEXT                posts 10296 with the rest of the line as a floating text
 //
 // A dump holds a line "screen slot=S class=C animating=A" per visible screen, then one line per view of its
 // tree, depth first: "view slot=S depth=D class=C tag=T frame=X,Y,W,H window=X,Y,W,H hidden=H alpha=A"
 // followed where they apply by "transform=A,B,C,D" (a view not drawn upright), "outlet=NAME", "image=NAME
-// file=PATH" with "uv=U,V" (a picture drawn from a texel offset) and "text=\"...\"" (a quote, a backslash and a
-// line break escaped as \", \\ and \n). The window rectangle is where the view was last drawn.
+// file=PATH" with "uv=U,V" (a picture drawn from a texel offset) and, for an image view, "drawn=X,Y,W,H" (where
+// its content mode puts the picture on the screen; "flipbook=1" while it plays frames of its own), and
+// "text=\"...\"" (a quote, a backslash and a line break escaped as \", \\ and \n). The window rectangle is
+// where the view was last drawn. A label adds
+// "mode=M lines=L laid=X,Y,W,H ink=X,Y,W,H" (its text's layout box and the glyphs' box as drawn, in window
+// pixels) and "truncated=1" / "split=1" when its text was cut with "..." or a word was broken across lines; a
+// control adds "control=1" and a scroll view "clips=1".
 
 #include <cstdint>
 #include <memory>

@@ -12,6 +12,7 @@
 #include "game/controller/ControllerRecords.h"
 #include "game/controller/GameController.h"
 #include "game/controller/GameState.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
@@ -19,6 +20,7 @@
 #include "layouts/LayoutKit.h"
 #include "screens/BaseViewController.h"
 #include "screens/UIManager.h"
+#include "screens/UIResources.h"
 #include "uikit/foundation/dClass.h"
 #include "uikit/views/UIButton.h"
 #include "uikit/views/UIColor.h"
@@ -31,46 +33,17 @@ namespace Quorvane::Tools {
 
 namespace {
 
-GameController* Controller();
-
-// What the screens send to the game, printed and dropped; a trade screen's request for a deed is answered as
-// the game answers it, so that touching a property shows its deed.
-class PrintingQueue : public EventHandler {
-public:
-    int handleEvent(uint32_t id, intptr_t data) override {
-        if (id == 10237) AnswerDeedRequest(data);
-        if (id == 10362 && data) {
-            // The build screen's press, a record the receiver frees.
-            auto* press = reinterpret_cast<BuildParam*>(data);
-            std::printf("game <- %u slot %d add %d\n", id, int(press->m_iIndex), int(press->m_bAdd));
-            delete press;
-        } else {
-            std::printf("game <- %u %" PRIdPTR "\n", id, data);
-        }
-        std::fflush(stdout);
-        return 1;
-    }
-
-private:
-    static void AnswerDeedRequest(intptr_t square) {
-        GameController* controller = Controller();
-        UIManager* manager = UIManager::getInstance();
-        if (!controller || !manager || square < 0 || square >= 40) return;
-        NetGame& g = *controller->getNetGame();
-        const auto s = static_cast<int16_t>(square);
-        auto* record = new TradeDeedData();
-        record->m_pDeedImage = g.getPropertyCardPngName(static_cast<uint16_t>(s));
-        record->m_bMortgaged = g.isPropertyMortgaged(s) ? 1 : 0;
-        record->m_cHousesPerHotel = static_cast<uint8_t>(g.getNumberOfHousesForHotel());
-        record->m_iPrice = g.getPropertyCost(s);
-        manager->enqueueEvent(ScreenEvents::kTradeDeedShow, record);
-    }
-};
-
 GameController* Controller() {
     auto* app = Qel::QuorvaneZerirad::GameApplication::GetInstance();
     auto* delegate = app ? app->GetAppDelegate() : nullptr;
     return delegate ? delegate->getCompositionRoot().getController() : nullptr;
+}
+
+// The pack's token of a seat, as the game gives a player's, so that the screens find its picture and name.
+int32_t FixtureToken(int seat) {
+    UIResources* resources = UIResources::resources();
+    const uint32_t id = resources ? resources->getTokenId(seat) : 0;
+    return id ? int32_t(id) : 1 + seat;
 }
 
 std::string FixtureRect(const CGRect& r) {
@@ -130,6 +103,39 @@ void DumpView(std::FILE* out, UIView* view, int depth) {
 
 }  // namespace
 
+namespace {
+
+// A trade screen's request for a deed, answered as the game answers it, so that touching a property shows its deed.
+void AnswerDeedRequest(intptr_t square) {
+    GameController* controller = Controller();
+    UIManager* manager = UIManager::getInstance();
+    if (!controller || !manager || square < 0 || square >= 40) return;
+    NetGame& g = *controller->getNetGame();
+    const auto s = static_cast<int16_t>(square);
+    auto* record = new TradeDeedData();
+    record->m_pDeedImage = g.getPropertyCardPngName(static_cast<uint16_t>(s));
+    record->m_bMortgaged = g.isPropertyMortgaged(s) ? 1 : 0;
+    record->m_cHousesPerHotel = static_cast<uint8_t>(g.getNumberOfHousesForHotel());
+    record->m_iPrice = g.getPropertyCost(s);
+    manager->enqueueEvent(ScreenEvents::kTradeDeedShow, record);
+}
+
+}  // namespace
+
+int PrintedAnswers::handleEvent(uint32_t id, intptr_t data) {
+    if (id == ControllerEvents::kEventTradeDeedRequest) AnswerDeedRequest(data);
+    if (id == ControllerEvents::kEventBuildChangeHouse && data) {
+        // The build screen's press, a record the receiver frees.
+        auto* press = reinterpret_cast<BuildParam*>(data);
+        std::printf("game <- %u slot %d add %d\n", id, int(press->m_iIndex), int(press->m_bAdd));
+        delete press;
+    } else {
+        std::printf("game <- %u %" PRIdPTR "\n", id, data);
+    }
+    std::fflush(stdout);
+    return 1;
+}
+
 bool ParseFixtureOption(int& i, int argc, char** argv, FixtureOptions& options, bool& error) {
     const bool fixture = std::strcmp(argv[i], "--fixture") == 0, dump = std::strcmp(argv[i], "--dump-views") == 0;
     if (!fixture && !dump) return false;
@@ -155,11 +161,128 @@ bool ParseFixtureOption(int& i, int argc, char** argv, FixtureOptions& options, 
 struct Fixture::State {
     FixtureOptions options;
     enum class Phase { WaitMenu, Showing, Shown } phase = Phase::WaitMenu;
-    PrintingQueue game;
+    PrintedAnswers game;
     int slot = 0;
     // Frames drawn after the screen's own show before it counts as shown (its parts fade in after it).
     int settleFrames = 0;
 };
+
+int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manager, GameController& controller) {
+    NetGame& g = *controller.getNetGame();
+    int settle = 0;
+    if (name == "purchase") {
+        auto* request = new PurchaseInit();
+        request->m_uiNameId = g.getPropertyName(1);
+        request->m_iPrice = g.getPropertyCost(1);
+        request->m_pDeedImage = g.getPropertyCardPngName(1);
+        manager->enqueueEvent(ScreenEvents::kPurchaseShow, request);
+    } else if (name == "manage") {
+        // The first property, owned by the managing player with a house on it.
+        auto* request = new ManageInit();
+        request->m_uiNameId = g.getPropertyName(1);
+        request->m_bMayManage = 1;
+        request->m_iOwner = 0;
+        request->m_iOwnerToken = FixtureToken(0);
+        request->m_iGroup = 1;
+        request->m_iLandedCount = 3;
+        request->m_iHouses = 1;
+        request->m_iRent = g.getPropertyRentData(1, 1);  // the rules' rent with one house
+        request->m_iIncome = 40;
+        request->m_iValue = g.getPropertyCost(1) + g.getPropertyHouseCost(1);
+        request->m_iGroupIncome = 60;
+        request->m_iGroupValue = 2 * g.getPropertyCost(1) + g.getPropertyHouseCost(1);
+        request->m_pDeedImage = g.getPropertyCardPngName(1);
+        manager->enqueueEvent(ScreenEvents::kManageInit, request);
+    } else if (name == "partners") {
+        // Three partners (players 1 to 3, tokens 2 to 4), a few owned properties. At the table the four
+        // players sit on the four sides of the table-top HUD, whose boxes the chooser's buttons cover.
+        if (tabletop) {
+            manager->enqueueEvent(ScreenEvents::kSetHudType, intptr_t(IScreenManager::HudTabletop));
+            auto* players = new EventSetPlayers();
+            players->m_iCount = 4;
+            const int32_t sides[4] = {2, 1, 8, 4};
+            for (int p = 0; p < 4; ++p) {
+                players->m_aTokens[p] = 1 + p;
+                players->m_aOrientations[p] = sides[p];
+            }
+            manager->enqueueEvent(ScreenEvents::kSetPlayers, players);
+            manager->enqueueEvent(ScreenEvents::kCameraSettled, intptr_t(0));
+        } else {
+            manager->setHudType(IScreenManager::HudNormal);
+        }
+        auto* request = new TradePartnersData();
+        request->m_cCount = 3;
+        for (int p = 0; p < 3; ++p) request->m_aPartners[p] = {1500 - 200 * p, 2 + p, uint8_t(1 + p)};
+        for (int q = 0; q < 40; ++q) request->m_acOwners[q] = int8_t(q % 5 == 1 ? q % 4 : -1);
+        manager->enqueueEvent(ScreenEvents::kTradePartners, request);
+    } else if (name == "build") {
+        // A group of three without a scene: the button groups stay where the layout puts them.
+        manager->enqueueEvent(ScreenEvents::kManageShow, intptr_t(0));
+        auto* request = new BuildInit();
+        request->m_iHouseCost = 100;
+        request->m_iPropertyCount = 3;
+        manager->enqueueEvent(ScreenEvents::kBuildInit, request);
+        manager->enqueueEvent(ScreenEvents::kShowBuildButtons, intptr_t(0));
+        auto* stock = new HouseInfo();
+        stock->m_iHousesInBank = 29;
+        stock->m_iHotelsInBank = 10;
+        manager->enqueueEvent(ScreenEvents::kHouseInfo, stock);
+        settle = 20;
+    } else if (name == "trade") {
+        // Player 0 composes an offer to player 1; player 2 owns square 11, nobody the rest.
+        manager->setHudType(IScreenManager::HudNormal);
+        auto* request = new TradeData();
+        const int owners[][2] = {{1, 0}, {3, 0}, {6, 1}, {8, 1}, {9, 1}, {11, 2}, {39, 0}};
+        for (const auto& [square, owner] : owners) request->m_aProperties[square].m_cOwner = int8_t(owner);
+        for (int q = 0; q < 40; ++q) {
+            request->m_aProperties[q].m_uiCardName = g.getPropertyName(q);
+            request->m_aProperties[q].m_cGroup = int8_t(g.getPropertyGroupID(int16_t(q)));
+        }
+        request->m_aProperties[39].m_bLocked = 1;
+        for (int side = 0; side < 2; ++side) {
+            TradePlayer& p = request->m_aSides[side];
+            p.m_cPlayer = uint8_t(side);
+            p.m_iToken = FixtureToken(side);
+            p.m_iMoney = 1500 - 300 * side;
+            p.m_abJailCard[side] = 1;
+            p.m_pName = side == 0 ? u"Player 1" : u"Player 2";
+        }
+        manager->enqueueEvent(ScreenEvents::kTradeShow, request);
+    } else if (name == "auction" || name == "deciding") {
+        manager->setHudType(IScreenManager::HudNormal);
+        auto* request = new AuctionInit();
+        request->m_pDeedImage = g.getPropertyCardPngName(37);
+        for (int q = 0; q < 40; ++q) request->m_acOwners[q] = int8_t(q % 7 < 4 && q != 37 ? q % 4 : -1);
+        request->m_iPlayers = 4;
+        request->m_iPrice = g.getPropertyCost(37);
+        request->m_iSquare = 37;
+        for (int p = 0; p < 4; ++p) request->m_aParticipants[p] = {1500 - 250 * p, FixtureToken(p), 0};
+        manager->enqueueEvent(ScreenEvents::kAuctionShow, request);
+        auto* state = new AuctionUIStateData();
+        // "deciding": the turn to bid is a computer's, which has not decided yet.
+        const bool deciding = name == "deciding";
+        state->m_iBidder = deciding ? 1 : 0;
+        state->m_bBidderIsLocalHuman = deciding ? 0 : 1;
+        state->m_bBiddingOpen = deciding ? 0 : 1;
+        state->m_iHighestBid = 120;
+        state->m_iLeader = 2;
+        state->m_iLeaderToken = FixtureToken(2);
+        for (int p = 0; p < 4; ++p) state->m_aMoney[p] = 1500 - 250 * p;
+        manager->enqueueEvent(ScreenEvents::kAuctionRefresh, state);
+    } else {
+        return -1;
+    }
+    return settle;
+}
+
+void RouteDealAnswers(UIManager* manager, EventHandler* queue, bool alsoTheManager) {
+    if (alsoTheManager) manager->setGameController(queue);
+    for (int slot :
+         {int(UIManager::kSlotAuction), int(UIManager::kSlotPurchase), int(UIManager::kSlotManage),
+          int(UIManager::kSlotBuild), int(UIManager::kSlotTrade), int(UIManager::kSlotTradePartners),
+          int(UIManager::kSlotTradePartnersTT), int(UIManager::kSlotInTabletop), int(UIManager::kSlotTradeDeed)})
+        if (BaseViewController* screen = manager->getScreen(slot)) screen->m_gameController = queue;
+}
 
 Fixture::Fixture(FixtureOptions options) : m_state(std::make_unique<State>()) {
     m_state->options = std::move(options);
@@ -185,111 +308,9 @@ void Fixture::onFrame(uint64_t frame) {
         case State::Phase::WaitMenu: {
             if (controller->getState() != StateMainMenu) return;
             // From here the screens' answers are printed instead of played.
-            manager->setGameController(&s.game);
-            for (int slot : {int(UIManager::kSlotAuction), int(UIManager::kSlotPurchase), int(UIManager::kSlotManage),
-                             int(UIManager::kSlotBuild), int(UIManager::kSlotTrade), int(UIManager::kSlotTradePartners),
-                             int(UIManager::kSlotTradePartnersTT), int(UIManager::kSlotInTabletop)})
-                if (BaseViewController* screen = manager->getScreen(slot)) screen->m_gameController = &s.game;
+            RouteDealAnswers(manager, &s.game, true);
             Layouts::SetNotesEnabled(true);
-            NetGame& g = *controller->getNetGame();
-            if (s.options.name == "purchase") {
-                auto* request = new PurchaseInit();
-                request->m_uiNameId = g.getPropertyName(1);
-                request->m_iPrice = g.getPropertyCost(1);
-                request->m_pDeedImage = g.getPropertyCardPngName(1);
-                manager->enqueueEvent(ScreenEvents::kPurchaseShow, request);
-            } else if (s.options.name == "manage") {
-                // The first property, owned by the managing player with a house on it.
-                auto* request = new ManageInit();
-                request->m_uiNameId = g.getPropertyName(1);
-                request->m_bMayManage = 1;
-                request->m_iOwner = 0;
-                request->m_iOwnerToken = 1;
-                request->m_iGroup = 1;
-                request->m_iLandedCount = 3;
-                request->m_iHouses = 1;
-                request->m_iRent = g.getPropertyRentData(1, 1);  // the rules' rent with one house
-                request->m_iIncome = 40;
-                request->m_iValue = g.getPropertyCost(1) + g.getPropertyHouseCost(1);
-                request->m_iGroupIncome = 60;
-                request->m_iGroupValue = 2 * g.getPropertyCost(1) + g.getPropertyHouseCost(1);
-                request->m_pDeedImage = g.getPropertyCardPngName(1);
-                manager->enqueueEvent(ScreenEvents::kManageInit, request);
-            } else if (s.options.name == "partners") {
-                // Three partners (players 1 to 3, tokens 2 to 4), a few owned properties. At the table the four
-                // players sit on the four sides of the table-top HUD, whose boxes the chooser's buttons cover.
-                if (s.options.tabletop) {
-                    manager->enqueueEvent(ScreenEvents::kSetHudType, intptr_t(IScreenManager::HudTabletop));
-                    auto* players = new EventSetPlayers();
-                    players->m_iCount = 4;
-                    const int32_t sides[4] = {2, 1, 8, 4};
-                    for (int p = 0; p < 4; ++p) {
-                        players->m_aTokens[p] = 1 + p;
-                        players->m_aOrientations[p] = sides[p];
-                    }
-                    manager->enqueueEvent(ScreenEvents::kSetPlayers, players);
-                    manager->enqueueEvent(ScreenEvents::kCameraSettled, intptr_t(0));
-                } else {
-                    manager->setHudType(IScreenManager::HudNormal);
-                }
-                auto* request = new TradePartnersData();
-                request->m_cCount = 3;
-                for (int p = 0; p < 3; ++p) request->m_aPartners[p] = {1500 - 200 * p, 2 + p, uint8_t(1 + p)};
-                for (int q = 0; q < 40; ++q) request->m_acOwners[q] = int8_t(q % 5 == 1 ? q % 4 : -1);
-                manager->enqueueEvent(ScreenEvents::kTradePartners, request);
-            } else if (s.options.name == "build") {
-                // A group of three without a scene: the button groups stay where the layout puts them.
-                manager->enqueueEvent(ScreenEvents::kManageShow, intptr_t(0));
-                auto* request = new BuildInit();
-                request->m_iHouseCost = 100;
-                request->m_iPropertyCount = 3;
-                manager->enqueueEvent(ScreenEvents::kBuildInit, request);
-                manager->enqueueEvent(ScreenEvents::kShowBuildButtons, intptr_t(0));
-                auto* stock = new HouseInfo();
-                stock->m_iHousesInBank = 29;
-                stock->m_iHotelsInBank = 10;
-                manager->enqueueEvent(ScreenEvents::kHouseInfo, stock);
-                s.settleFrames = 20;
-            } else if (s.options.name == "trade") {
-                // Player 0 composes an offer to player 1; player 2 owns square 11, nobody the rest.
-                manager->setHudType(IScreenManager::HudNormal);
-                auto* request = new TradeData();
-                const int owners[][2] = {{1, 0}, {3, 0}, {6, 1}, {8, 1}, {9, 1}, {11, 2}, {39, 0}};
-                for (const auto& [square, owner] : owners) request->m_aProperties[square].m_cOwner = int8_t(owner);
-                for (int q = 0; q < 40; ++q) {
-                    request->m_aProperties[q].m_uiCardName = g.getPropertyName(q);
-                    request->m_aProperties[q].m_cGroup = int8_t(g.getPropertyGroupID(int16_t(q)));
-                }
-                request->m_aProperties[39].m_bLocked = 1;
-                for (int side = 0; side < 2; ++side) {
-                    TradePlayer& p = request->m_aSides[side];
-                    p.m_cPlayer = uint8_t(side);
-                    p.m_iToken = 1 + side;
-                    p.m_iMoney = 1500 - 300 * side;
-                    p.m_abJailCard[side] = 1;
-                    p.m_pName = side == 0 ? u"Player 1" : u"Player 2";
-                }
-                manager->enqueueEvent(ScreenEvents::kTradeShow, request);
-            } else {
-                manager->setHudType(IScreenManager::HudNormal);
-                auto* request = new AuctionInit();
-                request->m_pDeedImage = g.getPropertyCardPngName(37);
-                for (int q = 0; q < 40; ++q) request->m_acOwners[q] = int8_t(q % 7 < 4 && q != 37 ? q % 4 : -1);
-                request->m_iPlayers = 4;
-                request->m_iPrice = g.getPropertyCost(37);
-                request->m_iSquare = 37;
-                for (int p = 0; p < 4; ++p) request->m_aParticipants[p] = {1500 - 250 * p, 1 + p, 0};
-                manager->enqueueEvent(ScreenEvents::kAuctionShow, request);
-                auto* state = new AuctionUIStateData();
-                state->m_iBidder = 0;
-                state->m_bBidderIsLocalHuman = 1;
-                state->m_bBiddingOpen = 1;
-                state->m_iHighestBid = 120;
-                state->m_iLeader = 2;
-                state->m_iLeaderToken = 3;
-                for (int p = 0; p < 4; ++p) state->m_aMoney[p] = 1500 - 250 * p;
-                manager->enqueueEvent(ScreenEvents::kAuctionRefresh, state);
-            }
+            s.settleFrames = PostFixtureRequests(s.options.name, s.options.tabletop, manager, *controller);
             s.phase = State::Phase::Showing;
             return;
         }

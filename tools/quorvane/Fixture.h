@@ -12,7 +12,26 @@
 #include <memory>
 #include <string>
 
+#include "game/events/EventHandler.h"
+
+class GameController;
+class UIManager;
+
 namespace Quorvane::Tools {
+
+// What the screens send to the game, printed as "game <- ID DATA" and dropped.
+class PrintedAnswers : public EventHandler {
+public:
+    int handleEvent(uint32_t id, intptr_t data) override;
+};
+
+// Queues a fixture's requests on the screen manager: NAME as --fixture takes it (at the table for partners with
+// tabletop), or "deciding", the auction at a computer's turn to bid. Answers the frames to let pass after the screen's
+// own show before it counts as shown, or -1 for a name that is none of them.
+int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manager, GameController& controller);
+// What the deal screens send the game goes to the queue from now on, and with alsoTheManager what the screen
+// manager sends it too.
+void RouteDealAnswers(UIManager* manager, EventHandler* queue, bool alsoTheManager);
 
 struct FixtureOptions {
     std::string name;  // "purchase", "auction", "manage", "build" or empty for none

@@ -312,7 +312,8 @@ private:
     static void observe(void* self, uint32_t id, intptr_t param) {
         auto* s = static_cast<DoubleScreens*>(self);
         if (id == ScreenEvents::kShowDock) s->m_dockShown = param != 0;
-        if (id == ScreenEvents::kCameraSettled || id == 10298) s->m_hudShown = id == ScreenEvents::kCameraSettled;
+        if (id == ScreenEvents::kCameraSettled || id == ScreenEvents::kCameraMoving)
+            s->m_hudShown = id == ScreenEvents::kCameraSettled;
     }
     bool m_dockShown = true, m_hudShown = false;  // the HUD comes once the camera has first settled
 };

@@ -249,6 +249,41 @@ unsigned UIFont::getStringHeight(const char16_t*) {
     return unsigned(m_metrics.mLineHeight + 0.5f);
 }
 
+CGRect UIFont::inkBounds(const char* text, float x, float y) {
+    return inkBounds(toUtf16(text).c_str(), x, y);
+}
+
+// The pen moves as buildMask moves it, and each glyph's box stands where buildMask puts its bitmap.
+CGRect UIFont::inkBounds(const char16_t* text, float x, float y) {
+    if (!text || !m_textFont) return CGRectZero;
+    const size_t length = std::char_traits<char16_t>::length(text);
+    if (length == 0) return CGRectZero;
+    std::vector<GlyphId> ids(length, 0);
+    const uint32_t count = m_textFont->GetGlyphIds(text, uint32_t(length), ids.data(), true, sizeof(GlyphId), false);
+    bool any = false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    float px = x;
+    for (uint32_t i = 0; i < count; ++i) {
+        Qel::Text::GlyphMetrics metrics;
+        if (!m_textFont->GetGlyphMetrics(ids[i], metrics)) continue;
+        if (metrics.mSizeX > 0 && metrics.mSizeY > 0) {
+            const int l = int(px + metrics.mHBearingX), t = int(m_metrics.mBaseline + y - metrics.mHBearingY);
+            const int r = l + int(metrics.mSizeX), b = t + int(metrics.mSizeY);
+            if (!any) {
+                left = l, top = t, right = r, bottom = b;
+                any = true;
+            } else {
+                left = std::min(left, l), top = std::min(top, t), right = std::max(right, r);
+                bottom = std::max(bottom, b);
+            }
+        }
+        const GlyphId next = i + 1 < count ? ids[i + 1] : Qel::Text::kGlyphIdInvalid;
+        px += Qel::Text::IsCharWhiteSpace(text[i]) ? metrics.mHAdvanceX : metrics.mHAdvanceX + getOffset(ids[i], next);
+    }
+    if (!any) return CGRectZero;
+    return CGRectMake(float(left), float(top), float(right - left), float(bottom - top));
+}
+
 // --- drawing ---
 
 bool UIFont::buildMask(const char16_t* text, float x, float y, unsigned width, unsigned height, uint8_t* mask) {

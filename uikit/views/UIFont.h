@@ -57,6 +57,10 @@ public:
     unsigned getStringHeight(const char16_t* text);
     // The extra spacing of a pair of glyph ids.
     static float getOffset(uint16_t first, uint16_t second);
+    // The box the text's glyphs cover when it is drawn with the pen at x and the line's top at y (buffer pixels,
+    // row 0 at the top), whether or not a buffer holds all of it; an empty rectangle for no glyphs.
+    CGRect inkBounds(const char16_t* text, float x, float y);
+    CGRect inkBounds(const char* text, float x, float y);
 
     // The sixteen-argument renderer: an optional shadow in opaque black at the offset, then the text over it
     // (gradient or plain). The last two arguments have no effect.

@@ -344,7 +344,8 @@ void UIView::Render() {
 
     pellix::PxVector3 offset;
     m.getTranslation(offset);
-    m_screenRect = ApplyTransform(f, CGAffineTransformMake(m(0, 0), m(1, 0), m(0, 1), m(1, 1), offset.x, offset.y));
+    m_screenTransform = CGAffineTransformMake(m(0, 0), m(1, 0), m(0, 1), m(1, 1), offset.x, offset.y);
+    m_screenRect = ApplyTransform(f, m_screenTransform);
 
     const float a = CalculateSelfAlpha();
     UIColor* background = backgroundColor;

@@ -283,6 +283,9 @@ public:
     UIColor* m_backgroundColor = nullptr;
     UIViewContentMode m_contentMode = UIViewContentModeScaleToFill;
     CGRect m_screenRect;
+    // How the last draw carried the superview's coordinates onto the screen; the frame went through it to
+    // m_screenRect, and a part of the view goes through it the same way.
+    CGAffineTransform m_screenTransform;
     bool m_needsLayout = true;
     float m_alpha = 1.0f;
     CGRect m_frame;

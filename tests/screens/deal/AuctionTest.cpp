@@ -3,20 +3,25 @@
 // backdrop's fade, the two ends of the hide, the landscape and table-top window, and values from the records
 // outside their ranges.
 
+#include <set>
 #include <string>
 
+#include "engine/core/PxResourceManager.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/FlareControl.h"
 #include "screens/IControllerServices.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/deal/Auction.h"
+#include "screens/frontend/LanguageSelection.h"
 #include "screens/ingame/PlayerBox.h"
 #include "screens/vUILabel.h"
 #include "screens/vUITextView.h"
 #include "services/content/ContentManager.h"
 #include "tests/screens/deal/DealFixture.h"
 #include "uikit/foundation/dArray.h"
+#include "uikit/views/UIFont.h"
 #include "uikit/views/UIImage.h"
 
 namespace {
@@ -202,6 +207,61 @@ TEST_F(AuctionScreen, APanelOfAnotherBidderSaysWhatTheyAreDoing) {
         EXPECT_EQ(box->m_pCashLabelHiLi->m_hidden, 0);
         EXPECT_EQ(a->m_apPlayerBox[0]->m_pCashLabelHiLi->m_hidden, 1);
     }
+}
+
+// What another bidder is doing goes in a box meant for money: in every language its words read whole, in the box.
+TEST_F(AuctionScreen, ABiddersStatusReadsInWholeWordsInEveryLanguage) {
+    UIManager* manager = UIManager::getInstance();
+    // The string tables are read through the resource manager.
+    const bool ownResources = !pellix::PxResourceManager::getInstance();
+    if (ownResources) pellix::PxResourceManager::instantiate();
+    std::set<std::string> deciding;
+    for (int32_t language = LanguageSelection::kLanguageCount - 1; language >= 0; --language) {
+        SCOPED_TRACE(language);
+        // As the options' list applies a language (English, the one the other cases read, last).
+        LanguageSelectionData record;
+        record.m_uiLanguage = uint32_t(language);
+        record.m_bAskLanguage = 0;
+        UIManager::setLanguageData(&record);
+        manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
+        manager->processEvents();
+        // The box's money before any status: its words whole too (an amount with its sign after it, "1002 $", is
+        // wider than the box's wrap holds at the layout's size).
+        Auction* fresh = Screen();
+        fresh->setAuctionData(Record(1));
+        fresh->refresh(State(1, false, 0, -1));
+        UIFont* moneyFont = fresh->m_apPlayerBox[2]->m_pCashLabel->_get_font();
+        EXPECT_FALSE(fresh->m_apPlayerBox[2]->m_pCashLabel->textExtent().splitWord);
+        // Deciding, no bid, forfeited, and a bid of four figures.
+        for (const auto& [open, bid] : {std::pair{0, 0}, {1, 0}, {1, -1}, {1, 1250}}) {
+            Auction* a = Screen();
+            a->setAuctionData(Record(1));
+            AuctionUIStateData s = State(2, false, 0, -1);
+            s.m_bBiddingOpen = uint8_t(open);
+            s.m_iBidderBid = bid;
+            a->refresh(s);
+            PlayerBox* box = a->m_apPlayerBox[2];
+            if (!open) deciding.insert(Text(box->m_pCashLabel));
+            for (vUILabel* label : {box->m_pCashLabel, box->m_pCashLabelHiLi}) {
+                label->_Render(1.0f);
+                const vUILabel::TextExtent e = label->textExtent();
+                const CGRect b = label->bounds;
+                EXPECT_FALSE(e.splitWord) << Text(label);
+                EXPECT_LE(e.laidOut.size.width, b.size.width) << Text(label);
+                EXPECT_LE(e.laidOut.origin.y + e.laidOut.size.height, b.size.height) << Text(label);
+            }
+            // Money again, at the size money had before the status, whatever the status took.
+            a->refresh(State(1, false, 0, -1));
+            EXPECT_EQ(box->m_pCashLabel->_get_font(), moneyFont) << Text(box->m_pCashLabel);
+            if (language == 0) {
+                UIFont* own = UIFont::fontWithName(Kestrin::dString::stringWithCString("Quorvane Sans"), 18, 400);
+                EXPECT_EQ(moneyFont, own) << "an English amount fits at the layout's size";
+            }
+        }
+    }
+    if (ownResources) pellix::PxResourceManager::destroy();
+    // Each language reached the screen (the two Englishes say it alike, as do Spanish and Italian).
+    EXPECT_EQ(deciding.size(), size_t(LanguageSelection::kLanguageCount - 2));
 }
 
 TEST_F(AuctionScreen, LeaderMinusOneHidesTheHighestBidAndOnlyANewPositiveBidLightsTheFlare) {

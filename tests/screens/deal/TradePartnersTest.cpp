@@ -9,6 +9,7 @@
 #include "screens/IControllerServices.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/UIManager.h"
+#include "screens/WindowFit.h"
 #include "screens/deal/TradePartners.h"
 #include "screens/ingame/PlayerBox.h"
 #include "services/content/ContentManager.h"
@@ -181,9 +182,17 @@ TEST_F(PartnerChooser, TheWindowIsCentredUprightOrTurnedWithTheTable) {
     SetScreen(600, 1024);
     TradePartners* c = Chooser();
     c->changeOrientation(1);
-    CGRect w = c->m_pWindow->frame;
-    EXPECT_FLOAT_EQ(w.origin.x, (600 - 636) * 0.5f);
-    EXPECT_FLOAT_EQ(w.origin.y, (1024 - 768) * 0.5f);
+    // Wider than the display, the window is drawn smaller about its centre: what it holds shows whole, in the
+    // middle across and down.
+    const CGRect w = c->m_pWindow->frame, content = WindowFit::ContentOf(c->m_pWindow);
+    const CGAffineTransform upright = c->m_pWindow->transform;
+    ASSERT_LT(upright.a, 1);
+    EXPECT_FLOAT_EQ(upright.d, upright.a);
+    const auto across = [&](float x) { return w.origin.x + w.size.width / 2 + upright.a * (x - w.size.width / 2); };
+    const auto down = [&](float y) { return w.origin.y + w.size.height / 2 + upright.a * (y - w.size.height / 2); };
+    EXPECT_NEAR(across(content.origin.x), 4, 0.01);
+    EXPECT_NEAR(across(content.origin.x) + across(content.origin.x + content.size.width), 600, 0.01);
+    EXPECT_NEAR(down(content.origin.y) + down(content.origin.y + content.size.height), 1024, 0.01);
     manager->setFlags(manager->getFlags() | UIManager::FlagTabletop);
     c->changeOrientation(2);
     EXPECT_NEAR(static_cast<CGAffineTransform>(c->m_pWindow->transform).a, -1, 1e-6f);
@@ -191,7 +200,7 @@ TEST_F(PartnerChooser, TheWindowIsCentredUprightOrTurnedWithTheTable) {
     EXPECT_NEAR(static_cast<CGAffineTransform>(c->m_pWindow->transform).a, -1, 1e-6f);
     manager->setFlags(manager->getFlags() & ~uint32_t(UIManager::FlagTabletop));
     c->changeOrientation(1);
-    EXPECT_NEAR(static_cast<CGAffineTransform>(c->m_pWindow->transform).a, 1, 1e-6f);
+    EXPECT_NEAR(static_cast<CGAffineTransform>(c->m_pWindow->transform).a, upright.a, 1e-6f);
 }
 
 TEST_F(PartnerChooser, TableTopButtonsLieOverTheBoxesAndADoubleTapStartsOnce) {

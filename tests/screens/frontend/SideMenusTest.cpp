@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -43,6 +44,7 @@
 #include "uikit/foundation/dSet.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/foundation/dValue.h"
+#include "uikit/views/UIColor.h"
 #include "uikit/views/UIEvent.h"
 #include "uikit/views/UISlider.h"
 #include "uikit/views/UITouch.h"
@@ -589,6 +591,39 @@ TEST_F(OptionsTest, TheDidYouKnowRowGivesTheWindowItsTallerFrameCentred) {
     EXPECT_EQ(Text(screen->m_animationsValueLabel), before ? "Off" : "On");
 }
 
+TEST_F(OptionsTest, ALanguageChosenHereRetextsTheWholeScreenAtOnce) {
+    // The screen the manager shows, so that the language it applies reaches it.
+    ASSERT_EQ(m_manager->showScreen("Options"), int(UIManager::kSlotOptions));
+    auto* screen = Kestrin::dobj_cast<Options>(m_manager->getScreen(UIManager::kSlotOptions));
+    ASSERT_NE(screen, nullptr);
+    services.options.m_uiDice = 4;
+    screen->setOptionData(&services.options);
+    Step(0.5);
+    struct Case {
+        int32_t language;
+        const char *caption, *music, *dice, *allTracks;
+    };
+    // Back to English last: nothing may stay in the language before.
+    for (const Case& c : {Case{LanguageSelection::kFrench, "Langue :", "Musique", "Émeraude", "Tous les titres"},
+                          Case{LanguageSelection::kGerman, "Sprache:", "Musik", "Smaragd", "Alle Titel"},
+                          Case{LanguageSelection::kEnglishUS, "Language:", "Music", "Emerald", "All tracks"}}) {
+        SCOPED_TRACE(c.caption);
+        int32_t index = 0;
+        while (LanguageSelection::languageForIndex(index, LanguageSelection::regionCode) != c.language) ++index;
+        screen->m_languagePopup->m_selectedIndex = index;
+        Press(screen, "popupItemChosen", screen->m_languagePopup);
+        m_manager->processEvents();  // 10123: the language applied
+        Step(0.5);
+        EXPECT_EQ(Text(screen->m_languageCaption), c.caption);
+        EXPECT_EQ(Text(screen->m_musicStateCaption), c.music);
+        EXPECT_EQ(Text(screen->m_diceValueLabel), c.dice);
+        ASSERT_EQ(screen->m_dicePopup->m_buttons.size(), 7u);
+        EXPECT_EQ(Text(screen->m_dicePopup->m_buttons[4]->m_label), c.dice);
+        ASSERT_EQ(screen->m_musicStatePopup->m_buttons.size(), 5u);
+        EXPECT_EQ(Text(screen->m_musicStatePopup->m_buttons[3]->m_label), c.allTracks);
+    }
+}
+
 // --- help and about ---
 
 class HelpTest : public SideMenus {
@@ -794,6 +829,8 @@ TEST_F(ChatTest, TheChatFitsTheDisplayFromItsDesignEachTime) {
     };
     const Case cases[] = {{1024, 768, {10, 730, 1004, 31}, {0, 117, 1024, 605}, {895, 26, 87, 68}, {362, 0, 300, 32}},
                           {1024, 768, {10, 730, 1004, 31}, {0, 117, 1024, 605}, {895, 26, 87, 68}, {362, 0, 300, 32}},
+                          {768, 1024, {10, 986, 748, 31}, {0, 117, 768, 861}, {639, 26, 87, 68}, {234, 0, 300, 32}},
+                          {600, 1024, {10, 986, 580, 31}, {0, 117, 600, 861}, {471, 26, 87, 68}, {150, 0, 300, 32}},
                           {768, 1024, {10, 986, 748, 31}, {0, 117, 768, 861}, {639, 26, 87, 68}, {234, 0, 300, 32}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);
@@ -803,6 +840,41 @@ TEST_F(ChatTest, TheChatFitsTheDisplayFromItsDesignEachTime) {
         EXPECT_EQ(frame(chat->m_pLogScrollView), c.log);
         EXPECT_EQ(frame(chat->m_pReturnButton), c.back);
         EXPECT_EQ(frame(chat->m_pTitleLabel), c.title);
+        // The last player's bubble and box end before the return group; a display as wide as the design or wider
+        // keeps the players as designed.
+        const CGRect bubble = chat->m_apBubbleImage[3]->frame, box = chat->m_apCheckBox[3]->frame;
+        EXPECT_LT(std::max(bubble.origin.x + bubble.size.width, box.origin.x + box.size.width),
+                  CGRect(chat->m_pReturnLabel->frame).origin.x);
+        if (c.w >= 768) {
+            EXPECT_EQ(frame(chat->m_apBubbleImage[3]), (std::vector<float>{470, 67, 90, 49}));
+        }
+    }
+}
+
+// The field the person types in stands out from the log's cream: a white face in a grey line, on every display,
+// under the text.
+TEST_F(ChatTest, TheMessageFieldHasALookOfItsOwn) {
+    Chat* chat = Opened();
+    UIControl* field = chat->m_pMessageField;
+    UIColor* cream = chat->m_view->backgroundColor;
+    for (float w : {768.0f, 600.0f, 1024.0f}) {
+        SCOPED_TRACE(w);
+        chat->m_view->frame = CGRectMake(0, 0, w, 1024);
+        chat->updateView(false, 0, 0);
+        UIColor* line = field->backgroundColor;
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->alpha(), 1);
+        EXPECT_GT(std::fabs(line->red() - cream->red()) + std::fabs(line->blue() - cream->blue()), 0.3f);
+        ASSERT_GE(field->subviewCount(), 2);
+        UIView* face = field->subviewAt(0);
+        EXPECT_NE(Kestrin::dobj_cast<vUILabel>(field->subviewAt(field->subviewCount() - 1)),
+                  nullptr);  // the text on it
+        UIColor* white = face->backgroundColor;
+        ASSERT_NE(white, nullptr);
+        EXPECT_EQ(std::tuple(white->red(), white->green(), white->blue(), white->alpha()), std::tuple(1, 1, 1, 1));
+        const CGRect f = field->frame, inner = face->frame;
+        EXPECT_EQ(std::tuple(inner.origin.x, inner.origin.y, inner.size.width, inner.size.height),
+                  std::tuple(1.0f, 1.0f, f.size.width - 2, f.size.height - 2));
     }
 }
 

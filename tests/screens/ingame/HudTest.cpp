@@ -15,6 +15,7 @@
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/ControllerRecords.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/events/UIEvents.h"
 #include "screens/IControllerServices.h"
@@ -249,6 +250,51 @@ TEST_F(Hud, TheDockShowsAndHidesWithItsContainer) {
     hud->processEventShowDock(true);
     EXPECT_EQ(int(hud->m_pDock->hidden), 0);
     EXPECT_EQ(int(hud->m_pDock->superview()->hidden), 0);
+}
+
+TEST_F(Hud, ALanguageAppliedInTheGameRetextsBothHudsDocksAndRollPrompts) {
+    // The string tables are read through the resource manager; the options' list applies a language so.
+    const bool ownResources = !pellix::PxResourceManager::getInstance();
+    if (ownResources) pellix::PxResourceManager::instantiate();
+    auto apply = [&](uint32_t language) {
+        LanguageSelectionData record;
+        record.m_uiLanguage = language;
+        record.m_bAskLanguage = 0;
+        UIManager::setLanguageData(&record);
+        m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
+        m_manager->processEvents();
+    };
+    apply(0);
+    // The screens the manager shows, so that the language it applies reaches them.
+    ASSERT_EQ(m_manager->showScreen("InGame"), int(UIManager::kSlotInGame));
+    ASSERT_EQ(m_manager->showScreen("InTabletop"), int(UIManager::kSlotInTabletop));
+    auto* normal = Kestrin::dobj_cast<InGame>(m_manager->getScreen(UIManager::kSlotInGame));
+    auto* table = Kestrin::dobj_cast<InTabletop>(m_manager->getScreen(UIManager::kSlotInTabletop));
+    ASSERT_TRUE(normal && table && normal->m_pDock && table->m_pDockTop);
+    ASSERT_FALSE(normal->m_pDock->m_icons.empty());
+    auto captions = [](vUIDock* dock) {
+        std::vector<std::string> texts;
+        for (vUIDockIcon* icon : dock->m_icons) {
+            EXPECT_EQ(Text(icon->m_labelText), Text(icon->m_labelView));
+            texts.push_back(Text(icon->m_labelView));
+        }
+        return texts;
+    };
+    const auto english = captions(normal->m_pDock), englishTop = captions(table->m_pDockTop);
+    apply(2);
+    for (vUIDock* dock : {normal->m_pDock, table->m_pDock, static_cast<vUIDock*>(table->m_pDockTop)})
+        for (vUIDockIcon* icon : dock->m_icons)
+            EXPECT_EQ(Text(icon->m_labelView),
+                      Text(BaseViewController::getString(HudBase::kaDockItems[icon->buttonId()].labelId)));
+    EXPECT_NE(captions(normal->m_pDock), english);
+    EXPECT_NE(captions(table->m_pDockTop), englishTop);
+    for (HudBase* hud : {static_cast<HudBase*>(normal), static_cast<HudBase*>(table)}) {
+        ASSERT_TRUE(hud->m_pRollView && hud->m_pRollView->m_pTitleLabel);
+        EXPECT_EQ(Text(hud->m_pRollView->m_pTitleLabel), "Lancer");
+    }
+    apply(0);
+    EXPECT_EQ(captions(normal->m_pDock), english);
+    if (ownResources) pellix::PxResourceManager::destroy();
 }
 
 // --- the roll prompt, the panel, the tips ---

@@ -9,6 +9,7 @@
 #include "game/events/UIEventRecords.h"
 #include "screens/FlyInView.h"
 #include "screens/QuorvaneButton.h"
+#include "screens/WindowFit.h"
 #include "screens/ingame/AnimatedTextDisplay.h"
 #include "screens/ingame/CardView.h"
 #include "screens/ingame/CombatText.h"
@@ -17,6 +18,7 @@
 #include "screens/ingame/Pause.h"
 #include "screens/ingame/PinPad.h"
 #include "screens/ingame/TradeItems.h"
+#include "screens/vUILabel.h"
 #include "screens/vUILabelVariants.h"
 #include "tests/screens/ingame/OverlayFixture.h"
 #include "uikit/views/UIColor.h"
@@ -57,40 +59,115 @@ TEST_F(OverlayScreens, AFullQueueReleasesItsOldestBeforeStoringAndAnEmptyOnePeek
     texts[0]->release();
 }
 
-TEST_F(OverlayScreens, TenTextsInOneFrameQueueEightThatStart1Point2SecondsApartEachUp2Point4Seconds) {
-    auto* combat = Make<CombatText>("xibCombatText", "", 38);
-    for (int i = 0; i < 10; ++i) combat->processEventShowCombatText(S(("text " + std::to_string(i)).c_str()));
-    EXPECT_EQ(combat->queued(), 8);
-    std::vector<float> starts, ends;
-    bool busy[2] = {false, false};
-    int queued = combat->queued();
-    float t = 0;
-    for (int frame = 0; frame < 1000 && ends.size() < 8; ++frame, t += 0.02f) {
-        combat->update(0.02f);
-        if (combat->queued() < queued) starts.push_back(t);
-        queued = combat->queued();
-        Frame();
-        for (int s = 0; s < 2; ++s) {
-            if (busy[s] && !combat->slotBusy(s)) ends.push_back(t);
-            busy[s] = combat->slotBusy(s);
-        }
+// The shown texts' glyph boxes never meet: the labels' frames less the 8 points sizing adds above and below. A
+// label counts when it draws a text, whether or not its slot is in use.
+bool TextsMeet(CombatText* combat) {
+    std::vector<CGRect> shown;
+    for (int s = 0; s < 2; ++s) {
+        vUILabel* label = combat->m_slots[s].m_label;
+        Kestrin::dString* text = label ? static_cast<Kestrin::dString*>(label->text) : nullptr;
+        if (label && float(label->alpha) > 0.01f && text && text->length() > 0) shown.push_back(label->frame);
     }
-    // The animation blocks end on frames (0.02 s here), each step of a text's chain up to a few frames late.
-    constexpr float kSlack = 0.15f;
-    ASSERT_EQ(starts.size(), 8u);
-    ASSERT_EQ(ends.size(), 8u);
-    EXPECT_NEAR(starts[0], 0, 0.001);
-    for (size_t i = 1; i < 8; ++i) {
-        EXPECT_GE(starts[i] - starts[i - 1], 1.2f - 0.001f) << i;
-        EXPECT_LE(starts[i] - starts[i - 1], 1.2f + kSlack) << i;
-        // The second slot is free after 1.2 s; a third text waits for the first slot's fade-out.
-        if (i % 2 == 1) {
-            EXPECT_NEAR(starts[i] - starts[i - 1], 1.2f, 0.021f) << i;  // within a frame
+    if (shown.size() < 2) return false;
+    const CGRect &a = shown[0], &b = shown[1];
+    return a.origin.y + 8 < b.origin.y + b.size.height - 8 && b.origin.y + 8 < a.origin.y + a.size.height - 8;
+}
+
+TEST_F(OverlayScreens, TextsQueueEightStartAtLeast1Point2SecondsApartAndNeverMeet) {
+    struct Case {
+        int width, height;
+        std::string text;
+        int queued;
+    };
+    const std::string longText = "Player 1 receives Silverbirch Avenue from Player 3 and pays rent to the bank";
+    const Case cases[] = {{1024, 768, "text", 8}, {1024, 600, "text", 8}, {1024, 600, longText, 3}};
+    for (const Case& c : cases) {
+        SetScreen(c.width, c.height);
+        auto* combat = Make<CombatText>("xibCombatText", "", 38);
+        for (int i = 0; i < 10; ++i) combat->processEventShowCombatText(S((c.text + " " + std::to_string(i)).c_str()));
+        EXPECT_EQ(combat->queued(), 8);
+        std::vector<float> starts, ends;
+        bool busy[2] = {false, false}, met = false;
+        int queued = combat->queued();
+        float t = 0;
+        for (int frame = 0; frame < 2000 && int(ends.size()) < c.queued; ++frame, t += 0.02f) {
+            combat->update(0.02f);
+            if (combat->queued() < queued) {
+                starts.push_back(t);
+                // Only with the other slot free or fading out.
+                const auto& other = combat->m_slots[combat->m_nextSlot];
+                EXPECT_TRUE(!other.m_busy || other.shownFor() >= CombatText::kFadeOutAt - 0.001f)
+                    << c.height << " " << t;
+            }
+            queued = combat->queued();
+            Frame();
+            met = met || TextsMeet(combat);
+            for (int s = 0; s < 2; ++s) {
+                if (busy[s] && !combat->slotBusy(s)) ends.push_back(t);
+                busy[s] = combat->slotBusy(s);
+            }
+        }
+        EXPECT_FALSE(met) << c.text << " at " << c.width << "x" << c.height;
+        // The animation blocks end on frames (0.02 s here), each step of a text's chain up to a few frames late.
+        constexpr float kSlack = 0.15f;
+        ASSERT_GE(starts.size(), size_t(c.queued));
+        ASSERT_EQ(ends.size(), size_t(c.queued));
+        EXPECT_NEAR(starts[0], 0, 0.001);
+        for (int i = 1; i < c.queued; ++i) EXPECT_GE(starts[i] - starts[i - 1], 1.2f - 0.001f) << i;
+        for (int i = 0; i < c.queued; ++i) EXPECT_NEAR(ends[i] - starts[i], 2.4, kSlack) << i;
+        if (c.text == "text") {
+            // A short text starts as the other fades out, so two are up at once.
+            for (int i = 1; i < c.queued; ++i) EXPECT_LT(starts[i], ends[i - 1]) << i;
         } else {
-            EXPECT_GE(starts[i], ends[i - 2] - 0.001f) << i;
+            // Texts of three lines wait for each other: one at a time.
+            for (int i = 1; i < c.queued; ++i) EXPECT_GE(starts[i], ends[i - 1] - 0.001f) << i;
         }
     }
-    for (size_t i = 0; i < 8; ++i) EXPECT_NEAR(ends[i] - starts[i], 2.4, kSlack) << i;
+}
+
+// A floating text draws every glyph it lays out, the descenders of its last line too, on one line or several.
+TEST_F(OverlayScreens, AFloatingTextKeepsItsDescenders) {
+    for (const char* text : {"Quarry Hill pays rent",
+                             "Player 2 pays Player 4 rent for Quarry Hill, Juniper Gardens, "
+                             "Kingfisher Terrace and Mayfly Quay, giving up everything"}) {
+        for (const auto& [w, h] : {std::pair{1024, 600}, {600, 1024}}) {
+            SCOPED_TRACE(std::to_string(w) + " " + text);
+            SetScreen(w, h);
+            auto* combat = Make<CombatText>("xibCombatText", "", 38);
+            combat->processEventShowCombatText(S(text));
+            combat->update(0.02f);
+            Frame();
+            vUILabel* label = nullptr;
+            for (int s = 0; s < 2; ++s)
+                if (combat->slotBusy(s)) label = combat->m_slots[s].m_label;
+            ASSERT_NE(label, nullptr);
+            label->_Render(1.0f);
+            const vUILabel::TextExtent e = label->textExtent();
+            ASSERT_GT(e.laidOut.size.height, 0);
+            EXPECT_EQ(std::vector<float>({e.drawn.origin.y, e.drawn.size.height}),
+                      std::vector<float>({e.laidOut.origin.y, e.laidOut.size.height}));
+            EXPECT_EQ(e.drawn.size.width, e.laidOut.size.width);
+        }
+    }
+}
+
+// The game's time step may run ahead of the view animations (the game program's fixed frame step of 0.05 s, a sped
+// up game) while the texts move with the animations: a short and a long text in turn still never meet.
+TEST_F(OverlayScreens, TextsNeverMeetWhenTheGameStepRunsAheadOfTheAnimations) {
+    SetScreen(1024, 600);
+    auto* combat = Make<CombatText>("xibCombatText", "", 38);
+    const std::string longText =
+        "Player 2 pays Player 4 rent for Quarry Hill, Juniper Gardens, Kingfisher Terrace and Mayfly Quay";
+    for (int i = 0; i < 6; ++i) combat->processEventShowCombatText(S(i % 2 ? longText.c_str() : "Crown's turn."));
+    bool met = false;
+    for (int frame = 0; frame < 1500 && !met && (combat->queued() > 0 || combat->slotBusy(0) || combat->slotBusy(1));
+         ++frame) {
+        combat->update(0.05f);
+        Frame();  // the animations' 0.02 s
+        met = TextsMeet(combat);
+    }
+    EXPECT_FALSE(met);
+    EXPECT_EQ(combat->queued(), 0);
 }
 
 TEST_F(OverlayScreens, ATextArrivingWithTheViewsUnloadedIsDroppedAndTheQueueGoesWithTheViews) {
@@ -355,6 +432,20 @@ TEST_F(MoneyKeypad, ThePadIsCentredAndTheTutorialFindsItsKeys) {
     EXPECT_NE(Text(pad->m_pCancelLabel), "Cancel");
     EXPECT_NE(Text(pad->m_pAcceptLabel), "Offer Trade");
     EXPECT_FLOAT_EQ(pad->getNumberButtonPosition(12).x, 0);
+}
+
+// 618 high with its dock and captions: on a display 600 high all of it still shows.
+TEST_F(MoneyKeypad, OnADisplay600HighThePadShowsWhole) {
+    SetScreen(1024, 600);
+    PinPad* pad = Pad();
+    UIView* panel = pad->m_pPanelView;
+    const CGRect content = WindowFit::ContentOf(panel), f = panel->frame;
+    const float k = CGAffineTransform(panel->transform).d;
+    const float top = f.origin.y + f.size.height / 2 + k * (content.origin.y - f.size.height / 2);
+    const float bottom = top + k * content.size.height;
+    EXPECT_GE(top, 0);
+    EXPECT_LE(bottom, 600);
+    EXPECT_GE(content.origin.y + content.size.height, CGRect(pad->m_pAcceptLabel->superview()->frame).origin.y + 120);
 }
 
 // --- the card ---
