@@ -97,11 +97,9 @@ bool GameController::applyRulePack(const uint8_t* data, size_t size, const char*
     const uint32_t language = pellix::PxUtil::getLanguage();
     IContentManager* content = m_content;
     const char* icon = nullptr;
-    for (int k = 0; k < 9; ++k) {
-        if (IContentManager::m_languages[k] != language) continue;
-        content->setCurrencyCharacter(header.currency[k] ? static_cast<char16_t>(header.currency[k]) : u'$');
-        if (header.mortgageIcon[k][0]) icon = header.mortgageIcon[k];
-    }
+    content->setCurrencyCharacters(header.currency);
+    for (int k = 0; k < 9; ++k)
+        if (IContentManager::m_languages[k] == language && header.mortgageIcon[k][0]) icon = header.mortgageIcon[k];
     if (icon) {
         char path[600];
         Qel::StdC::Snprintf(path, sizeof path, "%s/textures/%s", folder, icon);

@@ -52,4 +52,8 @@ public:
     virtual void loadHelpStringsForRulePack(unsigned long rulesId) = 0;
     // The currency character money texts use.
     virtual void setCurrencyCharacter(char16_t c) = 0;
+    // A rules pack's currency character for each of m_languages (0: "$"): money texts then take the one of the
+    // language current when they are drawn, so a language chosen during a game changes the sign with the words
+    // (the printed deeds are in the new language's currency too). setCurrencyCharacter drops the table.
+    virtual void setCurrencyCharacters(const uint16_t (&perLanguage)[9]) = 0;
 };

@@ -1,6 +1,7 @@
 // The codes of the current language and the string tables that rules and token packs bring.
 
 #include <cstdio>
+#include <iterator>
 
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
@@ -116,4 +117,19 @@ void ContentManager::unloadHelpStringsForRulePack(unsigned long rulesId) {
 char16_t ContentManager::getCurrencyCharForRulePack(unsigned long rulesId) const {
     const Content_Rules* rules = getRuleSet(rulesId);
     return rules ? rules->m_currencyChar : u'$';
+}
+
+void ContentManager::setCurrencyCharacters(const uint16_t (&perLanguage)[9]) {
+    for (size_t k = 0; k < std::size(m_currencyChars); ++k)
+        m_currencyChars[k] = perLanguage[k] ? char16_t(perLanguage[k]) : u'$';
+    m_currencyByLanguage = true;
+}
+
+char16_t ContentManager::getCurrencyCharacter() const {
+    if (m_currencyByLanguage) {
+        const uint32_t language = pellix::PxUtil::getLanguage();
+        for (size_t k = 0; k < std::size(m_languages); ++k)
+            if (m_languages[k] == language) return m_currencyChars[k];
+    }
+    return m_currencyChar;
 }

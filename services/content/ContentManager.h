@@ -226,8 +226,12 @@ public:
     void loadHelpStringsForRulePack(unsigned long rulesId) override;
     void unloadHelpStringsForRulePack(unsigned long rulesId);
     char16_t getCurrencyCharForRulePack(unsigned long rulesId) const;
-    void setCurrencyCharacter(char16_t c) override { m_currencyChar = c; }
-    char16_t getCurrencyCharacter() const { return m_currencyChar; }
+    void setCurrencyCharacter(char16_t c) override {
+        m_currencyChar = c;
+        m_currencyByLanguage = false;
+    }
+    void setCurrencyCharacters(const uint16_t (&perLanguage)[9]) override;
+    char16_t getCurrencyCharacter() const;
 
     // --- 3D particle effects.
     // Reads "<folder>[/<subfolder>]/particle_listing.bin" and appends it to the listings; null when the file is
@@ -337,6 +341,8 @@ private:
     Content_UI* m_pActiveUI = nullptr;
     unsigned short m_counts[DLC_NUM_TYPES + 1] = {};
     char16_t m_currencyChar = u'$';
+    bool m_currencyByLanguage = false;
+    char16_t m_currencyChars[9] = {};
     unsigned short m_commonRuleUISprites[4] = {};
     std::vector<std::string> m_refused;
     // The folders the running scan has entered, by device and inode, so a folder linked into itself is walked once.

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "CatalogueFixture.h"
+#include "engine/core/PxUtil.h"
 #include "tests/support/LogCapture.h"
 
 namespace CatalogueTest {
@@ -289,6 +290,26 @@ TEST_F(Tree, RulesPackHeadsAndCurrencyBlocks) {
     cm->setCurrencyCharacter(u'A');
     cm->recomputeMaps();
     EXPECT_EQ(cm->getCurrencyCharacter(), u'A');
+}
+
+// A rules pack's currency block: money follows a language chosen during the game (the deeds are printed in each
+// language's currency), and a pack without a character for a language writes "$".
+TEST_F(Tree, TheCurrencyFollowsTheLanguageOnceAPackGaveOnePerLanguage) {
+    scan();
+    const uint32_t before = pellix::PxUtil::getLanguage();
+    const uint16_t block[9] = {u'$', 0x00A3, 0x20AC, 0x20AC, 0x20AC, 0x20AC, 0x00A5, 0, 0x00A5};
+    cm->setCurrencyCharacters(block);
+    const struct {
+        uint32_t language;
+        char16_t sign;
+    } cases[] = {{1, u'$'}, {2, u'\u00A3'}, {8, u'\u20AC'}, {64, u'\u00A5'}, {128, u'$'}, {4, u'\u20AC'}};
+    for (const auto& c : cases) {
+        pellix::PxUtil::setLanguage(c.language);
+        EXPECT_EQ(cm->getCurrencyCharacter(), c.sign) << "language " << c.language;
+    }
+    cm->setCurrencyCharacter(u'A');  // one character for every language again
+    EXPECT_EQ(cm->getCurrencyCharacter(), u'A');
+    pellix::PxUtil::setLanguage(before);
 }
 
 TEST_F(Tree, TheActiveUIPackSurvivesARebuildWhileInstalled) {
