@@ -294,6 +294,9 @@ private:
     void requestDialog(DialogInit& init, bool queued);
     // A row that needs the HUD, the chooser or a screen made only later (slots 4 and 37) while it is missing.
     void missing(uint32_t id, const char* what) const;
+    // For a row that needs the HUD: true when it is there, else the row is consumed (its record freed) with a log
+    // line.
+    bool hudThere(const HudProtocol* hud, uint32_t id, intptr_t data) const;
     void applyLanguage();
     void setupScreenPlayers(const GameSetupData& from);
     // Frees a record the manager consumes, with what it owns.

@@ -209,6 +209,13 @@ void UIManager::missing(uint32_t id, const char* what) const {
     Qel::Log::Error("screens: event %u needs %s, which is not there: ignored", unsigned(id), what);
 }
 
+bool UIManager::hudThere(const HudProtocol* hud, uint32_t id, intptr_t data) const {
+    if (hud) return true;
+    missing(id, "the HUD");
+    freeRecord(id, data);
+    return false;
+}
+
 HudProtocol* UIManager::getHud() const {
     switch (m_eHudType) {
         case HudNormal:
@@ -1346,13 +1353,7 @@ int UIManager::handleEventHud(uint32_t id, intptr_t data, bool& handled) {
     HudProtocol* hud = getHud();
     const int hudSlot = m_eHudType == HudTabletop ? kSlotInTabletop : kSlotInGame;
     // Rows that need the HUD without asking whether there is one: consumed with a log line when there is none.
-    auto needHud = [&]() {
-        if (!hud) {
-            missing(id, "the HUD");
-            freeRecord(id, data);
-        }
-        return hud != nullptr;
-    };
+    auto needHud = [&]() { return hudThere(hud, id, data); };
     switch (id) {
         case ScreenEvents::kTokenMoveStarted:
         case ScreenEvents::kTokenMoveEnded:
@@ -1581,13 +1582,7 @@ int UIManager::handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled)
 int UIManager::handleEventChatAndEffects(uint32_t id, intptr_t data, bool& handled) {
     HudProtocol* hud = getHud();
     // Rows that need the HUD without asking whether there is one: consumed with a log line when there is none.
-    auto needHud = [&]() {
-        if (!hud) {
-            missing(id, "the HUD");
-            freeRecord(id, data);
-        }
-        return hud != nullptr;
-    };
+    auto needHud = [&]() { return hudThere(hud, id, data); };
     switch (id) {
         case ScreenEvents::kChatPlayers:
         case ScreenEvents::kChatPlayersRefresh:
@@ -1702,13 +1697,7 @@ int UIManager::handleEventAuction(uint32_t id, intptr_t data, bool& handled) {
     const int hudSlot = m_eHudType == HudTabletop ? kSlotInTabletop : kSlotInGame;
     TradePartnersProtocol* chooser = getTradePartners();
     const int chooserSlot = m_eHudType == HudTabletop ? kSlotTradePartnersTT : kSlotTradePartners;
-    auto needHud = [&]() {
-        if (!hud) {
-            missing(id, "the HUD");
-            freeRecord(id, data);
-        }
-        return hud != nullptr;
-    };
+    auto needHud = [&]() { return hudThere(hud, id, data); };
     auto needChooser = [&]() {
         if (!chooser) {
             missing(id, "the trade-partner chooser");
@@ -1814,13 +1803,7 @@ int UIManager::handleEventAuction(uint32_t id, intptr_t data, bool& handled) {
 int UIManager::handleEventTrade(uint32_t id, intptr_t data, bool& handled) {
     HudProtocol* hud = getHud();
     const int hudSlot = m_eHudType == HudTabletop ? kSlotInTabletop : kSlotInGame;
-    auto needHud = [&]() {
-        if (!hud) {
-            missing(id, "the HUD");
-            freeRecord(id, data);
-        }
-        return hud != nullptr;
-    };
+    auto needHud = [&]() { return hudThere(hud, id, data); };
     auto dialog = [&](uint32_t body, EventHandler* handler, int32_t first, intptr_t firstData, int32_t second) {
         DialogInit d;
         d.m_iKind = DialogInit::KindQuestion;
