@@ -728,15 +728,7 @@ int GameController::setNetworkOverrideState(int32_t request, int32_t following) 
         postToScreens(ScreenEvents::kManageShow);
         m_utils->setOverrideCallIsValid(1);
         m_activeManagePlayer = m_game.getMyId();
-        if (m_keepManagePropSel)
-            m_keepManagePropSel = 0;
-        else
-            m_managePropSel = 1;
-        m_pendingManagePropChanges = 0;
-        if (m_managePropSel == 12 || m_managePropSel == 28) ++m_managePropSel;
-        m_board->highlightPropGroup(m_game.getPropertyGroupID(m_managePropSel));
-        m_board->lookAtPropertyGroup(m_managePropSel, 0.5f);
-        handleBuildInfo();
+        openManageAtFirstSquare();
         enableDockIconsFromGameState();
         m_utils->setOverrideCallIsValid(0);
         return 1;
@@ -1077,6 +1069,18 @@ void GameController::showManageDialog(uint16_t square) {
     generateAndSendEventSetDockIcons(0);
     postToScreens(ScreenEvents::kManageInit, init);
     if (owner == g.getCurrentPlayerID()) showTutorial(15);
+}
+
+void GameController::openManageAtFirstSquare() {
+    if (m_keepManagePropSel)
+        m_keepManagePropSel = 0;
+    else
+        m_managePropSel = 1;
+    m_pendingManagePropChanges = 0;
+    if (m_managePropSel == 12 || m_managePropSel == 28) ++m_managePropSel;
+    m_board->highlightPropGroup(m_game.getPropertyGroupID(m_managePropSel));
+    m_board->lookAtPropertyGroup(m_managePropSel, 0.5f);
+    handleBuildInfo();
 }
 
 void GameController::handleBuildInfo() {

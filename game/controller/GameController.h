@@ -232,6 +232,9 @@ public:
     // --- the buy prompt, manage and build ---
     void showPurchaseDialog();
     void handleBuildInfo();
+    // The manage view's first square (the kept one, else square 1, never 12 or 28), its group lit and looked at,
+    // and the build window's figures; no change pending.
+    void openManageAtFirstSquare();
     void updateHouseInfo();
     bool canManagePlayerBuild();
     // A touch in the manage view, on a square (object TouchNothing) or an object (square -1): -6 when it is not

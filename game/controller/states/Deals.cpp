@@ -57,15 +57,7 @@ void GameController::enterManage() {
     NetGame& g = m_game;
     postToScreens(ScreenEvents::kManageShow);
     m_activeManagePlayer = m_activeAuctionPlayer != -1 ? m_activeAuctionPlayer : g.getCurrentPlayerID();
-    if (m_keepManagePropSel)
-        m_keepManagePropSel = 0;
-    else
-        m_managePropSel = 1;
-    m_pendingManagePropChanges = 0;
-    if (m_managePropSel == 12 || m_managePropSel == 28) ++m_managePropSel;
-    m_board->highlightPropGroup(g.getPropertyGroupID(m_managePropSel));
-    m_board->lookAtPropertyGroup(m_managePropSel, 0.5f);
-    handleBuildInfo();
+    openManageAtFirstSquare();
     m_board->backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
     g.initBuilding(m_activeManagePlayer);
     enableDockIconsFromGameState();
