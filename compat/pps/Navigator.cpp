@@ -58,12 +58,17 @@ pid_t pps_navigator_handle_program_message(const char* text, size_t length) {
     pid_t pid = 0;
     if (invoke) {
         std::string opener = FindOpener();
-        if (!opener.empty()) {
+        if (opener.empty()) {
+            Qel::Log::Error(
+                "pps: no program to open %s (%s)", uri,
+                getenv("QUORVANE_LAUNCH_COMMAND") ? "QUORVANE_LAUNCH_COMMAND is empty" : "xdg-open is not on PATH");
+            pid = -1;
+        } else {
             std::string argument = uri;
             char* argv[] = {const_cast<char*>(opener.c_str()), const_cast<char*>(argument.c_str()), nullptr};
             if (posix_spawn(&pid, opener.c_str(), nullptr, nullptr, argv, environ) != 0) {
                 Qel::Log::Error("pps: could not start %s", opener.c_str());
-                pid = 0;
+                pid = -1;
             } else {
                 // Reap the opener when it ends, without holding the caller.
                 std::thread([pid] {

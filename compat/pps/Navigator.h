@@ -8,5 +8,7 @@
 
 #include <cstddef>
 
-// Acts on one message the program wrote. Returns the pid of a started opener, 0 when none was started.
+// Acts on one message the program wrote. Returns the pid of a started opener, 0 for a message that asks for none,
+// and -1 for an "invoke" that no opener took (none found, or it could not be started): the write that carried
+// it then fails with ENOENT, so that the program can tell its user.
 pid_t pps_navigator_handle_program_message(const char* text, size_t length);

@@ -427,8 +427,11 @@ ssize_t pps_write(int fd, const void* data, size_t count) {
     ssize_t written = write(out, data, count);
     int savedErrno = errno;
     close(out);
-    if (written == static_cast<ssize_t>(count) && EndsWith(record->path, "/navigator/control"))
-        pps_navigator_handle_program_message(static_cast<const char*>(data), count);
+    if (written == static_cast<ssize_t>(count) && EndsWith(record->path, "/navigator/control") &&
+        pps_navigator_handle_program_message(static_cast<const char*>(data), count) < 0) {
+        errno = ENOENT;
+        return -1;
+    }
     errno = savedErrno;
     return written;
 }

@@ -1,7 +1,6 @@
 #include "io/files/FileChangeNotification.h"
 
 #include <ctime>
-#include <map>
 #include <new>
 
 #include "io/files/DirectoryIterator.h"
@@ -10,6 +9,7 @@
 #include "io/paths/PathConvert.h"
 #include "io/paths/TextConvert.h"
 #include "io/streams/Stream.h"
+#include "runtime/stdc/Hash.h"
 
 namespace Qel {
 namespace IO {
@@ -22,7 +22,35 @@ uint32_t GetCurrentFCNTime() {
     return static_cast<uint32_t>(static_cast<uint64_t>(clock()) * 1000 / CLOCKS_PER_SEC);
 }
 
+FileChangeNotification::FSEntrySet MakeSet(Allocator::ICoreAllocator* allocator, const char* tag) {
+    using Hash = FileChangeNotification::FSEntryHashCompare;
+    return FileChangeNotification::FSEntrySet(
+        0, Hash(), Hash(), Allocator::StlAllocator<QelIOAutoRefCount<FileChangeNotification::FSEntry>>(allocator, tag));
+}
+
+constexpr const char* kChangedSetTag = "QelIO/QelFileChangeNotification/FSEntrySet";
+
 }  // namespace
+
+size_t FileChangeNotification::FSEntryHashCompare::operator()(const QelIOAutoRefCount<FSEntry>& entry) const {
+    return StdC::FNV1_String16(entry->msName.c_str());
+}
+
+bool FileChangeNotification::FSEntryHashCompare::operator()(const QelIOAutoRefCount<FSEntry>& a,
+                                                            const QelIOAutoRefCount<FSEntry>& b) const {
+    return a->mpParent == b->mpParent && a->msName == b->msName;
+}
+
+FileChangeNotification::FSEntry::FSEntry(Allocator::ICoreAllocator* allocator)
+    : mChildren(MakeSet(allocator, FSEntry::kChildrenTag)), mResume(mChildren.end()), mpAllocator(allocator) {}
+
+void FileChangeNotification::FSEntry::SetAllocator(Allocator::ICoreAllocator* allocator) {
+    mpAllocator = allocator;
+    if (mChildren.empty()) {
+        mChildren = MakeSet(allocator, FSEntry::kChildrenTag);
+        mResume = mChildren.end();
+    }
+}
 
 void FileChangeNotification::FSEntry::Release() {
     if (mnRefCount > 1) {
@@ -32,9 +60,9 @@ void FileChangeNotification::FSEntry::Release() {
     delete_object(this, mpAllocator);
 }
 
-FileChangeNotification::FileChangeNotification(Allocator::ICoreAllocator* allocator) : mpAllocator(allocator) {
+FileChangeNotification::FileChangeNotification(Allocator::ICoreAllocator* allocator)
+    : mpAllocator(allocator), mRoot(allocator), mChanged(MakeSet(allocator, kChangedSetTag)) {
     mWatchedDirectory[0] = 0;
-    mRoot.mpAllocator = allocator;
 }
 
 FileChangeNotification::~FileChangeNotification() {
@@ -58,6 +86,7 @@ bool FileChangeNotification::Shutdown() {
 
 void FileChangeNotification::SetAllocator(Allocator::ICoreAllocator* allocator) {
     mpAllocator = allocator;
+    if (mChanged.empty()) mChanged = MakeSet(allocator, kChangedSetTag);
     mRoot.SetAllocator(allocator);
 }
 
@@ -89,9 +118,7 @@ FileChangeNotification::FSEntry* FileChangeNotification::NewEntry() {
     Allocator::ICoreAllocator* allocator = mpAllocator ? mpAllocator : GetAllocator();
     void* p = allocator->Alloc(sizeof(FSEntry), "QelIO/QelFileChangeNotification/FSEntry", 0, alignof(FSEntry), 0);
     if (!p) return nullptr;
-    auto* entry = new (p) FSEntry;
-    entry->mpAllocator = allocator;
-    return entry;
+    return new (p) FSEntry(allocator);
 }
 
 bool FileChangeNotification::Start() {
@@ -142,7 +169,7 @@ size_t FileChangeNotification::GetEntryPath(const FSEntry* entry, char16_t* buff
     size_t length = 0;
     buffer[0] = 0;
     for (int i = n - 1; i >= 0; --i) {
-        const Path::PathString16& name = chain[i]->msName;
+        const auto& name = chain[i]->msName;
         for (char16_t c : name) {
             if (length + 1 >= capacity) break;
             buffer[length++] = c;
@@ -173,7 +200,7 @@ void FileChangeNotification::BuildEntry(FSEntry* entry, const char16_t* name, FS
     entry->mbDirectory = directory;
     entry->mpParent = parent;
     entry->mnChangeFlags = 0;
-    if (directory) Path::StripTrailingSeparator(entry->msName);
+    if (directory && !entry->msName.empty() && IsFilePathSeparator(entry->msName.back())) entry->msName.pop_back();
     char16_t path[1024];
     GetEntryPath(entry, path, 1024);
     if (!directory) {
@@ -193,13 +220,15 @@ void FileChangeNotification::BuildEntry(FSEntry* entry, const char16_t* name, FS
     for (auto& listed : list) {
         FSEntry* child = NewEntry();
         if (!child) break;
-        entry->mChildren.emplace_back(child);
+        // Built before it goes into the set: the set hashes its name and parent.
+        QelIOAutoRefCount<FSEntry> held(child);
         BuildEntry(child, listed.msName.c_str(), entry, listed.mType == kEntryDirectory, depth + 1);
+        entry->mChildren.insert(held);
     }
     entry->mResume = entry->mChildren.begin();
 }
 
-void FileChangeNotification::GetChildFileEntrySet(FSEntry* directory, std::list<QelIOAutoRefCount<FSEntry>>& set) {
+void FileChangeNotification::GetChildFileEntrySet(FSEntry* directory, FSEntrySet& set) {
     char16_t path[1024];
     GetEntryPath(directory, path, 1024);
     DirectoryIterator it;
@@ -208,22 +237,20 @@ void FileChangeNotification::GetChildFileEntrySet(FSEntry* directory, std::list<
     for (auto& listed : list) {
         FSEntry* child = NewEntry();
         if (!child) break;
-        set.emplace_back(child);
-        child->msName = listed.msName;
+        QelIOAutoRefCount<FSEntry> held(child);
+        child->msName = listed.msName.c_str();
         child->mbDirectory = false;
         child->mpParent = directory;
         child->mnChangeFlags = 0;
         GetFileTimeAndSize(child, child->mnTime, child->mnSize);
+        set.insert(held);
     }
 }
 
 bool FileChangeNotification::PollInternal(FSEntry* directory, uint32_t deadline) {
     bool stop = false;
-    std::list<QelIOAutoRefCount<FSEntry>> currentList;
-    GetChildFileEntrySet(directory, currentList);
-    std::map<std::u16string, std::list<QelIOAutoRefCount<FSEntry>>::iterator> current;
-    for (auto it = currentList.begin(); it != currentList.end(); ++it)
-        current.emplace(std::u16string((*it)->msName.c_str()), it);
+    FSEntrySet current = MakeSet(directory->mpAllocator, FSEntry::kChildrenTag);
+    GetChildFileEntrySet(directory, current);
 
     auto& children = directory->mChildren;
     while (directory->mResume != children.end() && !stop) {
@@ -236,14 +263,15 @@ bool FileChangeNotification::PollInternal(FSEntry* directory, uint32_t deadline)
                 stop = PollInternal(child, deadline);
             }
         } else {
-            auto found = current.find(std::u16string(child->msName.c_str()));
+            // The listed entries have the same parent as the child, so the child itself finds its twin.
+            auto found = current.find(*directory->mResume);
             if (found == current.end()) {
                 child->mnChangeFlags = kChangeFileName;
-                mChanged.emplace_back(child);
+                mChanged.insert(*directory->mResume);
                 directory->mResume = children.erase(directory->mResume);
                 advance = false;
             } else {
-                FSEntry* now = *found->second;
+                const FSEntry* now = *found;
                 bool changed = false;
                 if (now->mnTime != child->mnTime) {
                     child->mnChangeFlags |= kChangeModifiedTime;
@@ -255,8 +283,7 @@ bool FileChangeNotification::PollInternal(FSEntry* directory, uint32_t deadline)
                     child->mnSize = now->mnSize;
                     changed = true;
                 }
-                if (changed) mChanged.emplace_back(child);
-                currentList.erase(found->second);
+                if (changed) mChanged.insert(*directory->mResume);
                 current.erase(found);
             }
         }
@@ -266,10 +293,12 @@ bool FileChangeNotification::PollInternal(FSEntry* directory, uint32_t deadline)
         }
     }
     if (directory->mResume == children.end()) {
-        for (auto& fresh : currentList) {
+        for (auto& fresh : current) {
+            // A pass that resumed part-way through the folder compared the children before its resume position
+            // in an earlier poll: those are still listed, and are not new.
+            if (!children.insert(fresh).second) continue;
             fresh->mnChangeFlags = kChangeFileName;
-            mChanged.push_back(fresh);
-            children.push_back(fresh);
+            mChanged.insert(fresh);
         }
         directory->mResume = children.begin();
         mpResumeEntry = directory->mpParent;

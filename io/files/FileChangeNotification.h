@@ -5,11 +5,12 @@
 #pragma once
 
 #include <atomic>
-#include <list>
-#include <vector>
+#include <cstddef>
+#include <unordered_set>
 
 #include "io/paths/PathString.h"
 #include "runtime/allocator/ICoreAllocator.h"
+#include "runtime/allocator/StlAllocator.h"
 #include "runtime/thread/Atomic.h"
 #include "runtime/thread/Thread.h"
 
@@ -67,22 +68,35 @@ public:
     using FileChangeCallback = void (*)(FileChangeNotification* watcher, const char16_t* directoryPath,
                                         const char16_t* name, int changeFlags, void* context);
 
+    struct FSEntry;
+    // The sets' hashing and equality: the hash is FNV-1 (32 bits) over the name's units; two entries are equal
+    // when they have the same parent and the same name (case-sensitive).
+    struct FSEntryHashCompare {
+        size_t operator()(const QelIOAutoRefCount<FSEntry>& entry) const;
+        bool operator()(const QelIOAutoRefCount<FSEntry>& a, const QelIOAutoRefCount<FSEntry>& b) const;
+    };
+    using FSEntrySet = std::unordered_set<QelIOAutoRefCount<FSEntry>, FSEntryHashCompare, FSEntryHashCompare,
+                                          Allocator::StlAllocator<QelIOAutoRefCount<FSEntry>>>;
+
     struct FSEntry {
+        static constexpr const char* kChildrenTag = "QelSTL hash_set";
+
         int16_t mnRefCount = 0;
         uint16_t mnChangeFlags = 0;
-        Path::PathString16 msName;
+        Path::BasicPathString<char16_t, 32> msName;
         bool mbDirectory = false;
         uint32_t mnTime = 0;
         uint32_t mnSize = 0;
         FSEntry* mpParent = nullptr;
-        std::list<QelIOAutoRefCount<FSEntry>> mChildren;
-        std::list<QelIOAutoRefCount<FSEntry>>::iterator mResume;
+        FSEntrySet mChildren;
+        FSEntrySet::iterator mResume;
         Allocator::ICoreAllocator* mpAllocator = nullptr;
 
-        FSEntry() : mResume(mChildren.end()) {}
+        explicit FSEntry(Allocator::ICoreAllocator* allocator = nullptr);
         void AddRef() { ++mnRefCount; }
         void Release();
-        void SetAllocator(Allocator::ICoreAllocator* allocator) { mpAllocator = allocator; }
+        // The entry's allocator, which its children set takes too (only while the set is empty).
+        void SetAllocator(Allocator::ICoreAllocator* allocator);
     };
 
     explicit FileChangeNotification(Allocator::ICoreAllocator* allocator = nullptr);
@@ -118,7 +132,7 @@ protected:
     bool EntryExists(const FSEntry* entry) const;
     void GetFileTimeAndSize(const FSEntry* entry, uint32_t& time, uint32_t& size) const;
     void BuildEntry(FSEntry* entry, const char16_t* name, FSEntry* parent, bool directory, int depth = 0);
-    void GetChildFileEntrySet(FSEntry* directory, std::list<QelIOAutoRefCount<FSEntry>>& set);
+    void GetChildFileEntrySet(FSEntry* directory, FSEntrySet& set);
     bool PollInternal(FSEntry* directory, uint32_t deadline);
     FSEntry* NewEntry();
     void TraceEntryTree(const FSEntry*, int) const {}
@@ -136,7 +150,8 @@ protected:
     std::atomic<bool> mbStarted{false};
     FSEntry mRoot;
     FSEntry* mpResumeEntry = nullptr;
-    std::vector<QelIOAutoRefCount<FSEntry>> mChanged;
+    // The entries that changed during the current poll.
+    FSEntrySet mChanged;
 };
 
 }  // namespace IO

@@ -18,10 +18,12 @@ inline bool IsFilePathSeparator(int c) {
 
 namespace Path {
 
-template <typename T>
+// N units live inside the object (N - 1 characters and the terminator): 96 for paths, fewer for the short names
+// that are kept by the thousand.
+template <typename T, size_t N = 96>
 class BasicPathString {
 public:
-    static constexpr size_t kInline = 96;
+    static constexpr size_t kInline = N;
     static constexpr size_t npos = static_cast<size_t>(-1);
     using value_type = T;
     using iterator = T*;

@@ -14,10 +14,10 @@ Application::~Application() {
 bool Application::Init(ISystem* system, const ModuleInfo* info, ICoreAllocator* allocator) {
     ParametrizedModule<IApplication>::Init(system, info, allocator);
     mUpdateHandler =
-        CreateObject<UpdateHandler>(mAllocator, "QelmCore::UpdateHandler::mUpdateHandler", kAllocFlagPermanent, 4);
+        CreateObject<UpdateHandler>(mAllocator, "QelmCore::UpdateHandler::mUpdateHandler", kFlagPermanent, 4);
     if (mUpdateHandler) mUpdateHandler->Init(this, system, allocator);
     mMemoryHandler =
-        CreateObject<MemoryHandler>(mAllocator, "QelmCore::MemoryHandler::mMemoryHandler", kAllocFlagPermanent, 4);
+        CreateObject<MemoryHandler>(mAllocator, "QelmCore::MemoryHandler::mMemoryHandler", kFlagPermanent, 4);
     if (mMemoryHandler) mMemoryHandler->Init(this, system, allocator);
     mLifeCycle = system ? system->GetLifeCycle() : nullptr;
     return mUpdateHandler && mMemoryHandler;

@@ -74,11 +74,11 @@ std::set<std::string> IniFileConfigParser::SectionParameters(const std::string& 
 }
 
 void IniFileConfigParser::Parse(Qel::IO::IStream* stream, Properties& target, const char* platformName,
-                                const char* deviceName) {
+                                const char* deviceName, EntryCallback addEntry) {
     Qel::IO::IniFile reader(stream, mAllocator);
     reader.SetOption(1, 1);
     reader.EnumSections(&CollectSection, &mSectionNames);
-    LoadSections(reader, platformName, deviceName);
+    LoadSections(reader, platformName, deviceName, addEntry ? addEntry : &CollectEntry);
     BuildProperties(target);
     reader.Close();
     mSectionNames.clear();
@@ -87,24 +87,40 @@ void IniFileConfigParser::Parse(Qel::IO::IStream* stream, Properties& target, co
     mDeviceProperties.Clear();
 }
 
-void IniFileConfigParser::LoadSections(Qel::IO::IniFile& reader, const char* platformName, const char* deviceName) {
+const char* IniFileConfigParser::Damage(Qel::IO::IStream& stream) {
+    const Qel::IO::size_type size = stream.GetSize();
+    if (size == 0) return "the file is empty";
+    const char* damage = nullptr;
+    if (size != Qel::IO::kSizeError) {
+        char last = '\n';
+        if (stream.SetPosition(static_cast<Qel::IO::off_type>(size - 1)) && stream.Read(&last, 1) == 1 &&
+            last != '\n' && last != '\r')
+            damage = "the last line has no end: the file may be cut";
+        stream.SetPosition(0);
+    }
+    return damage;
+}
+
+void IniFileConfigParser::LoadSections(Qel::IO::IniFile& reader, const char* platformName, const char* deviceName,
+                                       EntryCallback addEntry) {
     const std::string platform = Properties::LowerCase(platformName);
     const std::string device = Properties::LowerCase(deviceName);
     for (const std::string& name : mSectionNames) {
         const std::string type = SectionType(name);
         if (type == QEL_SECTION_TYPE_DEFAULT) {
-            LoadSection(reader, name, mDefaultProperties);
+            LoadSection(reader, name, mDefaultProperties, addEntry);
         } else if (type == QEL_SECTION_TYPE_PLATFORM) {
-            if (SectionParameters(name).count(platform)) LoadSection(reader, name, mPlatformProperties);
+            if (SectionParameters(name).count(platform)) LoadSection(reader, name, mPlatformProperties, addEntry);
         } else if (type == QEL_SECTION_TYPE_DEVICE) {
-            if (SectionParameters(name).count(device)) LoadSection(reader, name, mDeviceProperties);
+            if (SectionParameters(name).count(device)) LoadSection(reader, name, mDeviceProperties, addEntry);
         }
     }
 }
 
-void IniFileConfigParser::LoadSection(Qel::IO::IniFile& reader, const std::string& sectionName, Properties& into) {
+void IniFileConfigParser::LoadSection(Qel::IO::IniFile& reader, const std::string& sectionName, Properties& into,
+                                      EntryCallback addEntry) {
     std::u16string name16 = ToUtf16(sectionName);
-    reader.EnumEntries(name16.c_str(), &CollectEntry, &into);
+    reader.EnumEntries(name16.c_str(), addEntry, &into);
 }
 
 void IniFileConfigParser::BuildProperties(Properties& target) const {
@@ -120,18 +136,12 @@ bool System::LoadProperties(const char* fileName) {
     path += fileName;
     Qel::IO::AssetStream stream(path.c_str(), Qel::IO::AssetStream::kModeMemory, mMemoryAllocator);
     if (!stream.Open()) return false;
-    // Text has no check of its own, but the writer ends every line: a file with nothing in it, or whose last
-    // line has no end, was cut, and the settings it lost are the defaults without a word otherwise.
-    const Qel::IO::size_type size = stream.GetSize();
-    if (size == 0) {
+    // A file with nothing in it, or whose last line has no end, was cut, and the settings it lost are the defaults
+    // without a word otherwise.
+    if (stream.GetSize() == 0)
         Qel::Log::Error("%s: the platform settings file is empty; the settings are the defaults", fileName);
-    } else if (size != Qel::IO::kSizeError) {
-        char last = '\n';
-        if (stream.SetPosition(static_cast<Qel::IO::off_type>(size - 1)) && stream.Read(&last, 1) == 1 &&
-            last != '\n' && last != '\r')
-            Qel::Log::Error("%s: the last line has no end: the platform settings file may be cut", fileName);
-        stream.SetPosition(0);
-    }
+    else if (IniFileConfigParser::Damage(stream))
+        Qel::Log::Error("%s: the last line has no end: the platform settings file may be cut", fileName);
     {
         IniFileConfigParser parser(mMemoryAllocator);
         parser.Parse(&stream, mProperties, GetPropertyAsString(kPropertyOsStdName),

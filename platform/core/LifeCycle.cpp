@@ -19,8 +19,8 @@ LifeCycle* LifeCycle::Create(ICoreAllocator* allocator, ISystem* system) {
     int apiLevel = system ? system->GetPropertyAsInt("sys.os.apiLevel") : 0;
     if (osName && Qel::StdC::Strnicmp(osName, "Android", 7) == 0 && apiLevel > 11)
         return CreateObject<LifeCycleIgnoreVolumeMessage>(allocator, "QelmCore::LifeCycleIgnoreVolumeMessage",
-                                                          kAllocFlagPermanent, 4);
-    return CreateObject<LifeCycle>(allocator, "QelmCore::LifeCycle", kAllocFlagPermanent, 4);
+                                                          kFlagPermanent, 4);
+    return CreateObject<LifeCycle>(allocator, "QelmCore::LifeCycle", kFlagPermanent, 4);
 }
 
 bool LifeCycle::Init(ISystem* system, ICoreAllocator* allocator) {

@@ -30,7 +30,7 @@ void ModuleRegistry::Init(ICoreAllocator* allocator) {
     if (mRegistryMap) return;
     gRegistryAllocator = allocator;
     mRegistryMap =
-        CreateObject<RegistryMap>(allocator, "QelmCore::ModuleRegistry::mRegistryMap", kAllocFlagPermanent, 4,
+        CreateObject<RegistryMap>(allocator, "QelmCore::ModuleRegistry::mRegistryMap", kFlagPermanent, 4,
                                   Qel::Allocator::StlAllocator<std::pair<const std::string, ModuleRegistryEntry>>(
                                       allocator, "QelmCore::ModuleRegistry::RegistryMap"));
 }

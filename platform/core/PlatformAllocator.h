@@ -15,7 +15,7 @@ namespace Vimble {
 using Qel::Allocator::ICoreAllocator;
 
 // Platform services live until the process ends; the heap may place them accordingly.
-constexpr unsigned kAllocFlagPermanent = 1;
+constexpr unsigned kFlagPermanent = 1;
 
 // The block is at least as aligned as the type needs on this machine, whatever alignment the caller names.
 template <class T>

@@ -11,7 +11,7 @@ constexpr Message::Id kPowerManagerIds[] = {Message::kMsgStdShow, Message::kMsgS
 }
 
 PowerManager* PowerManager::Create(ICoreAllocator* allocator) {
-    return CreateObject<PowerManagerQnx>(allocator, "QelmCore::PowerManagerQnx", kAllocFlagPermanent, 4);
+    return CreateObject<PowerManagerQnx>(allocator, "QelmCore::PowerManagerQnx", kFlagPermanent, 4);
 }
 
 bool PowerManager::Init(ISystem* system, ICoreAllocator* allocator) {

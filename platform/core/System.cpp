@@ -67,8 +67,7 @@ int System::LaunchUri(const char*) {
 }
 
 bool System::CreateFpsLimiter() {
-    mFpsLimiter =
-        CreateObject<FpsLimiter>(mMemoryAllocator, "QelmCore::System::FpsLimiter", kAllocFlagPermanent, 8, 60u);
+    mFpsLimiter = CreateObject<FpsLimiter>(mMemoryAllocator, "QelmCore::System::FpsLimiter", kFlagPermanent, 8, 60u);
     return mFpsLimiter != nullptr;
 }
 
@@ -92,7 +91,7 @@ bool System::PreInit(const Properties* launchProperties) {
                                 launchProperties->GetPropertyAsInt(kPropertyPlatformLaunchOptions));
     }
     mMessageDispatcher = CreateObject<Qel::Messaging::Server>(mMemoryAllocator, "QelmCore::System::mMessageDispatcher",
-                                                              kAllocFlagPermanent, 8, mMemoryAllocator);
+                                                              kFlagPermanent, 8, mMemoryAllocator);
     if (!mMessageDispatcher) {
         Qel::Log::Error("platform: no memory for the message server");
         return false;
@@ -129,7 +128,7 @@ bool System::Init() {
     if (gApplicationInitHook) gApplicationInitHook();
 
     mModuleManager =
-        CreateObject<ModuleManager>(mMemoryAllocator, "QelmCore::System::mModuleManager", kAllocFlagPermanent, 4);
+        CreateObject<ModuleManager>(mMemoryAllocator, "QelmCore::System::mModuleManager", kFlagPermanent, 4);
     if (!mModuleManager) {
         Qel::Log::Error("platform: no memory for the module manager");
         return false;

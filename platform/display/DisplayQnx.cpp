@@ -39,7 +39,7 @@ SystemQnx* AsSystemQnx(ISystem* system) {
 }  // namespace
 
 Display* Display::Create(ICoreAllocator* allocator) {
-    return CreateObject<DisplayQnx>(allocator, "QelmCore::DisplayQnx", kAllocFlagPermanent, 4);
+    return CreateObject<DisplayQnx>(allocator, "QelmCore::DisplayQnx", kFlagPermanent, 4);
 }
 
 int DisplayQnx::StdToRaw(Orientation orientation) {

@@ -12,7 +12,7 @@ constexpr Message::Id kOrientationIds[] = {Message::kMsgRawDeviceOrientationChan
 }
 
 DeviceOrientationHandler* DeviceOrientationHandler::Create(ICoreAllocator* allocator) {
-    return CreateObject<DeviceOrientationQnx>(allocator, "QelmCore::DeviceOrientationQnx", kAllocFlagPermanent, 4);
+    return CreateObject<DeviceOrientationQnx>(allocator, "QelmCore::DeviceOrientationQnx", kFlagPermanent, 4);
 }
 
 bool DeviceOrientationHandler::IsValidOrientation(Orientation orientation) {

@@ -72,7 +72,7 @@ bool TouchScreen::HandleMessage(uint32_t id, void* data) {
 }
 
 TouchScreen* TouchScreen::Create(ICoreAllocator* allocator) {
-    return CreateObject<TouchScreenQnx>(allocator, "QelmCore::TouchScreenQnx", kAllocFlagPermanent, 4);
+    return CreateObject<TouchScreenQnx>(allocator, "QelmCore::TouchScreenQnx", kFlagPermanent, 4);
 }
 
 Module* AllocTouchscreenModule(ICoreAllocator* allocator, ISystem* system, const void*) {

@@ -17,7 +17,7 @@ int LaunchThroughSystem(ISystem* system, const std::string& uri) {
 }  // namespace
 
 WebBrowserLauncher* WebBrowserLauncher::Create(ICoreAllocator* allocator) {
-    return CreateObject<WebBrowserLauncher>(allocator, "QelmCore::WebBrowserLauncher", kAllocFlagPermanent, 4);
+    return CreateObject<WebBrowserLauncher>(allocator, "QelmCore::WebBrowserLauncher", kFlagPermanent, 4);
 }
 
 void WebBrowserLauncher::ValidateUri() const {
@@ -35,7 +35,7 @@ int WebBrowserLauncher::Launch(const char* uri) {
 }
 
 EmailLauncher* EmailLauncher::Create(ICoreAllocator* allocator) {
-    return CreateObject<EmailLauncher>(allocator, "QelmCore::EmailLauncher", kAllocFlagPermanent, 4);
+    return CreateObject<EmailLauncher>(allocator, "QelmCore::EmailLauncher", kFlagPermanent, 4);
 }
 
 EmailLauncher::~EmailLauncher() {
@@ -43,7 +43,7 @@ EmailLauncher::~EmailLauncher() {
 }
 
 bool EmailLauncher::Init(ISystem* system, const ModuleInfo* info, ICoreAllocator* allocator) {
-    mUri = CreateObject<Uri>(allocator, "QelmCore::Uri", kAllocFlagPermanent, 4);
+    mUri = CreateObject<Uri>(allocator, "QelmCore::Uri", kFlagPermanent, 4);
     if (mUri) {
         mUri->Init(system ? system->GetMessageDispatcher() : nullptr, allocator);
         mUri->SetScheme(kScheme);

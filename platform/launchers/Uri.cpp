@@ -10,7 +10,7 @@ void Uri::Init(Qel::Messaging::Server* server, ICoreAllocator* allocator) {
     mAllocator = allocator;
     if (!mQueryFields)
         mQueryFields = CreateObject<QueryMap>(
-            allocator, "Uri::Init::QueryMap", kAllocFlagPermanent, 4,
+            allocator, "Uri::Init::QueryMap", kFlagPermanent, 4,
             Qel::Allocator::StlAllocator<std::pair<const std::string, std::string>>(allocator, "Uri::Init::QueryMap"));
 }
 

@@ -27,7 +27,7 @@ const Message* AsMessage(void* data) {
 }  // namespace
 
 Accelerometer* Accelerometer::Create(ICoreAllocator* allocator) {
-    return CreateObject<AccelerometerQnx>(allocator, "QelmCore::AccelerometerQnx", kAllocFlagPermanent, 8);
+    return CreateObject<AccelerometerQnx>(allocator, "QelmCore::AccelerometerQnx", kFlagPermanent, 8);
 }
 
 Orientation Accelerometer::DisplayToDeviceOrientation(Orientation display) {

@@ -16,7 +16,7 @@ constexpr Message::Id kBatteryIds[] = {Message::kMsgRawBatteryLevelLow, Message:
 }
 
 Battery* Battery::Create(ICoreAllocator* allocator) {
-    return CreateObject<BatteryQnx>(allocator, "QelmCore::BatteryQnx", kAllocFlagPermanent, 8);
+    return CreateObject<BatteryQnx>(allocator, "QelmCore::BatteryQnx", kFlagPermanent, 8);
 }
 
 Battery::Battery() : mPollStopwatch(Qel::StdC::Stopwatch::kUnitMilliseconds, 0, false) {}

@@ -7,7 +7,7 @@ namespace Qel {
 namespace Vimble {
 
 Device* Device::Create(ICoreAllocator* allocator) {
-    return CreateObject<DeviceQnx>(allocator, "QelmCore::DeviceQnx", kAllocFlagPermanent, 4);
+    return CreateObject<DeviceQnx>(allocator, "QelmCore::DeviceQnx", kFlagPermanent, 4);
 }
 
 bool Device::Init(ISystem* system, const ModuleInfo* info, ICoreAllocator* allocator) {

@@ -686,8 +686,7 @@ size_t GeneralAllocator::DescribeChunk(const Chunk* chunk, char* buffer, size_t 
     append(30, "size: %10zu (%8zx)%c", dataSize, dataSize, d);
     if (capacity - written > 265) {
         char preview[256];
-        Qel::Allocator::GetDataPreview(GetDataPtrFromChunkPtr(chunk), free ? 0 : dataSize, preview, nullptr,
-                                       sizeof preview);
+        Qel::Allocator::GetDataPreview(GetDataPtrFromChunkPtr(chunk), dataSize, preview, nullptr, sizeof preview);
         append(265, "data: %s%c", preview, d);
     }
     if (GetChunkIsInternal(chunk) || GetChunkIsMMapped(chunk))

@@ -47,6 +47,10 @@ bool HandleAllocator::FixedAllocatorEx::ValidateAddress(const void* p) const {
 }
 
 HandleAllocator::HandleInfo* HandleAllocator::FixedAllocatorEx::FindHandleInfo(const void* memory) const {
+    // A free slot keeps its free-list link where a live record keeps its memory: null for the last free slot,
+    // else another slot. Live memory comes from the general heap, never from inside a record block, so neither
+    // of those addresses can name a live record.
+    if (!memory || ValidateAddress(memory)) return nullptr;
     for (const CoreBlock* block = mpCoreBlockList; block; block = block->mpNext) {
         const uintptr_t end = Addr(block) + block->mnSize;
         for (char* record = GetFirstChunk(block); Addr(record) + mnChunkSize <= end; record += mnChunkSize) {

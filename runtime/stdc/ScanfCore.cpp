@@ -715,8 +715,12 @@ int CoreT(ReadFunction reader, void* context, const C* format, va_list* args) {
                     break;
                 }
                 if (store) {
+                    // "L" names a long double, which is wider than a double here: a double stored there would
+                    // leave its upper bytes as they were.
                     if (d.modifier == kModifierNone)
                         *static_cast<float*>(target) = static_cast<float>(v);
+                    else if (d.modifier == kModifierLongDouble)
+                        *static_cast<long double*>(target) = v;
                     else
                         *static_cast<double*>(target) = v;
                     ++assigned;

@@ -565,7 +565,12 @@ int CoreT(Writer& write, const C* format, va_list args) {
                 case 'G':
                 case 'a':
                 case 'A':
-                    text = WriteDoubleT<C>(d, va_arg(args, double), bufferEnd);
+                    // "L" takes a long double, which is wider than a double here; it prints at double precision.
+                    text = WriteDoubleT<C>(d,
+                                           d.modifier == kModifierLongDouble
+                                               ? static_cast<double>(va_arg(args, long double))
+                                               : va_arg(args, double),
+                                           bufferEnd);
                     if (!text)
                         literal = true;
                     else

@@ -31,7 +31,7 @@ enum Modifier : int32_t {
     kModifierSize_t = 7,       // "z": 64-bit on this machine
     kModifierPtrdiff_t = 8,    // "t": 64-bit on this machine
     kModifierDouble = 9,       // ordered printing only
-    kModifierLongDouble = 10,  // "L": double for floating conversions, 32-bit for integers
+    kModifierLongDouble = 10,  // "L": long double for floating conversions, 32-bit for integers
     kModifierWChar = 11,       // 16-bit characters and strings
     kModifierInt8 = 12,
     kModifierInt16 = 13,

@@ -95,6 +95,8 @@ int PrintSpecification(W writer, void* context, const Span<C>& s) {
     switch (s.argumentKind) {
         case kModifierDouble:
             return call(s.argumentValue.d);
+        case kModifierLongDouble:
+            return call(s.argumentValue.ld);
         case kModifierLongLong:
             return call(static_cast<long long>(s.argumentValue.i64));
         case kModifierNone:
@@ -199,8 +201,14 @@ int OrderedCore(typename Writer<C>::Type writer, void* context, const C* format,
             case 'F':
             case 'g':
             case 'G':
-                s.argumentKind = kModifierDouble;
-                s.argumentValue.d = va_arg(ap, double);
+                // "L" takes a long double, which is wider than a double here.
+                if (d.modifier == kModifierLongDouble) {
+                    s.argumentKind = kModifierLongDouble;
+                    s.argumentValue.ld = va_arg(ap, long double);
+                } else {
+                    s.argumentKind = kModifierDouble;
+                    s.argumentValue.d = va_arg(ap, double);
+                }
                 break;
             case 's':
             case 'S':

@@ -59,11 +59,13 @@ template <typename C>
 struct Span {
     const C* begin = nullptr;
     const C* end = nullptr;
-    int32_t argumentKind = 0;  // numbered as the length modifiers: Int, LongLong, Double, None (pointer), Int128
+    // Numbered as the length modifiers: Int, LongLong, Double, LongDouble, None (pointer), Int128.
+    int32_t argumentKind = 0;
     union {
         int32_t i32;
         int64_t i64;
         double d;
+        long double ld;
         const void* p;
     } argumentValue{};
     C specificationText[16] = {};

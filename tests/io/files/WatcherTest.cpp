@@ -137,6 +137,45 @@ TEST(FileChangeNotification, PathsMissingDirectoriesAndConcurrentPolls) {
     EXPECT_EQ(rec.reports, 20);
 }
 
+TEST(FileChangeNotification, EntriesHashByNameAndMatchByParentAndName) {
+    using Entry = FileChangeNotification::FSEntry;
+    Entry root, other, a1, a2, b;
+    a1.msName = u"a";
+    a2.msName = u"a";
+    b.msName = u"A";
+    a1.mpParent = a2.mpParent = b.mpParent = &root;
+    for (Entry* e : {&a1, &a2, &b}) e->AddRef();  // the test's own reference: the handles never free them
+    Qel::QelIOAutoRefCount<Entry> ra1(&a1), ra2(&a2), rb(&b);
+    FileChangeNotification::FSEntryHashCompare compare;
+    EXPECT_EQ(compare(ra1), 0x050C5D7Eu);  // FNV-1 of "a"
+    EXPECT_TRUE(compare(ra1, ra2));
+    EXPECT_FALSE(compare(ra1, rb));  // case counts
+    a2.mpParent = &other;
+    EXPECT_FALSE(compare(ra1, ra2));  // the same name in another folder
+}
+
+// Polls that run out of time part-way through a folder resume there; the children compared in the earlier polls
+// of the pass are not new when the pass ends.
+TEST(FileChangeNotification, ResumedPollsReportNothingForUnchangedFiles) {
+    TempDir dir;
+    for (const char* name : {"a", "b", "c"}) qvtest::WriteFile(dir / name, name);
+    Recorder rec;
+    FileChangeNotification watcher;
+    watcher.SetWatchedDirectory(dir.path().c_str());
+    watcher.SetOptionFlags(0);
+    watcher.SetNotificationCallback(Recorder::Callback, &rec);
+    ASSERT_TRUE(watcher.Start());
+    for (int i = 0; i < 3; ++i) watcher.Poll(0);  // one file per poll
+    watcher.Poll(100000);
+    watcher.Poll(100000);
+    EXPECT_EQ(rec.reports, 0);
+
+    qvtest::WriteFile(dir / "d", "d");
+    for (int i = 0; i < 4; ++i) watcher.Poll(0);
+    EXPECT_EQ(rec.reports, 1);
+    EXPECT_EQ(rec.changes[dir / "d"], FileChangeNotification::kChangeFileName);
+}
+
 TEST(FileChangeNotification, ThreadedWatcherStopsPromptly) {
     TempDir dir;
     Recorder rec;

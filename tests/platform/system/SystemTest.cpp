@@ -149,7 +149,8 @@ TEST_F(SystemTest, NavigatorRequestsFromTheProgram) {
     EXPECT_EQ(QvTest::ReadFile(Paths().navigatorOut), "msg::orientation\ndat:n:90\n");
 
     QvTest::WriteFile(Paths().navigatorOut, "");
-    EXPECT_EQ(system->LaunchUri("http://example.org/a b?c=1&d=2"), 0);
+    // The navigator records the request; with no program to open it here the launch reports a failure.
+    EXPECT_NE(system->LaunchUri("http://example.org/a b?c=1&d=2"), 0);
     EXPECT_EQ(QvTest::ReadFile(Paths().navigatorOut), "msg::invoke\ndat::http://example.org/a b?c=1&d=2\n");
     // A line end in a URI would forge a second attribute: refused, nothing written.
     QvTest::WriteFile(Paths().navigatorOut, "");

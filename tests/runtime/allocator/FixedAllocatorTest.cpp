@@ -227,6 +227,28 @@ TEST(HandleAllocator, LockCountsAndAddresses) {
     EXPECT_FALSE(empty.Realloc(nullptr, 8));
 }
 
+// A free record slot holds a free-list link (another slot's address, or null for the last) where a live record
+// keeps its memory pointer: neither may be taken for a handle.
+TEST(HandleAllocator, OnlyLiveRecordsAnswerAnAddress) {
+    GeneralAllocator heap;
+    HandleAllocator handles(&heap, 4);
+    void* live = handles.Malloc(32);
+    void* freed = handles.Malloc(32);
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(freed, nullptr);
+    handles.Free(freed);
+    // The freed record now links to the next free slot; the last slot's link is null.
+    const void* link = static_cast<const HandleAllocator::HandleInfo*>(freed)->mpMemory;
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(handles.GetHandleFromAddress(link), nullptr);
+    EXPECT_EQ(handles.GetHandleFromAddress(nullptr), nullptr);
+    void* memory = handles.Lock(live);
+    EXPECT_EQ(handles.GetHandleFromAddress(memory), live);
+    handles.Unlock(live);
+    handles.Free(live);
+    EXPECT_EQ(handles.GetHandleFromAddress(memory), nullptr);
+}
+
 TEST(HandleAllocator, ThreadsShareTheRecords) {
     GeneralAllocator heap;
     HandleAllocator handles(&heap, 16);

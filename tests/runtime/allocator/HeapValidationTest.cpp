@@ -169,7 +169,10 @@ TEST(GeneralAllocatorReport, DescribeChunkFieldsDependOnCapacity) {
               nullptr);  // the freed chunk goes to its bin; it is no fast-bin chunk (40 bytes would be)
     heap.SetOption(GeneralAllocator::kOptionMaxFastBinRequestSize, 0);
     n = heap.DescribeChunk(chunk, text, 400, false);
-    EXPECT_NE(std::string(text, n).find("\t \t"), std::string::npos) << text;
+    const std::string freed(text, n);
+    EXPECT_NE(freed.find("\t \t"), std::string::npos) << freed;
+    // A free chunk is previewed like a used one: its bin links, then the bytes left from its use.
+    EXPECT_NE(freed.find(" 71 71"), std::string::npos) << freed;
     heap.Free(spacer);
 }
 

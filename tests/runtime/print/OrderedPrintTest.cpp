@@ -31,6 +31,7 @@ TEST(OrderedPrint, PositionsSeparatorsAndConversions) {
     EXPECT_EQ(O("%2:s=%1:*d", 4, 7, "w"), "w=   7");             // a '*' value comes right before its argument
     EXPECT_EQ(O("plain"), "plain");
     EXPECT_EQ(O("%1:p", reinterpret_cast<void*>(0xabc)), "abc");
+    EXPECT_EQ(O("%2:d %1:.2Lf %3:s", 2.5L, 7, "x"), "7 2.50 x");  // "L" takes a long double
 }
 
 TEST(OrderedPrint, MalformedFormatsFail) {

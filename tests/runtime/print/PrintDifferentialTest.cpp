@@ -8,8 +8,8 @@
 //  - a negative '*' precision counts as 0 (glibc takes it as omitted): glibc gets 0;
 //  - %p prints the pointer as %lx would (no "0x", "(nil)" never): glibc gets %lx;
 //  - a null string prints "(null)", also cut by a precision (glibc prints nothing for "%.3s"): glibc gets "(null)";
-//  - I8, I16, I32, I64 and L with integers are hh, h, none, ll and none; L with doubles takes a double (glibc a
-//    long double, given the same value);
+//  - I8, I16, I32, I64 and L with integers are hh, h, none, ll and none; L with doubles takes a long double, as
+//    glibc's does, and prints its double value (both sides are given a value a double holds);
 //  - inf and nan never take '+' or ' ', and negative zero prints without '-': glibc's format loses the sign flags
 //    for them, and prints zero as +0;
 //  - %a and %A are the g-style conversion with 'E' (not hexadecimal): glibc gets %G (%g for inf and nan of %a);
@@ -368,7 +368,8 @@ void DrawDouble(Generator& g, std::string* report, int* mismatches) {
     d.glibc = "<%" + glibcFlags + glibcSizes + length + glibcConv + ">";
     auto ours = [&](auto... a) { return Ours(d.ours, a...); };
     auto theirs = [&](auto... a) { return Glibc(d.glibc, a...); };
-    const std::string a = WithStars(ours, d.oursStars, value);
+    const std::string a = length[0] == 'L' ? WithStars(ours, d.oursStars, static_cast<long double>(value))
+                                           : WithStars(ours, d.oursStars, value);
     const std::string b = length[0] == 'L' ? WithStars(theirs, d.glibcStars, static_cast<long double>(glibcValue))
                                            : WithStars(theirs, d.glibcStars, glibcValue);
     char v[40];

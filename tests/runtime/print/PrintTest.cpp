@@ -155,6 +155,17 @@ TEST(Print, DoubleConversions) {
     for (const auto& c : cases) EXPECT_EQ(P(c.format, c.value), c.expected) << c.format;
 }
 
+// "L" takes a long double argument, as glibc's printf does; the digits are those of its double value.
+TEST(Print, LongDoubleArgumentsMatchGlibc) {
+    for (const char* format : {"%Lf", "%.3Le", "%LG", "%10.2Lf|", "%Lf %d"}) {
+        for (long double v : {1.5L, -0.25L, 123456789.125L, 1e300L, 0.1L}) {
+            char theirs[512];
+            std::snprintf(theirs, sizeof theirs, format, static_cast<long double>(static_cast<double>(v)), 7);
+            EXPECT_EQ(P(format, v, 7), theirs) << format << " " << static_cast<double>(v);
+        }
+    }
+}
+
 TEST(Print, LongestConversionsStayWithinTheBuffers) {
     static char out[2048];
     int n = Snprintf(out, sizeof out, "%.1024f", -1.7976931348623157e308);

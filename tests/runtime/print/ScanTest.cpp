@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -122,6 +123,23 @@ TEST(Scan, FloatingConversions) {
     float f = 0;
     EXPECT_EQ(Sscanf("3.25", "%f", &f), 1);
     EXPECT_EQ(f, 3.25f);
+}
+
+// "L" stores a long double, as glibc's sscanf does; the engine reads at double precision, so glibc's reading is
+// compared rounded to a double.
+TEST(Scan, LongDoubleDestinations) {
+    for (const char* format : {"%Lf", "%Le", "%Lg", "%LG", "%La"}) {
+        for (const char* text : {"1.5e3", "-0.25", "0.1", "123456789.125", "inf", "-1e300", "7"}) {
+            long double ours = -7.0L, theirs = -7.0L;
+            EXPECT_EQ(Sscanf(text, format, &ours), 1) << format << " " << text;
+            ASSERT_EQ(std::sscanf(text, format, &theirs), 1);
+            EXPECT_EQ(ours, static_cast<long double>(static_cast<double>(theirs))) << format << " " << text;
+        }
+    }
+    long double pair[2] = {0, 0};
+    EXPECT_EQ(Sscanf("2.5 -4", "%Lf %Lg", &pair[0], &pair[1]), 2);
+    EXPECT_EQ(pair[0], 2.5L);
+    EXPECT_EQ(pair[1], -4.0L);
 }
 
 TEST(Scan, CharacterStringAndSetConversions) {

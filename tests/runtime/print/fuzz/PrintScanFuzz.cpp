@@ -20,7 +20,8 @@ namespace {
 using namespace Qel::StdC;
 using namespace Qel::StdC::SprintfLocal;
 
-// Arguments the format takes from the integer and the floating parts of the list; false when it takes 128 bits.
+// Arguments the format takes from the integer and the floating parts of the list; false when it takes 128 bits
+// or a long double (which the call does not pass: it would be read from the stack beyond the arguments).
 bool CountArguments(const char* format, int* integers, int* doubles) {
     *integers = *doubles = 0;
     for (const char* p = format; *p;) {
@@ -42,6 +43,7 @@ bool CountArguments(const char* format, int* integers, int* doubles) {
             case 'G':
             case 'a':
             case 'A':
+                if (d.modifier == kModifierLongDouble) return false;
                 ++*doubles;
                 break;
             case 'd':
