@@ -44,10 +44,11 @@ void PxDeviceInfo::measure() {
 }
 
 void PxDeviceInfo::initialize(int32_t orientation, bool /*flag*/) {
-    // This platform's probes find no OS version, device model or architecture, and no ad or display-link
-    // support: the version and device type stay unknown.
-    s_osVersion = -1;
-    s_deviceType = -1;
+    determineOSVersion();
+    determineDevice();
+    determineArch();
+    determineIAdSupport();
+    determineDisplayLinkSupport();
     s_displayScale = 1.0f;
     measure();
     // A refused orientation (0, or the one already set) stays as it was; the new sizes are turned to it, so a

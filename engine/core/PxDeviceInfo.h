@@ -75,6 +75,13 @@ public:
 
 private:
     static void measure();
+    // The platform probes. This platform has none to ask: the OS version and the device model stay unknown, the
+    // architecture as it was, and there is no ad or display-link support to record.
+    static void determineOSVersion() { s_osVersion = -1; }
+    static void determineDevice() { s_deviceType = -1; }
+    static void determineArch() {}
+    static void determineIAdSupport() {}
+    static void determineDisplayLinkSupport() {}
 
     static const MainScreen* s_mainScreen;
     static bool s_initialized;

@@ -20,7 +20,7 @@ enum PxTouchEventType : int32_t {
 };
 
 // Set on ended records only; 0 on every other.
-enum PxTouchGesture : int32_t {
+enum PxTouchGestureType : int32_t {
     GestureNone = 0,
     GestureTap = 1,
     GestureSwipeUp = 2,

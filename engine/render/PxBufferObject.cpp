@@ -17,12 +17,12 @@ int32_t BlocksFor(long bytes) {
     return bytes > 0 ? int32_t(((bytes - 1) >> 5) + 1) : 0;
 }
 
-int32_t byStart(void*, PxLinkedList::Node* a, PxLinkedList::Node* b) {
+int32_t orderSortFunc(void*, PxLinkedList::Node* a, PxLinkedList::Node* b) {
     return static_cast<PxBufferObject::Block*>(b)->start < static_cast<PxBufferObject::Block*>(a)->start ? -1 : 0;
 }
 
 // Largest first.
-int32_t bySize(void*, PxLinkedList::Node* a, PxLinkedList::Node* b) {
+int32_t sizeSortFunc(void*, PxLinkedList::Node* a, PxLinkedList::Node* b) {
     return static_cast<PxBufferObject::Block*>(b)->length > static_cast<PxBufferObject::Block*>(a)->length ? -1 : 0;
 }
 
@@ -119,7 +119,7 @@ PxBufferObjectSegment* PxBufferObject::allocSegment(long count, long stride) {
     if (count <= 0 || stride <= 0 || count > (long(1) << 31) / stride) return nullptr;
     const int32_t needed = BlocksFor(count * stride);
     if (getBlocksAvail() < needed) return nullptr;
-    m_freeRanges.sort(nullptr, bySize);
+    m_freeRanges.sort(nullptr, sizeSortFunc);
     for (PxLinkedList::Node* node = m_freeRanges.getFirst(); node; node = node->getNext()) {
         Block* range = static_cast<Block*>(node);
         if (range->length < needed) continue;
@@ -157,7 +157,7 @@ void PxBufferObject::freeSegment(PxBufferObjectSegment* segment) {
         else
             m_freeRanges.insertFirst(range);
     };
-    m_freeRanges.sort(nullptr, byStart);
+    m_freeRanges.sort(nullptr, orderSortFunc);
     if (m_freeRanges.isEmpty()) {
         insert(nullptr, nullptr);
     } else {
@@ -199,7 +199,7 @@ void PxBufferObject::freeSegment(PxBufferObjectSegment* segment) {
 
 long PxBufferObject::getLargestUnallocatedBlock() {
     if (m_freeRanges.isEmpty()) return 0;
-    m_freeRanges.sort(nullptr, bySize);
+    m_freeRanges.sort(nullptr, sizeSortFunc);
     return long(static_cast<Block*>(m_freeRanges.getLast())->length) * kBlockSize;
 }
 

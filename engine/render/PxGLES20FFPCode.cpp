@@ -1,5 +1,7 @@
 #include "engine/render/PxGLES20FFPCode.h"
 
+#include "engine/render/PxGLES20Renderer.h"
+
 namespace pellix {
 
 using namespace PxShaderDefs;
@@ -252,7 +254,7 @@ const PxGLES20FFPComponentCode g_ffpComponentCode[11] = {
 };
 #undef PX_UNIFORMS
 
-const char* const g_ffpUniformNames[59] = {
+const char* const PxGLES20Renderer::s_aFFPUniformNames[59] = {
     "u_model",
     "u_view",
     "u_invView",

@@ -1,5 +1,6 @@
 #pragma once
-// The GLSL of the fixed-function components and the names of the uniforms the state cache sets.
+// The GLSL of the fixed-function components (the names of the uniforms the state cache sets are the
+// renderer's s_aFFPUniformNames, defined beside them).
 
 #include <cstdint>
 
@@ -20,7 +21,5 @@ struct PxGLES20FFPComponentCode {
 
 // Indexed by PxGLES20Renderer::FFPComponent.
 extern const PxGLES20FFPComponentCode g_ffpComponentCode[11];
-// Indexed by PxGLES20Renderer::FFPUniform.
-extern const char* const g_ffpUniformNames[59];
 
 }  // namespace pellix

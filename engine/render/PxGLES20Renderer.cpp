@@ -85,8 +85,9 @@ PxGLES20Renderer::PxGLES20Renderer() {
     m_uiLightCount = 4;
     m_fMaxAnisotropy = anisotropy;
     for (int u = 0; u < NumFFPUniforms; ++u)
-        m_auiUniformKeys[u] = PxUtil::crc32(1, reinterpret_cast<const unsigned char*>(g_ffpUniformNames[u]),
-                                            std::strlen(g_ffpUniformNames[u]));
+        m_auiUniformKeys[u] =
+            PxUtil::crc32(1, reinterpret_cast<const unsigned char*>(PxGLES20Renderer::s_aFFPUniformNames[u]),
+                          std::strlen(PxGLES20Renderer::s_aFFPUniformNames[u]));
     for (int s = 0; s < kNumStacks; ++s) m_stacks[s][0] = PxMatrix44::IDENTITY;
     if (!m_pGL) return;
     createFFPComponents();

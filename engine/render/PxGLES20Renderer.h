@@ -90,6 +90,8 @@ public:
     static const unsigned int s_aFrontFaces[2];
     static const unsigned int s_aTextureParamValues[10];
     static const unsigned int s_aTextureUnits[4];
+    // The 59 uniform names the state cache sets, indexed by FFPUniform.
+    static const char* const s_aFFPUniformNames[59];
 
     void init() override { PxGLRenderer::init(); }
     const char* getGLExtensions() override;

@@ -245,6 +245,10 @@ void PxGLES20State::setVertexBuffer(unsigned long id) {
     if (m_uiVertexBuffer == id) return;
     m_uiVertexBuffer = static_cast<uint32_t>(id);
     mark(DirtyVertexBuffer, DirtyBuffers);
+    // An enabled array keeps reading the buffer its pointer was given under, so its pointer goes again under
+    // this one even when its values stay (the committed state takes the bindings over before the buffers).
+    for (unsigned long a = 0; a < NumVertexAttribs; ++a)
+        if (m_attribs[a].enabled && m_attribs[a].buffer != m_uiVertexBuffer) markAttrib(a, AttribDirtyBinding);
 }
 
 void PxGLES20State::setIndexBuffer(unsigned long id) {
@@ -774,7 +778,8 @@ void PxGLES20State::commitAttribBinding(unsigned long attrib) {
     if (attrib >= NumVertexAttribs) return;
     const long location = m_pRenderer->getVertAttribLocation(static_cast<VertexAttrib>(attrib));
     if (location < 0) return;
-    const VertexAttribInfo& info = m_attribs[attrib];
+    VertexAttribInfo& info = m_attribs[attrib];
+    info.buffer = m_uiVertexBuffer;  // the buffer GL now reads this array from
     m_pGL->glVertexAttribPointer(static_cast<GLuint>(location), info.size,
                                  lookup(PxGLES20Renderer::s_aDataTypes, 9, info.type), info.normalized, info.stride,
                                  info.pointer);

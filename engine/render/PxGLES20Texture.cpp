@@ -23,14 +23,13 @@ const unsigned int PxGLES20Texture::s_aGLFormats[6] = {GL_RGB,   GL_RGBA,      G
 const unsigned int PxGLES20Texture::s_aGLDataTypes[4] = {GL_UNSIGNED_BYTE, GL_UNSIGNED_SHORT_4_4_4_4,
                                                          GL_UNSIGNED_SHORT_5_5_5_1, GL_UNSIGNED_SHORT_5_6_5};
 
-namespace {
-const GLint kMagFilters[2] = {GL_NEAREST, GL_LINEAR};
-const GLint kMinFilters[2] = {GL_NEAREST, GL_LINEAR};
-// Indexed by minification x 2 + mipmap filter.
-const GLint kMinMipmapFilters[4] = {GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR_MIPMAP_NEAREST,
-                                    GL_LINEAR_MIPMAP_LINEAR};
-const GLint kWrapModes[3] = {GL_CLAMP_TO_EDGE, GL_REPEAT, GL_MIRRORED_REPEAT};
+const int PxGLES20Texture::s_aTextureMagFilterTypes[2] = {GL_NEAREST, GL_LINEAR};
+const int PxGLES20Texture::s_aTextureMinFilterTypes[2] = {GL_NEAREST, GL_LINEAR};
+const int PxGLES20Texture::s_aTextureMinMipmapFilterTypes[4] = {GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST_MIPMAP_LINEAR,
+                                                                GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
+const int PxGLES20Texture::s_aTextureWrapTypes[3] = {GL_CLAMP_TO_EDGE, GL_REPEAT, GL_MIRRORED_REPEAT};
 
+namespace {
 GLenum tableValue(const unsigned int* table, int size, int32_t value) {
     return table[value >= 0 && value < size ? value : 0];
 }
@@ -106,14 +105,15 @@ void PxGLES20Texture::localBind() {
 }
 
 PxTexture::TextureMagFilter PxGLES20Texture::updateMagFilter() {
-    m_pGL->glTexParameteri(usageTarget(), GL_TEXTURE_MAG_FILTER, pick(kMagFilters, 2, m_requested.magFilter));
+    m_pGL->glTexParameteri(usageTarget(), GL_TEXTURE_MAG_FILTER,
+                           pick(s_aTextureMagFilterTypes, 2, m_requested.magFilter));
     return m_requested.magFilter;
 }
 
 void PxGLES20Texture::sendMinFilter() {
-    const GLint value = getMipmapCount() != 0
-                            ? pick(kMinMipmapFilters, 4, m_requested.minFilter * 2 + m_requested.mipmapFilter)
-                            : pick(kMinFilters, 2, m_requested.minFilter);
+    const GLint value = getMipmapCount() != 0 ? pick(s_aTextureMinMipmapFilterTypes, 4,
+                                                     m_requested.minFilter * 2 + m_requested.mipmapFilter)
+                                              : pick(s_aTextureMinFilterTypes, 2, m_requested.minFilter);
     m_pGL->glTexParameteri(usageTarget(), GL_TEXTURE_MIN_FILTER, value);
 }
 
@@ -128,12 +128,12 @@ PxTexture::TextureMipmapFilter PxGLES20Texture::updateMipmapFilter() {
 }
 
 PxTexture::TextureWrapping PxGLES20Texture::updateWrapS() {
-    m_pGL->glTexParameteri(usageTarget(), GL_TEXTURE_WRAP_S, pick(kWrapModes, 3, m_requested.wrapS));
+    m_pGL->glTexParameteri(usageTarget(), GL_TEXTURE_WRAP_S, pick(s_aTextureWrapTypes, 3, m_requested.wrapS));
     return m_requested.wrapS;
 }
 
 PxTexture::TextureWrapping PxGLES20Texture::updateWrapT() {
-    m_pGL->glTexParameteri(usageTarget(), GL_TEXTURE_WRAP_T, pick(kWrapModes, 3, m_requested.wrapT));
+    m_pGL->glTexParameteri(usageTarget(), GL_TEXTURE_WRAP_T, pick(s_aTextureWrapTypes, 3, m_requested.wrapT));
     return m_requested.wrapT;
 }
 

@@ -44,6 +44,11 @@ public:
     static const unsigned int s_aTextureImageTypes[7];
     static const unsigned int s_aGLFormats[6];
     static const unsigned int s_aGLDataTypes[4];
+    static const int s_aTextureMagFilterTypes[2];
+    static const int s_aTextureMinFilterTypes[2];
+    // Indexed by minification x 2 + mipmap filter.
+    static const int s_aTextureMinMipmapFilterTypes[4];
+    static const int s_aTextureWrapTypes[3];
 
 protected:
     unsigned int usageTarget() const;

@@ -290,7 +290,7 @@ void PxUIElement::touchCancelled() {
     m_iTouchStartX = m_iTouchStartY = -1;
 }
 
-void PxUIElement::installGestureResponse(PxTouchGesture gesture, int32_t response) {
+void PxUIElement::installGestureResponse(PxTouchGestureType gesture, int32_t response) {
     for (GestureResponse& g : m_gestureResponses) {
         if (g.gesture == 0) {
             g.gesture = gesture;

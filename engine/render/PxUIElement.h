@@ -216,7 +216,7 @@ public:
     void moveToBack();
 
     // Stores the pair in the first free entry of two; nothing when both are used.
-    void installGestureResponse(PxTouchGesture gesture, int32_t response);
+    void installGestureResponse(PxTouchGestureType gesture, int32_t response);
 
     // Animations: between initAnimation and commitAnimation, setLocalBounds, move, setAlpha and setScale record
     // their change in the animation being defined instead of applying it.

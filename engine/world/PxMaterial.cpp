@@ -35,7 +35,7 @@ void PxMaterial::Pass::removeProperty(PxMaterialProperty* property) {
 }
 
 void PxMaterial::Pass::clear() {
-    for (PxMaterialProperty* p : m_properties) delete p;
+    std::for_each(m_properties.begin(), m_properties.end(), PxDeleteObjectFunc());
     m_properties.clear();
     m_end.clear();
     m_dynamic.clear();
@@ -68,7 +68,7 @@ void PxMaterial::addPass(Pass* pass) {
 }
 
 void PxMaterial::clear() {
-    for (Pass* p : m_passes) delete p;
+    std::for_each(m_passes.begin(), m_passes.end(), PxDeleteObjectFunc());
     m_passes.clear();
     m_bDynamic = false;
     m_bTransparent = false;

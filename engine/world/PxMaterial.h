@@ -15,6 +15,14 @@
 
 namespace pellix {
 
+// Destroys a pass or a property of a material's lists through its virtual destructor; null is ignored.
+struct PxDeleteObjectFunc {
+    template <typename T>
+    void operator()(T* object) const {
+        delete object;
+    }
+};
+
 class PxMaterialProperty;
 
 class PxMaterial : public PxRefObject {

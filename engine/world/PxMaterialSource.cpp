@@ -71,7 +71,7 @@ PxMaterialPassSource::~PxMaterialPassSource() {
 }
 
 uint32_t PxMaterialPassSource::_read(PxStream* stream, uint32_t limit, PxDataReadReport& report) {
-    PxDataHeader header;
+    PxMaterialPassSourceHeader header;
     const uint32_t n = header.readChecked(stream, limit, report);
     if (!n) return 0;
     setBlockSize(header.getBlockSize());

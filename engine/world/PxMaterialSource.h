@@ -67,6 +67,9 @@ private:
     uint8_t* m_pData = nullptr;
 };
 
+// A pass's fixed header is the chunk header alone.
+class PxMaterialPassSourceHeader : public PxDataHeader {};
+
 // A pass: its properties in file order. A pass does not keep its own tag.
 class PxMaterialPassSource : public PxDataObjectLoader {
 public:

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <new>
+#include <utility>
 
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxFileStream.h"
@@ -585,6 +586,16 @@ int PxParticleSystem::qsortFunc(const void* a, const void* b) {
     if (ea != eb) return ea < eb ? -1 : 1;
     if (p->emitterIndex != q->emitterIndex) return p->emitterIndex < q->emitterIndex ? -1 : 1;
     return 0;
+}
+
+int PxParticleSystem::qsCompareFunc(void* array, long i, long j) {
+    PxParticle** entries = static_cast<PxParticle**>(array);
+    return qsortFunc(&entries[i], &entries[j]);
+}
+
+void PxParticleSystem::qsSwapFunc(void* array, long i, long j) {
+    PxParticle** entries = static_cast<PxParticle**>(array);
+    std::swap(entries[i], entries[j]);
 }
 
 int PxParticleSystem::imageIndex(const Emitter& m, const PxParticle& p) {

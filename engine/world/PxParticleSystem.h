@@ -181,7 +181,11 @@ public:
     // The fraction of a key segment: at steps into the segment from..to, eased by the mode. A segment of zero
     // length gives 1 (the later key's value).
     static float interpolate(int from, int to, int at, PxParticleSystemInterpolation mode);
+    // The drawing order of two entries of the sort array (particle pointers): by running effect in address
+    // order, then by emitter index. The index forms order and swap entries i and j of such an array.
     static int qsortFunc(const void* a, const void* b);
+    static int qsCompareFunc(void* array, long i, long j);
+    static void qsSwapFunc(void* array, long i, long j);
 
     // What a particle shows at its age: the sprite image (-1 = a plain quad), the size in sprite pixels and
     // the colour with alpha (0 to 1); the tint replaces the colour keys of a tinted effect.

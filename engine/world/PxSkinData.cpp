@@ -12,12 +12,12 @@ uint64_t PxSkinData::g_vertexMajorAllocSize = 0;
 
 namespace {
 
-long pairCompare(void* data, long i, long j) {
+long _pairCompare(void* data, long i, long j) {
     const PxSkinData::Pair* p = static_cast<const PxSkinData::Pair*>(data);
     return p[i].vertex > p[j].vertex ? 1 : p[i].vertex < p[j].vertex ? -1 : 0;
 }
 
-void pairSwap(void* data, long i, long j) {
+void _pairSwap(void* data, long i, long j) {
     PxSkinData::Pair* p = static_cast<PxSkinData::Pair*>(data);
     const PxSkinData::Pair t = p[i];
     p[i] = p[j];
@@ -75,7 +75,7 @@ PxSkinData::SkinNode::SkinNode(const PxSkinnerSource& source, uint32_t vertexLim
             any = true;
         }
         jointVertexCounts[j] = kept;
-        if (kept > 1) PxUtil::quicksort(next, 0, static_cast<long>(kept) - 1, pairCompare, pairSwap);
+        if (kept > 1) PxUtil::quicksort(next, 0, static_cast<long>(kept) - 1, _pairCompare, _pairSwap);
         next += kept;
     }
     if (dropped)

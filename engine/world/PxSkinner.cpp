@@ -56,22 +56,36 @@ void skinLayout(const float* blend, const PxSkinData::Influence* influences, uin
 
 }  // namespace
 
+#define PX_SKIN_ROUTINE(name, normal, tangent, color, uv)                                             \
+    void PxSkinner::name(const float* blend, const PxSkinData::Influence* influences, uint32_t count, \
+                         const uint8_t* src, uint8_t* dst, uint32_t stride) {                         \
+        skinLayout<normal, tangent, color, uv>(blend, influences, count, src, dst, stride);           \
+    }
+PX_SKIN_ROUTINE(skin_P, false, false, false, false)
+PX_SKIN_ROUTINE(skin_PN, true, false, false, false)
+PX_SKIN_ROUTINE(skin_PT, false, false, false, true)
+PX_SKIN_ROUTINE(skin_PNT, true, false, false, true)
+PX_SKIN_ROUTINE(skin_PNGT, true, true, false, true)
+PX_SKIN_ROUTINE(skin_PCT, false, false, true, true)
+PX_SKIN_ROUTINE(skin_PNCT, true, false, true, true)
+#undef PX_SKIN_ROUTINE
+
 PxSkinner::SkinRoutine PxSkinner::routineFor(uint32_t vertexFlags) {
     switch (vertexFlags) {
         case 0x00:
-            return skinLayout<false, false, false, false>;
+            return skin_P;
         case 0x01:
-            return skinLayout<true, false, false, false>;
+            return skin_PN;
         case 0x08:
-            return skinLayout<false, false, false, true>;
+            return skin_PT;
         case 0x09:
-            return skinLayout<true, false, false, true>;
+            return skin_PNT;
         case 0x0B:
-            return skinLayout<true, true, false, true>;
+            return skin_PNGT;
         case 0x0C:
-            return skinLayout<false, false, true, true>;
+            return skin_PCT;
         case 0x0D:
-            return skinLayout<true, false, true, true>;
+            return skin_PNCT;
         default:
             return nullptr;
     }

@@ -57,6 +57,13 @@ public:
     using SkinRoutine = void (*)(const float* blend, const PxSkinData::Influence* influences, uint32_t count,
                                  const uint8_t* src, uint8_t* dst, uint32_t stride);
     static SkinRoutine routineFor(uint32_t vertexFlags);
+    static void skin_P(const float*, const PxSkinData::Influence*, uint32_t, const uint8_t*, uint8_t*, uint32_t);
+    static void skin_PN(const float*, const PxSkinData::Influence*, uint32_t, const uint8_t*, uint8_t*, uint32_t);
+    static void skin_PT(const float*, const PxSkinData::Influence*, uint32_t, const uint8_t*, uint8_t*, uint32_t);
+    static void skin_PNT(const float*, const PxSkinData::Influence*, uint32_t, const uint8_t*, uint8_t*, uint32_t);
+    static void skin_PNGT(const float*, const PxSkinData::Influence*, uint32_t, const uint8_t*, uint8_t*, uint32_t);
+    static void skin_PCT(const float*, const PxSkinData::Influence*, uint32_t, const uint8_t*, uint8_t*, uint32_t);
+    static void skin_PNCT(const float*, const PxSkinData::Influence*, uint32_t, const uint8_t*, uint8_t*, uint32_t);
     // Recomputes the blend matrices and deforms the source vertices into the destination for the layout: at most
     // the skin node's vertex count and never more than `vertexLimit` (the mesh's vertex count); `written` says how
     // many. False, with nothing written, for a layout without a routine or a mesh without a skin node.

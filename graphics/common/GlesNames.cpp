@@ -1,5 +1,6 @@
 #include "graphics/common/GlesNames.h"
 
+#include <atomic>
 #include <cstddef>
 #include <iterator>
 #include <mutex>
@@ -498,7 +499,7 @@ QV_GLES20_EXTENSION_FUNCTIONS(QV_GLES_DESCRIPTOR)
 #undef QV_GLES_DESCRIPTOR
 }  // namespace Es20Descriptor
 
-const FunctionRow kFunctions[] = {
+const FunctionRow gGlesFunctions[] = {
 #define QV_GLES_ROW_ES11(name, descriptor) {#name, descriptor},
 #define QV_GLES_ROW_ES20(name) {#name, Es20Descriptor::name},
     QV_GLES_FUNCTION_IDS(QV_GLES_ROW_ES11, QV_GLES_ROW_ES20)
@@ -506,7 +507,7 @@ const FunctionRow kFunctions[] = {
 #undef QV_GLES_ROW_ES20
         {"Count", ""},
 };
-static_assert(std::size(kFunctions) == static_cast<size_t>(GlesFn::Count) + 1);
+static_assert(std::size(gGlesFunctions) == static_cast<size_t>(GlesFn::Count) + 1);
 // Every function of the ES 2.0 tables has its row (a name twice would not compile).
 #define QV_GLES_COUNT_ES11(name, descriptor)
 #define QV_GLES_COUNT_ES20(name) +1
@@ -517,17 +518,20 @@ static_assert(0 QV_GLES_FUNCTION_IDS(QV_GLES_COUNT_ES11, QV_GLES_COUNT_ES20) ==
 
 const char* gGlesConstants[kGlesConstantTableSize];
 std::once_flag gConstantsFilled;
+// Set once the table is filled; the fill itself runs once, whichever thread asks first.
+std::atomic<bool> gIsInitialized{false};
 char gGlesUnknownError[32];
 
 void InitConstants() {
     for (const char*& name : gGlesConstants) name = nullptr;
     for (const GlesConstant& constant : kConstants) gGlesConstants[constant.value] = constant.name;
+    gIsInitialized = true;
 }
 
 }  // namespace
 
 const char* GlesGetConstantName(uint32_t value) {
-    std::call_once(gConstantsFilled, InitConstants);
+    if (!gIsInitialized) std::call_once(gConstantsFilled, InitConstants);
     return value < kGlesConstantTableSize ? gGlesConstants[value] : nullptr;
 }
 
@@ -536,11 +540,11 @@ const GlesConstant* GlesGetConstantList() {
 }
 
 const char* GlesGetFunctionName(GlesFn fn) {
-    return kFunctions[static_cast<int32_t>(fn)].name;
+    return gGlesFunctions[static_cast<int32_t>(fn)].name;
 }
 
 const char* GlesGetFunctionParams(GlesFn fn) {
-    return kFunctions[static_cast<int32_t>(fn)].params;
+    return gGlesFunctions[static_cast<int32_t>(fn)].params;
 }
 
 const char* GlesGetErrorName(uint32_t error) {

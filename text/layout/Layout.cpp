@@ -116,6 +116,7 @@ uint32_t LayoutSimpleArray(const Char* text, uint32_t count, float x, float y, F
 template <typename Char>
 uint32_t LayoutSimpleLine(const Char* text, uint32_t count, float x, float y, Font* font, LineLayout& layout,
                           const LayoutSettings* settings, uint32_t flags) {
+    if (!text) count = 0;  // a null text is an empty line, whatever count comes with it
     layout.NewLine();
     layout.mbSimpleLayout = true;
     layout.mGlyphArray.resize(count);
@@ -232,7 +233,7 @@ void Layout::EnsureFonts(const TextStyle* style) {
 uint32_t Layout::LayoutSimple(const char16_t* text, uint32_t count, float x, float y, Font* font,
                               GlyphDisplayEntry* entries) {
     if (!font) font = FirstFont();
-    if (!font || !entries) return 0;
+    if (!font || !entries || !text) return 0;
     FontMetrics fm;
     font->GetFontMetrics(fm);
     const float yScale = mLayoutSettings.mfYScale;
@@ -258,6 +259,7 @@ uint32_t Layout::LayoutSimple(const char16_t* text, uint32_t count, float x, flo
 
 uint32_t Layout::LayoutSimple(const char* text, uint32_t count, float x, float y, Font* font,
                               GlyphDisplayEntry* entries) {
+    if (!text) return 0;
     std::u16string wide;
     for (uint32_t i = 0; i < count; ++i) wide.push_back(char16_t(static_cast<unsigned char>(text[i])));
     return LayoutSimple(wide.data(), count, x, y, font, entries);
@@ -443,8 +445,9 @@ uint32_t Layout::LayoutTextLineLocked(const char16_t* text, uint32_t count, floa
     m.mfBaseline = 1;
     m.mnLineCount = 1;
     uint32_t placed = 0;
+    if (!text) count = 0;  // a null text is an empty line, whatever count comes with it
     if (capacity > kLayoutScratchCapacity) capacity = kLayoutScratchCapacity;
-    if (count > 0 && text) {
+    if (count > 0) {
         if (count >= kLayoutScratchCapacity) {
             if (metrics) *metrics = LayoutMetrics();
             return 0;  // more than the scratch area holds: nothing is laid out

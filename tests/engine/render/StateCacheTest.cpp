@@ -109,6 +109,26 @@ TEST_F(StateCache, LightUnitAndAttributeMarksReachTheirItems) {
     EXPECT_FALSE(wanted().isVertexAttribStateDirty(AttribColor, S::AttribDirtyBinding));
 }
 
+// GL reads an attribute from the buffer bound when its pointer was given, so a pointer that stays while the
+// vertex buffer changes must be given again.
+TEST_F(StateCache, AChangedVertexBufferResendsTheAttributePointer) {
+    renderer->enableVertexAttribArray(AttribPosition);
+    auto drawWith = [&](unsigned long buffer, uintptr_t pointer) {
+        gl().Clear();
+        renderer->bindBuffer(BufferVertex, buffer);
+        renderer->setVertexAttribPointer(AttribPosition, 3, DataFloat, 12, reinterpret_cast<void*>(pointer), 0, 0);
+        Draw();
+        return gl().Calls("glVertexAttribPointer");
+    };
+    EXPECT_EQ(drawWith(1, 0x10).size(), 1u);
+    EXPECT_EQ(drawWith(1, 0x20).size(), 1u);
+    const Calls third = drawWith(2, 0x20);
+    ASSERT_EQ(third.size(), 1u) << "the pointer under buffer 2";
+    EXPECT_NE(third[0].find("0x20"), std::string::npos) << third[0];
+    EXPECT_EQ(gl().Calls("glBindBuffer"), Calls{"glBindBuffer(GL_ARRAY_BUFFER, 2)"});
+    EXPECT_TRUE(drawWith(2, 0x20).empty()) << "nothing changed";
+}
+
 TEST_F(StateCache, SetAndSetBackSendsNothing) {
     renderer->enableCap(CapBlend);
     renderer->disableCap(CapBlend);

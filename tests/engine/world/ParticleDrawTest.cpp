@@ -172,3 +172,29 @@ TEST_F(ParticleDrawing, DamagedDescriptionFilesLeaveWhatWasRead) {
     PxParticleSystem missing(g, &graph, "", "absent", "txt");
     EXPECT_EQ(missing.getEffectCount(), 0);
 }
+
+// The drawing order groups particles by running effect (address order), then by emitter; the index forms sort an
+// array of particle pointers the same way.
+TEST(ParticleOrder, EffectThenEmitterInEveryForm) {
+    PxParticle particles[3] = {};
+    PxRunningParticleEffect effects[2];
+    PxRunningParticleEffect* first = &effects[0] < &effects[1] ? &effects[0] : &effects[1];
+    PxRunningParticleEffect* second = first == &effects[0] ? &effects[1] : &effects[0];
+    particles[0].effect = second;
+    particles[0].emitterIndex = 0;
+    particles[1].effect = first;
+    particles[1].emitterIndex = 2;
+    particles[2].effect = first;
+    particles[2].emitterIndex = 1;
+    PxParticle* entries[3] = {&particles[0], &particles[1], &particles[2]};
+    EXPECT_EQ(PxParticleSystem::qsortFunc(&entries[0], &entries[1]), 1);   // a later effect
+    EXPECT_EQ(PxParticleSystem::qsortFunc(&entries[2], &entries[1]), -1);  // the same effect, a lower emitter
+    EXPECT_EQ(PxParticleSystem::qsortFunc(&entries[1], &entries[1]), 0);
+    for (long i = 0; i < 3; ++i)
+        for (long j = 0; j < 3; ++j)
+            EXPECT_EQ(PxParticleSystem::qsCompareFunc(entries, i, j),
+                      PxParticleSystem::qsortFunc(&entries[i], &entries[j]));
+    PxParticleSystem::qsSwapFunc(entries, 0, 2);
+    EXPECT_EQ(entries[0], &particles[2]);
+    EXPECT_EQ(entries[2], &particles[0]);
+}

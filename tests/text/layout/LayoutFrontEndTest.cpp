@@ -129,6 +129,25 @@ TEST_F(LayoutFrontEnd, LinesAndParagraphsThroughTheScratchArea) {
     EXPECT_GT(entries[0].mfPenX, 0);  // centred, not at the left edge
     EXPECT_EQ(layout.LayoutTextParagraph(para.data(), 0, 0, 0, width, 200, &centred, entries.data(), 1024, &m), 0u);
     EXPECT_FLOAT_EQ(m.mfBaseline, 1);
+
+    // A null text with a count is an empty line: nothing is placed and nothing is read through the null.
+    for (GlyphDisplayEntry* out : {entries.data(), static_cast<GlyphDisplayEntry*>(nullptr)}) {
+        m = LayoutMetrics();
+        m.mnVisibleCharCount = 99;
+        EXPECT_EQ(layout.LayoutTextLine(nullptr, 5, 0, 0, nullptr, out, 1024, &m), 0u);
+        EXPECT_EQ(m.mnCharCount, 0u);
+        EXPECT_EQ(m.mnVisibleCharCount, 0u);
+        EXPECT_FLOAT_EQ(m.mfWidth, 0);
+        EXPECT_FLOAT_EQ(m.mfBaseline, 1);
+        EXPECT_EQ(m.mnLineCount, 1u);
+    }
+    // The simple layouts take a null text the same way.
+    EXPECT_EQ(layout.LayoutSimple(static_cast<const char16_t*>(nullptr), 5, 0, 0, font, entries.data()), 0u);
+    EXPECT_EQ(layout.LayoutSimple(static_cast<const char*>(nullptr), 5, 0, 0, font, entries.data()), 0u);
+    LineLayout line;
+    EXPECT_EQ(LayoutSimple(static_cast<const char16_t*>(nullptr), 5, 0, 0, font, line, nullptr, 1), 0u);
+    EXPECT_TRUE(line.mText.empty());
+    EXPECT_TRUE(line.mGlyphArray.empty());
 }
 
 TEST_F(LayoutFrontEnd, PositionsBetweenCharactersAndDisplay) {
