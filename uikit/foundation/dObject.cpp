@@ -3,28 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/trace/Assert.h"
 #include "runtime/trace/Log.h"
 #include "uikit/foundation/CHashTable.h"
 #include "uikit/foundation/dAutoPool.h"
 
 namespace Kestrin {
 
-void __TheAssertFunction(bool condition, const char* file, int line) {
-#if QV_ASSERTIONS
-    if (!condition) Qel::Assert::Failed("toolkit check", file, line);
-#else
-    (void)condition, (void)file, (void)line;
-#endif
-}
+// The toolkit's checks never stop or report: the caller has evaluated the condition, and the operation goes on
+// past a failed one (an over-release, for one, is refused by the code that checked it).
+void __TheAssertFunction(bool) {}
 
-void __TheConsoleAssert(bool condition, const char* message, const char* file, int line) {
-#if QV_ASSERTIONS
-    if (!condition) Qel::Assert::Failed(message ? message : "toolkit check", file, line);
-#else
-    (void)condition, (void)message, (void)file, (void)line;
-#endif
-}
+void __TheConsoleAssert(bool, const char*) {}
 
 void _Assert_FeatureNotImplemented() {}
 

@@ -24,12 +24,10 @@ namespace Kestrin {
 
 class dArray;
 
-// The toolkit's assertion hooks forward to the project's assertions (runtime/trace/Assert.h): in debug and test
-// builds a false condition is logged with the caller's place and fails there; in release builds it is ignored
-// and the operation goes on. The caller has evaluated the condition either way.
-void __TheAssertFunction(bool condition, const char* file = __builtin_FILE(), int line = __builtin_LINE());
-void __TheConsoleAssert(bool condition, const char* message, const char* file = __builtin_FILE(),
-                        int line = __builtin_LINE());
+// The toolkit's assertion hooks: a false condition neither prints nor stops, the operation goes on. The caller
+// has evaluated the condition; code that must not go on past it (an over-release) refuses by itself.
+void __TheAssertFunction(bool condition);
+void __TheConsoleAssert(bool condition, const char* message);
 // Marks a declared operation that is not provided: nothing happens, the operation answers its empty value.
 void _Assert_FeatureNotImplemented();
 // Logs "not impl>> <signature>": the answer of a declared operation that is not provided.

@@ -69,6 +69,11 @@ public:
     std::map<UIControlState, UIImage*> m_images;
     std::map<UIControlState, std::string> m_titles;
     int32_t m_touchInside = 0;
+    // Written by the layouts; no behaviour reads them.
+    int32_t m_adjustsImageWhenHighlighted = 1;
+    int32_t m_adjustsImageWhenDisabled = 1;
+    int32_t m_reversesTitleShadowWhenHighlighted = 0;
+    int32_t m_showsTouchWhenHighlighted = 0;
 
 protected:
     ~UIButton() override = default;

@@ -57,6 +57,11 @@ public:
     void dealloc() override;
 
     int32_t m_enabled = 1;
+    // Written by the layouts; no behaviour reads them.
+    int32_t m_selected = 0;
+    int32_t m_highlighted = 0;
+    int32_t m_contentVerticalAlignment = 0;
+    int32_t m_contentHorizontalAlignment = 0;
     std::vector<_SResponderInfo>* m_actionLists[32] = {};
 
 protected:

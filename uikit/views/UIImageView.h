@@ -55,6 +55,8 @@ public:
     UIImage* m_image = nullptr;
     UIImage* m_highlightedImage = nullptr;
     int m_highlighted = 0;
+    // The image view's own interaction flag, apart from the view's; the layouts write 0 and nothing reads it.
+    int m_ownUserInteractionEnabled = 0;
     Kestrin::NSArray* m_animationImages = nullptr;
     Kestrin::NSArray* m_highlightedAnimationImages = nullptr;
 

@@ -88,6 +88,8 @@ public:
     int m_numberOfLines = 0;
     int m_adjustsFontSizeToFitWidth = 0;
     float m_minimumFontSize = 0;
+    // The label's own interaction flag, apart from the view's; the layouts write 0 and nothing reads it.
+    int m_ownUserInteractionEnabled = 0;
     UIBaselineAdjustment m_baselineAdjustment = 0;
 
 protected:

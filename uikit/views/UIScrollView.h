@@ -90,6 +90,17 @@ public:
     int32_t m_pagingEnabled = 0;
     int32_t m_showsHorizontalScrollIndicator = 1;
     int32_t m_showsVerticalScrollIndicator = 1;
+    // Written by the layouts; the touch handling reads none of them.
+    int32_t m_directionalLockEnabled = 0;
+    int32_t m_alwaysBounceVertical = 0;
+    int32_t m_alwaysBounceHorizontal = 0;
+    int32_t m_scrollEnabled = 1;
+    int32_t m_delaysContentTouches = 1;
+    int32_t m_canCancelContentTouches = 1;
+    int32_t m_bouncesZoom = 1;
+    int32_t m_indicatorStyle = 0;
+    float m_minimumZoomScale = 1;
+    float m_maximumZoomScale = 1;
     int32_t m_tracking = 0;
     int32_t m_dragged = 0;
     int32_t m_decelerating = 0;

@@ -76,6 +76,7 @@ public:
     bool isAnimating() override { return m_animating != 0; }
 
     uint8_t m_animating = 0;
+    int32_t m_hidesWhenStopped = 0;
     UIActivityIndicatorViewStyle m_activityIndicatorViewStyle = 0;
 
 protected:

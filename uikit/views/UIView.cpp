@@ -27,6 +27,7 @@ UIView::UIView() {
 
 void UIView::dealloc() {
     ViewLifetime::viewFreed(this);
+    UIViewController::_forgetView(this);
     if (m_backgroundColor) m_backgroundColor->release();
     m_backgroundColor = nullptr;
     while (m_subviews->count() > 0) {

@@ -158,6 +158,8 @@ public:
     virtual CGPoint convertPoint(CGPoint point, UIView* view, int flag);
     virtual CGRect convertRect(CGRect rect, UIView* view, int flag);
     virtual CGSize sizeThatFits(CGSize size);
+    // No view has a layer of its own here.
+    static const Kestrin::dClass* layerClass() { return nullptr; }
     virtual void sizeToFit() {}
     // The argument is not used (it is the named action's argument list).
     virtual Kestrin::dObject* removeFromSuperview(Kestrin::dArray* unused = nullptr);
@@ -275,8 +277,17 @@ public:
     int m_userInteractionEnabled = 1;
     int m_tag = 0;
     bool m_blocksTouches = false;
-    // Written by the layout builders for every view; nothing reads them.
-    int m_xibAttributes[6] = {};
+    // Written by the layout builders for every view; nothing reads them. Indexed by XibAttribute.
+    enum XibAttribute {
+        kXibMultipleTouchEnabled,
+        kXibAutoresizesSubviews,
+        kXibAutoresizingMask,
+        kXibClipsToBounds,
+        kXibOpaque,
+        kXibClearsContextBeforeDrawing,
+        kXibAttributeCount
+    };
+    int m_xibAttributes[kXibAttributeCount] = {};
     UIView* m_superview = nullptr;  // not retained
     NSMutableArray* m_subviews = nullptr;
     NSMutableArray* m_keptViews = nullptr;  // see keepUntilFreed

@@ -1,5 +1,6 @@
 #include "uikit/views/UIViewController.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -30,6 +31,10 @@ void settle(UIView* view) {
 }
 
 }  // namespace
+
+void UIViewController::_forgetView(const UIView* view) {
+    __viewsForgotten.erase(std::remove(__viewsForgotten.begin(), __viewsForgotten.end(), view), __viewsForgotten.end());
+}
 
 void UIViewController::Render() {
     UIView::_ProcessAnimations();
@@ -126,8 +131,13 @@ void UIViewController::dealloc() {
         const int count = m_view->retainCount;
         if (count > 1 && count <= 2047) {
             if (__viewsForgotten.size() > kForgottenLimit) {
-                for (size_t i = 0; i < kForgottenBatch; ++i) settle(__viewsForgotten[i]);
-                __viewsForgotten.erase(__viewsForgotten.begin(), __viewsForgotten.begin() + kForgottenBatch);
+                // One at a time from the front: settling a view can free others of the list (its subviews),
+                // which leave it as they go.
+                for (size_t i = 0; i < kForgottenBatch && !__viewsForgotten.empty(); ++i) {
+                    UIView* oldest = __viewsForgotten.front();
+                    __viewsForgotten.erase(__viewsForgotten.begin());
+                    settle(oldest);
+                }
             }
             __viewsForgotten.push_back(m_view);
         }

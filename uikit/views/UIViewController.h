@@ -74,8 +74,10 @@ public:
     Kestrin::dString* m_nibName = nullptr;
     Kestrin::dBundle* m_nibBundle = nullptr;
 
-    // Root views whose controller was freed while other references to them remained.
+    // Root views whose controller was freed while other references to them remained. A view leaves the list
+    // when it is freed (UIView::dealloc calls _forgetView), so a later settling never reaches a freed view.
     static std::vector<UIView*> __viewsForgotten;
+    static void _forgetView(const UIView* view);
 
 protected:
     ~UIViewController() override = default;

@@ -3,6 +3,7 @@
 #include "uikit/foundation/FoundationReset.h"
 #include "uikit/gl/glimage.h"
 #include "uikit/views/UIApplication.h"
+#include "uikit/views/UIColor.h"
 #include "uikit/views/UIFont.h"
 #include "uikit/views/UIScreen.h"
 #include "uikit/views/UIView.h"
@@ -16,6 +17,8 @@ void ResetViewsForTests() {
     shutdown_UIApplication();
     shutdown_UIFont();
     shutdown_UIScreen();
+    // The standard colours stay; an application's shutdown released them, and they are made again.
+    UIColor::_staticConstructor();
     ResetFoundationForTests();
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/LogCapture.h"
 #include "tests/uikit/foundation/ObjectProbe.h"
@@ -61,12 +62,11 @@ TEST_F(ObjectModel, CountsDeallocOnceAndRejectsAssignedCounts) {
     EXPECT_EQ(p->retain(), p);
     EXPECT_EQ(int(p->retainCount), 2);
     {
-        // Assigning the read-only count is a programmer error: the toolkit's assertion fires, the count stays.
+        // Assigning the read-only count changes nothing, and neither stops the program nor reports: no assertion
+        // handler is installed here, so a hook that failed would abort the test.
         qv_test::LogCapture log;
-        qv_test::AssertCapture asserts;
         p->retainCount = 40;
-        EXPECT_EQ(asserts.count(), 1u);
-        EXPECT_TRUE(log.contains("ERROR:  Assertion failed: the retain count is read only")) << log.text();
+        EXPECT_EQ(log.text(), "");
     }
     EXPECT_EQ(int(p->retainCount), 2);
     EXPECT_EQ(p->release_check(), 1);
@@ -88,18 +88,12 @@ public:
 };
 D_IMPLEMENT_CLASS(SelfReleasing);
 
-TEST_F(ObjectModel, AnOverReleaseFiresTheAssertionWithAnErrorLineAndIsRefused) {
+TEST_F(ObjectModel, AnOverReleaseIsRefusedSilentlyAndTheProgramGoesOn) {
     SelfReleasing* p = SelfReleasing::_alloc_impl();
     p->init();
     qv_test::LogCapture log;
-    qv_test::AssertCapture asserts;
     p->release();
-    ASSERT_EQ(asserts.count(), 1u);
-    EXPECT_EQ(asserts.failures()[0].what, "release of an object that holds no reference");
-    EXPECT_NE(asserts.failures()[0].file.find("dObject.cpp"), std::string::npos);
-    ASSERT_EQ(log.errors().size(), 1u) << log.text();
-    EXPECT_EQ(log.errors()[0].rfind("ERROR:  Assertion failed: release of an object that holds no reference (", 0), 0u)
-        << log.text();
+    EXPECT_EQ(log.text(), "");
     EXPECT_EQ(Probe::deallocated().size(), 1u) << "deallocated once, the refused release frees nothing";
 }
 

@@ -152,6 +152,34 @@ TEST_F(Views, ForgottenRootViewsAreCutBackToTheirParentsReference) {
     parent->release();
 }
 
+TEST_F(Views, AForgottenViewFreedByItsLastOwnerLeavesTheList) {
+    UIViewController::__viewsForgotten.clear();
+    auto forget = [](UIView* root) {
+        UIViewController* controller = UIViewController::_alloc_impl();
+        controller->view = root;
+        controller->release();
+    };
+    // Remembered while its creator still held it, then freed by that creator: the list must not keep it.
+    UIView* freed = View(0, 0, 1, 1);
+    forget(freed);
+    ASSERT_EQ(UIViewController::__viewsForgotten.size(), 1u);
+    freed->release();
+    EXPECT_TRUE(UIViewController::__viewsForgotten.empty());
+    // Enough forgotten views after it that the oldest are settled: none of them is a freed one (ASan reads it).
+    std::vector<UIView*> roots;
+    for (int i = 0; i < 11; ++i) {
+        roots.push_back(View(0, 0, 1, 1));
+        forget(roots.back());
+    }
+    EXPECT_EQ(UIViewController::__viewsForgotten.size(), 7u);
+    // The four oldest had only their creator's reference beside the list: settling freed them.
+    const std::vector<UIView*> left = UIViewController::__viewsForgotten;
+    EXPECT_EQ(left, std::vector<UIView*>(roots.begin() + 4, roots.end()));
+    for (UIView* root : left) root->release();
+    EXPECT_TRUE(UIViewController::__viewsForgotten.empty());
+    UIViewController::__viewsForgotten.clear();
+}
+
 TEST_F(Views, ControlsRegisterShortActionsAndRunThemByBitOrder) {
     g_actions.clear();
     UIControl* control = static_cast<UIControl*>(UIControl::_alloc_impl()->initWithFrame(CGRectMake(0, 0, 9, 9)));
