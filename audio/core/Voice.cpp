@@ -326,4 +326,22 @@ uint32_t Voice::GetSystemCpuTicks() const {
     return sum;
 }
 
+void VoiceIterator::Reset(System* system) {
+    mpSystem = system;
+    mIndex = 0;
+    mpNode = system->GetExpelledVoices().GetHead();
+}
+
+Voice* VoiceIterator::GetVoice() const {
+    if (mIndex < mpSystem->GetNumActiveVoices()) return mpSystem->GetVoiceListNodes()[mIndex].mpVoice;
+    return mpNode ? Voice::FromStateNode(mpNode) : nullptr;
+}
+
+void VoiceIterator::Next() {
+    if (mIndex < mpSystem->GetNumActiveVoices())
+        ++mIndex;
+    else if (mpNode)
+        mpNode = mpNode->GetNext();
+}
+
 }  // namespace Qel::Audio::Core

@@ -172,4 +172,20 @@ private:
     PlugIn** mpPlugIns = nullptr;
 };
 
+// Visits the active voices in node order, then the expelled voices (audio thread, or with the commands drained).
+// Reset first; GetVoice is null once both are walked.
+class VoiceIterator {
+public:
+    VoiceIterator() = default;
+    explicit VoiceIterator(System* system) { Reset(system); }
+    void Reset(System* system);
+    Voice* GetVoice() const;
+    void Next();
+
+private:
+    System* mpSystem = nullptr;
+    ListDNode* mpNode = nullptr;
+    uint32_t mIndex = 0;
+};
+
 }  // namespace Qel::Audio::Core

@@ -130,6 +130,22 @@ TEST_F(AudioVoices, ALoopReachingTheMasterFlagsOneOfItsTwoConnections) {
     EXPECT_EQ(system->GetVoiceListNodes()[2].mpVoice, master);
 }
 
+TEST_F(AudioVoices, TheIteratorVisitsActiveVoicesInNodeOrderThenTheExpelled) {
+    VoiceIterator it(system);
+    EXPECT_EQ(it.GetVoice(), nullptr);
+    Voice* v[4] = {MakeSound(), MakeSound(), MakeSound(), MakeSound()};
+    Drain();
+    v[1]->ExpelImmediate(kExpelReasonCulled);
+    v[3]->ExpelImmediate(kExpelReasonCulled);
+    // The expelled stack is last in, first out.
+    const std::vector<Voice*> expected = {v[0], v[2], v[3], v[1]};
+    std::vector<Voice*> seen;
+    for (it.Reset(system); Voice* voice = it.GetVoice(); it.Next()) seen.push_back(voice);
+    EXPECT_EQ(seen, expected);
+    it.Next();  // past the end stays there
+    EXPECT_EQ(it.GetVoice(), nullptr);
+}
+
 TEST_F(AudioVoices, ExpelAfterDecayZeroAtTheNextDrain) {
     Voice* v = MakeVoice({TypeDesc(0), TypeDesc(4)});
     Drain();
