@@ -85,11 +85,7 @@ void Wire(UIControl* control, UIViewController* controller, const char* selector
 
 void Label(vUILabel* label, const LabelDefaults& family, const Font& font, const char* text, const LabelLook& look) {
     label->font = UIFont::fontWithName(Constant(font.family), font.size, font.weight);
-    if (s_notesOn) {
-        char request[160];
-        std::snprintf(request, sizeof request, "\"%s\" %g %g", font.family, double(font.size), double(font.weight));
-        GetNotes().fonts[label] = request;
-    }
+    NoteFont(label, font);
     label->_set_text(Constant(text));
     if (look.colour) label->textColor = look.colour;
     label->setTextAlignment(look.alignment != kUnset ? look.alignment : family.alignment);
@@ -119,6 +115,13 @@ void NoteCreated(const UIView* view) {
     // A program that loads layouts again gets new views where freed ones were: their notes are not this one's.
     notes.outlets.erase(view);
     notes.fonts.erase(view);
+}
+
+void NoteFont(const void* view, const Font& font) {
+    if (!s_notesOn) return;
+    char request[160];
+    std::snprintf(request, sizeof request, "\"%s\" %g %g", font.family, double(font.size), double(font.weight));
+    GetNotes().fonts[view] = request;
 }
 
 void NoteOutlet(const void* view, const char* member) {

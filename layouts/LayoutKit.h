@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 
+#include "layouts/FrameMoves.h"
 #include "runtime/trace/Log.h"
 #include "uikit/foundation/CGGeometry.h"
 #include "uikit/foundation/dObject.h"
@@ -39,6 +40,7 @@ namespace Layouts {
 // the root of its root view class. Either cast failing logs the layout and builds nothing, so a loader given the
 // wrong controller, or a root class that is not registered, leaves an empty root instead of a builder writing
 // through a null pointer.
+// After the builder, the layout's rows of the frame moves (FrameMoves.h) move their views.
 template <class Controller, class Root>
 void* CheckedEntry(const char* layout, const char* controllerClass, const char* rootClass, UIViewController* controller,
                    UIView* root, Controller* (*builder)(Controller*, Root*)) {
@@ -51,7 +53,9 @@ void* CheckedEntry(const char* layout, const char* controllerClass, const char* 
                         root ? root->runtimeClass()->name() : "null root");
         return nullptr;
     }
-    return builder(typedController, typedRoot);
+    void* built = builder(typedController, typedRoot);
+    ApplyFrameMoves(layout, typedRoot);
+    return built;
 }
 
 // --- views ---
@@ -207,6 +211,7 @@ struct Notes {
 void SetNotesEnabled(bool on);
 Notes& GetNotes();
 void NoteOutlet(const void* view, const char* member);
+void NoteFont(const void* view, const Font& font);
 
 // Convenience colours.
 inline UIColor* White(float white, float alpha = 1.0f) {

@@ -27,9 +27,7 @@ WindowFrame MakeWindowFrame(float X, float Y, float w, float h) {
     f.bottomLeft = NewImage<UIImageView>(CGRectMake(X, B - 32, 32, 32), "window_corner_bottom.png");
     f.bottomRight = NewImage<MirroredImageView>(CGRectMake(R - 32, B - 32, 32, 32), "window_corner_bottom.png");
     f.bottom = NewImage<RotatedImage270C>(CGRectMake(X + 32, B - 12, w - 62, 12), "window_fill_side.png");
-    // Within the side and bottom edges (opaque all across): reaching under the bottom corners, it showed as a
-    // square behind the left one's curve.
-    f.fill = NewImage<UIImageView>(CGRectMake(X + 12, Y + 42, w - 24, h - 54), "window_fill.png");
+    f.fill = NewImage<UIImageView>(CGRectMake(X + 6, Y + 42, w - 18, h - 48), "window_fill.png");
     f.shadowTopRight = NewImage<RotatedImage270C>(CGRectMake(R, Y + 30, 30, 30), "window_shadow_corner.png");
     f.shadowRight = NewImage<UIImageView>(CGRectMake(R, Y + 60, 30, h - 60), "window_shadow_fill.png");
     f.shadowBottomRight = NewImage<UIImageView>(CGRectMake(R, B, 30, 30), "window_shadow_corner.png");

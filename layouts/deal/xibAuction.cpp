@@ -52,9 +52,7 @@ AuctionCell MakeAuctionCell(Auction* controller, const CGRect& frame, int cellTa
     AuctionCell c{};
     c.cell = NewView<UIView>(frame, {.tag = cellTag, .background = White(0, 0)});
     c.button = NewDockButton(CGRectMake(20, buttonY, 87, buttonHeight), image, buttonTag, controller, "action");
-    // 4 lower than the other docks' captions: these buttons stand 10 lower, and the bid button's picture reached
-    // into the top of its caption.
-    c.caption = NewLabel(CGRectMake(0, 104, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
+    c.caption = NewLabel(CGRectMake(0, 100, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
                          {.colour = White(1, 1)}, {.tag = captionTag, .contentMode = kLabelContentMode});
     if (captionFirst) {
         Add(c.cell, c.caption);
@@ -148,8 +146,7 @@ Auction* xibAuction_1024x768_init_namespace::xibAuction_init_impl(Auction* contr
     Add(window, NewImage<UIImageView>(CGRectMake(402, 102, 204, 482), "auction_BGR.png"));
     Add(window, NewImage<UIImageView>(CGRectMake(64, 541, 338, 43), "auction_BGD.png"));
 
-    // 7 lower than the design's, so that the bidders' money is not cut by the title bar.
-    PlayerBar* bar = NewView<PlayerBar>(CGRectMake(36, 109, 575, 92), {.background = White(0, 0)});
+    PlayerBar* bar = NewView<PlayerBar>(CGRectMake(36, 102, 575, 92), {.background = White(0, 0)});
     QV_OUTLET(controller, m_pPlayerBar, bar);
     Add(window, bar);
 

@@ -31,9 +31,8 @@ vUILabel* BuildCostLabel(const CGRect& frame, const char* text, bool left) {
                     {.colour = Rgba(0, 0, 0, 1), .alignment = left ? 0 : kUnset, .highlightedTextColor = White(1, 1)});
 }
 
-// Under the dock's buttons: it starts where the taller button's picture ends (y 110).
 vUILabel* BuildCaption() {
-    return NewLabel(CGRectMake(0, 110, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
+    return NewLabel(CGRectMake(0, 100, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
                     {.colour = White(1, 1)});
 }
 
@@ -55,25 +54,22 @@ Build* xibBuild_1024x768_init_namespace::xibBuild_init_impl(Build* controller, G
 
     UIView* panel = NewView<UIView>(CGRectMake(5, 130, 570, 358), {.tag = 1});
     QV_OUTLET(controller, m_pWindow, panel);
-    // The window is 6 taller than the design's, all of it below the title bar: the cost captions stood in the
-    // title bar's lower edge (the houses, hotels, total and dock move down with them).
-    WindowFrame f = MakeWindowFrame(20, 20, 543, 208);
+    WindowFrame f = MakeWindowFrame(20, 20, 543, 202);
     const std::pair<UIView*, CGRect> pieces[] = {
-        {f.left, CGRectMake(20, 84, 12, 112)},
-        {f.right, CGRectMake(551, 84, 12, 112)},
+        {f.left, CGRectMake(20, 84, 12, 106)},
+        {f.right, CGRectMake(551, 84, 12, 106)},
         {f.shadowTopRight, CGRectMake(563, 50, 30, 30)},
-        {f.shadowRight, CGRectMake(563, 80, 30, 148)},
-        // Within the edges: under the bottom corners it showed as squares behind their curves.
-        {f.fill, CGRectMake(32, 62, 519, 156)},
+        {f.shadowRight, CGRectMake(563, 80, 30, 142)},
+        {f.fill, CGRectMake(29, 62, 525, 160)},
         {f.topLeft, CGRectMake(20, 20, 32, 64)},
         {f.topRight, CGRectMake(531, 20, 32, 64)},
         {f.top, CGRectMake(52, 20, 479, 61)},
-        {f.bottomLeft, CGRectMake(20, 196, 32, 32)},
-        {f.bottomRight, CGRectMake(531, 196, 32, 32)},
-        {f.bottom, CGRectMake(51, 218, 480, 10)},
-        {f.shadowBottomLeft, CGRectMake(50, 228, 30, 30)},
-        {f.shadowBottom, CGRectMake(80, 228, 483.5f, 30)},
-        {f.shadowBottomRight, CGRectMake(563, 228, 30, 30)},
+        {f.bottomLeft, CGRectMake(20, 190, 32, 32)},
+        {f.bottomRight, CGRectMake(531, 190, 32, 32)},
+        {f.bottom, CGRectMake(51, 212, 480, 10)},
+        {f.shadowBottomLeft, CGRectMake(50, 222, 30, 30)},
+        {f.shadowBottom, CGRectMake(80, 222, 483.5f, 30)},
+        {f.shadowBottomRight, CGRectMake(563, 222, 30, 30)},
     };
     for (const auto& [piece, frame] : pieces) {
         piece->frame = frame;
@@ -83,7 +79,7 @@ Build* xibBuild_1024x768_init_namespace::xibBuild_init_impl(Build* controller, G
     for (int i = 0; i < Build::kHouses; ++i) {
         // Two of the stock's houses are a unit lower than the rest.
         const float h = i == 5 || i == 11 ? 24 : 25;
-        UIImageView* house = NewImage<UIImageView>(CGRectMake(41 + 32 * float(i % 8), 102 + 24 * float(i / 8), 36, h),
+        UIImageView* house = NewImage<UIImageView>(CGRectMake(41 + 32 * float(i % 8), 96 + 24 * float(i / 8), 36, h),
                                                    "house.png", {.contentMode = 7});
         house->highlightedImage = UIImage::imageNamed(Kestrin::dString::stringWithCString("house_gray.png"));
         controller->m_apHouseImage[i] = house;
@@ -93,7 +89,7 @@ Build* xibBuild_1024x768_init_namespace::xibBuild_init_impl(Build* controller, G
                   27, 29, 30, 31, 17, 18, 19, 21, 22, 23, 9,  10, 11, 13, 14, 15})
         Add(panel, controller->m_apHouseImage[i]);
     for (int j = 0; j < Build::kHotels; ++j) {
-        UIImageView* hotel = NewImage<UIImageView>(CGRectMake(317 + 37 * float(j % 6), 125 + 29 * float(j / 6), 40, 28),
+        UIImageView* hotel = NewImage<UIImageView>(CGRectMake(317 + 37 * float(j % 6), 119 + 29 * float(j / 6), 40, 28),
                                                    "hotel.png", {.contentMode = 7});
         hotel->highlightedImage = UIImage::imageNamed(Kestrin::dString::stringWithCString("hotel_gray.png"));
         controller->m_apHotelImage[j] = hotel;
@@ -101,13 +97,11 @@ Build* xibBuild_1024x768_init_namespace::xibBuild_init_impl(Build* controller, G
     }
     for (int j : {0, 5, 2, 3, 4, 1, 6, 11, 8, 9, 10, 7}) Add(panel, controller->m_apHotelImage[j]);
 
-    vUILabel* houseCaption = BuildCostLabel(CGRectMake(109, 80, 90, 22), "Quorvane Sans Medium", true);
-    // 76 after its caption, as the hotel's: at 66 the French "Maison" ran into its cost.
-    vUILabel* houseCost = BuildCostLabel(CGRectMake(185, 80, 90, 22), "Quorvane Sans Bold", true);
-    vUILabel* total = BuildCostLabel(CGRectMake(82, 203, 426, 22), "Quorvane Sans Bold", false);
-    vUILabel* hotelCaption = BuildCostLabel(CGRectMake(338, 80, 90, 22), "Quorvane Sans Medium", true);
-    // 76 after its caption, which the longest word for a hotel ("Albergo") reaches at 18 points.
-    vUILabel* hotelCost = BuildCostLabel(CGRectMake(414, 80, 90, 22), "Quorvane Sans Bold", true);
+    vUILabel* houseCaption = BuildCostLabel(CGRectMake(109, 74, 90, 22), "Quorvane Sans Medium", true);
+    vUILabel* houseCost = BuildCostLabel(CGRectMake(175, 74, 90, 22), "Quorvane Sans Bold", true);
+    vUILabel* total = BuildCostLabel(CGRectMake(82, 197, 426, 22), "Quorvane Sans Bold", false);
+    vUILabel* hotelCaption = BuildCostLabel(CGRectMake(338, 74, 90, 22), "Quorvane Sans Medium", true);
+    vUILabel* hotelCost = BuildCostLabel(CGRectMake(398, 74, 90, 22), "Quorvane Sans Bold", true);
     vUILabel* title = NewLabel(CGRectMake(-48, 29, 654, 32), {"Quorvane Sans", 24, 600}, "Quorvane Sans Bold",
                                {.colour = Rgba(1, 1, 1, 1), .shadow = 1});
     title->setAdjustsFontSizeToFitWidth(1);
@@ -122,14 +116,14 @@ Build* xibBuild_1024x768_init_namespace::xibBuild_init_impl(Build* controller, G
     SheenStrip sheen = MakeSheenStrip(29, 27, 701, 0, 0);
     Add(panel, sheen.strip);
 
-    UIView* dock = NewView<UIView>(CGRectMake(70, 161, 454, 127));
+    UIView* dock = NewView<UIView>(CGRectMake(70, 155, 454, 127));
     DockStrip strip = MakeDockStrip(454);
     Add(dock, strip.fill);
     Add(dock, strip.rightEnd);
     Add(dock, strip.leftEnd);
     UIView* acceptGroup = NewView<UIView>(CGRectMake(327, 0, 127, 127));
     QuorvaneButton* accept =
-        NewDockButton(CGRectMake(20, 36, 87, 74), "icon_play.png", 0, controller, "actionMakeChanges");
+        NewDockButton(CGRectMake(20, 40, 87, 74), "icon_play.png", 0, controller, "actionMakeChanges");
     vUILabel* acceptCaption = BuildCaption();
     QV_OUTLET(controller, m_pAcceptButton, accept);
     QV_OUTLET(controller, m_pAcceptLabel, acceptCaption);
@@ -139,7 +133,7 @@ Build* xibBuild_1024x768_init_namespace::xibBuild_init_impl(Build* controller, G
     UIView* clearGroup = NewView<UIView>(CGRectMake(0, 0, 127, 127));
     vUILabel* clearCaption = BuildCaption();
     QuorvaneButton* clear =
-        NewDockButton(CGRectMake(20, 36, 87, 69), "icon_reset.png", 0, controller, "actionClearChanges");
+        NewDockButton(CGRectMake(20, 40, 87, 69), "icon_reset.png", 0, controller, "actionClearChanges");
     QV_OUTLET(controller, m_pClearLabel, clearCaption);
     QV_OUTLET(controller, m_pClearButton, clear);
     Add(clearGroup, clearCaption);

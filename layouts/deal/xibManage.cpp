@@ -22,10 +22,10 @@ vUILabel* ManageCaption() {
                     {.colour = White(1, 1)}, {.tag = 221, .contentMode = kLabelContentMode});
 }
 
-// A line of figures: from the window's inner edge to near the deed, in 16 points; at 219 wide and 18 points the
-// German and French lines ("In die Gruppe investiert ...") were cut with "...".
+// In 16 points, not 18: the German and French lines ("In die Gruppe investiert ...") were cut with "..." at 18
+// (the line is also wider than the design's: a row of the frame moves).
 vUILabel* ManageFigure(float y) {
-    return NewLabel(CGRectMake(44, y, 248, 22), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
+    return NewLabel(CGRectMake(57, y, 219, 22), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
                     {.colour = Rgba(0, 0, 0, 1)});
 }
 
@@ -38,11 +38,9 @@ Manage* xibManage_1024x768_init_namespace::xibManage_init_impl(Manage* controlle
     QV_OUTLET(controller, m_pWindow, window);
 
     WindowFrame f = MakeWindowFrame(30, 75, 554, 460);
-    // The fill within the side and bottom edges and the sides ending where the bottom corners start, clear of
-    // the corners' curves.
     const std::pair<UIView*, CGRect> reframed[] = {
-        {f.left, CGRectMake(30, 139, 12, 364)},          {f.right, CGRectMake(572, 139, 12, 364)},
-        {f.bottom, CGRectMake(62, 523, 496, 12)},        {f.fill, CGRectMake(42, 102, 530, 421)},
+        {f.left, CGRectMake(30, 139, 12, 394)},          {f.right, CGRectMake(572, 139, 12, 379)},
+        {f.bottom, CGRectMake(62, 523, 496, 12)},        {f.fill, CGRectMake(36, 102, 536, 427)},
         {f.shadowTopRight, CGRectMake(584, 90, 30, 30)}, {f.shadowRight, CGRectMake(584, 120, 30, 415)},
         {f.shadowBottom, CGRectMake(90, 535, 494, 30)}};
     for (const auto& [piece, frame] : reframed) piece->frame = frame;
@@ -66,8 +64,7 @@ Manage* xibManage_1024x768_init_namespace::xibManage_init_impl(Manage* controlle
     Add(dock, strip.leftEnd);
 
     UIView* mortgageCell = NewView<UIView>(CGRectMake(265, 0, 127, 127), {.tag = 220});
-    // The bank's picture reaches 90 high: the button stands high enough for its caption to start under it.
-    QuorvaneButton* mortgage = NewDockButton(CGRectMake(0, 12, 94, 94), nullptr, 222, controller, "actionMortgage");
+    QuorvaneButton* mortgage = NewDockButton(CGRectMake(0, 20, 94, 94), nullptr, 222, controller, "actionMortgage");
     vUILabel* mortgageCaption = ManageCaption();
     QV_OUTLET(controller, m_pMortgageButton, mortgage);
     QV_OUTLET(controller, m_pMortgageLabel, mortgageCaption);

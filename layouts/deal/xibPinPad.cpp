@@ -78,21 +78,20 @@ PinPad* xibPinPad_1024x768_init_namespace::xibPinPad_init_impl(PinPad* controlle
     }
 
     UIView* cancelCell = NewView<UIView>(CGRectMake(51, 491, 127, 127), {.tag = 210});
-    vUILabel* cancelLabel = NewLabel(CGRectMake(0, 100, 127, 21), {"Quorvane Sans", 16, 400}, "Cancel",
+    vUILabel* cancelLabel = NewLabel(CGRectMake(0, 90, 127, 21), {"Quorvane Sans", 16, 400}, "Cancel",
                                      {.colour = White(1, 1)}, {.tag = 211, .contentMode = kLabelContentMode});
     QV_OUTLET(controller, m_pCancelLabel, cancelLabel);
-    QuorvaneButton* cancel = NewDockButton(CGRectMake(20, 26, 87, 73), "icon_back.png", 212, controller, "action");
+    QuorvaneButton* cancel = NewDockButton(CGRectMake(20, 30, 87, 73), "icon_back.png", 212, controller, "action");
     QV_OUTLET(controller, m_pCancelButton, cancel);
-    // The captions over their buttons in the drawing order; the buttons stand a little higher than in the other
-    // docks and the captions start where their pictures end (y 100), so that no text is drawn over a button.
+    // The captions over their buttons in the drawing order, so that no button's picture hides a caption.
     Add(cancelCell, cancel);
     Add(cancelCell, cancelLabel);
 
     UIView* acceptCell = NewView<UIView>(CGRectMake(231, 491, 127, 127), {.tag = 220});
-    vUILabel* acceptLabel = NewLabel(CGRectMake(0, 100, 127, 21), {"Quorvane Sans", 16, 400}, "Offer Trade",
+    vUILabel* acceptLabel = NewLabel(CGRectMake(0, 90, 127, 21), {"Quorvane Sans", 16, 400}, "Offer Trade",
                                      {.colour = White(1, 1)}, {.tag = 221, .contentMode = kLabelContentMode});
     QV_OUTLET(controller, m_pAcceptLabel, acceptLabel);
-    QuorvaneButton* accept = NewDockButton(CGRectMake(20, 26, 87, 74), "icon_play.png", 222, controller, "action");
+    QuorvaneButton* accept = NewDockButton(CGRectMake(20, 30, 87, 74), "icon_play.png", 222, controller, "action");
     QV_OUTLET(controller, m_pAcceptButton, accept);
     Add(acceptCell, accept);
     Add(acceptCell, acceptLabel);

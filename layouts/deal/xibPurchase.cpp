@@ -23,14 +23,13 @@ struct PurchaseCell {
 };
 
 // A 127 x 127 cell at x of the dock, its button and caption; the caption under the button or over it in the
-// drawing order. The caption starts where the taller (74-high) buttons' pictures end, at the cell's y 104, so that
-// none of its text (an accent neither) is hidden under a button or drawn over one.
+// drawing order.
 PurchaseCell MakePurchaseCell(Purchase* controller, float x, float buttonHeight, const char* image,
                               const char* selector, bool captionFirst) {
     PurchaseCell c{};
     c.cell = NewView<UIView>(CGRectMake(x, 0, 127, 127), {.tag = 220});
     c.button = NewDockButton(CGRectMake(20, 30, 87, buttonHeight), image, 222, controller, selector);
-    c.caption = NewLabel(CGRectMake(0, 104, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
+    c.caption = NewLabel(CGRectMake(0, 95, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
                          {.colour = White(1, 1)}, {.tag = 221, .contentMode = kLabelContentMode});
     if (captionFirst) {
         Add(c.cell, c.caption);

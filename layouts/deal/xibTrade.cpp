@@ -46,11 +46,9 @@ struct Caption {
 Caption DockGroup(Trade* controller, UIView* dock, float x, float buttonHeight, const char* image, bool captionFirst) {
     UIView* group = NewView<UIView>(CGRectMake(x, 0, 127, 127));
     Caption c{};
-    // The button stands as in the other docks and the caption starts where the tallest picture ends (y 104):
-    // lower, the buttons reached over the captions and those past the strip.
-    c.caption = NewLabel(CGRectMake(0, 104, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
+    c.caption = NewLabel(CGRectMake(0, 105, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
                          {.colour = White(1, 1)});
-    c.button = NewDockButton(CGRectMake(20, 30, 87, buttonHeight), image, 0, controller, "action");
+    c.button = NewDockButton(CGRectMake(20, 50, 87, buttonHeight), image, 0, controller, "action");
     Add(group, captionFirst ? static_cast<UIView*>(c.caption) : static_cast<UIView*>(c.button));
     Add(group, captionFirst ? static_cast<UIView*>(c.button) : static_cast<UIView*>(c.caption));
     Add(dock, group);
@@ -76,9 +74,8 @@ UIView* SidePanel(Trade* controller, int s) {
                                  {50, 51, 52, 53, 54, 55, 56, 57, 58, 60, 59, 63, 61, 64}};
     const Tags& t = tags[s];
     const float barY = s == 0 ? 147 : 2, listY = s == 0 ? 2 : 32;
-    // The panels stand clear of the title bar, which is drawn over them: 7 higher, the player's money was cut.
     UIView* panel =
-        NewView<UIView>(CGRectMake(133, s == 0 ? 106 : 290, 536, 178), {.tag = t.panel, .background = White(0, 1)});
+        NewView<UIView>(CGRectMake(133, s == 0 ? 99 : 283, 536, 178), {.tag = t.panel, .background = White(0, 1)});
     UIImageView* box = NewImage<UIImageView>(CGRectMake(2, 2, 194, 174), "trading_player_box.png", {.tag = t.box});
     UIImageView* capL =
         NewImage<UIImageView>(CGRectMake(198, barY, 32, 29), "tradeoffer_redbar_cap.png", {.tag = t.capL});
@@ -323,9 +320,9 @@ Trade* xibTrade_1024x768_init_namespace::xibTrade_init_impl(Trade* controller, U
     Add(window, NewImage<UIImageView>(CGRectMake(144, 60, 515, 61), "window_fill_top.png", {.tag = 13}));
     Add(window, NewImage<UIImageView>(CGRectMake(112, 60, 32, 64), "window_corner_top.png", {.tag = 121}));
     Add(window, NewImage<MirroredImageView>(CGRectMake(659, 60, 32, 64), "window_corner_top.png", {.tag = 122}));
-    UIImageView* arrow1 = NewImage<UIImageView>(CGRectMake(457, 292, 30, 30), "arrowMd_D_noshadow.png",
+    UIImageView* arrow1 = NewImage<UIImageView>(CGRectMake(457, 285, 30, 30), "arrowMd_D_noshadow.png",
                                                 {.tag = 26, .background = White(0, 0)});
-    UIImageView* arrow0 = NewImage<UIImageView>(CGRectMake(490, 252, 30, 30), "arrowMd_D_noshadow.png",
+    UIImageView* arrow0 = NewImage<UIImageView>(CGRectMake(490, 245, 30, 30), "arrowMd_D_noshadow.png",
                                                 {.tag = 25, .background = White(0, 0)});
     controller->m_apArrowImage[0] = arrow0;
     controller->m_apArrowImage[1] = arrow1;

@@ -44,8 +44,7 @@ UIView* Column(Trade* controller, UIView* window, int s) {
     static const Tags tags[2] = {{70, 71, 83, 75, 77, 76, 73, 72, 74, 80, 79, 81, 78, 84},
                                  {50, 51, 63, 58, 60, 59, 56, 55, 57, 52, 54, 53, 61, 64}};
     const Tags& t = tags[s];
-    // Clear of the title bar, which is drawn over the columns: 7 higher, the player's money was cut.
-    UIView* panel = NewView<UIView>(CGRectMake(s == 0 ? 820 : 612, 132, 198, 479), {.tag = t.panel});
+    UIView* panel = NewView<UIView>(CGRectMake(s == 0 ? 820 : 612, 125, 198, 479), {.tag = t.panel});
     Add(window, panel);
     struct Piece {
         int tag;
@@ -148,8 +147,8 @@ Trade* xibTradeL_1024x768_init_namespace::xibTradeL_init_impl(Trade* controller,
     controller->m_pBoardView = At<UIView>(window, 100, 37, 127, 492, 492);
     Column(controller, window, 1);
     Column(controller, window, 0);
-    controller->m_apArrowImage[0] = At<UIImageView>(window, 25, 805, 334, 30, 30);
-    controller->m_apArrowImage[1] = At<UIImageView>(window, 26, 795, 308, 30, 30);
+    controller->m_apArrowImage[0] = At<UIImageView>(window, 25, 805, 327, 30, 30);
+    controller->m_apArrowImage[1] = At<UIImageView>(window, 26, 795, 301, 30, 30);
     UIView* strip = At<UIView>(window, 200, 37, 93, 989, 34);
     At<SheenView>(strip, 201, 0, 25, 74, 34);
     At<UIImageView>(window, 2, 32, 100, 1001, 518);

@@ -39,9 +39,9 @@ UIImageView* MakePartnersMarker(const PartnersMarker& m) {
     return NewView<RotatedImage90C>(CGRectMake(m.x, m.y, 11, 22));
 }
 
-// A caption under a dock button: it starts where the taller button's picture ends (y 114).
+// A caption under a dock button.
 vUILabel* PartnersCaption() {
-    return NewLabel(CGRectMake(0, 114, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
+    return NewLabel(CGRectMake(0, 100, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
                     {.colour = White(1, 1)});
 }
 
@@ -81,19 +81,16 @@ TradePartners* xibTradePartners_1024x768_init_namespace::xibTradePartners_init_i
     QV_OUTLET(controller, m_pTitleLabel, title);
     Add(window, title);
 
-    // The board and its glow stand 5 lower than the design's, below the message (see there).
-    Add(window, NewImage<UIImageView>(CGRectMake(78, 566, 78, 78), "board_glow_corner.png"));
-    Add(window, NewImage<RotatedImage90C>(CGRectMake(78, 166, 78, 78), "board_glow_corner.png"));
-    Add(window, NewImage<RotatedImage180>(CGRectMake(478, 166, 78, 78), "board_glow_corner.png"));
-    Add(window, NewImage<RotatedImage270C>(CGRectMake(478, 566, 78, 78), "board_glow_corner.png"));
-    Add(window, NewImage<RotatedImage90C>(CGRectMake(78, 244, 78, 322), "board_glow_fill.png"));
-    Add(window, NewImage<RotatedImage180>(CGRectMake(156, 166, 322, 78), "board_glow_fill.png"));
-    Add(window, NewImage<UIImageView>(CGRectMake(156, 566, 322, 78), "board_glow_fill.png"));
-    Add(window, NewImage<RotatedImage270C>(CGRectMake(478, 244, 78, 322), "board_glow_fill.png"));
+    Add(window, NewImage<UIImageView>(CGRectMake(78, 561, 78, 78), "board_glow_corner.png"));
+    Add(window, NewImage<RotatedImage90C>(CGRectMake(78, 161, 78, 78), "board_glow_corner.png"));
+    Add(window, NewImage<RotatedImage180>(CGRectMake(478, 161, 78, 78), "board_glow_corner.png"));
+    Add(window, NewImage<RotatedImage270C>(CGRectMake(478, 561, 78, 78), "board_glow_corner.png"));
+    Add(window, NewImage<RotatedImage90C>(CGRectMake(78, 239, 78, 322), "board_glow_fill.png"));
+    Add(window, NewImage<RotatedImage180>(CGRectMake(156, 161, 322, 78), "board_glow_fill.png"));
+    Add(window, NewImage<UIImageView>(CGRectMake(156, 561, 322, 78), "board_glow_fill.png"));
+    Add(window, NewImage<RotatedImage270C>(CGRectMake(478, 239, 78, 322), "board_glow_fill.png"));
 
-    // Between the player bar's tray, 7 lower than the design's (so that the money there clears the title bar),
-    // and the owner markers of the board's top row: 22 points, descenders too, need the 9 lower.
-    vUILabel* message = NewLabel(CGRectMake(107, 189, 420, 45), {"Quorvane Sans", 22, 400}, "Quorvane Sans Medium",
+    vUILabel* message = NewLabel(CGRectMake(107, 180, 420, 45), {"Quorvane Sans", 22, 400}, "Quorvane Sans Medium",
                                  {.colour = Rgba(0, 0, 0, 1), .highlightedTextColor = White(1, 1)});
     QV_OUTLET(controller, m_pMessageLabel, message);
     Add(window, message);
@@ -124,12 +121,11 @@ TradePartners* xibTradePartners_1024x768_init_namespace::xibTradePartners_init_i
     Add(dock, startGroup);
     Add(window, dock);
 
-    // 7 lower than the design's, so that the players' money is not cut by the title bar.
-    PlayerBar* bar = NewView<PlayerBar>(CGRectMake(42, 109, 550, 92), {.background = White(0, 0)});
+    PlayerBar* bar = NewView<PlayerBar>(CGRectMake(42, 102, 550, 92), {.background = White(0, 0)});
     QV_OUTLET(controller, m_pPlayerBar, bar);
     Add(window, bar);
 
-    UIView* boardView = NewView<UIView>(CGRectMake(113, 201, 324, 492), {.background = White(0, 0)});
+    UIView* boardView = NewView<UIView>(CGRectMake(113, 196, 324, 492), {.background = White(0, 0)});
     UIView* holder = NewView<UIView>(CGRectMake(35, 35, 338, 338), {.background = White(0, 0)});
     UIImageView* board = NewView<UIImageView>(CGRectMake(0, 0, 338, 338), {.background = White(0, 0)});
     QV_OUTLET(controller, m_pBoardImage, board);
@@ -152,10 +148,8 @@ TradePartners* xibTradePartners_1024x768_init_namespace::xibTradePartners_init_i
         Add(boardView, marker);
     }
     Add(window, boardView);
-    // The tip over the board it speaks of: added before it, the board hid it. As wide as the tip's own layout,
-    // which it draws whole from its left edge, and centred on the board: from 264 it ran 60 past the right edge
-    // of an upright display.
-    TipPopup* tip = NewView<TipPopup>(CGRectMake(55, 312, 524, 87), {.background = White(0, 0)});
+    // The tip over the board it speaks of: added before it, the board hid it.
+    TipPopup* tip = NewView<TipPopup>(CGRectMake(264, 312, 276, 87), {.background = White(0, 0)});
     QV_OUTLET(controller, m_pTipPopup, tip);
     Add(window, tip);
 

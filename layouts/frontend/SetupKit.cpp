@@ -14,4 +14,9 @@ void OffsetStateImages(UIButton* button, float u, float v) {
     }
 }
 
+bool HouseRulesSmallForm() {
+    const FrontEnd::Sides sides = FrontEnd::ReadDisplaySides();
+    return sides.shortSide == 600 || sides.longSide == 600;
+}
+
 }  // namespace Layouts::Setup

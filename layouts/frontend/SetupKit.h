@@ -12,7 +12,7 @@ namespace Layouts::Setup {
 // A button of the class with the image for the four states (none for null), wired to the controller's "action".
 template <class Button = QuorvaneButton>
 Button* ActionButton(UIViewController* controller, const CGRect& frame, const char* image, Look look = {}) {
-    Button* button = NewButton<Button>(frame, image ? AllStates(image) : ButtonImages{}, look);
+    Button* button = FrontEnd::NewButton<Button>(frame, image ? AllStates(image) : ButtonImages{}, look);
     Wire(button, controller, "action", UIControlEventTouchUpInside);
     return button;
 }
@@ -20,6 +20,12 @@ Button* ActionButton(UIViewController* controller, const CGRect& frame, const ch
 // For the states 1, 2, 4 and 0, the texture offset of the image the button holds for that state. The image is
 // shared by its file name, so every later view of the same file draws with the offset too.
 void OffsetStateImages(UIButton* button, float u, float v);
+
+// Whether the house rules window takes its 600-pixel form: on a display with a side of exactly 600.
+bool HouseRulesSmallForm();
+inline bool HouseRulesStandardForm() {
+    return !HouseRulesSmallForm();
+}
 
 // The children in their order: the first is drawn first and offered touches last.
 inline void AddAll(UIView* parent, std::initializer_list<UIView*> children) {

@@ -9,7 +9,23 @@ using namespace Layouts;
 
 QV_LAYOUT(xibBackground, Background, UIView)
 
+namespace xibBackground_1024x768_init_namespace {
+
+// The members no behaviour reads, one row per view in creation order (the root first).
+const FrontEnd::Stored kStored[] = {
+    {.mask = 18},  // 0 UIView
+    {.mask = 9},   // 1 UIImageView
+    {.mask = 36},  // 2 GraphicPop
+    {.mask = 36},  // 3 GraphicPop
+    {.mask = 36},  // 4 GraphicPop
+    {.mask = 33},  // 5 UIImageView
+    {.mask = 36},  // 6 GraphicPop
+};
+
+}  // namespace xibBackground_1024x768_init_namespace
+
 Background* xibBackground_1024x768_init_namespace::xibBackground_init_impl(Background* controller, UIView* root) {
+    const FrontEnd::StoredRows stored("xibBackground", root, kStored);
     const FrontEnd::Sides sides = FrontEnd::ReadDisplaySides();
     unsigned s = sides.shortSide, l = sides.longSide;
     if (l == 1280) {
@@ -24,17 +40,17 @@ Background* xibBackground_1024x768_init_namespace::xibBackground_init_impl(Backg
     // The root takes the sides as read, before the 1280 rule.
     const CGRect rootFrame = CGRectMake(0, 0, float(sides.shortSide), float(sides.longSide));
 
-    UIImageView* picture = NewImage<UIImageView>(pictureFrame, nullptr, {.tag = 69});
+    UIImageView* picture = FrontEnd::NewImage<UIImageView>(pictureFrame, nullptr, {.tag = 69});
     QV_OUTLET(controller, m_backgroundImage, picture);
-    GraphicPop* graphicPop4 = NewImage<GraphicPop>(pop4, nullptr, {.tag = 4});
+    GraphicPop* graphicPop4 = FrontEnd::NewImage<GraphicPop>(pop4, nullptr, {.tag = 4});
     QV_OUTLET(controller, m_graphicPop4, graphicPop4);
-    GraphicPop* graphicPop2 = NewImage<GraphicPop>(pop2, nullptr, {.tag = 2});
+    GraphicPop* graphicPop2 = FrontEnd::NewImage<GraphicPop>(pop2, nullptr, {.tag = 2});
     QV_OUTLET(controller, m_graphicPop2, graphicPop2);
-    GraphicPop* graphicPop3 = NewImage<GraphicPop>(pop3, nullptr, {.tag = 3});
+    GraphicPop* graphicPop3 = FrontEnd::NewImage<GraphicPop>(pop3, nullptr, {.tag = 3});
     QV_OUTLET(controller, m_graphicPop3, graphicPop3);
-    UIImageView* swatches = NewImage<UIImageView>(swatchesFrame, "swatches.png", {.tag = 5});
-    Configure(root, rootFrame, {.background = White(1, 1)});
-    GraphicPop* graphicPop1 = NewImage<GraphicPop>(pop1, nullptr, {.tag = 1});
+    UIImageView* swatches = FrontEnd::NewImage<UIImageView>(swatchesFrame, "swatches.png", {.tag = 5});
+    FrontEnd::Configure(root, rootFrame, {.background = White(1, 1)});
+    GraphicPop* graphicPop1 = FrontEnd::NewImage<GraphicPop>(pop1, nullptr, {.tag = 1});
     QV_OUTLET(controller, m_graphicPop1, graphicPop1);
 
     Add(root, picture);

@@ -26,11 +26,11 @@ const Font kDockFont{"Quorvane Sans", 16, 400};
 const Font kRowFont{"Quorvane Sans", 22, 400};
 
 UIView* BoxContainer(const CGRect& f) {
-    return NewView<UIView>(f, {.background = White(1, 0)});
+    return FrontEnd::NewView<UIView>(f, {.background = White(1, 0)});
 }
 
 RoundedImageView* BoxImage(const CGRect& f) {
-    return NewImage<RoundedImageView>(f, nullptr, {.contentMode = 6});
+    return FrontEnd::NewImage<RoundedImageView>(f, nullptr, {.contentMode = 6});
 }
 
 vUILabel* BoxLabel(const CGRect& f, const Font& font, const char* text) {
@@ -38,15 +38,11 @@ vUILabel* BoxLabel(const CGRect& f, const Font& font, const char* text) {
 }
 
 UIView* DockGroup(const CGRect& f, int tag, int contentMode = 0) {
-    return NewView<UIView>(f, {.tag = tag, .contentMode = contentMode, .background = White(0, 0)});
+    return FrontEnd::NewView<UIView>(f, {.tag = tag, .contentMode = contentMode, .background = White(0, 0)});
 }
 
-// A caption under a dock button: where the 74-high buttons end (y 104), whose pictures hid the accents and the
-// tops of the captions at the design's y 100, and 23 wider, about the same centre, for the longer captions
-// ("Reglas de la casa").
 vUILabel* DockCaption(const CGRect& f, int tag, const char* text) {
-    const CGRect r = CGRectMake(f.origin.x - 11.5f, 104, f.size.width + 23, f.size.height);
-    return FrontEnd::NewLabel(r, kDockFont, text, {.colour = White(1, 1)},
+    return FrontEnd::NewLabel(f, kDockFont, text, {.colour = White(1, 1)},
                               {.tag = tag, .contentMode = FrontEnd::kLabelContentMode});
 }
 
@@ -55,7 +51,7 @@ vUILabel* RowLabel(const CGRect& f, int tag, const char* text, LabelLook look = 
 }
 
 PopupList* Popup(const CGRect& f, int tag) {
-    PopupList* popup = NewView<PopupList>(f, {.tag = tag, .background = White(0, 0)});
+    PopupList* popup = FrontEnd::NewView<PopupList>(f, {.tag = tag, .background = White(0, 0)});
     // Set up again with its final frame.
     popup->_myInit();
     return popup;
@@ -63,15 +59,111 @@ PopupList* Popup(const CGRect& f, int tag) {
 
 }  // namespace xibGameSetup_1024x768_init_namespace
 
+namespace xibGameSetup_1024x768_init_namespace {
+
+// The members no behaviour reads, one row per view in creation order (the root first).
+const FrontEnd::Stored kStored[] = {
+    {.mask = 18},                           // 0 UIView
+    {.mask = 13},                           // 1 UIView (dock)
+    {.mask = 36},                           // 2 PopupList
+    {},                                     // 3 RoundedImageView
+    {.mask = 9, .vAlign = 2},               // 4 QuorvaneButton
+    {.mask = 12},                           // 5 UIImageView
+    {},                                     // 6 RoundedImageView
+    {},                                     // 7 vUILabel
+    {},                                     // 8 vUILabel
+    {},                                     // 9 QuorvaneButton
+    {},                                     // 10 UIView (box 2)
+    {},                                     // 11 QuorvaneButton
+    {.mask = 9},                            // 12 MirroredImageView
+    {},                                     // 13 vUILabel
+    {},                                     // 14 vUILabel
+    {.mask = 13},                           // 15 UIView
+    {},                                     // 16 QuorvaneButton
+    {},                                     // 17 QuorvaneButton
+    {},                                     // 18 QuorvaneButton
+    {},                                     // 19 UIView (box 3)
+    {.mask = 10},                           // 20 UIImageView
+    {},                                     // 21 QuorvaneButton
+    {},                                     // 22 vUILabel
+    {},                                     // 23 vUILabel
+    {},                                     // 24 RoundedImageView
+    {.mask = 36},                           // 25 vUILabel
+    {.mask = 36},                           // 26 vUILabel
+    {.mask = 12},                           // 27 UIView
+    {.mask = 37},                           // 28 UIImageView (logo)
+    {.mask = 45},                           // 29 UIView (window)
+    {.mask = 13, .vAlign = 2},              // 30 QuorvaneButton
+    {},                                     // 31 RoundedImageView
+    {.mask = 10},                           // 32 RotatedImage90C
+    {},                                     // 33 RoundedImageView
+    {},                                     // 34 vUILabel
+    {.mask = 34, .fitWidth = 1},            // 35 vUILabel (title)
+    {.mask = 13},                           // 36 UIView
+    {},                                     // 37 QuorvaneButton
+    {},                                     // 38 vUILabel
+    {},                                     // 39 RoundedImageView
+    {.vAlign = 2},                          // 40 QuorvaneButton
+    {.mask = 13, .vAlign = 2},              // 41 QuorvaneButton
+    {},                                     // 42 QuorvaneButton
+    {},                                     // 43 vUILabel
+    {},                                     // 44 UIActivityIndicatorView
+    {},                                     // 45 QuorvaneButton
+    {},                                     // 46 QuorvaneButton
+    {.mask = 0},                            // 47 UIView
+    {},                                     // 48 vUILabel
+    {},                                     // 49 vUILabel
+    {.mask = 36},                           // 50 UIImageView
+    {},                                     // 51 QuorvaneButton
+    {.mask = 34},                           // 52 UIImageView
+    {.mask = 33},                           // 53 MirroredImageView
+    {.mask = 36},                           // 54 UIImageView
+    {},                                     // 55 QuorvaneButton
+    {.mask = 36, .clips = 1, .opaque = 0},  // 56 UIView (title strip)
+    {.mask = 36, .clips = 1, .opaque = 0},  // 57 SheenView
+    {},                                     // 58 UIView (box 1)
+    {.mask = 17},                           // 59 UIImageView
+    {},                                     // 60 RoundedImageView
+    {.mask = 12},                           // 61 RotatedImage90C
+    {},                                     // 62 vUILabel
+    {},                                     // 63 RoundedImageView
+    {.mask = 9},                            // 64 UIImageView
+    {.mask = 33},                           // 65 RotatedImage270C
+    {},                                     // 66 vUILabel
+    {},                                     // 67 QuorvaneButton
+    {.mask = 18},                           // 68 UIImageView
+    {},                                     // 69 vUILabel
+    {.mask = 10},                           // 70 RotatedImage270C
+    {},                                     // 71 vUILabel
+    {.mask = 36},                           // 72 vUILabel
+    {},                                     // 73 vUILabel
+    {.mask = 9},                            // 74 MirroredImageView
+    {},                                     // 75 vUILabel
+    {.mask = 36},                           // 76 vUILabel
+    {},                                     // 77 vUILabel
+    {.mask = 17},                           // 78 MirroredImageView
+    {.mask = 36},                           // 79 PopupList
+    {},                                     // 80 vUILabel
+    {},                                     // 81 QuorvaneButton
+    {.mask = 20},                           // 82 UIImageView
+    {},                                     // 83 UIView (box 4)
+    {.mask = 12},                           // 84 UIImageView
+    {},                                     // 85 vUILabel
+    {},                                     // 86 QuorvaneButton
+};
+
+}  // namespace xibGameSetup_1024x768_init_namespace
+
 GameSetup* xibGameSetup_1024x768_init_namespace::xibGameSetup_init_impl(GameSetup* controller, UIView* root) {
-    UIView* v1 = NewView<UIView>(CGRectMake(45, 446, 603, 127), {.tag = 200, .background = White(0, 0)});
+    const FrontEnd::StoredRows stored("xibGameSetup", root, kStored);
+    UIView* v1 = FrontEnd::NewView<UIView>(CGRectMake(45, 446, 603, 127), {.tag = 200, .background = White(0, 0)});
     PopupList* v2 = Popup(CGRectMake(412, 238, 209, 284), 70);
     QV_OUTLET(controller, m_aiLevelPopup, v2);
     RoundedImageView* v3 = BoxImage(CGRectMake(91, 20, 99, 96));
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_typeImage, v3);
     QuorvaneButton* v4 = ActionButton(controller, CGRectMake(-32, 30, 87, 74), "icon_play.png", {.tag = 222});
     QV_OUTLET(controller, m_playButton, v4);
-    UIImageView* v5 = NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png", {.tag = 201});
+    UIImageView* v5 = FrontEnd::NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png", {.tag = 201});
     RoundedImageView* v6 = BoxImage(CGRectMake(-11, 20, 99, 96));
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_tokenImage, v6);
     vUILabel* v7 = BoxLabel(CGRectMake(91, 94, 99, 21), kBoxFont, "1 Quorvane Sans Medium");
@@ -84,7 +176,7 @@ GameSetup* xibGameSetup_1024x768_init_namespace::xibGameSetup_init_impl(GameSetu
     QuorvaneButton* v11 = ActionButton(controller, CGRectMake(-11, 46, 201, 45), "tabletop_blueLg.png");
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_addButton, v11);
     MirroredImageView* v12 =
-        NewImage<MirroredImageView>(CGRectMake(507, 67, 32, 60), "window_dock_end.png", {.tag = 202});
+        FrontEnd::NewImage<MirroredImageView>(CGRectMake(507, 67, 32, 60), "window_dock_end.png", {.tag = 202});
     vUILabel* v13 = BoxLabel(CGRectMake(91, 114, 99, 21), kBoxFont, "3 Quorvane Sans Medium");
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_readyLabel, v13);
     vUILabel* v14 = BoxLabel(CGRectMake(91, 114, 99, 21), kBoxFont, "4 Quorvane Sans Medium");
@@ -97,7 +189,8 @@ GameSetup* xibGameSetup_1024x768_init_namespace::xibGameSetup_init_impl(GameSetu
     QuorvaneButton* v18 = ActionButton(controller, CGRectMake(-11, 46, 201, 45), "tabletop_yellowLg.png");
     QV_OUTLET(controller, m_playerBoxOutlets[1].m_addButton, v18);
     UIView* v19 = BoxContainer(CGRectMake(88, 210, 243, 135));
-    UIImageView* v20 = NewImage<UIImageView>(CGRectMake(32, 67, 475, 60), "window_dock_fill.png", {.tag = 203});
+    UIImageView* v20 =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(32, 67, 475, 60), "window_dock_fill.png", {.tag = 203});
     QuorvaneButton* v21 = ActionButton(controller, CGRectMake(-11, 46, 201, 45), "tabletop_purpleLg.png");
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_addButton, v21);
     vUILabel* v22 = DockCaption(CGRectMake(-52, 100, 127, 21), 231, "5 Quorvane Sans Medium");
@@ -111,16 +204,16 @@ GameSetup* xibGameSetup_1024x768_init_namespace::xibGameSetup_init_impl(GameSetu
     vUILabel* v26 = RowLabel(CGRectMake(280, 405, 212, 38), 53, "8 Quorvane Sans Medium");
     QV_OUTLET(controller, m_cheatsValueLabel, v26);
     UIView* v27 = DockGroup(CGRectMake(30, 0, 127, 127), 210);
-    UIImageView* v28 = NewImage<UIImageView>(CGRectMake(200, 0, 228, 57), nullptr, {.contentMode = 4});
+    UIImageView* v28 = FrontEnd::NewImage<UIImageView>(CGRectMake(200, 0, 228, 57), nullptr, {.contentMode = 4});
     QV_OUTLET(controller, m_logoImageView, v28);
-    UIView* v29 = NewView<UIView>(CGRectMake(37, 223, 629, 578), {.tag = 1, .background = White(0, 0)});
+    UIView* v29 = FrontEnd::NewView<UIView>(CGRectMake(37, 223, 629, 578), {.tag = 1, .background = White(0, 0)});
     QV_OUTLET(controller, m_windowView, v29);
     QuorvaneButton* v30 = ActionButton(controller, CGRectMake(-32, 30, 87, 74), "icon_environments.png", {.tag = 232});
     QV_OUTLET(controller, m_environmentButton, v30);
     RoundedImageView* v31 = BoxImage(CGRectMake(-11, 20, 99, 96));
     QV_OUTLET(controller, m_playerBoxOutlets[3].m_tokenImage, v31);
     RotatedImage90C* v32 =
-        NewImage<RotatedImage90C>(CGRectMake(89, 519, 509, 30), "window_shadow_fill.png", {.tag = 15});
+        FrontEnd::NewImage<RotatedImage90C>(CGRectMake(89, 519, 509, 30), "window_shadow_fill.png", {.tag = 15});
     RoundedImageView* v33 = BoxImage(CGRectMake(-11, 20, 99, 96));
     QV_OUTLET(controller, m_playerBoxOutlets[1].m_tokenImage, v33);
     vUILabel* v34 = DockCaption(CGRectMake(-32, 100, 127, 21), 211, "9 Quorvane Sans Medium");
@@ -149,11 +242,7 @@ GameSetup* xibGameSetup_1024x768_init_namespace::xibGameSetup_init_impl(GameSetu
     QV_OUTLET(controller, m_playerBoxOutlets[3].m_addButton, v42);
     vUILabel* v43 = BoxLabel(CGRectMake(91, 114, 99, 21), kBoxFont, "12 Quorvane Sans Medium");
     QV_OUTLET(controller, m_playerBoxOutlets[1].m_readyLabel, v43);
-    UIActivityIndicatorView* v44 = UIActivityIndicatorView::_alloc_impl();
-    v44->initWithActivityIndicatorStyle(0);
-    NoteCreated(v44);
-    Configure(v44, CGRectMake(327, 308, 37, 37));
-    v44->stopAnimating();
+    UIActivityIndicatorView* v44 = FrontEnd::NewSpinner(CGRectMake(327, 308, 37, 37));
     QV_OUTLET(controller, m_waitingIndicator, v44);
     QuorvaneButton* v45 = ActionButton(controller, CGRectMake(91, 46, 99, 45), nullptr);
     QV_OUTLET(controller, m_playerBoxOutlets[1].m_typeButton, v45);
@@ -164,50 +253,51 @@ GameSetup* xibGameSetup_1024x768_init_namespace::xibGameSetup_init_impl(GameSetu
     QV_OUTLET(controller, m_houseRulesLabel, v48);
     vUILabel* v49 = BoxLabel(CGRectMake(-11, 94, 99, 21), kBoxFont, "14 Quorvane Sans Medium");
     QV_OUTLET(controller, m_playerBoxOutlets[1].m_tokenLabel, v49);
-    UIImageView* v50 = NewImage<UIImageView>(CGRectMake(488, 402, 48, 48), "setup_cheats_disabled.png");
+    UIImageView* v50 = FrontEnd::NewImage<UIImageView>(CGRectMake(488, 402, 48, 48), "setup_cheats_disabled.png");
     QV_OUTLET(controller, m_cheatsDisabledImage, v50);
     QuorvaneButton* v51 = ActionButton(controller, CGRectMake(500, 413, 18, 18), "button_info.png");
     // The shared picture is sampled one texel to the right, wherever it is shown from now on.
     Setup::OffsetStateImages(v51, 1, 0);
     QV_OUTLET(controller, m_cheatsInfoButton, v51);
-    UIImageView* v52 = NewImage<UIImageView>(CGRectMake(62, 60, 505, 61), "window_fill_top.png", {.tag = 5});
+    UIImageView* v52 = FrontEnd::NewImage<UIImageView>(CGRectMake(62, 60, 505, 61), "window_fill_top.png", {.tag = 5});
     MirroredImageView* v53 =
-        NewImage<MirroredImageView>(CGRectMake(567, 60, 32, 64), "window_corner_top.png", {.tag = 4});
+        FrontEnd::NewImage<MirroredImageView>(CGRectMake(567, 60, 32, 64), "window_corner_top.png", {.tag = 4});
     // Unfiltered, for every view of the shared picture.
     SetImageQuality(v53, 1);
-    UIImageView* v54 = NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png", {.tag = 3});
+    UIImageView* v54 = FrontEnd::NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png", {.tag = 3});
     QuorvaneButton* v55 = ActionButton(controller, CGRectMake(-11, 46, 99, 45), nullptr);
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_tokenButton, v55);
-    UIView* v56 = NewView<UIView>(CGRectMake(34, 65, 621, 37), {.tag = 200, .background = White(1, 0)});
+    UIView* v56 = FrontEnd::NewView<UIView>(CGRectMake(34, 65, 621, 37), {.tag = 200, .background = White(1, 0)});
     const CGRect sheenFrame = CGRectMake(0, 0, 82, 37);
-    SheenView* v57 = MakeWithFrame<SheenView>(sheenFrame);
-    Configure(v57, sheenFrame, {.alpha = 0.998f, .tag = 201});
+    SheenView* v57 = FrontEnd::MakeWithFrame<SheenView>(sheenFrame);
+    FrontEnd::Configure(v57, sheenFrame, {.alpha = 0.998f, .tag = 201});
     SetImage(v57, "LogoSheen_000.png");
     UIView* v58 = BoxContainer(CGRectMake(88, 115, 243, 135));
-    UIImageView* v59 = NewImage<UIImageView>(CGRectMake(599, 120, 30, 399), "window_shadow_fill.png", {.tag = 14});
+    UIImageView* v59 =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(599, 120, 30, 399), "window_shadow_fill.png", {.tag = 14});
     RoundedImageView* v60 = BoxImage(CGRectMake(-11, 20, 99, 96));
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_tokenImage, v60);
     RotatedImage90C* v61 =
-        NewImage<RotatedImage90C>(CGRectMake(60, 519, 30, 30), "window_shadow_corner.png", {.tag = 13});
+        FrontEnd::NewImage<RotatedImage90C>(CGRectMake(60, 519, 30, 30), "window_shadow_corner.png", {.tag = 13});
     vUILabel* v62 = BoxLabel(CGRectMake(-11, 46, 201, 45), kAddFont, "15 Quorvane Sans Medium");
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_addLabel, v62);
     RoundedImageView* v63 = BoxImage(CGRectMake(91, 20, 99, 96));
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_typeImage, v63);
-    UIImageView* v64 = NewImage<UIImageView>(CGRectMake(599, 519, 30, 30), "window_shadow_corner.png", {.tag = 12});
+    UIImageView* v64 =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(599, 519, 30, 30), "window_shadow_corner.png", {.tag = 12});
     RotatedImage270C* v65 =
-        NewImage<RotatedImage270C>(CGRectMake(599, 90, 30, 30), "window_shadow_corner.png", {.tag = 11});
+        FrontEnd::NewImage<RotatedImage270C>(CGRectMake(599, 90, 30, 30), "window_shadow_corner.png", {.tag = 11});
     vUILabel* v66 = BoxLabel(CGRectMake(-10, 46, 201, 45), kAddFont, "16 Quorvane Sans Medium");
     QV_OUTLET(controller, m_playerBoxOutlets[3].m_addLabel, v66);
-    Configure(root, CGRectMake(0, 0, 768, 1024), {.background = White(0, 0)});
+    FrontEnd::Configure(root, CGRectMake(0, 0, 768, 1024), {.background = White(0, 0)});
     QuorvaneButton* v67 = ActionButton(controller, CGRectMake(91, 46, 99, 45), nullptr);
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_typeButton, v67);
-    // Within the side and bottom edges: reaching under a bottom corner, it showed behind the corner's curve.
-    UIImageView* v68 = NewImage<UIImageView>(CGRectMake(42, 102, 544, 405), "window_gradient.png", {.tag = 2});
+    UIImageView* v68 =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(42, 102, 544, 409), "window_gradient.png", {.tag = 2});
     vUILabel* v69 = BoxLabel(CGRectMake(91, 94, 99, 21), kBoxFont, "17 Quorvane Sans Medium");
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_typeLabel, v69);
-    // The bottom edge ends where the right corner starts: under its curve it showed behind it.
     RotatedImage270C* v70 =
-        NewImage<RotatedImage270C>(CGRectMake(62, 508, 507, 11), "window_fill_side.png", {.tag = 10});
+        FrontEnd::NewImage<RotatedImage270C>(CGRectMake(62, 508, 537, 11), "window_fill_side.png", {.tag = 10});
     SetImageQuality(v70, 1);
     vUILabel* v71 = BoxLabel(CGRectMake(-11, 46, 201, 45), kAddFont, "18 Quorvane Sans Medium");
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_addLabel, v71);
@@ -217,7 +307,7 @@ GameSetup* xibGameSetup_1024x768_init_namespace::xibGameSetup_init_impl(GameSetu
     vUILabel* v73 = BoxLabel(CGRectMake(91, 94, 99, 21), kBoxFont, "20 Quorvane Sans Medium");
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_typeLabel, v73);
     MirroredImageView* v74 =
-        NewImage<MirroredImageView>(CGRectMake(567, 487, 32, 32), "window_corner_bottom.png", {.tag = 9});
+        FrontEnd::NewImage<MirroredImageView>(CGRectMake(567, 487, 32, 32), "window_corner_bottom.png", {.tag = 9});
     vUILabel* v75 = BoxLabel(CGRectMake(-11, 94, 99, 21), kBoxFont, "21 Quorvane Sans Medium");
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_tokenLabel, v75);
     vUILabel* v76 = RowLabel(CGRectMake(2, 404, 246, 38), 55, "22 Quorvane Sans Medium",
@@ -226,16 +316,18 @@ GameSetup* xibGameSetup_1024x768_init_namespace::xibGameSetup_init_impl(GameSetu
     vUILabel* v77 = BoxLabel(CGRectMake(-12, 46, 201, 45), kAddFont, "23 Quorvane Sans Medium");
     QV_OUTLET(controller, m_playerBoxOutlets[1].m_addLabel, v77);
     MirroredImageView* v78 =
-        NewImage<MirroredImageView>(CGRectMake(586, 124, 13, 363), "window_fill_side.png", {.tag = 8});
+        FrontEnd::NewImage<MirroredImageView>(CGRectMake(586, 124, 13, 363), "window_fill_side.png", {.tag = 8});
     PopupList* v79 = Popup(CGRectMake(412, 282, 209, 284), 71);
     QV_OUTLET(controller, m_cheatsPopup, v79);
     vUILabel* v80 = BoxLabel(CGRectMake(91, 114, 99, 21), kBoxFont, "24 Quorvane Sans Medium");
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_readyLabel, v80);
     QuorvaneButton* v81 = ActionButton(controller, CGRectMake(-11, 46, 99, 45), nullptr);
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_tokenButton, v81);
-    UIImageView* v82 = NewImage<UIImageView>(CGRectMake(30, 124, 13, 363), "window_fill_side.png", {.tag = 7});
+    UIImageView* v82 =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(30, 124, 13, 363), "window_fill_side.png", {.tag = 7});
     UIView* v83 = BoxContainer(CGRectMake(357, 210, 243, 135));
-    UIImageView* v84 = NewImage<UIImageView>(CGRectMake(30, 487, 32, 32), "window_corner_bottom.png", {.tag = 6});
+    UIImageView* v84 =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(30, 487, 32, 32), "window_corner_bottom.png", {.tag = 6});
     vUILabel* v85 = BoxLabel(CGRectMake(-11, 94, 99, 21), kBoxFont, "25 Quorvane Sans Medium");
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_tokenLabel, v85);
     QuorvaneButton* v86 = ActionButton(controller, CGRectMake(91, 46, 99, 45), nullptr);

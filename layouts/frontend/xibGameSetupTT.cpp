@@ -29,26 +29,21 @@ const Font kRowFont{"Quorvane Sans", 22, 400};
 
 template <class Image>
 Image* BoxImage(const CGRect& f) {
-    return NewImage<Image>(f, nullptr, {.contentMode = 6});
+    return FrontEnd::NewImage<Image>(f, nullptr, {.contentMode = 6});
 }
 
 template <class LabelClass>
 LabelClass* BoxLabel(const CGRect& f, const Font& font = kBoxFont) {
     LabelLook look{.colour = Rgba(0, 0, 0, 1), .highlightedTextColor = White(1, 1)};
-    return Layouts::NewLabel<LabelClass>(f, FrontEnd::kLabels, font, kText, look,
-                                         {.contentMode = FrontEnd::kLabelContentMode});
+    return FrontEnd::NewLabel<LabelClass>(f, font, kText, look, {.contentMode = FrontEnd::kLabelContentMode});
 }
 
 UIView* DockGroup(const CGRect& f, int tag, int contentMode = 0) {
-    return NewView<UIView>(f, {.tag = tag, .contentMode = contentMode, .background = White(0, 0)});
+    return FrontEnd::NewView<UIView>(f, {.tag = tag, .contentMode = contentMode, .background = White(0, 0)});
 }
 
-// A caption under a dock button: where the 74-high buttons end (y 104), whose pictures hid the accents and the
-// tops of the captions at the design's y 100, and 23 wider, about the same centre, for the longer captions
-// ("Reglas de la casa").
 vUILabel* DockCaption(const CGRect& f, int tag) {
-    const CGRect r = CGRectMake(f.origin.x - 11.5f, 104, f.size.width + 23, f.size.height);
-    return FrontEnd::NewLabel(r, kDockFont, kText, {.colour = White(1, 1)},
+    return FrontEnd::NewLabel(f, kDockFont, kText, {.colour = White(1, 1)},
                               {.tag = tag, .contentMode = FrontEnd::kLabelContentMode});
 }
 
@@ -57,7 +52,7 @@ vUILabel* RowLabel(const CGRect& f, int tag, LabelLook look = {}) {
 }
 
 PopupList* Popup(const CGRect& f, int tag) {
-    PopupList* popup = NewView<PopupList>(f, {.tag = tag, .background = White(0, 0)});
+    PopupList* popup = FrontEnd::NewView<PopupList>(f, {.tag = tag, .background = White(0, 0)});
     // Set up again with its final frame.
     popup->_myInit();
     return popup;
@@ -65,8 +60,105 @@ PopupList* Popup(const CGRect& f, int tag) {
 
 }  // namespace xibGameSetupTT_1024x768_init_namespace
 
+namespace xibGameSetupTT_1024x768_init_namespace {
+
+// The members no behaviour reads, one row per view in creation order (the root first).
+const FrontEnd::Stored kStored[] = {
+    {.mask = 18},                           // 0 UIView
+    {.mask = 13},                           // 1 UIView (dock)
+    {},                                     // 2 RotatedvUILabel90C
+    {.mask = 36},                           // 3 PopupList
+    {},                                     // 4 RotatedImage180
+    {},                                     // 5 QuorvaneButton
+    {},                                     // 6 RotatedvUILabel90C
+    {.mask = 12},                           // 7 UIImageView
+    {},                                     // 8 RotatedImage180
+    {},                                     // 9 vUILabel
+    {},                                     // 10 QuorvaneButton
+    {},                                     // 11 RotatedQuorvaneButton90C
+    {.mask = 9},                            // 12 MirroredImageView
+    {},                                     // 13 RotatedvUILabel180
+    {},                                     // 14 UIView
+    {.mask = 36},                           // 15 UIView (box 4)
+    {},                                     // 16 QuorvaneButton
+    {.mask = 37, .opaque = 0},              // 17 UIView (box 3)
+    {},                                     // 18 RotatedQuorvaneButton90C
+    {.mask = 10},                           // 19 UIImageView
+    {},                                     // 20 RotatedQuorvaneButton180
+    {},                                     // 21 vUILabel
+    {.mask = 36},                           // 22 vUILabel
+    {.mask = 36},                           // 23 UIView (box 2)
+    {},                                     // 24 RotatedvUILabel270C
+    {.mask = 36},                           // 25 vUILabel
+    {},                                     // 26 UIView
+    {},                                     // 27 RotatedQuorvaneButton90C
+    {},                                     // 28 RotatedvUILabel270C
+    {},                                     // 29 QuorvaneButton
+    {.mask = 45},                           // 30 UIView (window)
+    {.mask = 10},                           // 31 RotatedImage90C
+    {},                                     // 32 RotatedvUILabel270C
+    {},                                     // 33 vUILabel
+    {.mask = 34, .fitWidth = 1},            // 34 vUILabel (title)
+    {},                                     // 35 RotatedvUILabel90C
+    {},                                     // 36 UIView
+    {},                                     // 37 QuorvaneButton
+    {},                                     // 38 RotatedvUILabel270C
+    {},                                     // 39 QuorvaneButton
+    {},                                     // 40 QuorvaneButton
+    {},                                     // 41 RotatedQuorvaneButton270C
+    {},                                     // 42 UIActivityIndicatorView
+    {},                                     // 43 UIView
+    {},                                     // 44 vUILabel
+    {},                                     // 45 RotatedQuorvaneButton270C
+    {},                                     // 46 RotatedQuorvaneButton270C
+    {.mask = 36},                           // 47 UIImageView
+    {.mask = 34},                           // 48 UIImageView
+    {.mask = 36},                           // 49 UIImageView (board picture)
+    {},                                     // 50 RotatedImage270C
+    {.mask = 33},                           // 51 MirroredImageView
+    {},                                     // 52 vUILabel
+    {.mask = 36},                           // 53 UIImageView
+    {},                                     // 54 QuorvaneButton
+    {},                                     // 55 RotatedImage270C
+    {},                                     // 56 vUILabel
+    {.mask = 36, .clips = 1, .opaque = 0},  // 57 UIView (title strip)
+    {},                                     // 58 vUILabel
+    {.mask = 36, .clips = 1, .opaque = 0},  // 59 SheenView
+    {.mask = 37, .opaque = 0},              // 60 UIView (box 1)
+    {.mask = 17},                           // 61 UIImageView
+    {},                                     // 62 RoundedImageView
+    {.mask = 12},                           // 63 RotatedImage90C
+    {.mask = 37},                           // 64 UIImageView (logo)
+    {},                                     // 65 vUILabel
+    {},                                     // 66 RoundedImageView
+    {.mask = 9},                            // 67 UIImageView
+    {.mask = 33},                           // 68 RotatedImage270C
+    {},                                     // 69 QuorvaneButton
+    {.mask = 18},                           // 70 UIImageView
+    {},                                     // 71 RotatedvUILabel180
+    {},                                     // 72 QuorvaneButton
+    {.mask = 10},                           // 73 RotatedImage270C
+    {},                                     // 74 RotatedvUILabel180
+    {.mask = 36},                           // 75 vUILabel
+    {},                                     // 76 RotatedImage90C
+    {.mask = 9},                            // 77 MirroredImageView
+    {},                                     // 78 RotatedvUILabel180
+    {.mask = 36},                           // 79 vUILabel
+    {.mask = 17},                           // 80 MirroredImageView
+    {.mask = 36},                           // 81 PopupList
+    {},                                     // 82 RotatedImage90C
+    {},                                     // 83 RotatedQuorvaneButton180
+    {.mask = 20},                           // 84 UIImageView
+    {.mask = 12},                           // 85 UIImageView
+    {},                                     // 86 RotatedvUILabel90C
+    {},                                     // 87 RotatedQuorvaneButton180
+};
+
+}  // namespace xibGameSetupTT_1024x768_init_namespace
+
 GameSetup* xibGameSetupTT_1024x768_init_namespace::xibGameSetupTT_init_impl(GameSetup* controller, UIView* root) {
-    UIView* v1 = NewView<UIView>(CGRectMake(45, 501, 435, 127), {.tag = 200, .background = White(0, 0)});
+    const FrontEnd::StoredRows stored("xibGameSetupTT", root, kStored);
+    UIView* v1 = FrontEnd::NewView<UIView>(CGRectMake(45, 501, 435, 127), {.tag = 200, .background = White(0, 0)});
     auto* v2 = BoxLabel<RotatedvUILabel90C>(CGRectMake(20, 123, 21, 99));
     QV_OUTLET(controller, m_playerBoxOutlets[1].m_typeLabel, v2);
     PopupList* v3 = Popup(CGRectMake(211, 333, 180, 284), 70);
@@ -77,7 +169,7 @@ GameSetup* xibGameSetupTT_1024x768_init_namespace::xibGameSetupTT_init_impl(Game
     QV_OUTLET(controller, m_playButton, v5);
     auto* v6 = BoxLabel<RotatedvUILabel90C>(CGRectMake(0, 123, 21, 99));
     QV_OUTLET(controller, m_playerBoxOutlets[1].m_readyLabel, v6);
-    UIImageView* v7 = NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png", {.tag = 201});
+    UIImageView* v7 = FrontEnd::NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png", {.tag = 201});
     auto* v8 = BoxImage<RotatedImage180>(CGRectMake(123, 19, 99, 96));
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_tokenImage, v8);
     vUILabel* v9 = DockCaption(CGRectMake(-20, 100, 127, 21), 221);
@@ -87,17 +179,18 @@ GameSetup* xibGameSetupTT_1024x768_init_namespace::xibGameSetupTT_init_impl(Game
     auto* v11 = ActionButton<RotatedQuorvaneButton90C>(controller, CGRectMake(44, 21, 45, 99), nullptr);
     QV_OUTLET(controller, m_playerBoxOutlets[1].m_tokenButton, v11);
     MirroredImageView* v12 =
-        NewImage<MirroredImageView>(CGRectMake(403, 67, 32, 60), "window_dock_end.png", {.tag = 202});
+        FrontEnd::NewImage<MirroredImageView>(CGRectMake(403, 67, 32, 60), "window_dock_end.png", {.tag = 202});
     auto* v13 = BoxLabel<RotatedvUILabel180>(CGRectMake(21, 0, 99, 21));
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_readyLabel, v13);
     UIView* v14 = DockGroup(CGRectMake(120, 0, 127, 127), 230);
-    UIView* v15 = NewView<UIView>(CGRectMake(336, 160, 135, 243), {.background = White(0, 0)});
+    UIView* v15 = FrontEnd::NewView<UIView>(CGRectMake(336, 160, 135, 243), {.background = White(0, 0)});
     QuorvaneButton* v16 = ActionButton(controller, CGRectMake(72, 454, 152, 38), "button_01.png", {.tag = 50});
     QV_OUTLET(controller, m_aiLevelButton, v16);
-    UIView* v17 = NewView<UIView>(CGRectMake(141, 84, 243, 135), {.background = White(0, 0)});
+    UIView* v17 = FrontEnd::NewView<UIView>(CGRectMake(141, 84, 243, 135), {.background = White(0, 0)});
     auto* v18 = ActionButton<RotatedQuorvaneButton90C>(controller, CGRectMake(44, 123, 45, 99), nullptr);
     QV_OUTLET(controller, m_playerBoxOutlets[1].m_typeButton, v18);
-    UIImageView* v19 = NewImage<UIImageView>(CGRectMake(32, 67, 371, 60), "window_dock_fill.png", {.tag = 203});
+    UIImageView* v19 =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(32, 67, 371, 60), "window_dock_fill.png", {.tag = 203});
     auto* v20 =
         ActionButton<RotatedQuorvaneButton180>(controller, CGRectMake(21, 44, 201, 45), "tabletop_purpleLg.png");
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_addButton, v20);
@@ -105,7 +198,7 @@ GameSetup* xibGameSetupTT_1024x768_init_namespace::xibGameSetupTT_init_impl(Game
     QV_OUTLET(controller, m_environmentLabel, v21);
     vUILabel* v22 = RowLabel(CGRectMake(102, 454, 92, 38), 51);
     QV_OUTLET(controller, m_aiLevelValueLabel, v22);
-    UIView* v23 = NewView<UIView>(CGRectMake(54, 160, 135, 243), {.background = White(0, 0)});
+    UIView* v23 = FrontEnd::NewView<UIView>(CGRectMake(54, 160, 135, 243), {.background = White(0, 0)});
     auto* v24 = BoxLabel<RotatedvUILabel270C>(CGRectMake(94, 123, 21, 99));
     QV_OUTLET(controller, m_playerBoxOutlets[3].m_tokenLabel, v24);
     vUILabel* v25 = RowLabel(CGRectMake(274, 454, 212, 38), 53);
@@ -118,10 +211,10 @@ GameSetup* xibGameSetupTT_1024x768_init_namespace::xibGameSetupTT_init_impl(Game
     QV_OUTLET(controller, m_playerBoxOutlets[3].m_addLabel, v28);
     QuorvaneButton* v29 = ActionButton(controller, CGRectMake(0, 30, 87, 74), "icon_environments.png", {.tag = 232});
     QV_OUTLET(controller, m_environmentButton, v29);
-    UIView* v30 = NewView<UIView>(CGRectMake(37, 172, 526, 668), {.tag = 1, .background = White(0, 0)});
+    UIView* v30 = FrontEnd::NewView<UIView>(CGRectMake(37, 172, 526, 668), {.tag = 1, .background = White(0, 0)});
     QV_OUTLET(controller, m_windowView, v30);
     RotatedImage90C* v31 =
-        NewImage<RotatedImage90C>(CGRectMake(90, 571, 405, 30), "window_shadow_fill.png", {.tag = 15});
+        FrontEnd::NewImage<RotatedImage90C>(CGRectMake(90, 571, 405, 30), "window_shadow_fill.png", {.tag = 15});
     auto* v32 = BoxLabel<RotatedvUILabel270C>(CGRectMake(94, 21, 21, 99));
     QV_OUTLET(controller, m_playerBoxOutlets[3].m_typeLabel, v32);
     vUILabel* v33 = DockCaption(CGRectMake(0, 100, 127, 21), 211);
@@ -148,11 +241,7 @@ GameSetup* xibGameSetupTT_1024x768_init_namespace::xibGameSetupTT_init_impl(Game
     QV_OUTLET(controller, m_houseRulesButton, v40);
     auto* v41 = ActionButton<RotatedQuorvaneButton270C>(controller, CGRectMake(46, 123, 45, 99), nullptr);
     QV_OUTLET(controller, m_playerBoxOutlets[3].m_tokenButton, v41);
-    UIActivityIndicatorView* v42 = UIActivityIndicatorView::_alloc_impl();
-    v42->initWithActivityIndicatorStyle(0);
-    NoteCreated(v42);
-    Configure(v42, CGRectMake(69, 432, 37, 37));
-    v42->stopAnimating();
+    UIActivityIndicatorView* v42 = FrontEnd::NewSpinner(CGRectMake(69, 432, 37, 37));
     QV_OUTLET(controller, m_waitingIndicator, v42);
     UIView* v43 = DockGroup(CGRectMake(351, 0, 127, 127), 220, 4);
     vUILabel* v44 = DockCaption(CGRectMake(-20, 100, 127, 21), 241);
@@ -161,56 +250,59 @@ GameSetup* xibGameSetupTT_1024x768_init_namespace::xibGameSetupTT_init_impl(Game
     QV_OUTLET(controller, m_playerBoxOutlets[3].m_typeButton, v45);
     auto* v46 = ActionButton<RotatedQuorvaneButton270C>(controller, CGRectMake(46, 21, 45, 201), "tabletop_redLg.png");
     QV_OUTLET(controller, m_playerBoxOutlets[3].m_addButton, v46);
-    UIImageView* v47 = NewImage<UIImageView>(CGRectMake(445, 499, 48, 48), "setup_cheats_disabled.png");
+    UIImageView* v47 = FrontEnd::NewImage<UIImageView>(CGRectMake(445, 499, 48, 48), "setup_cheats_disabled.png");
     QV_OUTLET(controller, m_cheatsDisabledImage, v47);
-    UIImageView* v48 = NewImage<UIImageView>(CGRectMake(62, 60, 401, 61), "window_fill_top.png", {.tag = 5});
-    UIImageView* v49 = NewImage<UIImageView>(CGRectMake(180, 199, 164, 164), nullptr);
+    UIImageView* v48 = FrontEnd::NewImage<UIImageView>(CGRectMake(62, 60, 401, 61), "window_fill_top.png", {.tag = 5});
+    UIImageView* v49 = FrontEnd::NewImage<UIImageView>(CGRectMake(180, 199, 164, 164), nullptr);
     QV_OUTLET(controller, m_boardImage, v49);
     auto* v50 = BoxImage<RotatedImage270C>(CGRectMake(19, 123, 96, 99));
     QV_OUTLET(controller, m_playerBoxOutlets[3].m_tokenImage, v50);
     MirroredImageView* v51 =
-        NewImage<MirroredImageView>(CGRectMake(463, 60, 32, 64), "window_corner_top.png", {.tag = 4});
+        FrontEnd::NewImage<MirroredImageView>(CGRectMake(463, 60, 32, 64), "window_corner_top.png", {.tag = 4});
     auto* v52 = BoxLabel<vUILabel>(CGRectMake(123, 94, 99, 21));
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_typeLabel, v52);
-    UIImageView* v53 = NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png", {.tag = 3});
+    UIImageView* v53 = FrontEnd::NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png", {.tag = 3});
     QuorvaneButton* v54 = ActionButton(controller, CGRectMake(21, 46, 99, 45), nullptr);
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_tokenButton, v54);
     auto* v55 = BoxImage<RotatedImage270C>(CGRectMake(19, 21, 96, 99));
     QV_OUTLET(controller, m_playerBoxOutlets[3].m_typeImage, v55);
     auto* v56 = BoxLabel<vUILabel>(CGRectMake(123, 114, 99, 21));
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_readyLabel, v56);
-    UIView* v57 = NewView<UIView>(CGRectMake(34, 65, 571, 37), {.tag = 200, .background = White(1, 0)});
+    UIView* v57 = FrontEnd::NewView<UIView>(CGRectMake(34, 65, 571, 37), {.tag = 200, .background = White(1, 0)});
     auto* v58 = BoxLabel<vUILabel>(CGRectMake(21, 94, 99, 21));
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_tokenLabel, v58);
     const CGRect sheenFrame = CGRectMake(0, 0, 82, 37);
-    SheenView* v59 = MakeWithFrame<SheenView>(sheenFrame);
-    Configure(v59, sheenFrame, {.alpha = 0.998f, .tag = 201});
+    SheenView* v59 = FrontEnd::MakeWithFrame<SheenView>(sheenFrame);
+    FrontEnd::Configure(v59, sheenFrame, {.alpha = 0.998f, .tag = 201});
     SetImage(v59, "LogoSheen_000.png");
-    UIView* v60 = NewView<UIView>(CGRectMake(141, 340, 243, 135), {.background = White(1, 0)});
-    UIImageView* v61 = NewImage<UIImageView>(CGRectMake(495, 120, 30, 451), "window_shadow_fill.png", {.tag = 14});
+    UIView* v60 = FrontEnd::NewView<UIView>(CGRectMake(141, 340, 243, 135), {.background = White(1, 0)});
+    UIImageView* v61 =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(495, 120, 30, 451), "window_shadow_fill.png", {.tag = 14});
     auto* v62 = BoxImage<RoundedImageView>(CGRectMake(21, 19, 99, 96));
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_tokenImage, v62);
     RotatedImage90C* v63 =
-        NewImage<RotatedImage90C>(CGRectMake(60, 571, 30, 30), "window_shadow_corner.png", {.tag = 13});
-    UIImageView* v64 = NewImage<UIImageView>(CGRectMake(148, 0, 228, 57), nullptr, {.contentMode = 4});
+        FrontEnd::NewImage<RotatedImage90C>(CGRectMake(60, 571, 30, 30), "window_shadow_corner.png", {.tag = 13});
+    UIImageView* v64 = FrontEnd::NewImage<UIImageView>(CGRectMake(148, 0, 228, 57), nullptr, {.contentMode = 4});
     QV_OUTLET(controller, m_logoImageView, v64);
     auto* v65 = BoxLabel<vUILabel>(CGRectMake(21, 46, 201, 45), kAddFont);
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_addLabel, v65);
     auto* v66 = BoxImage<RoundedImageView>(CGRectMake(123, 19, 99, 96));
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_typeImage, v66);
-    UIImageView* v67 = NewImage<UIImageView>(CGRectMake(495, 571, 30, 30), "window_shadow_corner.png", {.tag = 12});
+    UIImageView* v67 =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(495, 571, 30, 30), "window_shadow_corner.png", {.tag = 12});
     RotatedImage270C* v68 =
-        NewImage<RotatedImage270C>(CGRectMake(495, 90, 30, 30), "window_shadow_corner.png", {.tag = 11});
-    Configure(root, CGRectMake(0, 0, 768, 1024), {.background = White(0, 0)});
+        FrontEnd::NewImage<RotatedImage270C>(CGRectMake(495, 90, 30, 30), "window_shadow_corner.png", {.tag = 11});
+    FrontEnd::Configure(root, CGRectMake(0, 0, 768, 1024), {.background = White(0, 0)});
     QuorvaneButton* v69 = ActionButton(controller, CGRectMake(123, 46, 99, 45), nullptr);
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_typeButton, v69);
-    UIImageView* v70 = NewImage<UIImageView>(CGRectMake(42, 102, 441, 461), "window_gradient.png", {.tag = 2});
+    UIImageView* v70 =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(42, 102, 441, 461), "window_gradient.png", {.tag = 2});
     auto* v71 = BoxLabel<RotatedvUILabel180>(CGRectMake(21, 20, 99, 21));
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_typeLabel, v71);
     QuorvaneButton* v72 = ActionButton(controller, CGRectMake(462, 459, 18, 18), "button_info.png");
     QV_OUTLET(controller, m_cheatsInfoButton, v72);
     RotatedImage270C* v73 =
-        NewImage<RotatedImage270C>(CGRectMake(62, 559, 402, 12), "window_fill_side.png", {.tag = 10});
+        FrontEnd::NewImage<RotatedImage270C>(CGRectMake(62, 559, 402, 12), "window_fill_side.png", {.tag = 10});
     auto* v74 = BoxLabel<RotatedvUILabel180>(CGRectMake(21, 44, 201, 45), kAddFont);
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_addLabel, v74);
     vUILabel* v75 = RowLabel(CGRectMake(25, 490, 246, 38), 54, {.highlightedTextColor = Rgba(0, 0, 0, 1)});
@@ -218,21 +310,23 @@ GameSetup* xibGameSetupTT_1024x768_init_namespace::xibGameSetupTT_init_impl(Game
     auto* v76 = BoxImage<RotatedImage90C>(CGRectMake(20, 21, 96, 99));
     QV_OUTLET(controller, m_playerBoxOutlets[1].m_tokenImage, v76);
     MirroredImageView* v77 =
-        NewImage<MirroredImageView>(CGRectMake(463, 539, 32, 32), "window_corner_bottom.png", {.tag = 9});
+        FrontEnd::NewImage<MirroredImageView>(CGRectMake(463, 539, 32, 32), "window_corner_bottom.png", {.tag = 9});
     auto* v78 = BoxLabel<RotatedvUILabel180>(CGRectMake(123, 20, 99, 21));
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_tokenLabel, v78);
     vUILabel* v79 = RowLabel(CGRectMake(257, 490, 246, 38), 55, {.highlightedTextColor = Rgba(0, 0, 0, 1)});
     QV_OUTLET(controller, m_cheatsTitleLabel, v79);
     MirroredImageView* v80 =
-        NewImage<MirroredImageView>(CGRectMake(483, 124, 12, 415), "window_fill_side.png", {.tag = 8});
+        FrontEnd::NewImage<MirroredImageView>(CGRectMake(483, 124, 12, 415), "window_fill_side.png", {.tag = 8});
     PopupList* v81 = Popup(CGRectMake(370, 333, 180, 284), 71);
     QV_OUTLET(controller, m_cheatsPopup, v81);
     auto* v82 = BoxImage<RotatedImage90C>(CGRectMake(20, 123, 96, 99));
     QV_OUTLET(controller, m_playerBoxOutlets[1].m_typeImage, v82);
     auto* v83 = ActionButton<RotatedQuorvaneButton180>(controller, CGRectMake(123, 44, 99, 45), nullptr);
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_tokenButton, v83);
-    UIImageView* v84 = NewImage<UIImageView>(CGRectMake(30, 124, 12, 415), "window_fill_side.png", {.tag = 7});
-    UIImageView* v85 = NewImage<UIImageView>(CGRectMake(30, 539, 32, 32), "window_corner_bottom.png", {.tag = 6});
+    UIImageView* v84 =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(30, 124, 12, 415), "window_fill_side.png", {.tag = 7});
+    UIImageView* v85 =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(30, 539, 32, 32), "window_corner_bottom.png", {.tag = 6});
     auto* v86 = BoxLabel<RotatedvUILabel90C>(CGRectMake(20, 21, 21, 99));
     QV_OUTLET(controller, m_playerBoxOutlets[1].m_tokenLabel, v86);
     auto* v87 = ActionButton<RotatedQuorvaneButton180>(controller, CGRectMake(21, 44, 99, 45), nullptr);

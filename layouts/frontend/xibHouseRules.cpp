@@ -40,9 +40,7 @@ struct Form {
 };
 
 Form ChooseForm() {
-    const FrontEnd::Sides sides = FrontEnd::ReadDisplaySides();
-    const bool small = sides.shortSide == 600 || sides.longSide == 600;
-    return small ? Form{true, 12, 344} : Form{false, 132, 461};
+    return Setup::HouseRulesSmallForm() ? Form{true, 12, 344} : Form{false, 132, 461};
 }
 
 // The store into element r of a member array (noted with its index for layout tools).
@@ -93,8 +91,8 @@ TipPopup* Tip(HouseRules* controller, const Form& form, int r) {
     float y = form.rowY(r) - 28;
     if (r == 0 && form.small) y = form.rowY(r) - 13;
     if (r == 8) y = form.rowY(r) - 25;
-    TipPopup* tip = NewView<TipPopup>(CGRectMake(22, y, 424, 87),
-                                      {.tag = r == 8 ? 907 : 900 + r, .background = r == 0 ? White(1, 0) : Holder()});
+    TipPopup* tip = FrontEnd::NewView<TipPopup>(
+        CGRectMake(22, y, 424, 87), {.tag = r == 8 ? 907 : 900 + r, .background = r == 0 ? White(1, 0) : Holder()});
     // Its content takes the final frame.
     tip->doInit();
     Store(controller->m_ruleTips[r], tip, "m_ruleTips", r);
@@ -105,8 +103,8 @@ TipPopup* Tip(HouseRules* controller, const Form& form, int r) {
 // row 8 shares row 7's tag.
 PopupList* List(HouseRules* controller, const Form& form, int r) {
     const float y = form.rowY(r) - (r == 0 ? 61 : 121);
-    PopupList* list =
-        NewView<PopupList>(CGRectMake(form.listX, y, 209, 284), {.tag = r == 8 ? 57 : 50 + r, .background = Holder()});
+    PopupList* list = FrontEnd::NewView<PopupList>(CGRectMake(form.listX, y, 209, 284),
+                                                   {.tag = r == 8 ? 57 : 50 + r, .background = Holder()});
     // Its content takes the final frame.
     list->_myInit();
     Store(controller->m_rulePopups[r], list, "m_rulePopups", r);
@@ -115,22 +113,122 @@ PopupList* List(HouseRules* controller, const Form& form, int r) {
 
 template <class Image>
 Image* Piece(const Form& form, CGRect standard, CGRect small600, const char* image, int tag = 0) {
-    return NewImage<Image>(form.small ? small600 : standard, image, {.tag = tag});
+    return FrontEnd::NewImage<Image>(form.small ? small600 : standard, image, {.tag = tag});
 }
 
 UIView* PanelGroup(float x) {
-    return NewView<UIView>(CGRectMake(x, 0, 127, 127), {.background = White(0, 0)});
+    return FrontEnd::NewView<UIView>(CGRectMake(x, 0, 127, 127), {.background = White(0, 0)});
 }
 
-// Under its button as in the set-up screen's dock: at 95 the button's picture, which reaches its frame's
-// bottom, covered the top of the caption's letters.
 vUILabel* PanelCaption() {
-    return FrontEnd::NewLabel(CGRectMake(0, 100, 127, 21), kCaptionFont, "", {.colour = White(1, 1)});
+    return FrontEnd::NewLabel(CGRectMake(0, 95, 127, 21), kCaptionFont, "", {.colour = White(1, 1)});
 }
 
 }  // namespace xibHouseRules_1024x768_init_namespace
 
+namespace xibHouseRules_1024x768_init_namespace {
+
+// The members no behaviour reads, one row per view in creation order (the root first).
+const FrontEnd::Stored kStored[] = {
+    {.mask = 18},                           // 0 UIView
+    {.mask = 36},                           // 1 PopupList 4
+    {.mask = 10},                           // 2 decoration
+    {.mask = 36},                           // 3 PopupList 0
+    {.mask = 9},                            // 4 decoration
+    {.mask = 36},                           // 5 PopupList 1
+    {.mask = 36},                           // 6 PopupList 5
+    {.mask = 36},                           // 7 vUILabel value 8
+    {.mask = 17},                           // 8 decoration
+    {.mask = 10},                           // 9 decoration
+    {.mask = 36},                           // 10 TipPopup 8
+    {.mask = 36},                           // 11 vUILabel caption
+    {.mask = 20},                           // 12 decoration
+    {.mask = 36},                           // 13 PopupList 6
+    {.vAlign = 2},                          // 14 QuorvaneButton
+    {},                                     // 15 QuorvaneButton value 8
+    {.mask = 12},                           // 16 decoration
+    {.vAlign = 2},                          // 17 QuorvaneButton
+    {.mask = 34},                           // 18 decoration
+    {.mask = 36},                           // 19 PopupList 7
+    {.mask = 36},                           // 20 vUILabel caption
+    {.mask = 33},                           // 21 decoration
+    {.mask = 36},                           // 22 vUILabel name 4
+    {.mask = 36},                           // 23 PopupList 8
+    {.mask = 36},                           // 24 decoration
+    {.mask = 36},                           // 25 vUILabel name 5
+    {},                                     // 26 QuorvaneButton value 0
+    {.mask = 36},                           // 27 vUILabel name 6
+    {.mask = 36},                           // 28 vUILabel name 7
+    {.mask = 34, .fitWidth = 1},            // 29 vUILabel title
+    {},                                     // 30 QuorvaneButton info 0
+    {.mask = 13},                           // 31 UIView panel
+    {},                                     // 32 QuorvaneButton info 1
+    {},                                     // 33 QuorvaneButton info 5
+    {.mask = 13},                           // 34 UIView group
+    {.mask = 13},                           // 35 UIView group
+    {.mask = 36},                           // 36 vUILabel value 2
+    {.mask = 13},                           // 37 UIView group
+    {.mask = 36},                           // 38 vUILabel value 3
+    {},                                     // 39 QuorvaneButton info 2
+    {.mask = 10},                           // 40 UIImageView
+    {},                                     // 41 QuorvaneButton info 6
+    {.mask = 36},                           // 42 vUILabel value 4
+    {.mask = 9},                            // 43 MirroredImageView
+    {.mask = 36},                           // 44 vUILabel value 5
+    {.mask = 12},                           // 45 UIImageView
+    {.mask = 36},                           // 46 vUILabel value 6
+    {.vAlign = 2},                          // 47 QuorvaneButton
+    {},                                     // 48 QuorvaneButton info 3
+    {.mask = 36},                           // 49 vUILabel value 7
+    {.mask = 36},                           // 50 TipPopup 5
+    {.mask = 36},                           // 51 vUILabel caption
+    {},                                     // 52 QuorvaneButton info 7
+    {.mask = 36},                           // 53 vUILabel name 0
+    {.mask = 36},                           // 54 TipPopup 6
+    {.mask = 36},                           // 55 vUILabel name 1
+    {.mask = 36},                           // 56 vUILabel name 2
+    {.mask = 36},                           // 57 TipPopup 7
+    {},                                     // 58 QuorvaneButton info 4
+    {.mask = 36},                           // 59 vUILabel name 3
+    {.mask = 36},                           // 60 TipPopup 0
+    {},                                     // 61 QuorvaneButton value 1
+    {.mask = 36, .clips = 1, .opaque = 0},  // 62 UIView strip
+    {},                                     // 63 QuorvaneButton value 2
+    {.mask = 36},                           // 64 TipPopup 1
+    {.mask = 36, .clips = 1, .opaque = 0},  // 65 SheenView
+    {.mask = 36},                           // 66 TipPopup 2
+    {},                                     // 67 QuorvaneButton value 3
+    {},                                     // 68 QuorvaneButton value 4
+    {.mask = 37},                           // 69 UIImageView logo
+    {.mask = 36},                           // 70 TipPopup 3
+    {},                                     // 71 QuorvaneButton value 5
+    {.mask = 45},                           // 72 UIView
+    {.mask = 45},                           // 73 UIView
+    {},                                     // 74 QuorvaneButton value 6
+    {.mask = 10},                           // 75 decoration
+    {.mask = 36},                           // 76 TipPopup 4
+    {.mask = 17},                           // 77 decoration
+    {},                                     // 78 QuorvaneButton value 7
+    {.mask = 45},                           // 79 UIView
+    {.mask = 12},                           // 80 decoration
+    {.mask = 36},                           // 81 PopupList 2
+    {.mask = 9},                            // 82 decoration
+    {.mask = 36},                           // 83 vUILabel value 0
+    {},                                     // 84 QuorvaneButton info 8
+    {.mask = 33},                           // 85 decoration
+    {.mask = 45},                           // 86 UIView
+    {.mask = 36},                           // 87 vUILabel value 1
+    {.mask = 36},                           // 88 PopupList 3
+    {.mask = 36},                           // 89 vUILabel name 8
+    {.mask = 18},                           // 90 decoration
+    {.mask = 36},                           // 91 ScrollIndicator
+    {.mask = 12},                           // 92 QuorvaneScrollView
+};
+
+}  // namespace xibHouseRules_1024x768_init_namespace
+
 HouseRules* xibHouseRules_1024x768_init_namespace::xibHouseRules_init_impl(HouseRules* controller, UIView* root) {
+    const FrontEnd::StoredRows stored("xibHouseRules", root, kStored);
     const Form form = ChooseForm();
     HouseRules* c = controller;
 
@@ -184,7 +282,7 @@ HouseRules* xibHouseRules_1024x768_init_namespace::xibHouseRules_init_impl(House
     v29->setAdjustsFontSizeToFitWidth(1);
     QV_OUTLET(c, m_titleLabel, v29);
     QuorvaneButton* v30 = InfoButton(c, form, 0);
-    UIView* v31 = NewView<UIView>(CGRectMake(44, form.pick(562, 422), 502, 127), {.background = White(0, 0)});
+    UIView* v31 = FrontEnd::NewView<UIView>(CGRectMake(44, form.pick(562, 422), 502, 127), {.background = White(0, 0)});
     QuorvaneButton* v32 = InfoButton(c, form, 1);
     QuorvaneButton* v33 = InfoButton(c, form, 5);
     UIView* v34 = PanelGroup(187);
@@ -193,12 +291,12 @@ HouseRules* xibHouseRules_1024x768_init_namespace::xibHouseRules_init_impl(House
     UIView* v37 = PanelGroup(5);
     vUILabel* v38 = ValueLabel(c, form, 3);
     QuorvaneButton* v39 = InfoButton(c, form, 2);
-    UIImageView* v40 = NewImage<UIImageView>(CGRectMake(32, 67, 438, 60), "window_dock_fill.png");
+    UIImageView* v40 = FrontEnd::NewImage<UIImageView>(CGRectMake(32, 67, 438, 60), "window_dock_fill.png");
     QuorvaneButton* v41 = InfoButton(c, form, 6);
     vUILabel* v42 = ValueLabel(c, form, 4);
-    MirroredImageView* v43 = NewImage<MirroredImageView>(CGRectMake(470, 67, 32, 60), "window_dock_end.png");
+    MirroredImageView* v43 = FrontEnd::NewImage<MirroredImageView>(CGRectMake(470, 67, 32, 60), "window_dock_end.png");
     vUILabel* v44 = ValueLabel(c, form, 5);
-    UIImageView* v45 = NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png");
+    UIImageView* v45 = FrontEnd::NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png");
     vUILabel* v46 = ValueLabel(c, form, 6);
     QuorvaneButton* v47 = ActionButton(c, CGRectMake(20, 30, 87, 73), "icon_back.png");
     QV_OUTLET(c, m_backButton, v47);
@@ -217,29 +315,29 @@ HouseRules* xibHouseRules_1024x768_init_namespace::xibHouseRules_init_impl(House
     vUILabel* v59 = NameLabel(c, form, 3);
     TipPopup* v60 = Tip(c, form, 0);
     QuorvaneButton* v61 = ValueButton(c, form, 1);
-    UIView* v62 = NewView<UIView>(CGRectMake(36, 67, form.pick(515, 682), 34), {.background = White(1, 0)});
+    UIView* v62 = FrontEnd::NewView<UIView>(CGRectMake(36, 67, form.pick(515, 682), 34), {.background = White(1, 0)});
     QuorvaneButton* v63 = ValueButton(c, form, 2);
     TipPopup* v64 = Tip(c, form, 1);
     const CGRect sheenFrame = CGRectMake(0, 0, 74, 34);
-    SheenView* v65 = MakeWithFrame<SheenView>(sheenFrame);
-    Configure(v65, sheenFrame);
+    SheenView* v65 = FrontEnd::MakeWithFrame<SheenView>(sheenFrame);
+    FrontEnd::Configure(v65, sheenFrame);
     SetImage(v65, "LogoSheen_000.png");
     TipPopup* v66 = Tip(c, form, 2);
     QuorvaneButton* v67 = ValueButton(c, form, 3);
     // The only value that follows the screen: the root covers it.
-    Configure(
+    FrontEnd::Configure(
         root,
         CGRectMake(0, 0, float(pellix::PxDeviceInfo::getScreenWidth()), float(pellix::PxDeviceInfo::getScreenHeight())),
         {.background = White(0, 0)});
     QuorvaneButton* v68 = ValueButton(c, form, 4);
-    UIImageView* v69 = NewImage<UIImageView>(CGRectMake(180, 0, 228, 57), nullptr, {.contentMode = 4});
+    UIImageView* v69 = FrontEnd::NewImage<UIImageView>(CGRectMake(180, 0, 228, 57), nullptr, {.contentMode = 4});
     QV_OUTLET(c, m_logoImageView, v69);
     TipPopup* v70 = Tip(c, form, 3);
     QuorvaneButton* v71 = ValueButton(c, form, 5);
-    UIView* v72 =
-        NewView<UIView>(CGRectMake(6, 168, 756, 689), {.tag = form.small ? 19 : 1, .background = White(0, 0)});
+    UIView* v72 = FrontEnd::NewView<UIView>(CGRectMake(6, 168, 756, 689),
+                                            {.tag = form.small ? 19 : 1, .background = White(0, 0)});
     QV_OUTLET(c, m_windowView, v72);
-    UIView* v73 = NewView<UIView>(CGRectMake(0, 0, 1024, 1024), {.background = White(0, 0)});
+    UIView* v73 = FrontEnd::NewView<UIView>(CGRectMake(0, 0, 1024, 1024), {.background = White(0, 0)});
     QV_OUTLET(c, m_touchShield, v73);
     v73->m_blocksTouches = true;
     QuorvaneButton* v74 = ValueButton(c, form, 6);
@@ -249,7 +347,7 @@ HouseRules* xibHouseRules_1024x768_init_namespace::xibHouseRules_init_impl(House
     auto* v77 = Piece<UIImageView>(form, CGRectMake(558, 120, 30, 509), CGRectMake(558, 120, 30, 369),
                                    "window_shadow_fill.png");
     QuorvaneButton* v78 = ValueButton(c, form, 7);
-    UIView* v79 = NewView<UIView>(CGRectMake(6, 192, 588, form.pick(640, 525)), {.background = Holder()});
+    UIView* v79 = FrontEnd::NewView<UIView>(CGRectMake(6, 192, 588, form.pick(640, 525)), {.background = Holder()});
     QV_OUTLET(c, m_windowFrameWithoutTimer, v79);
     auto* v80 = Piece<RotatedImage90C>(form, CGRectMake(60, 629, 30, 30), CGRectMake(60, 489, 30, 30),
                                        "window_shadow_corner.png");
@@ -260,27 +358,22 @@ HouseRules* xibHouseRules_1024x768_init_namespace::xibHouseRules_init_impl(House
     QuorvaneButton* v84 = InfoButton(c, form, 8);
     auto* v85 = Piece<RotatedImage270C>(form, CGRectMake(558, 90, 30, 30), CGRectMake(558, 90, 30, 30),
                                         "window_shadow_corner.png");
-    UIView* v86 = NewView<UIView>(CGRectMake(6, 168, 588, form.pick(689, 525)), {.background = Holder()});
+    UIView* v86 = FrontEnd::NewView<UIView>(CGRectMake(6, 168, 588, form.pick(689, 525)), {.background = Holder()});
     QV_OUTLET(c, m_windowFrameWithTimer, v86);
     vUILabel* v87 = ValueLabel(c, form, 1);
     PopupList* v88 = List(c, form, 3);
     vUILabel* v89 = NameLabel(c, form, 8);
-    // Within the side and bottom edges: reaching under a bottom corner, it showed behind the corner's curve.
     auto* v90 =
-        Piece<UIImageView>(form, CGRectMake(42, 102, 504, 515), CGRectMake(42, 102, 504, 375), "window_gradient.png");
+        Piece<UIImageView>(form, CGRectMake(36, 102, 511, 521), CGRectMake(36, 102, 510, 381), "window_gradient.png");
     ScrollIndicator* v91 =
-        NewView<ScrollIndicator>(form.small ? CGRectMake(348, 100, 600, 360) : CGRectMake(390, 200, 600, 600),
-                                 {.background = Rgba(0.407f, 1, 0.194f, 0)});
+        FrontEnd::NewView<ScrollIndicator>(form.small ? CGRectMake(348, 100, 600, 360) : CGRectMake(390, 200, 600, 600),
+                                           {.background = Rgba(0.407f, 1, 0.194f, 0)});
     // Its content takes the final frame.
     v91->doInit();
     QV_OUTLET(c, m_scrollIndicator, v91);
-    QuorvaneScrollView* v92 =
-        NewView<QuorvaneScrollView>(form.small ? CGRectMake(-18, 120, 540, 330) : CGRectMake(0, 120, 600, 300),
-                                    {.tag = form.small ? 1 : 0, .background = White(0, 0)});
-    v92->m_bounces = 1;
-    v92->m_pagingEnabled = 0;
-    v92->m_showsHorizontalScrollIndicator = 0;
-    v92->m_showsVerticalScrollIndicator = 1;
+    QuorvaneScrollView* v92 = FrontEnd::NewScroll<QuorvaneScrollView>(
+        form.small ? CGRectMake(-18, 120, 540, 330) : CGRectMake(0, 120, 600, 300),
+        {.tag = form.small ? 1 : 0, .background = White(0, 0)});
     QV_OUTLET(c, m_scrollView, v92);
 
     UIView* rows = form.small ? static_cast<UIView*>(v92) : v72;

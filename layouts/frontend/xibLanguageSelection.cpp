@@ -15,18 +15,55 @@ using namespace Layouts;
 
 QV_LAYOUT(xibLanguageSelection, LanguageSelection, UIView)
 
+namespace xibLanguageSelection_1024x768_init_namespace {
+
+// The members no behaviour reads, one row per view in creation order (the root first).
+const FrontEnd::Stored kStored[] = {
+    {.mask = 18},                           // 0 UIView
+    {},                                     // 1 QuorvaneButton
+    {.mask = 36},                           // 2 PopupList
+    {.mask = 36},                           // 3 vUILabel
+    {.mask = 36},                           // 4 vUILabel
+    {.mask = 45},                           // 5 UIView
+    {.mask = 10},                           // 6 RotatedImage90C
+    {.mask = 34, .fitWidth = 1},            // 7 vUILabel
+    {},                                     // 8 QuorvaneButton
+    {},                                     // 9 UIActivityIndicatorView
+    {.mask = 34},                           // 10 UIImageView
+    {.mask = 33},                           // 11 MirroredImageView
+    {.mask = 36},                           // 12 UIImageView
+    {.mask = 36, .clips = 1, .opaque = 0},  // 13 UIView
+    {.mask = 36, .clips = 1, .opaque = 0},  // 14 SheenView
+    {.mask = 17},                           // 15 UIImageView
+    {.mask = 12},                           // 16 RotatedImage90C
+    {.mask = 9},                            // 17 UIImageView
+    {.mask = 33},                           // 18 RotatedImage270C
+    {.mask = 18},                           // 19 UIImageView
+    {.mask = 10},                           // 20 RotatedImage270C
+    {.mask = 36},                           // 21 vUILabel
+    {.mask = 9},                            // 22 MirroredImageView
+    {.mask = 34},                           // 23 vUILabel
+    {.mask = 34},                           // 24 vUILabel
+    {.mask = 17},                           // 25 MirroredImageView
+    {.mask = 20},                           // 26 UIImageView
+    {.mask = 12},                           // 27 UIImageView
+};
+
+}  // namespace xibLanguageSelection_1024x768_init_namespace
+
 LanguageSelection* xibLanguageSelection_1024x768_init_namespace::xibLanguageSelection_init_impl(
     LanguageSelection* controller, UIView* root) {
+    const FrontEnd::StoredRows stored("xibLanguageSelection", root, kStored);
     const double N = 84;
     const Font caption{"Quorvane Sans", 22, 400};
     const LabelLook note{.lineBreak = 0, .highlightedTextColor = Rgba(0, 0, 0, 1)};
 
-    QuorvaneButton* languageButton =
-        NewButton<QuorvaneButton>(CGRectMake(float(234 - N), 210, 212, 38), AllStates("button_01.png"), {.tag = 50});
+    QuorvaneButton* languageButton = FrontEnd::NewButton<QuorvaneButton>(CGRectMake(float(234 - N), 210, 212, 38),
+                                                                         AllStates("button_01.png"), {.tag = 50});
     Wire(languageButton, controller, "action", UIControlEventTouchUpInside);
     QV_OUTLET(controller, m_languageButton, languageButton);
     PopupList* languagePopup =
-        NewView<PopupList>(CGRectMake(float(410 - N), 92, 209, 284), {.tag = 70, .background = White(0, 0)});
+        FrontEnd::NewView<PopupList>(CGRectMake(float(410 - N), 92, 209, 284), {.tag = 70, .background = White(0, 0)});
     // Set up again with its final frame.
     languagePopup->_myInit();
     QV_OUTLET(controller, m_languagePopup, languagePopup);
@@ -37,10 +74,10 @@ LanguageSelection* xibLanguageSelection_1024x768_init_namespace::xibLanguageSele
     vUILabel* okLabel = FrontEnd::NewLabel(CGRectMake(float(234 - N), 395, 212, 38), caption, "8 Quorvane Sans Medium",
                                            {}, {.tag = 53, .contentMode = FrontEnd::kLabelContentMode});
     QV_OUTLET(controller, m_okLabel, okLabel);
-    UIView* window = NewView<UIView>(CGRectMake(37, 223, 526, 578), {.tag = 1, .background = White(0, 0)});
+    UIView* window = FrontEnd::NewView<UIView>(CGRectMake(37, 223, 526, 578), {.tag = 1, .background = White(0, 0)});
     QV_OUTLET(controller, m_windowView, window);
-    RotatedImage90C* shadowBottom =
-        NewImage<RotatedImage90C>(CGRectMake(90, 519, float(573 - 2 * N), 30), "window_shadow_fill.png", {.tag = 15});
+    RotatedImage90C* shadowBottom = FrontEnd::NewImage<RotatedImage90C>(CGRectMake(90, 519, float(573 - 2 * N), 30),
+                                                                        "window_shadow_fill.png", {.tag = 15});
     vUILabel* title =
         FrontEnd::NewLabel(CGRectMake(float(62 - N), 69, 569, 32), {"Quorvane Sans", 24, 600}, "Quorvane Sans Bold",
                            {.colour = Rgba(1, 1, 1, 1),
@@ -51,57 +88,56 @@ LanguageSelection* xibLanguageSelection_1024x768_init_namespace::xibLanguageSele
                            {.tag = 56, .contentMode = FrontEnd::kLabelContentMode});
     title->setAdjustsFontSizeToFitWidth(1);
     QV_OUTLET(controller, m_titleLabel, title);
-    QuorvaneButton* okButton =
-        NewButton<QuorvaneButton>(CGRectMake(float(234 - N), 395, 212, 38), AllStates("button_02.png"), {.tag = 52});
+    QuorvaneButton* okButton = FrontEnd::NewButton<QuorvaneButton>(CGRectMake(float(234 - N), 395, 212, 38),
+                                                                   AllStates("button_02.png"), {.tag = 52});
     Wire(okButton, controller, "action", UIControlEventTouchUpInside);
     QV_OUTLET(controller, m_okButton, okButton);
-    UIActivityIndicatorView* spinner = UIActivityIndicatorView::_alloc_impl();
-    spinner->initWithActivityIndicatorStyle(0);
-    NoteCreated(spinner);
-    Configure(spinner, CGRectMake(327, 308, 37, 37));
-    spinner->stopAnimating();
+    UIActivityIndicatorView* spinner = FrontEnd::NewSpinner(CGRectMake(327, 308, 37, 37));
     QV_OUTLET(controller, m_activityIndicator, spinner);
     UIImageView* top =
-        NewImage<UIImageView>(CGRectMake(62, 60, float(569 - 2 * N), 61), "window_fill_top.png", {.tag = 5});
-    MirroredImageView* topRight =
-        NewImage<MirroredImageView>(CGRectMake(float(631 - 2 * N), 60, 32, 64), "window_corner_top.png", {.tag = 4});
-    UIImageView* topLeft = NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png", {.tag = 3});
-    UIView* sheenStrip = NewView<UIView>(CGRectMake(34, 65, 621, 37), {.tag = 200, .background = White(1, 0)});
+        FrontEnd::NewImage<UIImageView>(CGRectMake(62, 60, float(569 - 2 * N), 61), "window_fill_top.png", {.tag = 5});
+    MirroredImageView* topRight = FrontEnd::NewImage<MirroredImageView>(CGRectMake(float(631 - 2 * N), 60, 32, 64),
+                                                                        "window_corner_top.png", {.tag = 4});
+    UIImageView* topLeft =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png", {.tag = 3});
+    UIView* sheenStrip =
+        FrontEnd::NewView<UIView>(CGRectMake(34, 65, 621, 37), {.tag = 200, .background = White(1, 0)});
     const CGRect sheenFrame = CGRectMake(0, 0, 82, 37);
-    SheenView* sheen = MakeWithFrame<SheenView>(sheenFrame);
-    Configure(sheen, sheenFrame, {.alpha = 0.998f, .tag = 201});
+    SheenView* sheen = FrontEnd::MakeWithFrame<SheenView>(sheenFrame);
+    FrontEnd::Configure(sheen, sheenFrame, {.alpha = 0.998f, .tag = 201});
     SetImage(sheen, "LogoSheen_000.png");
-    UIImageView* shadowRight =
-        NewImage<UIImageView>(CGRectMake(float(663 - 2 * N), 120, 30, 399), "window_shadow_fill.png", {.tag = 14});
+    UIImageView* shadowRight = FrontEnd::NewImage<UIImageView>(CGRectMake(float(663 - 2 * N), 120, 30, 399),
+                                                               "window_shadow_fill.png", {.tag = 14});
     RotatedImage90C* shadowBottomLeft =
-        NewImage<RotatedImage90C>(CGRectMake(60, 519, 30, 30), "window_shadow_corner.png", {.tag = 13});
-    UIImageView* shadowBottomRight =
-        NewImage<UIImageView>(CGRectMake(float(663 - 2 * N), 519, 30, 30), "window_shadow_corner.png", {.tag = 12});
-    RotatedImage270C* shadowTopRight =
-        NewImage<RotatedImage270C>(CGRectMake(float(663 - 2 * N), 90, 30, 30), "window_shadow_corner.png", {.tag = 11});
-    Configure(root, CGRectMake(0, 0, 768, 1024), {.tag = 1, .background = White(0, 0)});
-    UIImageView* body =
-        NewImage<UIImageView>(CGRectMake(42, 102, float(609 - 2 * N), 409), "window_gradient.png", {.tag = 2});
+        FrontEnd::NewImage<RotatedImage90C>(CGRectMake(60, 519, 30, 30), "window_shadow_corner.png", {.tag = 13});
+    UIImageView* shadowBottomRight = FrontEnd::NewImage<UIImageView>(CGRectMake(float(663 - 2 * N), 519, 30, 30),
+                                                                     "window_shadow_corner.png", {.tag = 12});
+    RotatedImage270C* shadowTopRight = FrontEnd::NewImage<RotatedImage270C>(CGRectMake(float(663 - 2 * N), 90, 30, 30),
+                                                                            "window_shadow_corner.png", {.tag = 11});
+    FrontEnd::Configure(root, CGRectMake(0, 0, 768, 1024), {.tag = 1, .background = White(0, 0)});
+    UIImageView* body = FrontEnd::NewImage<UIImageView>(CGRectMake(42, 102, float(609 - 2 * N), 409),
+                                                        "window_gradient.png", {.tag = 2});
     // 569.7 - 2N in double, stored as a float: 401.7.
-    RotatedImage270C* bottom =
-        NewImage<RotatedImage270C>(CGRectMake(62, 506, float(569.7 - 2 * N), 12), "window_fill_side.png", {.tag = 10});
+    RotatedImage270C* bottom = FrontEnd::NewImage<RotatedImage270C>(CGRectMake(62, 506, float(569.7 - 2 * N), 12),
+                                                                    "window_fill_side.png", {.tag = 10});
     vUILabel* prompt = FrontEnd::NewLabel(CGRectMake(float(40 - N), 164, 600, 34), caption, "19 Quorvane Sans Medium",
                                           {.highlightedTextColor = Rgba(0, 0, 0, 1)},
                                           {.tag = 54, .contentMode = FrontEnd::kLabelContentMode});
     QV_OUTLET(controller, m_promptLabel, prompt);
-    MirroredImageView* bottomRight = NewImage<MirroredImageView>(CGRectMake(float(631 - 2 * N), 487, 32, 32),
-                                                                 "window_corner_bottom.png", {.tag = 9});
+    MirroredImageView* bottomRight = FrontEnd::NewImage<MirroredImageView>(CGRectMake(float(631 - 2 * N), 487, 32, 32),
+                                                                           "window_corner_bottom.png", {.tag = 9});
     vUILabel* changeLater = FrontEnd::NewLabel(CGRectMake(float(0 - N), 234, 690, 225), caption, "Quorvane Sans Medium",
                                                note, {.tag = 55, .contentMode = 5});
     QV_OUTLET(controller, m_changeLaterLabel, changeLater);
     vUILabel* optionsMenu = FrontEnd::NewLabel(CGRectMake(float(0 - N), 264, 690, 225), caption, "Quorvane Sans Medium",
                                                note, {.tag = 55, .contentMode = 5});
     QV_OUTLET(controller, m_optionsMenuLabel, optionsMenu);
-    MirroredImageView* right =
-        NewImage<MirroredImageView>(CGRectMake(float(651 - 2 * N), 124, 12, 363), "window_fill_side.png", {.tag = 8});
-    UIImageView* left = NewImage<UIImageView>(CGRectMake(30, 124, 12, 363), "window_fill_side.png", {.tag = 7});
+    MirroredImageView* right = FrontEnd::NewImage<MirroredImageView>(CGRectMake(float(651 - 2 * N), 124, 12, 363),
+                                                                     "window_fill_side.png", {.tag = 8});
+    UIImageView* left =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(30, 124, 12, 363), "window_fill_side.png", {.tag = 7});
     UIImageView* bottomLeft =
-        NewImage<UIImageView>(CGRectMake(30, 487, 32, 32), "window_corner_bottom.png", {.tag = 6});
+        FrontEnd::NewImage<UIImageView>(CGRectMake(30, 487, 32, 32), "window_corner_bottom.png", {.tag = 6});
 
     Add(sheenStrip, sheen);
     Add(window, shadowBottom);

@@ -17,11 +17,11 @@ QV_LAYOUT(xibMainMenuL, MainMenu, UIView)
 namespace xibMainMenuL_1024x768_init_namespace {
 
 UIImageView* Sprite(float x, float y) {
-    return NewImage<UIImageView>(CGRectMake(x, y, 128, 128), nullptr, {.background = Rgba(0, 0, 0, 0)});
+    return FrontEnd::NewImage<UIImageView>(CGRectMake(x, y, 128, 128), nullptr, {.background = Rgba(0, 0, 0, 0)});
 }
 
 UIView* Group(const CGRect& f, int tag, float white, int contentMode = 0) {
-    return NewView<UIView>(f, {.tag = tag, .contentMode = contentMode, .background = White(white, 0)});
+    return FrontEnd::NewView<UIView>(f, {.tag = tag, .contentMode = contentMode, .background = White(white, 0)});
 }
 
 vUILabel* Caption(float x, int tag) {
@@ -32,21 +32,75 @@ vUILabel* Caption(float x, int tag) {
 
 // As wide as its group, as tall as the portrait button's picture proportions give.
 QuorvaneButton* BarButton(double w, double iw, double ih, const char* image, int tag) {
-    return NewButton<QuorvaneButton>(CGRectMake(0, 20, float(w), float(w / iw * ih)), AllStates(image), {.tag = tag});
+    return FrontEnd::NewButton<QuorvaneButton>(CGRectMake(0, 20, float(w), float(w / iw * ih)), AllStates(image),
+                                               {.tag = tag});
 }
 
 PopupList* Popup(float x, float y, int tag) {
-    return NewView<PopupList>(CGRectMake(x, y, 209, 284), {.tag = tag, .background = White(0, 0)});
+    return FrontEnd::NewView<PopupList>(CGRectMake(x, y, 209, 284), {.tag = tag, .background = White(0, 0)});
 }
 
 // Made with the plain init: neither its delay nor its duration is set.
 FlareControl* Flares(const CGRect& f, int tag, UIColor* background) {
-    return NewView<FlareControl>(f, {.tag = tag, .background = background});
+    return FrontEnd::NewView<FlareControl>(f, {.tag = tag, .background = background});
 }
 
 }  // namespace xibMainMenuL_1024x768_init_namespace
 
+namespace xibMainMenuL_1024x768_init_namespace {
+
+// The members no behaviour reads, one row per view in creation order (the root first).
+const FrontEnd::Stored kStored[] = {
+    {.mask = 18},                           // 0 UIView
+    {.mask = 45},                           // 1 UIImageView flare
+    {.mask = 45},                           // 2 UIImageView flare
+    {.mask = 13},                           // 3 UIImageView
+    {.mask = 45},                           // 4 UIView
+    {.mask = 36},                           // 5 PopupList
+    {.mask = 45, .opaque = 0},              // 6 PopupList
+    {.mask = 33},                           // 7 UIImageView
+    {.mask = 45},                           // 8 UIImageView flare
+    {.mask = 36, .clips = 1, .opaque = 0},  // 9 UIView
+    {.mask = 13},                           // 10 UIView
+    {.mask = 45},                           // 11 UIImageView flare
+    {.mask = 36},                           // 12 PopupList
+    {.mask = 13},                           // 13 UIView
+    {.mask = 13},                           // 14 UIView
+    {.mask = 36, .clips = 1, .opaque = 0},  // 15 SheenView
+    {.mask = 36},                           // 16 FlareControl
+    {.mask = 36, .opaque = 0},              // 17 UIView
+    {.mask = 36, .opaque = 0},              // 18 UIView
+    {.mask = 0},                            // 19 vUILabel
+    {.mask = 13},                           // 20 UIView
+    {.mask = 36, .opaque = 0},              // 21 UIView
+    {.mask = 0},                            // 22 vUILabel
+    {.mask = 45},                           // 23 UIImageView flare
+    {.mask = 45},                           // 24 UIImageView flare
+    {.mask = 36, .opaque = 0},              // 25 UIView
+    {.mask = 36, .clips = 1},               // 26 UIView
+    {.mask = 0},                            // 27 QuorvaneButton
+    {.mask = 13},                           // 28 UIView
+    {.mask = 45},                           // 29 UIImageView flare
+    {.mask = 45},                           // 30 UIImageView flare
+    {.mask = 0},                            // 31 QuorvaneButton
+    {.mask = 0},                            // 32 vUILabel
+    {.mask = 45},                           // 33 FlareControl
+    {.mask = 45},                           // 34 UIImageView flare
+    {.mask = 0},                            // 35 QuorvaneButton
+    {.mask = 0},                            // 36 vUILabel
+    {.mask = 0},                            // 37 QuorvaneButton
+    {.mask = 0},                            // 38 vUILabel
+    {.mask = 36},                           // 39 UIView
+    {.mask = 45},                           // 40 UIImageView flare
+    {.mask = 45},                           // 41 UIImageView flare
+    {.mask = 45},                           // 42 UIImageView flare
+    {.mask = 0},                            // 43 QuorvaneButton
+};
+
+}  // namespace xibMainMenuL_1024x768_init_namespace
+
 MainMenu* xibMainMenuL_1024x768_init_namespace::xibMainMenuL_init_impl(MainMenu* controller, UIView* root) {
+    const FrontEnd::StoredRows stored("xibMainMenuL", root, kStored);
     const FrontEnd::Sides sides = FrontEnd::ReadDisplaySides();
     int s = int(sides.shortSide), l = int(sides.longSide);
     if (s == 800) {
@@ -57,14 +111,15 @@ MainMenu* xibMainMenuL_1024x768_init_namespace::xibMainMenuL_init_impl(MainMenu*
 
     UIImageView* v1 = Sprite(215, 54);
     UIImageView* v2 = Sprite(218, 34);
-    UIImageView* bottomBar = NewImage<UIImageView>(CGRectMake(0, S - 121, 1280, 121), "bottomBar.png", {.tag = 69});
+    UIImageView* bottomBar =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(0, S - 121, 1280, 121), "bottomBar.png", {.tag = 69});
     UIView* v4 = Group(CGRectMake(615, 370, 274, 234), 999, 0);
-    Configure(root, CGRectMake(0, 0, L, S), {.tag = 1, .background = White(0, 0)});
+    FrontEnd::Configure(root, CGRectMake(0, 0, L, S), {.tag = 1, .background = White(0, 0)});
     PopupList* teacherPopup = Popup(406, -51, 126);
     QV_OUTLET(controller, m_teacherPopup, teacherPopup);
     PopupList* playPopup = Popup(172, -51, 123);
     QV_OUTLET(controller, m_playPopup, playPopup);
-    UIImageView* logo = NewImage<UIImageView>(CGRectMake(L - 543, 26.5f, 501, 335), nullptr, {.tag = 4});
+    UIImageView* logo = FrontEnd::NewImage<UIImageView>(CGRectMake(L - 543, 26.5f, 501, 335), nullptr, {.tag = 4});
     QV_OUTLET(controller, m_gameLogoImage, logo);
     UIImageView* v8 = Sprite(101, 72);
     UIView* sheenWindow = Group(CGRectMake(L - 389, 242, 311, 80), 200, 1);
@@ -74,8 +129,8 @@ MainMenu* xibMainMenuL_1024x768_init_namespace::xibMainMenuL_init_impl(MainMenu*
     QV_OUTLET(controller, m_tabletopPopup, tabletopPopup);
     UIView* statsGroup = Group(CGRectMake(C + 30 + C / 2, S - 128, 100, 128), 50, 0);
     UIView* optionsGroup = Group(CGRectMake(2 * C + 100 + C / 2, S - 128, 100, 128), 40, 0);
-    SheenView* sheen = MakeWithFrame<SheenView>(CGRectMake(0, 0, 172, 80));
-    Configure(sheen, CGRectMake(0, 0, 172, 80), {.alpha = 0.998f, .tag = 201});
+    SheenView* sheen = FrontEnd::MakeWithFrame<SheenView>(CGRectMake(0, 0, 172, 80));
+    FrontEnd::Configure(sheen, CGRectMake(0, 0, 172, 80), {.alpha = 0.998f, .tag = 201});
     SetImage(sheen, "LogoSheen_000.png");
     FlareControl* logoFlares = Flares(CGRectMake(480.5f, 26.5f, 508, 335), 601, Rgba(0, 0, 0, 0.5f));
     QV_OUTLET(controller, m_logoFlares, logoFlares);

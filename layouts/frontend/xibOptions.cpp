@@ -7,9 +7,6 @@
 //
 // The three lists stand 60 points further left when either side of the engine's screen is 600 or less, read
 // once at the start.
-//
-// The did-you-know row stands at y 415, the place the stop-music pair leaves unused, and not over the music row
-// at y 368: over it, its button would take every touch meant for the music button.
 
 #include <cstring>
 
@@ -28,22 +25,15 @@ using namespace Layouts;
 
 namespace {
 
-UIImage* Picture(const char* name) {
-    return UIImage::imageNamed(Kestrin::dString::_intern(name, std::strlen(name) + 1));
-}
-
 // Both volume sliders: 0 to 1 at 1, the thumb and the two track pictures, the action on touch up inside.
 UISlider* NewVolumeSlider(Options* controller, float y, bool continuous) {
-    UISlider* slider = Make<UISlider>();
-    Configure(slider, CGRectMake(307, y, 170, 23));
-    slider->continuous = continuous ? 1 : 0;
-    slider->m_enabled = 1;
-    slider->setMaximumValue(1);
-    slider->setMinimumValue(0);
-    slider->setValue(1, false);
-    slider->setThumbImage(Picture("slide_thumb.png"), UIControlStateNormal);
-    slider->setMinimumTrackImage(Picture("slide_white.png"), UIControlStateNormal);
-    slider->setMaximumTrackImage(Picture("slide_blue.png"), UIControlStateNormal);
+    UISlider* slider = FrontEnd::NewSlider(CGRectMake(307, y, 170, 23), {.continuous = continuous ? 1 : 0,
+                                                                         .minimum = 0,
+                                                                         .maximum = 1,
+                                                                         .value = 1,
+                                                                         .thumb = "slide_thumb.png",
+                                                                         .minimumTrack = "slide_white.png",
+                                                                         .maximumTrack = "slide_blue.png"});
     Wire(slider, controller, "action", UIControlEventTouchUpInside);
     return slider;
 }
@@ -52,31 +42,90 @@ UISlider* NewVolumeSlider(Options* controller, float y, bool continuous) {
 
 QV_LAYOUT(xibOptions, Options, UIView)
 
+namespace xibOptions_1024x768_init_namespace {
+
+// The members no behaviour reads, one row per view in creation order (the root first).
+const FrontEnd::Stored kStored[] = {
+    {.mask = 18},                            // 0 UIView (root)
+    {.mask = 13, .vAlign = 3, .hAlign = 3},  // 1 QuorvaneButton
+    {.mask = 36},                            // 2 PopupList
+    {.mask = 36},                            // 3 vUILabel
+    {.mask = 37},                            // 4 vUILabel
+    {.mask = 9},                             // 5 MirroredImageView
+    {.mask = 45},                            // 6 UIView (window)
+    {.mask = 45},                            // 7 UIView (touch shield)
+    {.mask = 17},                            // 8 MirroredImageView
+    {.mask = 10},                            // 9 RotatedImage90C
+    {.mask = 45},                            // 10 UIView (frame holder without the did-you-know row)
+    {.mask = 17},                            // 11 UIImageView
+    {.mask = 37},                            // 12 vUILabel
+    {.mask = 20},                            // 13 UIImageView
+    {.mask = 12},                            // 14 RotatedImage90C
+    {.mask = 37},                            // 15 vUILabel
+    {.mask = 13, .vAlign = 3, .hAlign = 3},  // 16 QuorvaneButton
+    {.mask = 9},                             // 17 UIImageView
+    {.mask = 12},                            // 18 UIImageView
+    {.mask = 37},                            // 19 vUILabel
+    {.mask = 33},                            // 20 RotatedImage270C
+    {.mask = 37},                            // 21 PopupList
+    {.mask = 34},                            // 22 UIImageView
+    {.mask = 45},                            // 23 UIView (frame holder with the did-you-know row)
+    {.mask = 13},                            // 24 vUILabel
+    {.mask = 33},                            // 25 MirroredImageView
+    {.mask = 37},                            // 26 vUILabel
+    {.mask = 37},                            // 27 vUILabel
+    {.mask = 36},                            // 28 UIImageView
+    {.mask = 34, .fitWidth = 1},             // 29 vUILabel (title)
+    {.mask = 13},                            // 30 UIView (dock)
+    {.mask = 36},                            // 31 vUILabel
+    {.mask = 37},                            // 32 vUILabel
+    {.mask = 37},                            // 33 UISlider
+    {.mask = 37, .vAlign = 3, .hAlign = 3},  // 34 QuorvaneButton
+    {.vAlign = 2},                           // 35 QuorvaneButton
+    {.mask = 37},                            // 36 vUILabel
+    {.mask = 13},                            // 37 UIView (dock group)
+    {.mask = 13},                            // 38 vUILabel
+    {.mask = 37},                            // 39 UIImageView (logo)
+    {.mask = 37},                            // 40 vUILabel
+    {.mask = 13, .vAlign = 3, .hAlign = 3},  // 41 QuorvaneButton
+    {.mask = 13},                            // 42 PopupList
+    {.mask = 37, .vAlign = 3, .hAlign = 3},  // 43 QuorvaneButton
+    {.mask = 37, .vAlign = 3, .hAlign = 3},  // 44 QuorvaneButton
+    {.mask = 13},                            // 45 vUILabel
+    {.mask = 10},                            // 46 UIImageView
+    {.mask = 36, .clips = 1, .opaque = 0},   // 47 UIView (sheen strip)
+    {.mask = 37},                            // 48 UISlider
+    {.mask = 18},                            // 49 UIImageView
+    {.mask = 9},                             // 50 MirroredImageView
+    {.mask = 10},                            // 51 RotatedImage270C
+    {.mask = 12},                            // 52 UIImageView
+    {.mask = 36, .clips = 1, .opaque = 0},   // 53 SheenView
+};
+
+}  // namespace xibOptions_1024x768_init_namespace
+
 Options* xibOptions_1024x768_init_namespace::xibOptions_init_impl(Options* controller, UIView* root) {
+    const FrontEnd::StoredRows stored("xibOptions", root, kStored);
     const int W = pellix::PxDeviceInfo::getScreenWidth();
     const int H = pellix::PxDeviceInfo::getScreenHeight();
     const bool small = W <= 600 || H <= 600;
-    constexpr float kDidYouKnowY = 415;
 
     const Font rowFont{"Quorvane Sans", 21, 400};
-    // The captions reach left to the window's inner edge and the values are 10 wider than the design's: at 226
-    // and 170 the French and Spanish captions ("Volumen de los efectos") and values ran past their rows and into
-    // each other.
     const auto caption = [&rowFont](float y) {
-        return FrontEnd::NewLabel(CGRectMake(42, y, 249, 38), rowFont, "Quorvane Sans Medium",
+        return FrontEnd::NewLabel(CGRectMake(65, y, 226, 38), rowFont, "Quorvane Sans Medium",
                                   {.alignment = 2, .lineBreak = 3});
     };
     const auto value = [&rowFont](float x, float y) {
-        return FrontEnd::NewLabel(CGRectMake(x, y, 180, 38), rowFont, "Quorvane Sans Medium", {.lineBreak = 3});
+        return FrontEnd::NewLabel(CGRectMake(x, y, 170, 38), rowFont, "Quorvane Sans Medium", {.lineBreak = 3});
     };
     const auto rowButton = [controller](float x, float y, const char* picture) {
-        QuorvaneButton* button = NewButton<QuorvaneButton>(CGRectMake(x, y, 180, 38), AllStates(picture));
+        QuorvaneButton* button = FrontEnd::NewButton<QuorvaneButton>(CGRectMake(x, y, 170, 38), AllStates(picture));
         Wire(button, controller, "action", UIControlEventTouchUpInside);
         return button;
     };
     const auto popup = [small](float y, int tag) {
-        PopupList* list = Make<PopupList>();
-        Configure(list, CGRectMake(444, y, 209, 284), {.tag = tag, .background = White(0, 0)});
+        PopupList* list = FrontEnd::Make<PopupList>();
+        FrontEnd::Configure(list, CGRectMake(444, y, 209, 284), {.tag = tag, .background = White(0, 0)});
         if (small) list->frame = CGRectMake(384, y, 209, 284);
         // Set up again with its final frame.
         list->_myInit();
@@ -87,55 +136,59 @@ Options* xibOptions_1024x768_init_namespace::xibOptions_init_impl(Options* contr
     QV_OUTLET(controller, m_languageButton, languageButton);
     PopupList* languagePopup = popup(107, 70);
     QV_OUTLET(controller, m_languagePopup, languagePopup);
-    vUILabel* languageValue = FrontEnd::NewLabel(CGRectMake(309, 227, 180, 38), rowFont, "7 Quorvane Sans Medium", {},
+    vUILabel* languageValue = FrontEnd::NewLabel(CGRectMake(309, 227, 170, 38), rowFont, "7 Quorvane Sans Medium", {},
                                                  {.tag = 51, .contentMode = FrontEnd::kLabelContentMode});
     QV_OUTLET(controller, m_languageValueLabel, languageValue);
     vUILabel* effectCaption = caption(180);
     QV_OUTLET(controller, m_effectVolumeCaption, effectCaption);
     MirroredImageView* bottomRight =
-        NewImage<MirroredImageView>(CGRectMake(520, 480, 32, 32), "window_corner_bottom.png");
-    UIView* window = NewView<UIView>(CGRectMake(93, 199, 582, 627), {.tag = 1, .background = White(0, 0)});
+        FrontEnd::NewImage<MirroredImageView>(CGRectMake(520, 480, 32, 32), "window_corner_bottom.png");
+    UIView* window = FrontEnd::NewView<UIView>(CGRectMake(93, 199, 582, 627), {.tag = 1, .background = White(0, 0)});
     QV_OUTLET(controller, m_windowView, window);
-    UIView* shield = NewView<UIView>(CGRectMake(0, 0, 1024, 1024), {.background = White(0, 0)});
+    UIView* shield = FrontEnd::NewView<UIView>(CGRectMake(0, 0, 1024, 1024), {.background = White(0, 0)});
     QV_OUTLET(controller, m_touchShield, shield);
     shield->m_blocksTouches = true;
-    // The sides end where the bottom corners start.
-    MirroredImageView* right = NewImage<MirroredImageView>(CGRectMake(540, 124, 12, 356), "window_fill_side.png");
-    RotatedImage90C* shadowBottom = NewImage<RotatedImage90C>(CGRectMake(90, 507, 462, 30), "window_shadow_fill.png");
-    UIView* withoutDyk = NewView<UIView>(CGRectMake(93, 222, 582, 540), {.tag = 1000, .background = White(0, 0)});
+    MirroredImageView* right =
+        FrontEnd::NewImage<MirroredImageView>(CGRectMake(540, 124, 12, 368), "window_fill_side.png");
+    RotatedImage90C* shadowBottom =
+        FrontEnd::NewImage<RotatedImage90C>(CGRectMake(90, 507, 462, 30), "window_shadow_fill.png");
+    UIView* withoutDyk =
+        FrontEnd::NewView<UIView>(CGRectMake(93, 222, 582, 540), {.tag = 1000, .background = White(0, 0)});
     QV_OUTLET(controller, m_windowFrameWithoutDyk, withoutDyk);
-    UIImageView* shadowRight = NewImage<UIImageView>(CGRectMake(552, 120, 30, 387), "window_shadow_fill.png");
+    UIImageView* shadowRight = FrontEnd::NewImage<UIImageView>(CGRectMake(552, 120, 30, 387), "window_shadow_fill.png");
     vUILabel* languageCaption = caption(227);
     QV_OUTLET(controller, m_languageCaption, languageCaption);
-    UIImageView* left = NewImage<UIImageView>(CGRectMake(30, 124, 12, 356), "window_fill_side.png");
+    UIImageView* left = FrontEnd::NewImage<UIImageView>(CGRectMake(30, 124, 12, 368), "window_fill_side.png");
     RotatedImage90C* shadowBottomLeft =
-        NewImage<RotatedImage90C>(CGRectMake(60, 507, 30, 30), "window_shadow_corner.png");
-    vUILabel* dykValue = value(309, kDidYouKnowY);
+        FrontEnd::NewImage<RotatedImage90C>(CGRectMake(60, 507, 30, 30), "window_shadow_corner.png");
+    vUILabel* dykValue = value(309, 368);
     QV_OUTLET(controller, m_dykValueLabel, dykValue);
     QuorvaneButton* stopMusic = rowButton(215, 415, "button_03.png");
     QV_OUTLET(controller, m_stopMusicButton, stopMusic);
-    UIImageView* shadowBottomRight = NewImage<UIImageView>(CGRectMake(552, 507, 30, 30), "window_shadow_corner.png");
-    UIImageView* bottomLeft = NewImage<UIImageView>(CGRectMake(30, 480, 32, 32), "window_corner_bottom.png");
+    UIImageView* shadowBottomRight =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(552, 507, 30, 30), "window_shadow_corner.png");
+    UIImageView* bottomLeft = FrontEnd::NewImage<UIImageView>(CGRectMake(30, 480, 32, 32), "window_corner_bottom.png");
     vUILabel* animationsCaption = caption(274);
     QV_OUTLET(controller, m_animationsCaption, animationsCaption);
     RotatedImage270C* shadowTopRight =
-        NewImage<RotatedImage270C>(CGRectMake(552, 90, 30, 30), "window_shadow_corner.png");
+        FrontEnd::NewImage<RotatedImage270C>(CGRectMake(552, 90, 30, 30), "window_shadow_corner.png");
     PopupList* dicePopup = popup(201, 900);
     QV_OUTLET(controller, m_dicePopup, dicePopup);
-    UIImageView* top = NewImage<UIImageView>(CGRectMake(62, 60, 458, 61), "window_fill_top.png");
-    UIView* withDyk = NewView<UIView>(CGRectMake(93, 199, 582, 627), {.background = White(1, 0)});
+    UIImageView* top = FrontEnd::NewImage<UIImageView>(CGRectMake(62, 60, 458, 61), "window_fill_top.png");
+    UIView* withDyk = FrontEnd::NewView<UIView>(CGRectMake(93, 199, 582, 627), {.background = White(1, 0)});
     QV_OUTLET(controller, m_windowFrameWithDyk, withDyk);
     vUILabel* musicCaption = caption(368);
     QV_OUTLET(controller, m_musicStateCaption, musicCaption);
-    MirroredImageView* topRight = NewImage<MirroredImageView>(CGRectMake(520, 60, 32, 64), "window_corner_top.png");
+    MirroredImageView* topRight =
+        FrontEnd::NewImage<MirroredImageView>(CGRectMake(520, 60, 32, 64), "window_corner_top.png");
     vUILabel* diceCaption = caption(321);
     QV_OUTLET(controller, m_diceCaption, diceCaption);
-    vUILabel* dykCaption = caption(kDidYouKnowY);
+    vUILabel* dykCaption = caption(368);
     QV_OUTLET(controller, m_dykCaption, dykCaption);
-    UIImageView* topLeft = NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png");
+    UIImageView* topLeft = FrontEnd::NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png");
     vUILabel* title = FrontEnd::NewTitle(CGRectMake(62, 69, 458, 32), 600, true, 0);
     QV_OUTLET(controller, m_titleLabel, title);
-    UIView* dock = NewView<UIView>(CGRectMake(140, 440, 302, 127), {.background = White(0, 0)});
+    UIView* dock = FrontEnd::NewView<UIView>(CGRectMake(140, 440, 302, 127), {.background = White(0, 0)});
     vUILabel* returnLabel = FrontEnd::NewLabel(CGRectMake(0, 100, 127, 21), {"Quorvane Sans", 16, 400},
                                                "Quorvane Sans Medium", {.colour = White(1, 1)});
     QV_OUTLET(controller, m_returnLabel, returnLabel);
@@ -145,15 +198,16 @@ Options* xibOptions_1024x768_init_namespace::xibOptions_init_impl(Options* contr
     QV_OUTLET(controller, m_musicVolumeSlider, musicVolume);
     QuorvaneButton* animationsButton = rowButton(309, 274, "button_03.png");
     QV_OUTLET(controller, m_animationsButton, animationsButton);
-    QuorvaneButton* returnButton = NewButton<QuorvaneButton>(CGRectMake(20, 30, 87, 68), AllStates("icon_return.png"));
+    QuorvaneButton* returnButton =
+        FrontEnd::NewButton<QuorvaneButton>(CGRectMake(20, 30, 87, 68), AllStates("icon_return.png"));
     Wire(returnButton, controller, "action", UIControlEventTouchUpInside);
     QV_OUTLET(controller, m_returnButton, returnButton);
     vUILabel* diceValue = value(309, 321);
     QV_OUTLET(controller, m_diceValueLabel, diceValue);
-    UIView* returnGroup = NewView<UIView>(CGRectMake(87, 0, 127, 127), {.background = White(0, 0)});
+    UIView* returnGroup = FrontEnd::NewView<UIView>(CGRectMake(87, 0, 127, 127), {.background = White(0, 0)});
     vUILabel* musicValue = value(304, 368);
     QV_OUTLET(controller, m_musicStateValueLabel, musicValue);
-    UIImageView* logo = NewImage<UIImageView>(CGRectMake(177, 0, 228, 57), nullptr, {.contentMode = 4});
+    UIImageView* logo = FrontEnd::NewImage<UIImageView>(CGRectMake(177, 0, 228, 57), nullptr, {.contentMode = 4});
     QV_OUTLET(controller, m_logoImageView, logo);
     vUILabel* musicVolumeCaption = caption(132);
     QV_OUTLET(controller, m_musicVolumeCaption, musicVolumeCaption);
@@ -163,20 +217,21 @@ Options* xibOptions_1024x768_init_namespace::xibOptions_init_impl(Options* contr
     QV_OUTLET(controller, m_musicStatePopup, musicPopup);
     QuorvaneButton* diceButton = rowButton(309, 322, "button_01_sm.png");
     QV_OUTLET(controller, m_diceButton, diceButton);
-    QuorvaneButton* dykButton = rowButton(309, kDidYouKnowY, "button_03.png");
+    QuorvaneButton* dykButton = rowButton(309, 368, "button_03.png");
     QV_OUTLET(controller, m_dykButton, dykButton);
     vUILabel* stopMusicCaption = value(215, 415);
     QV_OUTLET(controller, m_stopMusicCaption, stopMusicCaption);
-    UIImageView* dockFill = NewImage<UIImageView>(CGRectMake(32, 67, 238, 60), "window_dock_fill.png");
-    UIView* sheenStrip = NewView<UIView>(CGRectMake(35, 68, 509, 34), {.background = White(1, 0)});
+    UIImageView* dockFill = FrontEnd::NewImage<UIImageView>(CGRectMake(32, 67, 238, 60), "window_dock_fill.png");
+    UIView* sheenStrip = FrontEnd::NewView<UIView>(CGRectMake(35, 68, 509, 34), {.background = White(1, 0)});
     UISlider* effectVolume = NewVolumeSlider(controller, 188, false);
     QV_OUTLET(controller, m_effectVolumeSlider, effectVolume);
-    // Within the side and bottom edges: reaching under a bottom corner, it showed behind the corner's curve.
-    UIImageView* body = NewImage<UIImageView>(CGRectMake(42, 100, 498, 400), "window_gradient.png");
-    MirroredImageView* dockRight = NewImage<MirroredImageView>(CGRectMake(270, 67, 32, 60), "window_dock_end.png");
-    Configure(root, CGRectMake(0, 0, 768, 1024), {.background = White(0, 0)});
-    RotatedImage270C* bottom = NewImage<RotatedImage270C>(CGRectMake(62, 500, 462, 12), "window_fill_side.png");
-    UIImageView* dockLeft = NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png");
+    UIImageView* body = FrontEnd::NewImage<UIImageView>(CGRectMake(39, 100, 504, 400), "window_gradient.png");
+    MirroredImageView* dockRight =
+        FrontEnd::NewImage<MirroredImageView>(CGRectMake(270, 67, 32, 60), "window_dock_end.png");
+    FrontEnd::Configure(root, CGRectMake(0, 0, 768, 1024), {.background = White(0, 0)});
+    RotatedImage270C* bottom =
+        FrontEnd::NewImage<RotatedImage270C>(CGRectMake(62, 500, 462, 12), "window_fill_side.png");
+    UIImageView* dockLeft = FrontEnd::NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png");
     SheenView* sheen = FrontEnd::NewSheen(CGRectMake(0, 0, 74, 34), 0);
 
     Add(dock, dockFill);

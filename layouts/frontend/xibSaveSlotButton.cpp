@@ -9,19 +9,34 @@ using namespace Layouts;
 
 QV_LAYOUT(xibSaveSlotButton, SaveSlotButton, UIView)
 
+namespace xibSaveSlotButton_1024x768_init_namespace {
+
+// The members no behaviour reads, one row per view in creation order (the root first).
+const FrontEnd::Stored kStored[] = {
+    {.mask = 18, .opaque = 0},  // 0 UIView (root)
+    {},                         // 1 QuorvaneButton
+    {.mask = 36},               // 2 vUILabel
+    {.mask = 37},               // 3 QuorvaneButton
+    {.mask = 36},               // 4 vUILabel
+};
+
+}  // namespace xibSaveSlotButton_1024x768_init_namespace
+
 SaveSlotButton* xibSaveSlotButton_1024x768_init_namespace::xibSaveSlotButton_init_impl(SaveSlotButton* controller,
                                                                                        UIView* root) {
+    const FrontEnd::StoredRows stored("xibSaveSlotButton", root, kStored);
     const Font lineFont{"Quorvane Sans", 22, 400};
-    Configure(root, CGRectMake(0, 0, 392, 59), {.background = White(1, 0)});
-    QuorvaneButton* main = Make<QuorvaneButton>();
-    Configure(main, CGRectMake(0, 0, 352, 59));
+    FrontEnd::Configure(root, CGRectMake(0, 0, 392, 59), {.background = White(1, 0)});
+    QuorvaneButton* main = FrontEnd::Make<QuorvaneButton>();
+    FrontEnd::Configure(main, CGRectMake(0, 0, 352, 59));
     FrontEnd::SetBackgroundButton(main, "load_button.png");
     Wire(main, controller, "mainButtonPressed", UIControlEventTouchUpInside);
     QV_OUTLET(controller, m_mainButton, main);
     vUILabel* date = FrontEnd::NewLabel(CGRectMake(0, 0, 352, 32), lineFont, "Quorvane Sans Medium",
                                         {.highlightedTextColor = White(1, 1)});
     QV_OUTLET(controller, m_dateLabel, date);
-    QuorvaneButton* trash = NewButton<QuorvaneButton>(CGRectMake(366, 15, 26, 26), AllStates("load_trash.png"));
+    QuorvaneButton* trash =
+        FrontEnd::NewButton<QuorvaneButton>(CGRectMake(366, 15, 26, 26), AllStates("load_trash.png"));
     Wire(trash, controller, "trashButtonPressed", UIControlEventTouchUpInside);
     QV_OUTLET(controller, m_trashButton, trash);
     vUILabel* info = FrontEnd::NewLabel(CGRectMake(0, 27, 352, 32), lineFont, "Quorvane Sans Medium",

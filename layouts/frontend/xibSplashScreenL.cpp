@@ -8,8 +8,23 @@ using namespace Layouts;
 
 QV_LAYOUT(xibSplashScreenL, SplashScreen, UIView)
 
+namespace xibSplashScreenL_1024x768_init_namespace {
+
+// The members no behaviour reads, one row per view in creation order (the root first).
+const FrontEnd::Stored kStored[] = {
+    {.mask = 18},                         // 0 UIView
+    {.mask = 13, .opaque = 0},            // 1 UIView
+    {.mask = 0},                          // 2 UIImageView
+    {.mask = 33},                         // 3 UIImageView
+    {.mask = 33},                         // 4 UIImageView
+    {.mask = 37, .minimumFontSize = 70},  // 5 vUILabel
+};
+
+}  // namespace xibSplashScreenL_1024x768_init_namespace
+
 SplashScreen* xibSplashScreenL_1024x768_init_namespace::xibSplashScreenL_init_impl(SplashScreen* controller,
                                                                                    UIView* root) {
+    const FrontEnd::StoredRows stored("xibSplashScreenL", root, kStored);
     FrontEnd::Sides sides = FrontEnd::ReadDisplaySides();
     if (sides.shortSide == 800) {
         sides.shortSide = sides.shortSide + sides.longSide - 1280;
@@ -18,14 +33,16 @@ SplashScreen* xibSplashScreenL_1024x768_init_namespace::xibSplashScreenL_init_im
     const double S = double(int(sides.shortSide)), L = double(int(sides.longSide));
     const bool small = sides.shortSide == 600;
 
-    Configure(root, CGRectMake(0, 0, float(L), float(S)), {.tag = 1, .background = White(1, 1)});
-    UIView* tray = NewView<UIView>(CGRectMake(0, 616, 600, 161), {.tag = 3, .background = White(1, 0)});
+    FrontEnd::Configure(root, CGRectMake(0, 0, float(L), float(S)), {.tag = 1, .background = White(1, 1)});
+    UIView* tray = FrontEnd::NewView<UIView>(CGRectMake(0, 616, 600, 161), {.tag = 3, .background = White(1, 0)});
     QV_OUTLET(controller, m_tokenTray, tray);
-    UIImageView* logo = NewImage<UIImageView>(CGRectMake(float((L - 511) / 2), 25, 511, 337), nullptr, {.tag = 12});
+    UIImageView* logo =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(float((L - 511) / 2), 25, 511, 337), nullptr, {.tag = 12});
     if (small) logo->frame = CGRectMake(float((L - 379) / 2), 25, 379, 250);
-    UIImageView* swatches = NewImage<UIImageView>(CGRectMake(0, 0, float(L), 37), "swatches.png", {.tag = 13});
-    UIImageView* loading = NewImage<UIImageView>(CGRectMake(float((L - 1280) / 2), float(S - 1280), 1280, 1280),
-                                                 "loading_bg.png", {.tag = 20});
+    UIImageView* swatches =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(0, 0, float(L), 37), "swatches.png", {.tag = 13});
+    UIImageView* loading = FrontEnd::NewImage<UIImageView>(
+        CGRectMake(float((L - 1280) / 2), float(S - 1280), 1280, 1280), "loading_bg.png", {.tag = 20});
     if (small) loading->frame = CGRectMake(0, 0, 1024, 600);
     QV_OUTLET(controller, m_loadingBackground, loading);
     vUILabel* message = FrontEnd::NewLabel(CGRectMake(float((L - 728) / 2), 328, 728, 85), {"Quorvane Sans", 65, 500},

@@ -13,7 +13,51 @@ using namespace Layouts;
 
 QV_LAYOUT(xibWiFiMenu, WiFiMenu, UIView)
 
+namespace xibWiFiMenu_1024x768_init_namespace {
+
+// The members no behaviour reads, one row per view in creation order (the root first).
+const FrontEnd::Stored kStored[] = {
+    {.mask = 18},                           // 0 UIView
+    {.mask = 36},                           // 1 vUILabel
+    {.mask = 9},                            // 2 MirroredImageView
+    {.mask = 36, .clips = 1, .opaque = 0},  // 3 SheenView
+    {.mask = 45},                           // 4 UIView
+    {},                                     // 5 QuorvaneButton
+    {.mask = 17},                           // 6 MirroredImageView
+    {.mask = 10},                           // 7 RotatedImage90C
+    {.mask = 36},                           // 8 vUILabel
+    {.mask = 17},                           // 9 UIImageView
+    {.mask = 37},                           // 10 UIImageView
+    {.mask = 20},                           // 11 UIImageView
+    {},                                     // 12 QuorvaneButton
+    {.mask = 12},                           // 13 RotatedImage90C
+    {.mask = 9},                            // 14 UIImageView
+    {.mask = 12},                           // 15 UIImageView
+    {.mask = 36},                           // 16 vUILabel
+    {.mask = 33},                           // 17 RotatedImage270C
+    {.mask = 34},                           // 18 UIImageView
+    {.mask = 33},                           // 19 MirroredImageView
+    {.mask = 36},                           // 20 UIImageView
+    {.mask = 34, .fitWidth = 1},            // 21 vUILabel
+    {.mask = 45},                           // 22 UIView
+    {.mask = 36},                           // 23 vUILabel
+    {},                                     // 24 QuorvaneButton
+    {.vAlign = 2},                          // 25 QuorvaneButton
+    {.mask = 13},                           // 26 UIView
+    {},                                     // 27 QuorvaneButton
+    {.mask = 10},                           // 28 UIImageView
+    {.mask = 36},                           // 29 vUILabel
+    {.mask = 18},                           // 30 UIImageView
+    {.mask = 9},                            // 31 MirroredImageView
+    {.mask = 36, .clips = 1, .opaque = 0},  // 32 UIView
+    {.mask = 10},                           // 33 RotatedImage270C
+    {.mask = 12},                           // 34 UIImageView
+};
+
+}  // namespace xibWiFiMenu_1024x768_init_namespace
+
 WiFiMenu* xibWiFiMenu_1024x768_init_namespace::xibWiFiMenu_init_impl(WiFiMenu* controller, UIView* root) {
+    const FrontEnd::StoredRows stored("xibWiFiMenu", root, kStored);
     const Font rowFont{"Quorvane Sans", 22, 400};
     const auto caption = [&rowFont](float y) {
         return FrontEnd::NewLabel(CGRectMake(155, y, 272, 38), rowFont, "Quorvane Sans Medium",
@@ -22,59 +66,72 @@ WiFiMenu* xibWiFiMenu_1024x768_init_namespace::xibWiFiMenu_init_impl(WiFiMenu* c
 
     vUILabel* loadGameLabel = caption(216);
     QV_OUTLET(controller, m_loadGameLabel, loadGameLabel);
-    MirroredImageView* bottomRight = NewImage<MirroredImageView>(CGRectMake(520, 395, 32, 32), nullptr, {.tag = 9});
+    MirroredImageView* bottomRight =
+        FrontEnd::NewImage<MirroredImageView>(CGRectMake(520, 395, 32, 32), nullptr, {.tag = 9});
     SheenView* sheen = FrontEnd::NewSheen(CGRectMake(0, 0, 74, 34), 201);
-    UIView* window = NewView<UIView>(CGRectMake(93, 269, 582, 487), {.tag = 1, .background = White(0, 0)});
+    UIView* window = FrontEnd::NewView<UIView>(CGRectMake(93, 269, 582, 487), {.tag = 1, .background = White(0, 0)});
     QuorvaneButton* reconnectButton =
-        NewButton<QuorvaneButton>(CGRectMake(155, 166, 272, 38), AllStates("button_02.png"));
+        FrontEnd::NewButton<QuorvaneButton>(CGRectMake(155, 166, 272, 38), AllStates("button_02.png"));
     QV_OUTLET(controller, m_reconnectButton, reconnectButton);
-    MirroredImageView* right = NewImage<MirroredImageView>(CGRectMake(539, 124, 13, 271), nullptr, {.tag = 8});
-    RotatedImage90C* shadowBottom = NewImage<RotatedImage90C>(CGRectMake(90, 427, 462, 30), nullptr, {.tag = 15});
+    MirroredImageView* right =
+        FrontEnd::NewImage<MirroredImageView>(CGRectMake(539, 124, 13, 271), nullptr, {.tag = 8});
+    RotatedImage90C* shadowBottom =
+        FrontEnd::NewImage<RotatedImage90C>(CGRectMake(90, 427, 462, 30), nullptr, {.tag = 15});
     vUILabel* hostLabel = caption(266);
     QV_OUTLET(controller, m_hostLabel, hostLabel);
     UIImageView* shadowRight =
-        NewImage<UIImageView>(CGRectMake(552, 120, 30, 307), "window_shadow_fill.png", {.tag = 14});
-    UIImageView* logo = NewImage<UIImageView>(CGRectMake(177, 0, 228, 57), nullptr, {.contentMode = 4});
+        FrontEnd::NewImage<UIImageView>(CGRectMake(552, 120, 30, 307), "window_shadow_fill.png", {.tag = 14});
+    UIImageView* logo = FrontEnd::NewImage<UIImageView>(CGRectMake(177, 0, 228, 57), nullptr, {.contentMode = 4});
     QV_OUTLET(controller, m_logoImageView, logo);
-    UIImageView* left = NewImage<UIImageView>(CGRectMake(30, 124, 13, 271), "window_fill_side.png", {.tag = 7});
-    QuorvaneButton* loadGameButton = NewButton<QuorvaneButton>(CGRectMake(155, 216, 272, 38), AllStates(""));
+    UIImageView* left =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(30, 124, 13, 271), "window_fill_side.png", {.tag = 7});
+    QuorvaneButton* loadGameButton = FrontEnd::NewButton<QuorvaneButton>(CGRectMake(155, 216, 272, 38), AllStates(""));
     QV_OUTLET(controller, m_loadGameButton, loadGameButton);
-    RotatedImage90C* shadowBottomLeft = NewImage<RotatedImage90C>(CGRectMake(60, 427, 30, 30), nullptr, {.tag = 13});
-    UIImageView* shadowBottomRight = NewImage<UIImageView>(CGRectMake(552, 427, 30, 30), nullptr, {.tag = 12});
+    RotatedImage90C* shadowBottomLeft =
+        FrontEnd::NewImage<RotatedImage90C>(CGRectMake(60, 427, 30, 30), nullptr, {.tag = 13});
+    UIImageView* shadowBottomRight =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(552, 427, 30, 30), nullptr, {.tag = 12});
     UIImageView* bottomLeft =
-        NewImage<UIImageView>(CGRectMake(30, 395, 32, 32), "window_corner_bottom.png", {.tag = 6});
+        FrontEnd::NewImage<UIImageView>(CGRectMake(30, 395, 32, 32), "window_corner_bottom.png", {.tag = 6});
     vUILabel* joinLabel = caption(316);
     QV_OUTLET(controller, m_joinLabel, joinLabel);
     RotatedImage270C* shadowTopRight =
-        NewImage<RotatedImage270C>(CGRectMake(552, 90, 30, 30), "window_shadow_corner.png", {.tag = 11});
-    UIImageView* top = NewImage<UIImageView>(CGRectMake(62, 60, 458, 61), "window_fill_top.png", {.tag = 5});
-    MirroredImageView* topRight = NewImage<MirroredImageView>(CGRectMake(520, 60, 32, 64), nullptr, {.tag = 4});
-    UIImageView* topLeft = NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png", {.tag = 3});
+        FrontEnd::NewImage<RotatedImage270C>(CGRectMake(552, 90, 30, 30), "window_shadow_corner.png", {.tag = 11});
+    UIImageView* top = FrontEnd::NewImage<UIImageView>(CGRectMake(62, 60, 458, 61), "window_fill_top.png", {.tag = 5});
+    MirroredImageView* topRight =
+        FrontEnd::NewImage<MirroredImageView>(CGRectMake(520, 60, 32, 64), nullptr, {.tag = 4});
+    UIImageView* topLeft =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png", {.tag = 3});
     vUILabel* title = FrontEnd::NewTitle(CGRectMake(60, 69, 460, 32), 400, false, 40);
     QV_OUTLET(controller, m_titleLabel, title);
-    UIView* dock = NewView<UIView>(CGRectMake(164, 360, 254, 127), {.tag = 200, .background = White(0, 0)});
+    UIView* dock = FrontEnd::NewView<UIView>(CGRectMake(164, 360, 254, 127), {.tag = 200, .background = White(0, 0)});
     vUILabel* returnLabel =
         FrontEnd::NewLabel(CGRectMake(0, 100, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
                            {.colour = White(1, 1)}, {.tag = 221, .contentMode = FrontEnd::kLabelContentMode});
     QV_OUTLET(controller, m_returnLabel, returnLabel);
-    QuorvaneButton* hostButton = NewButton<QuorvaneButton>(CGRectMake(155, 266, 272, 38), AllStates(""));
+    QuorvaneButton* hostButton = FrontEnd::NewButton<QuorvaneButton>(CGRectMake(155, 266, 272, 38), AllStates(""));
     QV_OUTLET(controller, m_hostButton, hostButton);
     QuorvaneButton* returnButton =
-        NewButton<QuorvaneButton>(CGRectMake(0, 20, 87, 68), AllStates("icon_return.png"), {.tag = 222});
+        FrontEnd::NewButton<QuorvaneButton>(CGRectMake(0, 20, 87, 68), AllStates("icon_return.png"), {.tag = 222});
     QV_OUTLET(controller, m_returnButton, returnButton);
-    UIView* returnGroup = NewView<UIView>(CGRectMake(63, 0, 127, 127), {.tag = 220, .background = White(0, 0)});
-    QuorvaneButton* joinButton = NewButton<QuorvaneButton>(CGRectMake(155, 316, 272, 38), AllStates(""));
+    UIView* returnGroup =
+        FrontEnd::NewView<UIView>(CGRectMake(63, 0, 127, 127), {.tag = 220, .background = White(0, 0)});
+    QuorvaneButton* joinButton = FrontEnd::NewButton<QuorvaneButton>(CGRectMake(155, 316, 272, 38), AllStates(""));
     QV_OUTLET(controller, m_joinButton, joinButton);
-    UIImageView* dockFill = NewImage<UIImageView>(CGRectMake(32, 67, 190, 60), "window_dock_fill.png", {.tag = 203});
+    UIImageView* dockFill =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(32, 67, 190, 60), "window_dock_fill.png", {.tag = 203});
     vUILabel* reconnectLabel = caption(166);
     QV_OUTLET(controller, m_reconnectLabel, reconnectLabel);
-    // Within the side and bottom edges: reaching under a bottom corner, it showed behind the corner's curve.
-    UIImageView* body = NewImage<UIImageView>(CGRectMake(42, 102, 498, 313), "window_gradient.png", {.tag = 2});
-    MirroredImageView* dockRight = NewImage<MirroredImageView>(CGRectMake(222, 67, 32, 60), nullptr, {.tag = 202});
-    UIView* sheenStrip = NewView<UIView>(CGRectMake(36, 67, 508, 34), {.tag = 200, .background = White(1, 0)});
-    Configure(root, CGRectMake(0, 0, 768, 1024), {.background = White(0, 0)});
-    RotatedImage270C* bottom = NewImage<RotatedImage270C>(CGRectMake(62, 414, 458, 13), nullptr, {.tag = 10});
-    UIImageView* dockLeft = NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png", {.tag = 201});
+    UIImageView* body =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(36, 102, 503, 319), "window_gradient.png", {.tag = 2});
+    MirroredImageView* dockRight =
+        FrontEnd::NewImage<MirroredImageView>(CGRectMake(222, 67, 32, 60), nullptr, {.tag = 202});
+    UIView* sheenStrip =
+        FrontEnd::NewView<UIView>(CGRectMake(36, 67, 508, 34), {.tag = 200, .background = White(1, 0)});
+    FrontEnd::Configure(root, CGRectMake(0, 0, 768, 1024), {.background = White(0, 0)});
+    RotatedImage270C* bottom = FrontEnd::NewImage<RotatedImage270C>(CGRectMake(62, 414, 458, 13), nullptr, {.tag = 10});
+    UIImageView* dockLeft =
+        FrontEnd::NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png", {.tag = 201});
 
     for (UIView* piece :
          std::initializer_list<UIView*>{shadowBottom, shadowRight, shadowBottomLeft, shadowBottomRight, shadowTopRight,

@@ -71,8 +71,7 @@ Dialog* xibDialog_1024x768_init_namespace::xibDialog_init_impl(Dialog* controlle
     UIImageView* top = NewImage<UIImageView>(CGRectMake(62, 60, 458, 61), "window_fill_top.png", {.tag = 5});
     RotatedImage90C* shadowBottom =
         NewImage<RotatedImage90C>(CGRectMake(90, 330, 462, 30), "window_shadow_fill.png", {.tag = 15});
-    // Within the side and bottom edges: reaching under a bottom corner, it showed behind the corner's curve.
-    UIImageView* fill = NewImage<UIImageView>(CGRectMake(42, 102, 498, 216), "window_fill.png", {.tag = 2});
+    UIImageView* fill = NewImage<UIImageView>(CGRectMake(36, 102, 504, 222), "window_fill.png", {.tag = 2});
     UIView* dock = Container(CGRectMake(100, 263, 381, 127), 200);
     QV_OUTLET(controller, m_pButtonDock, dock);
     ScrollIndicator* indicator = NewView<ScrollIndicator>(CGRectMake(341, 120, 500, 144), {.interaction = 0});

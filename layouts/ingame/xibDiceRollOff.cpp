@@ -186,9 +186,7 @@ DiceRollOff* xibDiceRollOff_1024x768_init_namespace::xibDiceRollOff_init_impl(Di
         NewButton<QuorvaneButton>(CGRectMake(20, 40, 87, 74), AllStates("icon_play.png"), {.tag = 222});
     QV_OUTLET(c, m_pPlayButton, play);
     Wire(play, c, "action", UIControlEventTouchUpInside);
-    // Below its button as every dock's caption below its icon (the button stands 10 points lower than in the
-    // other docks, clear of the result line): at 100 the caption, drawn over the button, covered its picture.
-    vUILabel* playLabel = NewLabel<vUILabel>(CGRectMake(0, 110, 127, 21), kLabels, {"Quorvane Sans", 16, 400},
+    vUILabel* playLabel = NewLabel<vUILabel>(CGRectMake(0, 100, 127, 21), kLabels, {"Quorvane Sans", 16, 400},
                                              "Quorvane Sans Medium", {.colour = White(1)}, {.tag = 221});
     QV_OUTLET(c, m_pPlayLabel, playLabel);
     const CGRect sheenFrame = CGRectMake(0, 0, 82, 37);

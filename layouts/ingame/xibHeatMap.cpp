@@ -20,17 +20,13 @@ namespace xibHeatMap_1024x768_init_namespace {
 const LabelDefaults kLabels{.alignment = 1, .lineBreak = 4, .baseline = 1};
 const Look kLabelLook{.contentMode = 7};
 
-// The bars stand near the chart picture's bottom, and the totals and tip button above it, where the design has them
-// (24 higher, the totals met a tip of three lines); only the key under the chart stands 24 higher than the
-// design's: its captions reached under the dock's OK button.
 GraphBar* Bar(float x) {
     return NewView<GraphBar>(CGRectMake(x, 238, 19, 254), {.background = White(1, 0)});
 }
 
-// A key's caption: wide enough for the longest of the pack's languages.
-vUILabel* KeyCaption(float x, float width) {
-    return NewLabel<vUILabel>(CGRectMake(x, 505, width, 22), kLabels, {"Quorvane Sans", 18, 400},
-                              "Quorvane Sans Medium", {.colour = White(0), .alignment = 0}, kLabelLook);
+vUILabel* KeyCaption(float x) {
+    return NewLabel<vUILabel>(CGRectMake(x, 529, 100, 22), kLabels, {"Quorvane Sans", 18, 400}, "Quorvane Sans Medium",
+                              {.colour = White(0), .alignment = 0}, kLabelLook);
 }
 
 UIView* Container(const CGRect& frame, int tag) {
@@ -75,11 +71,11 @@ HeatMap* xibHeatMap_1024x768_init_namespace::xibHeatMap_init_impl(HeatMap* contr
     QV_OUTLET(controller, m_apTotalBar[8], bar[8]);
     QV_OUTLET(controller, m_apTotalBar[9], bar[9]);
     QV_OUTLET(controller, m_apTotalBar[10], bar[10]);
-    UIImageView* playerKey = NewImage<UIImageView>(CGRectMake(60, 502, 15, 27), "colorkey_player.png");
+    UIImageView* playerKey = NewImage<UIImageView>(CGRectMake(158, 526, 15, 27), "colorkey_player.png");
     UIImageView* shadowRight =
         NewImage<UIImageView>(CGRectMake(605, 131, 30, 448), "window_shadow_fill.png", {.tag = 14});
     UIImageView* sideLeft = NewImage<UIImageView>(CGRectMake(30, 124, 12, 423), "window_fill_side.png", {.tag = 7});
-    UIImageView* aiKey = NewImage<UIImageView>(CGRectMake(205, 502, 15, 27), "colorkey_ai.png");
+    UIImageView* aiKey = NewImage<UIImageView>(CGRectMake(273, 526, 15, 27), "colorkey_ai.png");
     UIImageView* shadowCornerBottomRight =
         NewImage<UIImageView>(CGRectMake(605, 579, 30, 30), "window_shadow_corner.png", {.tag = 12});
     // Wired but stored in no member: only its action reaches the controller.
@@ -108,20 +104,20 @@ HeatMap* xibHeatMap_1024x768_init_namespace::xibHeatMap_init_impl(HeatMap* contr
         NewImage<RotatedImage270C>(CGRectMake(605, 101, 30, 30), "window_shadow_corner.png", {.tag = 11});
     RotatedImage270C* bottom =
         NewImage<RotatedImage270C>(CGRectMake(62, 567, 512, 12), "window_fill_side.png", {.tag = 10});
-    UIImageView* probabilityKey = NewImage<UIImageView>(CGRectMake(370, 502, 15, 27), "colorkey_probability.png");
+    UIImageView* probabilityKey = NewImage<UIImageView>(CGRectMake(386, 526, 15, 27), "colorkey_probability.png");
     UIImageView* cornerBottomLeft =
         NewImage<UIImageView>(CGRectMake(30, 547, 32, 32), "window_corner_bottom.png", {.tag = 6});
     UIImageView* logo = NewImage<UIImageView>(CGRectMake(203, 0, 228, 57), nullptr, {.contentMode = 4});
     QV_OUTLET(controller, m_logoImageView, logo);
-    vUILabel* playerKeyLabel = KeyCaption(77, 120);
+    vUILabel* playerKeyLabel = KeyCaption(175);
     QV_OUTLET(controller, m_pPlayerKeyLabel, playerKeyLabel);
-    vUILabel* probabilityKeyLabel = KeyCaption(387, 200);
+    vUILabel* probabilityKeyLabel = KeyCaption(403);
     QV_OUTLET(controller, m_pProbabilityKeyLabel, probabilityKeyLabel);
-    vUILabel* aiKeyLabel = KeyCaption(222, 140);
+    vUILabel* aiKeyLabel = KeyCaption(290);
     QV_OUTLET(controller, m_pAIKeyLabel, aiKeyLabel);
     TipPopup* tip = NewView<TipPopup>(CGRectMake(54, 118, 374, 63), {.background = White(1, 0)});
     QV_OUTLET(controller, m_pTipPopup, tip);
-    UIImageView* chart = NewImage<UIImageView>(CGRectMake(48, 213, 541, 292), "heatmap_bg.png");
+    UIImageView* chart = NewImage<UIImageView>(CGRectMake(48, 237, 541, 292), "heatmap_bg.png");
     const CGRect sheenFrame = CGRectMake(0, 0, 74, 34);
     SheenView* sheen = MakeWithFrame<SheenView>(sheenFrame);
     Configure(sheen, sheenFrame, {.alpha = 0.998f, .tag = 201});

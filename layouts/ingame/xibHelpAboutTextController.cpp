@@ -78,8 +78,7 @@ HelpAboutTextController* xibHelpAboutTextController_1024x768_init_namespace::xib
                                                           {.background = Rgba(0.507f, 1, 0.494f, 0), .interaction = 0});
     QV_OUTLET(controller, m_pScrollIndicator, indicator);
     indicator->doInit();
-    // Within the side and bottom edges: reaching under a bottom corner, it showed behind the corner's curve.
-    UIImageView* gradient = NewImage<UIImageView>(CGRectMake(42, 102, 498, 332), "window_gradient.png", {.tag = 2});
+    UIImageView* gradient = NewImage<UIImageView>(CGRectMake(36, 102, 504, 338), "window_gradient.png", {.tag = 2});
     MirroredImageView* cornerTopRight =
         NewImage<MirroredImageView>(CGRectMake(520, 60, 32, 64), "window_corner_top.png", {.tag = 4});
     vUILabel* body = Body();

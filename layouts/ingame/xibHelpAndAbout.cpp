@@ -58,8 +58,7 @@ HelpAndAbout* xibHelpAndAbout_1024x768_init_namespace::xibHelpAndAbout_init_impl
     RotatedImage270C* shadowCornerTopRight =
         NewImage<RotatedImage270C>(CGRectMake(552, 90, 30, 30), "window_shadow_corner.png", {.tag = 11});
     UIView* sheenStrip = Container(CGRectMake(36, 67, 510, 34), 200);
-    // Within the side and bottom edges: reaching under a bottom corner, it showed behind the corner's curve.
-    UIImageView* gradient = NewImage<UIImageView>(CGRectMake(42, 102, 498, 332), "window_gradient.png", {.tag = 2});
+    UIImageView* gradient = NewImage<UIImageView>(CGRectMake(36, 102, 504, 338), "window_gradient.png", {.tag = 2});
     MirroredImageView* cornerTopRight =
         NewImage<MirroredImageView>(CGRectMake(520, 60, 32, 64), "window_corner_top.png", {.tag = 4});
     QuorvaneScrollView* topics =

@@ -90,8 +90,7 @@ Pause* xibPause_1024x768_init_namespace::xibPause_init_impl(Pause* controller, G
     QuorvaneButton* abandonButton = MenuButton(357);
     QV_OUTLET(controller, m_pAbandonButton, abandonButton);
     Wire(abandonButton, controller, "abandonPresed", UIControlEventTouchUpInside);
-    // Within the side and bottom edges: reaching under a bottom corner, it showed behind the corner's curve.
-    UIImageView* gradient = NewImage<UIImageView>(CGRectMake(42, 102, 566, 352), "window_gradient.png", {.tag = 2});
+    UIImageView* gradient = NewImage<UIImageView>(CGRectMake(36, 102, 572, 358), "window_gradient.png", {.tag = 2});
     UIView* resumeGroup = Container(CGRectMake(87, 0, 127, 127), 220);
     UIImageView* dockFill = NewImage<UIImageView>(CGRectMake(32, 67, 238, 60), "window_dock_fill.png", {.tag = 203});
     MirroredImageView* dockEndRight =

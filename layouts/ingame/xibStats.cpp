@@ -28,10 +28,8 @@ vUILabel* Caption(int k) {
                               "Quorvane Sans Medium", {.colour = White(0), .alignment = 2});
 }
 
-// 23 wider than the cell, about its centre, for the longer captions ("Menu principale").
 vUILabel* DockCaption(int resizeToText) {
-    return NewLabel<vUILabel>(CGRectMake(-11.5f, 95, 150, 21), kLabels, {"Quorvane Sans", 16, 400},
-                              "Quorvane Sans Medium",
+    return NewLabel<vUILabel>(CGRectMake(0, 95, 127, 21), kLabels, {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
                               {.colour = White(1), .alignment = 1, .resizeToText = resizeToText}, {.tag = 221});
 }
 
@@ -62,17 +60,15 @@ Stats* xibStats_1024x768_init_namespace::xibStats_init_impl(Stats* controller, U
         NewImage<RotatedImage90C>(CGRectMake(142, 516, 532, 30), "window_shadow_fill.png", {.tag = 15});
     value[1] = Value(1);
     QV_OUTLET(controller, m_apValueLabel[1], value[1]);
-    // The window's top and corners stand 44 lower than the other windows': its sides start under the top corners
-    // and end over the bottom ones, and the gradient starts under the title bar, clear of the corners' curves.
     MirroredImageView* sideRight =
-        NewImage<MirroredImageView>(CGRectMake(662, 168, 12, 317), "window_fill_side.png", {.tag = 8});
+        NewImage<MirroredImageView>(CGRectMake(662, 124, 12, 368), "window_fill_side.png", {.tag = 8});
     caption[1] = Caption(1);
     QV_OUTLET(controller, m_apCaptionLabel[1], caption[1]);
     UIImageView* shadowRight =
         NewImage<UIImageView>(CGRectMake(674, 160, 30, 357), "window_shadow_fill.png", {.tag = 14});
     value[2] = Value(2);
     QV_OUTLET(controller, m_apValueLabel[2], value[2]);
-    UIImageView* sideLeft = NewImage<UIImageView>(CGRectMake(82, 168, 12, 317), "window_fill_side.png", {.tag = 7});
+    UIImageView* sideLeft = NewImage<UIImageView>(CGRectMake(82, 124, 12, 393), "window_fill_side.png", {.tag = 7});
     caption[2] = Caption(2);
     QV_OUTLET(controller, m_apCaptionLabel[2], caption[2]);
     RotatedImage90C* shadowCornerBottomLeft =
@@ -115,7 +111,7 @@ Stats* xibStats_1024x768_init_namespace::xibStats_init_impl(Stats* controller, U
     UIView* sheenStrip = Container(CGRectMake(36, 67, 682, 34), 200);
     caption[7] = Caption(7);
     QV_OUTLET(controller, m_apCaptionLabel[7], caption[7]);
-    UIImageView* gradient = NewImage<UIImageView>(CGRectMake(94, 146, 568, 359), "window_gradient.png", {.tag = 2});
+    UIImageView* gradient = NewImage<UIImageView>(CGRectMake(88, 102, 574, 404), "window_gradient.png", {.tag = 2});
     RotatedImage270C* bottom =
         NewImage<RotatedImage270C>(CGRectMake(114, 505, 530, 12), "window_fill_side.png", {.tag = 10});
     UIView* returnGroup = Container(CGRectMake(0, 0, 127, 127), 220);

@@ -15,14 +15,11 @@ const LabelDefaults kLabels{.alignment = 1, .baseline = 1, .shadowOffset = CGSiz
 }  // namespace xibvUIDockIcon_1024x768_init_namespace
 
 vUIDockIcon* xibvUIDockIcon_1024x768_init_namespace::xibvUIDockIcon_init_impl(vUIDockIcon* controller, UIView* root) {
-    // The caption starts where the button's picture ends (a picture reaches the button's bottom): at 57 with the
-    // button at the top, "Odds", "Pause" and "Return" were written over their pictures' bottom edge. Both stand
-    // within the dock (the icon stands 9.5 down a dock 87 high): the caption is as high as its line.
-    vUILabel* caption = NewLabel<vUILabel>(CGRectMake(-10, 62, 97, 15), kLabels, {"Quorvane Sans", 14.5f, 400},
+    vUILabel* caption = NewLabel<vUILabel>(CGRectMake(-10, 57, 97, 20), kLabels, {"Quorvane Sans", 14.5f, 400},
                                            "Quorvane Sans Medium", {.colour = White(1), .lineBreak = 4});
     QV_OUTLET(controller, m_labelView, caption);
     Configure(root, CGRectMake(0, 0, 80, 70), {.background = White(1, 0)});
-    QuorvaneButton* button = NewButton<QuorvaneButton>(CGRectMake(0, -8, 80, 70), {}, {.contentMode = 6});
+    QuorvaneButton* button = NewButton<QuorvaneButton>(CGRectMake(0, 0, 80, 70), {}, {.contentMode = 6});
     QV_OUTLET(controller, m_button, button);
     Wire(button, controller, "action", UIControlEventTouchUpInside);
 

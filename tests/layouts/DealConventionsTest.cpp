@@ -86,7 +86,7 @@ TEST_F(LayoutTrees, TheDealConventionsBuildTheWindowFrameStripsAndLabels) {
         {f.bottomLeft, "window_corner_bottom.png", 0, 326, 32, 32},
         {f.bottomRight, "window_corner_bottom.png", 538, 326, 32, 32},
         {f.bottom, "window_fill_side.png", 32, 346, 508, 12},
-        {f.fill, "window_fill.png", 12, 42, 546, 304},  // within the sides, clear of the corners' round
+        {f.fill, "window_fill.png", 6, 42, 552, 310},
         {f.shadowTopRight, "window_shadow_corner.png", 570, 30, 30, 30},
         {f.shadowRight, "window_shadow_fill.png", 570, 60, 30, 298},
         {f.shadowBottomRight, "window_shadow_corner.png", 570, 358, 30, 30},

@@ -10,53 +10,27 @@
 
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/hooks/ApplicationHooks.h"
+#include "layouts/frontend/FrontEndKit.h"
 #include "screens/FlareControl.h"
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/UIManager.h"
 #include "screens/frontend/Background.h"
 #include "screens/frontend/LanguageSelection.h"
+#include "screens/frontend/LoadGame.h"
 #include "screens/frontend/MainMenu.h"
 #include "screens/frontend/SplashScreen.h"
 #include "screens/vUILabel.h"
 #include "tests/layouts/LayoutsFixture.h"
 #include "tests/support/LogCapture.h"
 #include "uikit/foundation/dRunLoop.h"
+#include "uikit/views/UIScrollView.h"
 #include "uikit/views/UISlider.h"
 
 namespace {
 
 using Testing::LayoutTrees;
-
-// The screen framework's hooks with a display of the test's size, and the engine's screen of the same size.
-class SizedDisplay : public Qel::QuorvaneZerirad::ApplicationHookSource {
-public:
-    SizedDisplay(unsigned w, unsigned h)
-        : m_w(w),
-          m_h(h),
-          m_previous(Qel::QuorvaneZerirad::GetApplicationHookSource()),
-          m_screenW(pellix::PxDeviceInfo::getScreenWidth()),
-          m_screenH(pellix::PxDeviceInfo::getScreenHeight()) {
-        Qel::QuorvaneZerirad::SetApplicationHookSource(this);
-        pellix::PxDeviceInfo::setScreenSize(1, int(w), int(h));
-    }
-    ~SizedDisplay() {
-        Qel::QuorvaneZerirad::SetApplicationHookSource(m_previous);
-        pellix::PxDeviceInfo::setScreenSize(1, m_screenW, m_screenH);
-    }
-    Qel::Allocator::ICoreAllocator* HookAllocator() override { return m_previous->HookAllocator(); }
-    unsigned HookWidth() override { return m_w; }
-    unsigned HookHeight() override { return m_h; }
-    void* HookGraphicsInterface(const char* name) override { return m_previous->HookGraphicsInterface(name); }
-    const char* HookPlatformName() override { return nullptr; }
-    const char* HookName() override { return nullptr; }
-    Qel::Text::TextService* HookTextService() override { return m_previous->HookTextService(); }
-
-private:
-    unsigned m_w, m_h;
-    ApplicationHookSource* m_previous;
-    int m_screenW, m_screenH;
-};
+using Testing::SizedDisplay;
 
 struct R {
     float x, y, w, h;
@@ -401,4 +375,84 @@ TEST_F(LayoutTrees, TheStartUpCheckFindsEveryLayoutTheScreenTableNames) {
     const int missing = UIManager::checkLayouts();
     EXPECT_EQ(missing, 0);
     EXPECT_TRUE(log.errors().empty()) << log.text();
+}
+
+// Every front-end layout lists one row of stored-only values per view it makes, at every display that changes its
+// tree; a row goes to the view of its place in the creation order, and a silent row leaves the family's standard.
+TEST_F(LayoutTrees, TheFrontEndFormWritesEachViewsStoredMembersFromItsRow) {
+    const char* layouts[] = {"xibSplashScreen",      "xibSplashScreenL", "xibBackground",  "xibBackgroundL",
+                             "xibLanguageSelection", "xibMainMenu",      "xibMainMenuL",   "xibWiFiMenu",
+                             "xibBluetoothMenu",     "xibLobby",         "xibLobbyButton", "xibLoadGame",
+                             "xibSaveSlotButton",    "xibEnvironment",   "xibOptions",     "xibGameSetup",
+                             "xibGameSetupTT",       "xibHouseRules"};
+    const int mismatches = Layouts::FrontEnd::StoredRows::MismatchCount();
+    for (auto [w, h] : {std::pair{768u, 1024u}, std::pair{1024u, 600u}}) {
+        SizedDisplay display(w, h);
+        for (const char* layout : layouts) {
+            SCOPED_TRACE(std::string(layout) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            qv_test::LogCapture log;
+            UIViewController* controller = Load(layout);
+            ASSERT_NE(controller, nullptr);
+            EXPECT_TRUE(log.errors().empty()) << log.text();
+            controller->release();
+        }
+    }
+    EXPECT_EQ(Layouts::FrontEnd::StoredRows::MismatchCount(), mismatches);
+
+    auto* load = static_cast<LoadGame*>(Load("xibLoadGame"));
+    ASSERT_NE(load, nullptr);
+    const auto attribute = [](UIView* v, UIView::XibAttribute a) { return v->m_xibAttributes[a]; };
+    // The return button: its row gives contentVerticalAlignment 2 only; the rest is the button standard.
+    QuorvaneButton* back = load->m_returnButton;
+    EXPECT_EQ(back->m_contentVerticalAlignment, 2);
+    EXPECT_EQ(back->m_contentHorizontalAlignment, 0);
+    EXPECT_EQ(attribute(back, UIView::kXibAutoresizingMask), 36);
+    EXPECT_EQ(attribute(back, UIView::kXibOpaque), 0);
+    EXPECT_EQ(back->m_adjustsImageWhenHighlighted, 1);
+    EXPECT_EQ(back->m_showsTouchWhenHighlighted, 0);
+    // The title: mask 34 and fitting its width from its row, clipped and not opaque as every label.
+    vUILabel* title = load->m_titleLabel;
+    EXPECT_EQ(attribute(title, UIView::kXibAutoresizingMask), 34);
+    EXPECT_EQ(title->m_adjustsFontSizeToFitWidth, 1);
+    EXPECT_EQ(attribute(title, UIView::kXibClipsToBounds), 1);
+    EXPECT_EQ(attribute(title, UIView::kXibOpaque), 0);
+    EXPECT_EQ(title->m_ownUserInteractionEnabled, 0);
+    EXPECT_EQ(title->m_enabled, 1);
+    EXPECT_FLOAT_EQ(title->m_minimumFontSize, 10);
+    // The list: its mask from the row, the scroll view's standard otherwise.
+    UIScrollView* list = load->m_slotScrollView;
+    EXPECT_EQ(attribute(list, UIView::kXibAutoresizingMask), 12);
+    EXPECT_EQ(attribute(list, UIView::kXibMultipleTouchEnabled), 1);
+    EXPECT_EQ(attribute(list, UIView::kXibClipsToBounds), 1);
+    EXPECT_EQ(list->m_scrollEnabled, 1);
+    EXPECT_EQ(list->m_delaysContentTouches, 1);
+    // The root, configured at its place: row 0.
+    EXPECT_EQ(attribute(load->m_view, UIView::kXibAutoresizingMask), 18);
+    EXPECT_EQ(attribute(load->m_view, UIView::kXibOpaque), 0);
+    EXPECT_EQ(attribute(load->m_view, UIView::kXibAutoresizesSubviews), 1);
+    EXPECT_EQ(attribute(load->m_view, UIView::kXibClearsContextBeforeDrawing), 1);
+    load->release();
+}
+
+TEST_F(LayoutTrees, AStoredTableThatDoesNotMatchItsViewsIsReported) {
+    const Layouts::FrontEnd::Stored rows[] = {{.mask = 18}, {.mask = 9}};
+    UIView* root = UIView::_alloc_impl();
+    root->init();
+    const int before = Layouts::FrontEnd::StoredRows::MismatchCount();
+    qv_test::LogCapture log;
+    {
+        const Layouts::FrontEnd::StoredRows stored("xibProbe", root, rows);
+        UIImageView* first = Layouts::FrontEnd::NewImage<UIImageView>(CGRectMake(0, 0, 1, 1), nullptr);
+        UIImageView* second = Layouts::FrontEnd::NewImage<UIImageView>(CGRectMake(0, 0, 1, 1), nullptr);
+        Layouts::FrontEnd::Configure(root, CGRectMake(0, 0, 10, 10));
+        EXPECT_EQ(first->m_xibAttributes[UIView::kXibAutoresizingMask], 9);
+        EXPECT_EQ(second->m_xibAttributes[UIView::kXibAutoresizingMask], 0);  // past the table: the standard
+        EXPECT_EQ(root->m_xibAttributes[UIView::kXibAutoresizingMask], 18);
+        first->release();
+        second->release();
+    }
+    EXPECT_EQ(Layouts::FrontEnd::StoredRows::MismatchCount(), before + 1);
+    ASSERT_EQ(log.errors().size(), 1u) << log.text();
+    EXPECT_NE(log.errors()[0].find("xibProbe"), std::string::npos);
+    root->release();
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/core/PxDeviceInfo.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "screens/PopupList.h"
 #include "screens/QuorvaneScrollView.h"
 #include "screens/TipPopup.h"
@@ -17,6 +19,37 @@
 #include "uikit/views/UIViewController.h"
 
 namespace Testing {
+
+// The screen framework's hooks with a display of the test's size, and the engine's screen of the same size; the
+// previous ones back afterwards.
+class SizedDisplay : public Qel::QuorvaneZerirad::ApplicationHookSource {
+public:
+    SizedDisplay(unsigned w, unsigned h)
+        : m_w(w),
+          m_h(h),
+          m_previous(Qel::QuorvaneZerirad::GetApplicationHookSource()),
+          m_screenW(pellix::PxDeviceInfo::getScreenWidth()),
+          m_screenH(pellix::PxDeviceInfo::getScreenHeight()) {
+        Qel::QuorvaneZerirad::SetApplicationHookSource(this);
+        pellix::PxDeviceInfo::setScreenSize(1, int(w), int(h));
+    }
+    ~SizedDisplay() {
+        Qel::QuorvaneZerirad::SetApplicationHookSource(m_previous);
+        pellix::PxDeviceInfo::setScreenSize(1, m_screenW, m_screenH);
+    }
+    Qel::Allocator::ICoreAllocator* HookAllocator() override { return m_previous->HookAllocator(); }
+    unsigned HookWidth() override { return m_w; }
+    unsigned HookHeight() override { return m_h; }
+    void* HookGraphicsInterface(const char* name) override { return m_previous->HookGraphicsInterface(name); }
+    const char* HookPlatformName() override { return nullptr; }
+    const char* HookName() override { return nullptr; }
+    Qel::Text::TextService* HookTextService() override { return m_previous->HookTextService(); }
+
+private:
+    unsigned m_w, m_h;
+    ApplicationHookSource* m_previous;
+    int m_screenW, m_screenH;
+};
 
 class LayoutTrees : public Screens {
 protected:

@@ -31,36 +31,7 @@
 namespace {
 
 using Testing::LayoutTrees;
-
-// The application's display and the engine's screen at the test's size, the previous ones back afterwards.
-class SetupDisplay : public Qel::QuorvaneZerirad::ApplicationHookSource {
-public:
-    SetupDisplay(unsigned w, unsigned h)
-        : m_w(w),
-          m_h(h),
-          m_previous(Qel::QuorvaneZerirad::GetApplicationHookSource()),
-          m_screenW(pellix::PxDeviceInfo::getScreenWidth()),
-          m_screenH(pellix::PxDeviceInfo::getScreenHeight()) {
-        Qel::QuorvaneZerirad::SetApplicationHookSource(this);
-        pellix::PxDeviceInfo::setScreenSize(1, int(w), int(h));
-    }
-    ~SetupDisplay() {
-        Qel::QuorvaneZerirad::SetApplicationHookSource(m_previous);
-        pellix::PxDeviceInfo::setScreenSize(1, m_screenW, m_screenH);
-    }
-    Qel::Allocator::ICoreAllocator* HookAllocator() override { return m_previous->HookAllocator(); }
-    unsigned HookWidth() override { return m_w; }
-    unsigned HookHeight() override { return m_h; }
-    void* HookGraphicsInterface(const char* name) override { return m_previous->HookGraphicsInterface(name); }
-    const char* HookPlatformName() override { return nullptr; }
-    const char* HookName() override { return nullptr; }
-    Qel::Text::TextService* HookTextService() override { return m_previous->HookTextService(); }
-
-private:
-    unsigned m_w, m_h;
-    ApplicationHookSource* m_previous;
-    int m_screenW, m_screenH;
-};
+using Testing::SizedDisplay;
 
 struct Box4 {
     float x, y, w, h;
@@ -385,7 +356,7 @@ TEST_F(LayoutTrees, EveryButtonOfTheThreeScreensSendsActionOnTouchUpInside) {
     for (const Case& c : {Case{"xibGameSetup", 768, 1024, 19}, Case{"xibGameSetupTT", 768, 1024, 19},
                           Case{"xibHouseRules", 1024, 768, 21}, Case{"xibHouseRules", 1024, 600, 21}}) {
         SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
-        SetupDisplay display(c.w, c.h);
+        SizedDisplay display(c.w, c.h);
         UIViewController* controller = Load(c.layout);
         ASSERT_NE(controller, nullptr);
         const std::vector<UIButton*> buttons = Buttons(Descendants(controller->m_view));
@@ -505,7 +476,7 @@ TEST_F(LayoutTrees, TheSetUpLayoutAdjustsTheSharedImagesForEveryLaterView) {
     EXPECT_EQ(corners, 2);
     EXPECT_EQ(sides, 3);
     // Later views of the same files, on another screen, draw with the same settings.
-    SetupDisplay display(1024, 768);
+    SizedDisplay display(1024, 768);
     auto* rules = static_cast<HouseRules*>(Load("xibHouseRules"));
     ASSERT_NE(rules, nullptr);
     CGLImage* info = GlOf(rules->m_ruleInfoButtons[4]->imageForState(UIControlStateNormal));
@@ -554,7 +525,7 @@ TEST_F(LayoutTrees, TheHouseRulesFormFollowsTheDisplay) {
                           {600, 1024, true},  {800, 600, true},   {1280, 800, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        SetupDisplay display(c.w, c.h);
+        SizedDisplay display(c.w, c.h);
         // Registered under the design size whatever the screen.
         EXPECT_EQ(CRegistrator::MakeKey("xibHouseRules"), "xibHouseRules(1024x768)");
         EXPECT_EQ(getCreatorMap().count("xibHouseRules(1024x768)"), 1u);
@@ -643,7 +614,7 @@ TEST_F(LayoutTrees, OnlyTheStandardHouseRulesWindowClosesAnOpenListOnATouchOnIts
     for (const auto& [w, h, closes] :
          {std::tuple{1024u, 768u, true}, std::tuple{1024u, 600u, false}, std::tuple{600u, 1024u, false}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        SetupDisplay display(w, h);
+        SizedDisplay display(w, h);
         auto* rules = static_cast<HouseRules*>(Load("xibHouseRules"));
         ASSERT_NE(rules, nullptr);
         UIView* root = rules->m_view;

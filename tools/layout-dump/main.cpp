@@ -1,7 +1,9 @@
 // layout-dump: builds one registered screen layout (or every one) the way a controller loads it, on an EGL
 // pbuffer of the display's size, and prints its view tree: a line per view, depth first, indented by depth.
 //   layout-dump NAME|all [--display WxH] [--orientation O] [--images] [--widgets] [--png FILE.png]
-//   layout-dump --batch FILE [--widgets]
+//   layout-dump --batch FILE [--widgets] [--design]
+//   layout-dump --frame-moves
+//   layout-dump --covered
 // The controller is a new one of the layout's registered class; only the loader runs (no screen set-up after
 // it). For the interface orientations 3 and 4 the tagged views take the frames (and a label its alignment) of
 // the screen's alternate layout, as a screen does when it turns. The tree is drawn (twice: see DumpOne), so every line
@@ -10,7 +12,10 @@
 // Only the views the layout made are listed (a widget's own children too with --widgets). A view's line: class, tag,
 // frame, screen rectangle, alpha, hidden, content mode (when not 0), the background colour it draws, then where they
 // apply the font asked for, the text and alignment, the images (per state for buttons: 1 highlighted, 2 disabled, 4
-// selected, 0 normal), the actions (control event : selector) and the controller members it was stored in.
+// selected, 0 normal), the actions (control event : selector), the members no behaviour reads where the front-end
+// form wrote them (xib=autoresizingMask, clipsToBounds, opaque, multipleTouchEnabled; a control's content
+// alignments, a label fitting its width or with another minimum font size) and the controller members it was
+// stored in.
 // --images prints instead every image file name the layouts name and the path the image look-up gave it, one
 // a line, sorted, each once.
 // --png writes the drawn frame (RGBA, top row first).
@@ -18,6 +23,14 @@
 // --batch reads "NAME WxH [O]" lines (blank lines and lines starting with # left out; FILE "-" is the standard
 // input) and dumps each in one process, so a sweep over many displays does not start EGL and the fonts per size.
 // Those trees are not drawn: their lines carry no screen rectangle.
+// --design builds without the frame moves (layouts/FrameMoves.h): the builders' own frames, the design's.
+// --frame-moves prints the table of moves instead, a row a line, tab-separated: the layout, the screen layout
+// whose tree it moves (itself, or the main layout of an alternate one), the view's path, the design's frame and
+// ours (as the trees print frames), the text that needed it, and who sets the frame: "layout" (the layout's entry
+// moves the view) or "screen" (the screen places the view itself and asks the table).
+// --covered builds every layout but the alternate ones on the displays 1024x600, 600x1024, 1024x768 and 768x1024,
+// held upright (orientation 1) and on its side (3), draws each and prints every button that a view drawn after
+// it paints over (Covered.h), then "layouts L, buttons B, covered C" (B and C counted over all the trees).
 // Exit status: 0 done, 1 no GL, an unknown layout or a file that cannot be written, 2 a wrong command line.
 
 #include <cstdio>
@@ -34,6 +47,7 @@
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxGraphics.h"
 #include "graphics/OpenGLES20.h"
+#include "layouts/FrameMoves.h"
 #include "layouts/LayoutKit.h"
 #include "runtime/allocator/CoreAllocator.h"
 #include "screens/BaseViewController.h"
@@ -43,6 +57,7 @@
 #include "tools/common/EglPbuffer.h"
 #include "tools/common/PngFile.h"
 #include "tools/common/StandardErrorLog.h"
+#include "tools/layout-dump/Covered.h"
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/gl/glimage.h"
@@ -64,14 +79,21 @@ namespace {
 bool s_widgets = false;
 
 const char kUsage[] =
-    "usage: layout-dump NAME|all [--display WxH] [--orientation O] [--images] [--widgets] [--png FILE.png]\n"
+    "usage: layout-dump NAME|all [--display WxH] [--orientation O] [--images] [--widgets] [--design]\n"
+    "                   [--png FILE.png]\n"
+    "       layout-dump --batch FILE [--widgets] [--design]\n"
+    "       layout-dump --frame-moves\n"
+    "       layout-dump --covered\n"
     "  NAME            a registered layout (\"xibInGame\"); all: every registered layout\n"
     "  --display WxH   the display and screen size in pixels (default 768x1024)\n"
     "  --orientation O the interface orientation 1 to 4 (default 1); 3 and 4 apply the alternate layout's frames\n"
     "  --images        print the image file names the layouts name instead of the trees\n"
     "  --widgets       list the views the layout's widgets made for themselves too\n"
     "  --png FILE.png  write the drawn frame (one layout only)\n"
-    "  --batch FILE    dump every \"NAME WxH [O]\" line of FILE (- the standard input), undrawn\n";
+    "  --batch FILE    dump every \"NAME WxH [O]\" line of FILE (- the standard input), undrawn\n"
+    "  --design        build without the frame moves: the design's frames\n"
+    "  --frame-moves   print the table of frame moves\n"
+    "  --covered       every layout on four displays both ways round: the buttons later views cover\n";
 
 int Usage(const std::string& message) {
     std::fprintf(stderr, "layout-dump: %s\n%s", message.c_str(), kUsage);
@@ -214,6 +236,24 @@ void Dump(UIView* view, int depth) {
                                        {"maximumTrack", slider->m_maximumTrackView}})
             if (imageView && imageView->m_image) line += std::string(" ") + part + "=" + ImageName(imageView->m_image);
     }
+    // The members no behaviour reads, where the front-end form wrote them (it writes autoresizesSubviews 1).
+    if (view->m_xibAttributes[UIView::kXibAutoresizesSubviews]) {
+        char stored[160];
+        std::snprintf(stored, sizeof stored, " xib=mask:%d,clips:%d,opaque:%d,touches:%d",
+                      view->m_xibAttributes[UIView::kXibAutoresizingMask],
+                      view->m_xibAttributes[UIView::kXibClipsToBounds], view->m_xibAttributes[UIView::kXibOpaque],
+                      view->m_xibAttributes[UIView::kXibMultipleTouchEnabled]);
+        line += stored;
+        if (auto* control = Kestrin::dobj_cast<UIControl>(view);
+            control && (control->m_contentVerticalAlignment || control->m_contentHorizontalAlignment))
+            line += " content=" + std::to_string(control->m_contentVerticalAlignment) + "," +
+                    std::to_string(control->m_contentHorizontalAlignment);
+        if (auto* label = Kestrin::dobj_cast<UILabel>(view)) {
+            if (label->m_adjustsFontSizeToFitWidth) line += " fitsWidth=1";
+            if (label->m_minimumFontSize != 10)
+                line += " minimumFontSize=" + std::to_string(int(label->m_minimumFontSize));
+        }
+    }
     if (view->m_blocksTouches) line += " blocksTouches=1";
     if (auto outlet = notes.outlets.find(view); outlet != notes.outlets.end()) line += " outlet=" + outlet->second;
     std::printf("%s\n", line.c_str());
@@ -231,6 +271,20 @@ void ViewsByTag(UIView* view, std::map<int, UIView*>& out) {
 void Records(UIView* view, std::vector<UIView*>& out) {
     if (view->tag() > 0) out.push_back(view);
     for (int32_t i = 0; i < view->subviewCount(); ++i) Records(view->subviewAt(i), out);
+}
+
+// The main layout whose screen takes this one as its alternate, or the layout itself.
+const char* ScreenLayoutOf(const char* layout) {
+    for (const UIManager::ViewControllerName& row : UIManager::m_aViewControllerNames)
+        if (row.nibName && row.alternateNibName && std::strcmp(row.alternateNibName, layout) == 0) return row.nibName;
+    return layout;
+}
+
+void PrintFrameMoves() {
+    for (const Layouts::FrameMove& move : Layouts::FrameMoveTable())
+        std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%s\n", move.layout, ScreenLayoutOf(move.layout), move.view,
+                    Rect(move.design).c_str(), Rect(move.ours).c_str(), move.text,
+                    move.placedByScreen ? "screen" : "layout");
 }
 
 const char* AlternateOf(const char* layout) {
@@ -260,22 +314,18 @@ struct Options {
     std::string png;
 };
 
-// Builds, turns, draws and prints one layout; false when it is not registered or has no class.
-// With keep, the controller is handed to the caller instead of released (its tree keeps the pictures loaded).
-bool DumpOne(const char* layout, const Options& options, PxRenderer* renderer, std::set<std::string>* images,
-             std::vector<uint8_t>* pixels, UIViewController** keep = nullptr) {
-    Layouts::SetNotesEnabled(true);
+// The layout built and, for the interface orientations 3 and 4, given its alternate layout's records as a screen
+// gives them when it turns; the alternate's controller (or null) in alternate. Null when the layout is not
+// registered or has no class.
+UIViewController* BuildTurned(const char* layout, int orientation, UIViewController*& alternate) {
+    alternate = nullptr;
     UIViewController* controller = Build(layout);
     UIView* root = controller ? controller->m_view : nullptr;
     if (!root) {
         if (controller) controller->release();
-        Layouts::SetNotesEnabled(false);
-        std::fprintf(stderr, "layout-dump: no layout %s, or no class for its controller\n", layout);
-        return false;
+        return nullptr;
     }
-    UIViewController* alternate = nullptr;
-    if (const char* alternateName = AlternateOf(layout);
-        alternateName && (options.orientation == 3 || options.orientation == 4))
+    if (const char* alternateName = AlternateOf(layout); alternateName && (orientation == 3 || orientation == 4))
         alternate = Build(alternateName);
     if (alternate && alternate->m_view) {
         std::map<int, UIView*> targets;
@@ -291,11 +341,13 @@ bool DumpOne(const char* layout, const Options& options, PxRenderer* renderer, s
             if (to && from) to->m_textAlignment = from->m_textAlignment;
         }
     }
-    BuiltStates().clear();
-    KeepStates(root);
-    // The quarter-turned pieces exchange their sides in their first draw, after their screen rectangle was taken;
-    // the second draw records where they are.
-    for (int pass = 0; s_drawn && pass < 2; ++pass) {
+    return controller;
+}
+
+// The quarter-turned pieces exchange their sides in their first draw, after their screen rectangle was taken;
+// the second draw records where they are.
+void DrawTwice(UIView* root, PxRenderer* renderer) {
+    for (int pass = 0; pass < 2; ++pass) {
         renderer->setClearColor(PxColor(0, 0, 0, 1), PxColor::ColorReplace, static_cast<PxColor::ColorMask>(15));
         renderer->clear(PxRendererDefs::ClearColorBuffer);
         PxG2DUtil::pushOrthoProjectionMatrix(OrientationPortrait);
@@ -303,6 +355,24 @@ bool DumpOne(const char* layout, const Options& options, PxRenderer* renderer, s
         PxG2DUtil::popOrthoProjectionMatrix();
         renderer->flush();
     }
+}
+
+// Builds, turns, draws and prints one layout; false when it is not registered or has no class.
+// With keep, the controller is handed to the caller instead of released (its tree keeps the pictures loaded).
+bool DumpOne(const char* layout, const Options& options, PxRenderer* renderer, std::set<std::string>* images,
+             std::vector<uint8_t>* pixels, UIViewController** keep = nullptr) {
+    Layouts::SetNotesEnabled(true);
+    UIViewController* alternate = nullptr;
+    UIViewController* controller = BuildTurned(layout, options.orientation, alternate);
+    if (!controller) {
+        Layouts::SetNotesEnabled(false);
+        std::fprintf(stderr, "layout-dump: no layout %s, or no class for its controller\n", layout);
+        return false;
+    }
+    UIView* root = controller->m_view;
+    BuiltStates().clear();
+    KeepStates(root);
+    if (s_drawn) DrawTwice(root, renderer);
     if (pixels) {
         pixels->assign(size_t(options.width) * options.height * 4, 0);
         std::vector<uint8_t> rows(pixels->size());
@@ -327,6 +397,53 @@ bool DumpOne(const char* layout, const Options& options, PxRenderer* renderer, s
         controller->release();
     Layouts::SetNotesEnabled(false);
     return true;
+}
+
+// Every registered layout's name.
+std::vector<std::string> AllLayouts() {
+    std::vector<std::string> names;
+    const std::string suffix = CRegistrator::MakeKey("");
+    for (const auto& [key, reg] : getCreatorMap())
+        if (key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0)
+            names.push_back(key.substr(0, key.size() - suffix.size()));
+    return names;
+}
+
+// The covered-controls check over every layout, display and orientation family; 0 when no button is covered.
+int CheckCovered(DumpHooks& hooks, PxRenderer* renderer) {
+    const unsigned displays[][2] = {{1024, 600}, {600, 1024}, {1024, 768}, {768, 1024}};
+    LayoutDump::CoveredResult result;
+    int layouts = 0;
+    UIScreen* screen = UIScreen::mainScreen();
+    for (const std::string& layout : AllLayouts()) {
+        if (std::strcmp(ScreenLayoutOf(layout.c_str()), layout.c_str()) != 0) continue;  // never shown itself
+        ++layouts;
+        for (const auto& display : displays)
+            for (int orientation : {1, 3}) {
+                hooks.SetSize(display[0], display[1]);
+                PxDeviceInfo::setScreenSize(orientation, int32_t(display[0]), int32_t(display[1]));
+                screen->m_bounds = screen->m_applicationFrame = CGRectMake(0, 0, float(display[0]), float(display[1]));
+                Kestrin::dAutoPool* pool = Kestrin::dAutoPool::_alloc_impl();
+                pool->init();
+                Layouts::SetNotesEnabled(true);
+                UIViewController* alternate = nullptr;
+                UIViewController* controller = BuildTurned(layout.c_str(), orientation, alternate);
+                if (controller) {
+                    DrawTwice(controller->m_view, renderer);
+                    const std::string where = layout + " " + std::to_string(display[0]) + "x" +
+                                              std::to_string(display[1]) + " " + std::to_string(orientation);
+                    LayoutDump::FindCovered(controller->m_view, float(display[0]), float(display[1]), layout, where,
+                                            result);
+                    controller->release();
+                }
+                if (alternate) alternate->release();
+                Layouts::SetNotesEnabled(false);
+                pool->release();
+            }
+    }
+    for (const std::string& line : result.covered) std::printf("covered %s\n", line.c_str());
+    std::printf("layouts %d, buttons %d, covered %zu\n", layouts, result.buttons, result.covered.size());
+    return result.covered.empty() ? 0 : 1;
 }
 
 bool ParseDisplay(const std::string& value, unsigned& width, unsigned& height) {
@@ -379,6 +496,7 @@ int main(int argc, char** argv) {
     tools::SendLogToStandardError();
     std::string name, batch;
     Options options;
+    bool frameMoves = false, covered = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -388,6 +506,12 @@ int main(int argc, char** argv) {
             options.images = true;
         } else if (arg == "--widgets") {
             s_widgets = true;
+        } else if (arg == "--design") {
+            Layouts::SetFrameMovesEnabled(false);
+        } else if (arg == "--frame-moves") {
+            frameMoves = true;
+        } else if (arg == "--covered") {
+            covered = true;
         } else if (arg == "--display" || arg == "--orientation" || arg == "--png" || arg == "--batch") {
             if (i + 1 >= argc) return Usage("missing value after " + arg);
             const std::string value = argv[++i];
@@ -411,6 +535,15 @@ int main(int argc, char** argv) {
             return Usage("one layout name only");
         }
     }
+    if (frameMoves) {
+        if (!name.empty() || !batch.empty()) return Usage("--frame-moves takes no layout name nor --batch");
+        PrintFrameMoves();
+        return 0;
+    }
+    if (covered) {
+        if (!name.empty() || !batch.empty()) return Usage("--covered takes no layout name nor --batch");
+        options.width = options.height = 64;  // the rectangles, not the pixels, are looked at
+    }
     std::vector<BatchLine> lines;
     if (!batch.empty()) {
         if (!name.empty() || !options.png.empty() || options.images)
@@ -419,7 +552,7 @@ int main(int argc, char** argv) {
         if (!ReadBatch(batch, lines, problem)) return Usage(problem);
         s_drawn = false;
         options.width = options.height = 64;  // nothing is drawn
-    } else {
+    } else if (!covered) {
         if (name.empty()) return Usage("missing layout name");
         if (name == "all" && !options.png.empty()) return Usage("--png draws one layout, not all");
     }
@@ -448,7 +581,7 @@ int main(int argc, char** argv) {
     Kestrin::dAutoPool* pool = Kestrin::dAutoPool::_alloc_impl();
     pool->init();
 
-    int status = 0;
+    int status = covered ? CheckCovered(hooks, renderer) : 0;
     // One pool per tree, so that a long batch does not keep every tree's colours and strings; the last tree of
     // each layout stays until the next one is built, so that its pictures are not read again for every size.
     std::map<std::string, UIViewController*> kept;
@@ -471,10 +604,7 @@ int main(int argc, char** argv) {
     for (auto& [layout, controller] : kept) controller->release();
     std::vector<std::string> names;
     if (name == "all") {
-        const std::string suffix = CRegistrator::MakeKey("");
-        for (const auto& [key, reg] : getCreatorMap())
-            if (key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0)
-                names.push_back(key.substr(0, key.size() - suffix.size()));
+        names = AllLayouts();
     } else if (!name.empty()) {
         names.push_back(name);
     }

@@ -1,0 +1,340 @@
+#include "layouts/FrameMoves.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "layouts/frontend/SetupKit.h"
+#include "runtime/trace/Log.h"
+#include "uikit/views/UIView.h"
+
+namespace Layouts {
+
+namespace {
+
+constexpr CGRect R(float x, float y, float w, float h) {
+    return CGRect{{x, y}, {w, h}};
+}
+
+// layout, view, the design's frame, ours, the text that needed it.
+const FrameMove kMoves[] = {
+    // --- the buy-property prompt: its dock's captions start where the 74-high buttons' pictures end ---
+    {"xibPurchase", "#220/0", R(0, 95, 127, 21), R(0, 104, 127, 21),
+     "\"Pass\": drawn under its button, the picture hid the caption's lower half (accents too)"},
+    {"xibPurchase", "#1/18/4/1", R(0, 95, 127, 21), R(0, 104, 127, 21), "\"Buy\", over its button's picture"},
+    {"xibPurchase", "#1/18/5/1", R(0, 95, 127, 21), R(0, 104, 127, 21), "\"Manage\", as the other captions"},
+    {"xibPurchase", "#1/18/6/0", R(0, 95, 127, 21), R(0, 104, 127, 21),
+     "\"Trade\": drawn under its button, the picture hid its top"},
+
+    // --- the auction ---
+    {"xibAuction", "#1/19", R(36, 102, 575, 92), R(36, 109, 575, 92),
+     "the bidders' money in the player bar: the title bar, drawn over the bar, cut its top"},
+    {"xibAuction", "#251", R(0, 100, 127, 21), R(0, 104, 127, 21), "\"Pass\": its button's picture reached into it"},
+    {"xibAuction", "#254", R(0, 100, 127, 21), R(0, 104, 127, 21), "\"Bid\": its button's picture reached into it"},
+    {"xibAuction", "#256", R(0, 100, 127, 21), R(0, 104, 127, 21), "\"Forfeit\": its button's picture reached into it"},
+
+    // --- the build window ---
+    {"xibBuild", "#1/58", R(109, 74, 90, 22), R(109, 78, 90, 22),
+     "\"House\": at 74 its top met the title bar; 4 lower it stands between the bar and the houses"},
+    {"xibBuild", "#1/59", R(175, 74, 90, 22), R(185, 78, 90, 22),
+     "the house's cost, as its caption, and after it: the French \"Maison\" ran into it"},
+    {"xibBuild", "#1/61", R(338, 74, 90, 22), R(338, 78, 90, 22), "\"Hotel\", as the house's caption"},
+    {"xibBuild", "#1/62", R(398, 74, 90, 22), R(414, 78, 90, 22),
+     "the hotel's cost, as its caption, and after it: the Italian \"Albergo\" at 18 points reaches x 414"},
+    {"xibBuild", "#1/65/3/0", R(20, 40, 87, 74), R(20, 36, 87, 74),
+     "\"Apply\" below its button: the button stands 4 higher so that its caption fits above the dock's edge"},
+    {"xibBuild", "#1/65/3/1", R(0, 100, 127, 21), R(0, 110, 127, 21),
+     "\"Apply\": at 100 it was written over the lower edge of its button's picture"},
+    {"xibBuild", "#1/65/4/0", R(0, 100, 127, 21), R(0, 110, 127, 21),
+     "\"Clear\": at 100 it lay under the lower edge of its button's picture"},
+    {"xibBuild", "#1/65/4/1", R(20, 40, 87, 69), R(20, 36, 87, 69), "\"Clear\" below its button, as \"Apply\""},
+
+    // --- the manage card ---
+    {"xibManage", "#222", R(0, 20, 94, 94), R(0, 12, 94, 94),
+     "\"Mortgage\": the bank's picture reaches 90 down the button, so the button stands high enough for its "
+     "caption to start under it"},
+    {"xibManage", "#1/19", R(57, 318, 219, 22), R(44, 318, 248, 22),
+     "the figures' lines (\"In die Gruppe investiert ...\" in German and French) were cut at 219 wide"},
+    {"xibManage", "#1/20", R(57, 337, 219, 22), R(44, 337, 248, 22), "a figures' line, as the first"},
+    {"xibManage", "#1/21", R(57, 356, 219, 22), R(44, 356, 248, 22), "a figures' line, as the first"},
+    {"xibManage", "#1/22", R(57, 375, 219, 22), R(44, 375, 248, 22), "a figures' line, as the first"},
+    {"xibManage", "#1/23", R(57, 394, 219, 22), R(44, 394, 248, 22), "a figures' line, as the first"},
+    {"xibManage", "#1/24", R(57, 413, 219, 22), R(44, 413, 248, 22), "a figures' line, as the first"},
+
+    // --- the money keypad: the captions start where their buttons' pictures end ---
+    {"xibPinPad", "#212", R(20, 30, 87, 73), R(20, 26, 87, 73), "\"Cancel\" clear of its button's picture"},
+    {"xibPinPad", "#211", R(0, 90, 127, 21), R(0, 100, 127, 21),
+     "\"Cancel\": at 90 it was written over its button's picture"},
+    {"xibPinPad", "#222", R(20, 30, 87, 74), R(20, 26, 87, 74), "\"Offer Trade\" clear of its button's picture"},
+    {"xibPinPad", "#221", R(0, 90, 127, 21), R(0, 100, 127, 21),
+     "\"Offer Trade\": at 90 it was written over its button's picture"},
+
+    // --- the trade screen ---
+    {"xibTrade", "#34/3/1", R(20, 50, 87, 69), R(20, 30, 87, 69),
+     "\"Revert\", drawn under its button: the picture hid all but its lowest points"},
+    {"xibTrade", "#34/4/0", R(20, 50, 87, 74), R(20, 30, 87, 74),
+     "\"Accept\": the picture reached down into the caption drawn over it"},
+    {"xibTrade", "#34/5/0", R(20, 50, 87, 73), R(20, 30, 87, 73),
+     "\"Cancel\": the picture reached down into the caption drawn over it"},
+    {"xibTrade", "#70", R(133, 99, 536, 178), R(133, 106, 536, 178),
+     "side 0's money in its player box: the title bar, drawn over the panel, cut its top"},
+    {"xibTrade", "#25", R(490, 245, 30, 30), R(490, 252, 30, 30), "on side 0's red bar, which moved with its panel"},
+    {"xibTradeL", "#70", R(820, 125, 198, 479), R(820, 132, 198, 461),
+     "side 0's money in its player box: the title bar, drawn over the column, cut its top; the column ends "
+     "above the dock's buttons as side 1's does"},
+    {"xibTradeL", "#50", R(612, 125, 198, 479), R(612, 132, 198, 461),
+     "side 1's money in its player box: the title bar, drawn over the column, cut its top; 7 lower and as long "
+     "as the design's, the column lay over the top 18 of \"Accept\" (raised for its caption)"},
+    {"xibTradeL", "#78", R(2, 232, 194, 245), R(2, 232, 194, 227), "side 0's offer list, within its shorter column"},
+    {"xibTradeL", "#61", R(2, 232, 194, 245), R(2, 232, 194, 227), "side 1's offer list, within its shorter column"},
+    {"xibTradeL", "#25", R(805, 327, 30, 30), R(805, 334, 30, 30), "on side 0's red bar, which moved with its column"},
+    {"xibTradeL", "#26", R(795, 301, 30, 30), R(795, 308, 30, 30), "on side 1's red bar, which moved with its column"},
+    // The token names the screen places on the sides' red bars when it turns; side 1's portrait bar stays put.
+    {"xibTrade", "#82", R(335, 235, 180, 52), R(335, 242, 180, 52), "side 0's token name, on its red bar", nullptr,
+     true},
+    {"xibTradeL", "#82", R(840, 305, 180, 52), R(840, 312, 180, 52), "side 0's token name, on its red bar", nullptr,
+     true},
+    {"xibTradeL", "#62", R(630, 305, 180, 52), R(630, 312, 180, 52), "side 1's token name, on its red bar", nullptr,
+     true},
+
+    // --- the trade partner chooser ---
+    {"xibTradePartners", "#1/26", R(42, 102, 550, 92), R(42, 109, 550, 92),
+     "the players' money in the player bar: the title bar, drawn over the bar, cut its top"},
+    {"xibTradePartners", "#1/23", R(107, 180, 420, 45), R(107, 189, 420, 45),
+     "the message between the bar's tray (7 lower) and the board's top owner markers: 22 points with descenders"},
+    {"xibTradePartners", "#1/27", R(113, 196, 324, 492), R(113, 201, 324, 492), "the board below the message"},
+    {"xibTradePartners", "#1/15", R(78, 561, 78, 78), R(78, 566, 78, 78), "the board's glow, with the board"},
+    {"xibTradePartners", "#1/16", R(78, 161, 78, 78), R(78, 166, 78, 78), "the board's glow, with the board"},
+    {"xibTradePartners", "#1/17", R(478, 161, 78, 78), R(478, 166, 78, 78), "the board's glow, with the board"},
+    {"xibTradePartners", "#1/18", R(478, 561, 78, 78), R(478, 566, 78, 78), "the board's glow, with the board"},
+    {"xibTradePartners", "#1/19", R(78, 239, 78, 322), R(78, 244, 78, 322), "the board's glow, with the board"},
+    {"xibTradePartners", "#1/20", R(156, 161, 322, 78), R(156, 166, 322, 78), "the board's glow, with the board"},
+    {"xibTradePartners", "#1/21", R(156, 561, 322, 78), R(156, 566, 322, 78), "the board's glow, with the board"},
+    {"xibTradePartners", "#1/22", R(478, 239, 78, 322), R(478, 244, 78, 322), "the board's glow, with the board"},
+    {"xibTradePartners", "#1/25/3/0", R(0, 100, 127, 21), R(0, 114, 127, 21),
+     "\"Back\": it lay under the lower edge of its button's picture"},
+    {"xibTradePartners", "#1/25/4/1", R(0, 100, 127, 21), R(0, 114, 127, 21),
+     "\"Start\": it was written over the lower edge of its button's picture"},
+    {"xibTradePartners", "#1/28", R(264, 312, 276, 87), R(55, 312, 524, 87),
+     "the tip's text, drawn whole from the tip's left edge as wide as its own layout: from 264 it ran 60 past "
+     "the right edge of an upright display"},
+
+    // --- in-game screens ---
+    {"xibvUIDockIcon", "1", R(-10, 57, 97, 20), R(-10, 62, 97, 15),
+     "\"Odds\", \"Pause\", \"Return\" were written over the bottom of their pictures; as high as its line, "
+     "the caption stays within the dock"},
+    {"xibvUIDockIcon", "0", R(0, 0, 80, 70), R(0, -8, 80, 70), "the caption under the picture, both within the dock"},
+    {"xibDiceRollOff", "#221", R(0, 100, 127, 21), R(0, 110, 127, 21),
+     "the play caption, drawn over its button (10 lower than in the other docks), covered its picture"},
+    {"xibStats", "#221", R(0, 95, 127, 21), R(-11.5f, 95, 150, 21),
+     "a dock caption 23 wider about its centre: \"Menu principale\" did not fit in 127"},
+    {"xibStats", "#200/4/1", R(0, 95, 127, 21), R(-11.5f, 95, 150, 21), "a dock caption, as the first"},
+    {"xibStats", "#200/5/1", R(0, 95, 127, 21), R(-11.5f, 95, 150, 21), "a dock caption, as the first"},
+    {"xibStats", "#200/6/0", R(0, 95, 127, 21), R(-11.5f, 95, 150, 21), "a dock caption, as the first"},
+    {"xibHeatMap", "#1/16", R(175, 529, 100, 22), R(77, 505, 120, 22),
+     "the key's captions reached under the dock's OK button (\"Computer\", \"Ordinateur\"): the key stands 24 "
+     "higher and its captions are spread wide enough for every language"},
+    {"xibHeatMap", "#1/17", R(158, 526, 15, 27), R(60, 502, 15, 27), "the player key's colour, before its caption"},
+    {"xibHeatMap", "#1/18", R(273, 526, 15, 27), R(205, 502, 15, 27), "the computer key's colour, before its caption"},
+    {"xibHeatMap", "#1/19", R(290, 529, 100, 22), R(222, 505, 140, 22), "the computer key's caption"},
+    {"xibHeatMap", "#1/20", R(386, 526, 15, 27), R(370, 502, 15, 27), "the odds key's colour, before its caption"},
+    {"xibHeatMap", "#1/21", R(403, 529, 100, 22), R(387, 505, 200, 22), "the odds key's caption"},
+    {"xibHeatMap", "#1/13", R(48, 237, 541, 292), R(48, 213, 541, 292),
+     "the chart picture ends where the raised key starts"},
+
+    // --- the front-end menus and the set-up screens ---
+    {"xibEnvironment", "#221", R(0, 90, 127, 21), R(0, 100, 127, 21),
+     "\"Play\": at 90 its button's picture, which reaches the button's bottom, covered the caption"},
+    {"xibOptions", "#1/16", R(65, 132, 226, 38), R(42, 132, 249, 38),
+     "the rows' captions reach left to the window's inner edge: at 226 wide the Spanish and French captions "
+     "(\"Volumen de los efectos\") ran past their rows into the values"},
+    {"xibOptions", "#1/19", R(65, 180, 226, 38), R(42, 180, 249, 38), "a row's caption, as the first"},
+    {"xibOptions", "#1/20", R(65, 227, 226, 38), R(42, 227, 249, 38), "a row's caption, as the first"},
+    {"xibOptions", "#1/21", R(65, 274, 226, 38), R(42, 274, 249, 38), "a row's caption, as the first"},
+    {"xibOptions", "#1/22", R(65, 368, 226, 38), R(42, 368, 249, 38), "a row's caption, as the first"},
+    {"xibOptions", "#1/33", R(65, 321, 226, 38), R(42, 321, 249, 38), "a row's caption, as the first"},
+    {"xibOptions", "#1/25", R(309, 227, 170, 38), R(309, 227, 180, 38),
+     "the language button, 10 wider with its value: the French and Spanish values ran past 170"},
+    {"xibOptions", "#51", R(309, 227, 170, 38), R(309, 227, 180, 38), "the language value, over its button"},
+    {"xibOptions", "#1/23", R(309, 274, 170, 38), R(309, 274, 180, 38), "the animations button, as the language's"},
+    {"xibOptions", "#1/35", R(309, 274, 170, 38), R(309, 274, 180, 38), "the animations value, over its button"},
+    {"xibOptions", "#1/34", R(309, 322, 170, 38), R(309, 322, 180, 38), "the dice button, as the language's"},
+    {"xibOptions", "#1/36", R(309, 321, 170, 38), R(309, 321, 180, 38), "the dice value, over its button"},
+    {"xibOptions", "#1/24", R(309, 368, 170, 38), R(309, 368, 180, 38), "the music button, as the language's"},
+    {"xibOptions", "#1/27", R(304, 368, 170, 38), R(304, 368, 180, 38), "the music value, over its button"},
+    {"xibOptions", "#1/29", R(65, 368, 226, 38), R(42, 415, 249, 38),
+     "the did-you-know caption was drawn over the music row's (and its button took the music button's touches): "
+     "the row stands at 415, below the music row, its caption as the others"},
+    {"xibOptions", "#1/28", R(309, 368, 170, 38), R(309, 415, 180, 38),
+     "the did-you-know value, with its row and as wide as the other values"},
+    {"xibOptions", "#1/30", R(309, 368, 170, 38), R(309, 415, 180, 38),
+     "the did-you-know button, with its row and as wide as the other buttons"},
+    {"xibGameSetup", "#221", R(-52, 100, 127, 21), R(-63.5f, 104, 150, 21),
+     "\"Play\": at 100 the 74-high button's picture hid its accents and tops; from 104 and 23 wider about its "
+     "centre, for the longer captions (\"Reglas de la casa\")"},
+    {"xibGameSetup", "#231", R(-52, 100, 127, 21), R(-63.5f, 104, 150, 21), "a dock caption, as the first"},
+    {"xibGameSetup", "#241", R(-52, 100, 127, 21), R(-63.5f, 104, 150, 21), "a dock caption, as the first"},
+    {"xibGameSetup", "#211", R(-32, 100, 127, 21), R(-43.5f, 104, 150, 21), "a dock caption, as the first"},
+    {"xibGameSetupTT", "#221", R(-20, 100, 127, 21), R(-31.5f, 104, 150, 21),
+     "\"Play\", as in the set-up screen's dock"},
+    {"xibGameSetupTT", "#231", R(-20, 100, 127, 21), R(-31.5f, 104, 150, 21), "a dock caption, as the first"},
+    {"xibGameSetupTT", "#241", R(-20, 100, 127, 21), R(-31.5f, 104, 150, 21), "a dock caption, as the first"},
+    {"xibGameSetupTT", "#211", R(0, 100, 127, 21), R(-11.5f, 104, 150, 21), "a dock caption, as the first"},
+    {"xibHouseRules", "#1/49/3/0", R(0, 95, 127, 21), R(0, 100, 127, 21),
+     "\"Reset\": at 95 its button's picture, which reaches the button's bottom, covered the tops of its letters",
+     Setup::HouseRulesStandardForm},
+    {"xibHouseRules", "#1/49/4/0", R(0, 95, 127, 21), R(0, 100, 127, 21), "\"Confirm\", as \"Reset\"",
+     Setup::HouseRulesStandardForm},
+    {"xibHouseRules", "#1/49/5/0", R(0, 95, 127, 21), R(0, 100, 127, 21), "\"Back\", as \"Reset\"",
+     Setup::HouseRulesStandardForm},
+    {"xibHouseRules", "#19/16/3/0", R(0, 95, 127, 21), R(0, 100, 127, 21), "\"Reset\", as in the standard form",
+     Setup::HouseRulesSmallForm},
+    {"xibHouseRules", "#19/16/4/0", R(0, 95, 127, 21), R(0, 100, 127, 21), "\"Confirm\", as \"Reset\"",
+     Setup::HouseRulesSmallForm},
+    {"xibHouseRules", "#19/16/5/0", R(0, 95, 127, 21), R(0, 100, 127, 21), "\"Back\", as \"Reset\"",
+     Setup::HouseRulesSmallForm},
+
+    // --- no text: the windows' fills, gradients and sides within their rounded outline (the design lays them
+    // under the corners' curves or past the title bar, where the opaque pictures of the pack showed outside the
+    // window's outline) ---
+    {"xibPurchase", "#2", R(36, 102, 534, 482), R(42, 102, 528, 476),
+     "no text: the fill showed as a square behind the bottom corners' curves"},
+    {"xibManage", "#2", R(36, 102, 536, 427), R(42, 102, 530, 421),
+     "no text: the fill showed as a square behind the bottom corners' curves"},
+    {"xibManage", "#7", R(30, 139, 12, 394), R(30, 139, 12, 364),
+     "no text: the left edge ran on through the bottom corner's curve"},
+    {"xibManage", "#8", R(572, 139, 12, 379), R(572, 139, 12, 364),
+     "no text: the right edge ran on into the bottom corner's curve"},
+    {"xibBuild", "#1/4", R(29, 62, 525, 160), R(32, 62, 519, 150),
+     "no text: the fill showed as squares behind the bottom corners' curves"},
+    {"xibDialog", "#2", R(36, 102, 504, 222), R(42, 102, 498, 216),
+     "no text: the fill showed behind the bottom corners' curves"},
+    {"xibPause", "#2", R(36, 102, 572, 358), R(42, 102, 566, 352),
+     "no text: the gradient showed behind the bottom corners' curves"},
+    {"xibHelpAndAbout", "#2", R(36, 102, 504, 338), R(42, 102, 498, 332),
+     "no text: the gradient showed behind the bottom corners' curves"},
+    {"xibHelpAboutTextController", "#2", R(36, 102, 504, 338), R(42, 102, 498, 332),
+     "no text: the gradient showed behind the bottom corners' curves"},
+    {"xibStats", "#2", R(88, 102, 574, 404), R(94, 146, 568, 359),
+     "no text: the window's top stands 44 lower than the other windows', and the gradient showed as a band "
+     "over the title bar and behind the corners"},
+    {"xibStats", "#7", R(82, 124, 12, 393), R(82, 168, 12, 317),
+     "no text: the left edge stood above the top corner and ran on through the bottom one"},
+    {"xibStats", "#8", R(662, 124, 12, 368), R(662, 168, 12, 317),
+     "no text: the right edge stood above the top corner"},
+    {"xibWiFiMenu", "#2", R(36, 102, 503, 319), R(42, 102, 498, 313),
+     "no text: the gradient showed behind the bottom corners' curves"},
+    {"xibBluetoothMenu", "#2", R(36, 102, 503, 319), R(42, 102, 498, 313),
+     "no text: the gradient showed behind the bottom corners' curves"},
+    {"xibLoadGame", "#2", R(36, 102, 572, 338), R(42, 102, 566, 332),
+     "no text: the gradient showed behind the bottom corners' curves"},
+    {"xibEnvironment", "#2", R(36, 102, 510, 469), R(42, 102, 504, 465),
+     "no text: the gradient showed behind the bottom corners' curves"},
+    {"xibOptions", "#1/9", R(30, 124, 12, 368), R(30, 124, 12, 356),
+     "no text: the left edge ran on through the bottom corner's curve"},
+    {"xibOptions", "#1/8", R(540, 124, 12, 368), R(540, 124, 12, 356),
+     "no text: the right edge ran on through the bottom corner's curve"},
+    {"xibGameSetup", "#10", R(62, 508, 537, 11), R(62, 508, 507, 11),
+     "no text: the bottom edge ran on under the right corner's curve and showed outside it"},
+    {"xibHouseRules", "#1/5", R(36, 102, 511, 521), R(42, 102, 504, 517),
+     "no text: the gradient showed behind the bottom corners' curves", Setup::HouseRulesStandardForm},
+    {"xibHouseRules", "#19/5", R(36, 102, 510, 381), R(42, 102, 504, 375),
+     "no text: the gradient showed behind the bottom corners' curves", Setup::HouseRulesSmallForm},
+};
+
+bool s_enabled = true;
+
+bool SameFrame(const CGRect& a, const CGRect& b) {
+    // The builders store floats computed from the same constants; a hundredth covers the 981.7-style values.
+    return std::fabs(a.origin.x - b.origin.x) < 0.01f && std::fabs(a.origin.y - b.origin.y) < 0.01f &&
+           std::fabs(a.size.width - b.size.width) < 0.01f && std::fabs(a.size.height - b.size.height) < 0.01f;
+}
+
+UIView* FirstTagged(UIView* view, int tag) {
+    for (int32_t i = 0; i < view->subviewCount(); ++i) {
+        UIView* child = view->subviewAt(i);
+        if (child->tag() == tag) return child;
+        if (UIView* found = FirstTagged(child, tag)) return found;
+    }
+    return nullptr;
+}
+
+bool ParseNumber(std::string_view text, int& out) {
+    if (text.empty()) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::span<const FrameMove> FrameMoveTable() {
+    return kMoves;
+}
+
+UIView* FindFrameMoveView(UIView* root, std::string_view path) {
+    UIView* view = root;
+    while (view && !path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view step = path.substr(0, slash);
+        if (slash != std::string_view::npos && slash + 1 == path.size()) return nullptr;  // "0/": a step missing
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        int number = 0;
+        if (!step.empty() && step[0] == '#') {
+            view = ParseNumber(step.substr(1), number) ? FirstTagged(view, number) : nullptr;
+        } else if (ParseNumber(step, number) && number >= 0 && number < view->subviewCount()) {
+            view = view->subviewAt(number);
+        } else {
+            view = nullptr;
+        }
+    }
+    return view;
+}
+
+int ApplyFrameMoves(const char* layout, UIView* root) {
+    if (!s_enabled || !root) return 0;
+    int moved = 0;
+    for (const FrameMove& move : kMoves) {
+        if (move.placedByScreen || std::strcmp(move.layout, layout) != 0 || !FrameMoveForThisForm(move)) continue;
+        UIView* view = FindFrameMoveView(root, move.view);
+        if (!view) {
+            Qel::Log::Error("layout %s: no view at \"%s\" to move; left as built", layout, move.view);
+            continue;
+        }
+        const CGRect built = view->frame;
+        if (!SameFrame(built, move.design)) {
+            Qel::Log::Error(
+                "layout %s: the view at \"%s\" stands at (%g, %g, %g, %g), not the design's frame the "
+                "move starts from; left as built",
+                layout, move.view, double(built.origin.x), double(built.origin.y), double(built.size.width),
+                double(built.size.height));
+            continue;
+        }
+        view->frame = move.ours;
+        ++moved;
+    }
+    return moved;
+}
+
+CGRect ScreenFrame(const char* layout, std::string_view view, const CGRect& design) {
+    if (!s_enabled || !layout) return design;
+    for (const FrameMove& move : kMoves) {
+        if (!move.placedByScreen || std::strcmp(move.layout, layout) != 0 || view != move.view) continue;
+        if (SameFrame(move.design, design)) return move.ours;
+        Qel::Log::Error(
+            "layout %s: the screen places \"%s\" at (%g, %g, %g, %g), not the design's frame the move starts "
+            "from; left there",
+            layout, move.view, double(design.origin.x), double(design.origin.y), double(design.size.width),
+            double(design.size.height));
+    }
+    return design;
+}
+
+void SetFrameMovesEnabled(bool on) {
+    s_enabled = on;
+}
+
+bool FrameMovesEnabled() {
+    return s_enabled;
+}
+
+}  // namespace Layouts
