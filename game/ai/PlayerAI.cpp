@@ -210,7 +210,7 @@ int32_t Player::aiSellAndMortgage(long target, uint8_t keep) {
             g.removeAHouseFromProperty(s, 1);
             int16_t after = g.getHousesBeingBuiltTo(s);
             if (after == before) return false;
-            if (buildingsOnly && after == -1 && g.getHousesBeingBuilt(s) < 0 && !wasMortgaged) {
+            if (buildingsOnly && after == -1 && g.getPropertyHousesBeingBuilt(s) < 0 && !wasMortgaged) {
                 int32_t flags = 0;
                 g.addAHouseToProperty(s, flags, 1, 0);
                 return false;

@@ -16,6 +16,15 @@
 
 using controller_detail::tableText;
 
+namespace {
+
+// The event log's lines for a pass of Go (the player, the square, the amount) and a card drawn (the player, the
+// deck's card name, the card's text).
+constexpr uint32_t kTextPassesGo = 0x95D3CAD9;
+constexpr uint32_t kTextDrawsCard = 0x253742D4;
+
+}  // namespace
+
 OptionsData GameController::s_options;
 uint32_t GameController::s_uiRuleSet = 0;
 uint8_t GameController::s_MK = 0;
@@ -38,7 +47,7 @@ GameController::GameController() {
 
 GameController::~GameController() {
     optionsSave();
-    unloadSounds(0);
+    unloadSounds(SoundCategoryGame);
     pellix::PxAudioEffectManager::getInstance().destroy();
     if (m_utils) m_utils->shutdown();
     delete m_saveGameMgr;
@@ -105,7 +114,7 @@ void GameController::init(const Ports& ports) {
         sound[0].m_bFlag = 1;
         sound[2].m_iPlayers = 5;
         pellix::PxAudioEffectManager::getInstance().initialize(sound);
-        loadSounds(0);
+        loadSounds(SoundCategoryGame);
     }
     m_initialised = 1;
 }
@@ -169,6 +178,14 @@ void GameController::logText(bool announce) {
     addEventToLog(m_text, announce, -1);
 }
 
+void GameController::logTextOnly() {
+    postLogLine(m_text, -1);
+}
+
+void GameController::announceTextOnly() {
+    postFloatingText(m_text);
+}
+
 void GameController::queueMessageDialog(uint32_t titleId, const char16_t* message, EventHandler* handler, int32_t slot0,
                                         intptr_t data0) {
     DialogInit d;
@@ -209,11 +226,15 @@ void GameController::moneyChangedHandsCB(void* listener, int16_t from, int16_t t
                     tableText(self->m_strings, g.getStringForDeck(static_cast<unsigned long>(g.getLastDeck()), 1)));
                 self->logText(true);
             }
-            self->showMoneyChangingHands(to, from, amount, true);
+            if (!self->showCardShares(from, to, amount)) self->showMoneyChangingHands(to, from, amount, true);
             break;
         }
         case MoneyReasonGo:
-            self->playSFX(SFXPassGo, 0);
+            self->formatMoney(amount);
+            self->formatText(kTextPassesGo, self->getPlayerName(g.getPlayer(to)), self->squareName(0),
+                             self->m_moneyText);
+            self->postLogLine(self->m_text, to);
+            self->_playSFX(SfxPassGo, 0);
             self->generateAndSendParticlesShow(2);
             self->showMoneyChangingHands(to, from, amount, false);
             break;
@@ -239,7 +260,7 @@ void GameController::moneyChangedHandsCB(void* listener, int16_t from, int16_t t
         case MoneyReasonAuction:
             break;
         default:
-            self->playSFX(from == current ? SFXMoneyOut : SFXMoneyIn, 0);
+            self->_playSFX(from == current ? SfxMoneyPaid : SfxMoneyReceived, 0);
             break;
     }
     self->updateMoneyStacks(from, to);
@@ -305,6 +326,29 @@ void GameController::showMoneyChangingHands(int16_t to, int16_t from, long amoun
     pellix::PxUString::_snprintf(line, 32, format, money);
     postToScreens(to == current ? ScreenEvents::kFlyInPositive : ScreenEvents::kFlyInNegative,
                   m_utils->getNSString(line));
+}
+
+bool GameController::showCardShares(int16_t from, int16_t to, int32_t total) {
+    // The rules settle such a card as one payment between the drawer and the bank and move the shares quietly:
+    // the coins go from each payer to each payee instead, and every box they touch shows its new amount.
+    NetGame& g = m_game;
+    const int32_t type = g.getLastCardType();
+    const bool pays = type == CardTypePayEachPlayer && to < 0 && g.isPlayerValid(from);
+    const bool collects = type == CardTypeCollectFromEachPlayer && from < 0 && g.isPlayerValid(to);
+    if (!pays && !collects) return false;
+    const int16_t drawer = pays ? from : to;
+    for (int16_t p = 0; p < g.getNumberOfPlayers(); ++p) {
+        if (p == drawer || !g.isPlayerValid(p) || g.getPlayer(p)->isEliminatedFromGame()) continue;
+        auto* record = new EventParticlesMoneyBetweenPlayers();
+        record->m_iEffect = 20;
+        record->m_sFromPlayer = pays ? drawer : p;
+        record->m_sToPlayer = pays ? p : drawer;
+        postToScreens(ScreenEvents::kParticlesMoney, record);
+        updateMoneyStacks(record->m_sFromPlayer, record->m_sToPlayer);
+    }
+    // The drawer's own text tells the whole sum.
+    showMoneyChangingHands(to, from, total, false);
+    return true;
 }
 
 bool GameController::playRentAnimation(int16_t square) {
@@ -387,7 +431,7 @@ void GameController::buildingsChangedCB(void* listener, int16_t player, int16_t 
         withCount(0x6F342AD4, d);
     }
     self->logText(true);
-    self->setSoundToPlay(SFXBuild);
+    self->setSoundToPlay(SfxBuilding);
 }
 
 void GameController::itemTradedCB(void* listener, int16_t from, int16_t to, int16_t item, int32_t amount) {
@@ -397,7 +441,8 @@ void GameController::itemTradedCB(void* listener, int16_t from, int16_t to, int1
     if (item == TradeItemExecute && amount == TradeItemExecute) {
         self->formatText(0xE1A8821A, self->getPlayerName(g.getTradePlayer(1)),
                          self->getPlayerName(g.getTradePlayer(0)));
-        self->logText(false);
+        // Logged once, here, ahead of what changed hands; a computers' trade is announced by its message state.
+        self->logTextOnly();
         return;
     }
     if (item == TradeItemEnd && amount == TradeItemEnd) {
@@ -479,7 +524,7 @@ void GameController::propertyChangedHandsCB(void* listener, int16_t square, int1
         if (self->m_state != StateAuctionNext) self->postToScreens(ScreenEvents::kShowDock, 0);
         self->m_buyOfferShown = 0;
     } else if (ownerIsPlayer) {
-        self->playSFX(SFXComputerBuys, 0);
+        self->_playSFX(SfxPropertyMarker, 0);
     }
 }
 
@@ -499,9 +544,10 @@ void GameController::playerJailStateChanged(long player, uint8_t inJail) {
 }
 
 void GameController::tokenPassedGo(int16_t player) {
-    m_game.changeMoney(-1, player, m_game.getGoMoneyPaid(), MoneyReasonGo);
+    // The board says when the walk reaches Go; the rules say what the move earns there.
+    m_game.payGoMoneyForMove(player);
     // Passing Go shows tutorial 3 to a human on turn, when the house rules pay for it at all.
-    if (m_game.getCurrentPlayer()->isHuman() && m_game.getMoneyForPassingGo() > 0) showTutorial(3);
+    if (m_game.getCurrentPlayer()->isHuman() && m_game.getMoneyForPassingGo() > 0) showTutorial(TutPassGo);
 }
 
 void GameController::diceSettled(int16_t first, int16_t second) {
@@ -767,7 +813,7 @@ bool GameController::canShowRollButton() {
     // offer a throw that a finger on the dice could not start.
     return !m_board->isAnimating() && !m_screens->isDialogVisible(1) && !m_screens->isAnyViewAnimating() &&
            m_board->canDiceRoll(1) && m_state == StateAwaitAction && isLocalHuman(p) &&
-           (!m_game.areTutorialsEnabled() || m_lastTutorial != 0 || !m_screens->isTutorialVisible());
+           (!m_game.areTutorialsEnabled() || m_lastTutorial != TutTurnStart || !m_screens->isTutorialVisible());
 }
 
 void GameController::generateAndSendShowRollButton() {
@@ -835,7 +881,7 @@ void GameController::enableDockIconsFromGameState() {
                 if (mayRoll) {
                     roll = true;
                     mask |= 0x1;
-                    if (!cur->isInJail() && cur->isCheatAvailable(2)) mask |= 0x100;
+                    if (!cur->isInJail() && cur->isCheatAvailable(Player::CheatRoll)) mask |= 0x100;
                 } else if (cur->isBankrupt() ||
                            (jailUsedUp && cur->hasMovedThisTurn() && !cur->hasGetOutOfJailFreeCard() &&
                             cur->getMoney() < g.getJailCost())) {
@@ -930,6 +976,22 @@ void GameController::generateAndSendShowCard(long card) {
     postToScreens(ScreenEvents::kShowCard, record);
 }
 
+void GameController::logCardDrawn(long card) {
+    const long perDeck = m_game.getCardsPerDeck();
+    if (perDeck <= 0 || card < 0) return;
+    const unsigned long deck = card >= perDeck ? 1 : 0;
+    const unsigned long k = static_cast<unsigned long>(card % perDeck);
+    // A card's text breaks its lines with "|": one line in the log.
+    char16_t text[256];
+    pellix::PxUString::strncpy(text, tableText(m_strings, m_game.getStringForCard(deck, k)), 256);
+    text[255] = 0;
+    for (char16_t* t = text; *t; ++t)
+        if (*t == u'|') *t = u' ';
+    formatText(kTextDrawsCard, getPlayerName(m_game.getCurrentPlayer()),
+               tableText(m_strings, m_game.getStringForDeck(deck, 1)), text);
+    logTextOnly();
+}
+
 void GameController::generateAndSendShowTradeIndicatorIcons(bool on) {
     for (int16_t side = 0; side < 2; ++side)
         postToScreens(on ? ScreenEvents::kShowTradeIcon : ScreenEvents::kHideTradeIcon, m_game.getTradePlayerID(side));
@@ -1013,7 +1075,7 @@ int GameController::onTouchManage(int id, int16_t square) {
         if (m_flags & FlagManageBusy) return 1;
         m_flags |= FlagManageBusy;
         Player* builder = g.getBuildingPlayer();
-        const bool cheat = builder && builder->isCheatAvailable(0) && g.canUseBuildCheat();
+        const bool cheat = builder && builder->isCheatAvailable(Player::CheatFreeHouse) && g.canUseBuildCheat();
         DialogInit d;
         d.m_iKind = cheat ? DialogInit::KindThreeButtons : DialogInit::KindQuestion;
         d.m_pTitle = tableText(m_strings, 0xB4CE4B6B);
@@ -1039,7 +1101,6 @@ void GameController::showManageDialog(uint16_t square) {
     postToScreens((m_flags & FlagManageHidden) ? ScreenEvents::kHideInsight : ScreenEvents::kHideBuildButtons);
     m_board->setCardBeingShown(s);
     auto* init = new ManageInit();
-    init->m_uiNameId = g.getPropertyName(s);
     const int16_t owner = g.getPropertyOwner(s);
     init->m_bUnowned = owner == kNoOwner ? 1 : 0;
     init->m_bMayManage = (owner == m_activeManagePlayer && m_networkOverrideState != StateOverrideManage) ? 1 : 0;
@@ -1051,6 +1112,8 @@ void GameController::showManageDialog(uint16_t square) {
     if (owner >= 0 && owner < kMaxPlayers) {
         const int16_t group = g.getPropertyGroupID(s);
         const int16_t level = g.getPropertyHouses(s);
+        // A mortgaged square is at level -1: nothing is built on it, but its price was invested all the same.
+        const int32_t built = std::max<int16_t>(level, 0);
         init->m_iOwner = owner;
         init->m_iOwnerToken = static_cast<int32_t>(g.getPlayer(owner)->getPieceID());
         init->m_iGroup = group;
@@ -1058,17 +1121,17 @@ void GameController::showManageDialog(uint16_t square) {
         init->m_iHouses = level;
         init->m_iRent = g.getPropertyRent(s);
         init->m_iIncome = g.getPropertyTotalIncome(s);
-        init->m_iValue = g.getPropertyCost(s) + level * g.getPropertyHouseCost(s);
+        init->m_iValue = g.getPropertyCost(s) + built * g.getPropertyHouseCost(s);
         // The group's value counts the shown square's level on every square of the group the owner holds.
         for (int16_t m = 0; m < kNumSquares; ++m) {
             if (g.getPropertyGroupID(m) != group || g.getPropertyOwner(m) != owner) continue;
             init->m_iGroupIncome += g.getPropertyTotalIncome(m);
-            init->m_iGroupValue += g.getPropertyCost(m) + level * g.getPropertyHouseCost(m);
+            init->m_iGroupValue += g.getPropertyCost(m) + built * g.getPropertyHouseCost(m);
         }
     }
     generateAndSendEventSetDockIcons(0);
     postToScreens(ScreenEvents::kManageInit, init);
-    if (owner == g.getCurrentPlayerID()) showTutorial(15);
+    if (owner == g.getCurrentPlayerID()) showTutorial(TutManageOwnSquare);
 }
 
 void GameController::openManageAtFirstSquare() {
@@ -1199,7 +1262,7 @@ void GameController::playerApprovesPayingBail() {
     Player* p = m_game.getCurrentPlayer();
     p->payToGetOutOfJail(0);
     m_board->setJailBarsState(IBoardManager::JailBarsDestroy, 0);
-    playSFX(SFXJail, 0);
+    _playSFX(SfxJailBars, 0);
     formatText(0xDF8CFEF7, getPlayerName(p));
     logText(false);
 }
@@ -1219,7 +1282,7 @@ void GameController::playerApprovesUsingJailCard() {
     p->useGetOutOfJailFreeCard(-1);
     m_board->dealCards();
     m_board->setJailBarsState(IBoardManager::JailBarsDestroy, 0);
-    playSFX(SFXJail, 0);
+    _playSFX(SfxJailBars, 0);
     formatText(0xF3EF4F72, getPlayerName(p));
     logText(false);
     enableDockIconsFromGameState();

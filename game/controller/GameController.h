@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 
 #include "game/controller/GameState.h"
@@ -64,9 +65,9 @@ class GameController final : public EventHandler, public IControllerListener {
 public:
     // The last network host, for reconnecting.
     struct ReconnectInfo {
-        uint32_t m_uiHostAddress = 0;
-        uint16_t m_usPort = 0;
-        uint32_t m_uiRuleSetId = 0x6246AD7F;
+        uint32_t m_hostAddress = 0;
+        uint16_t m_hostPort = 0;
+        uint32_t m_ruleSetId = 0x6246AD7F;
     };
     // What a peer announced in its version message before its connection was complete.
     struct PeerPreConnectionInfo {
@@ -134,7 +135,7 @@ public:
     void diceSettled(int16_t first, int16_t second) override;
     void tokenPassedGo(int16_t player) override;
     void tokenAttached(int16_t player, IToken* token) override;
-    void playBoardSound(int32_t sound) override { playSFX(sound, 0); }
+    void playBoardSound(int32_t sound) override { _playSFX(static_cast<SFX>(sound), 0); }
 
     // Sees every event the controller answers, as handleEvent starts on it (tools and tests); null removes it.
     using AnswerObserver = void (*)(void* context, uint32_t id, intptr_t param);
@@ -181,7 +182,7 @@ public:
     void setStringTable(pellix::PxDictionary* strings);
 
     void setCurrentLevel(uint32_t level) { m_game.setCurrentLevel(level); }
-    void setSoundToPlay(int32_t sound) { m_soundToPlay = sound; }
+    void setSoundToPlay(SFX sound) { m_soundToPlay = sound; }
     void flagOrientationChanged() { m_flags |= FlagOrientationChanged; }
     // The current player is a human on this device: informative dialogs about his moves are shown.
     bool showDialog();
@@ -291,15 +292,17 @@ public:
     int32_t getLastTutorial() const { return m_lastTutorial; }
 
     // --- sounds ---
-    // The sounds of the controller, the board and the screens; force 1 plays even in a paused network game.
-    void playSFX(int32_t sound, uint8_t force);
+    // The hook the board, the dice and the screens play sounds through (the controller as context); force 1
+    // plays even in a paused network game.
+    static void playSFX(void* controller, SFX sfx, unsigned char force);
+    void _playSFX(SFX sfx, unsigned char force);
     bool updateSound();
     void playMusic();
     void stopMusic();
     // The music list of the music option, or null for none.
     const char* getMusicList() const;
-    void loadSounds(int category);
-    void unloadSounds(int category);
+    void loadSounds(SoundCategory category);
+    void unloadSounds(SoundCategory category);
 
     // --- rule packs ---
     // Loads a rule pack: its header, the board's section and the rule set. A pack that is missing or refused
@@ -327,6 +330,10 @@ public:
     int32_t getSaveSlot() const { return m_saveSlot; }
     int32_t getHostVersion() const { return m_hostVersion; }
     void addEventToLog(const char16_t* text, bool announce, long player);
+    // The two halves of addEventToLog: a line of the event log (player -1: the current player) and a text over
+    // the board (none while a network game is paused).
+    void postLogLine(const char16_t* text, long player);
+    void postFloatingText(const char16_t* text);
     long eventLogSaveToBuffer(char* buffer);
     // The stored log record and its length in bytes, so that a reader never runs past it.
     long eventLogLoadFromBuffer(const char* buffer, size_t length);
@@ -368,26 +375,33 @@ public:
     // The answer to a network menu, lobby or connection event; 0 when the id is none of them.
     int handleEventNet(uint32_t id, intptr_t param);
     // --- the front end ---
-    // The platform services the legal pages need: a setting of the platform's settings file and the web
-    // browser. The application installs them; without them no page opens.
+    // The platform services the legal pages need: the folder the content is read from and the web browser. The
+    // application installs them; without them no page opens.
     class PlatformServices {
     public:
         virtual ~PlatformServices() = default;
-        // The text of a setting, or null when it is not set.
-        virtual const char* setting(const char* name) = 0;
+        // The content's folder as an absolute path, or null when it is not known.
+        virtual const char* contentFolder() = 0;
+        // 0 when a browser was started with the address.
         virtual int openBrowser(const char* uri) = 0;
     };
     static void setPlatformServices(PlatformServices* services) { s_platform = services; }
-    // The setting that holds the address of a legal page (10133 licence, 10134 privacy, 10135 terms) for a
-    // language code, or null for a language that has none.
-    static const char* legalPageSetting(uint32_t event, uint32_t language);
-    // Opens the legal page of the current language; false when nothing was opened.
+    static PlatformServices* getPlatformServices() { return s_platform; }
+    // The pack's file of a legal page (10133 licence, 10134 privacy, 10135 terms) for a language code, below the
+    // content's folder; null for a language that has none.
+    static const char* legalPageFile(uint32_t event, uint32_t language);
+    // The file address of that page in a content folder (absolute); empty when there is none.
+    static std::string legalPageAddress(uint32_t event, uint32_t language, const char* folder);
+    // Opens the legal page of the current language; when no browser opens it, a message says so. False when
+    // nothing was opened.
     bool showLegalPage(uint32_t event);
 
     // --- the application's lifecycle and game time ---
     void applicationTerminating();
     void applicationSuspended();
     void applicationActivated();
+    // A local-network manager with a browser or a published service, or a Bluetooth manager as client or host.
+    bool networkManagerActive() const;
     void applicationEnteringBackground();
     void applicationEnteringForeground();
     void applicationMemoryLow();
@@ -427,10 +441,12 @@ public:
 
     // The money particles and the fly-in text of one movement of money.
     void showMoneyChangingHands(int16_t to, int16_t from, long amount, bool animate);
+    // A card paid to or collected from each player: true when the report is one and its shares were shown.
+    bool showCardShares(int16_t from, int16_t to, int32_t total);
     // Starts the rent effect of the square; true when one was started.
     bool playRentAnimation(int16_t square);
     void playMoneyAnimation(int16_t playerA, unsigned long effectA, int16_t playerB, unsigned long effectB);
-    // The last sound effect asked for (the sounds themselves are silent here), or SFXNone.
+    // The last sound effect asked for (the sounds themselves are silent here), or SfxNone.
     int32_t lastSoundPlayed() const { return m_lastSoundPlayed; }
 
     // A player's name: the network name in a network game, else the string of the player's name id.
@@ -570,7 +586,7 @@ private:
     uint8_t m_initialised = 0;
     int32_t m_pendingDockIconUpdates = 0;
     pellix::PxDictionary* m_strings = nullptr;  // borrowed from the resource manager
-    int32_t m_soundToPlay = SFXNone;
+    int32_t m_soundToPlay = SfxNone;
     uint8_t m_musicPlaying = 0;
     float m_runTime = 0;
     float m_lastFrameTime = 0;
@@ -660,6 +676,11 @@ private:
     void sendLobbyUpdate(const GameSetupData* setup);
     void addDiceEventText();
     void logText(bool announce);
+    // m_text in the event log alone, or over the board alone: an event told in both is told once in each.
+    void logTextOnly();
+    void announceTextOnly();
+    // The card just drawn, with its deck and text, in the event log.
+    void logCardDrawn(long card);
     void formatText(uint32_t stringId, ...);
     void formatMoney(int32_t amount);
     void queueMessageDialog(uint32_t titleId, const char16_t* message, EventHandler* handler, int32_t slot0,
@@ -699,6 +720,10 @@ private:
     bool isLocalHuman(Player* player);
     bool answerFrontEnd(uint32_t id, intptr_t param);
     void buildSetup(uint32_t id, intptr_t param);
+    void seatsOfSavedGame(GameSetupData& setup);
+    void seatsOfNewGame(GameSetupData& setup, const uint32_t* tokens, unsigned long count, bool tabletop);
+    void networkPartOfSetup(GameSetupData& setup, bool continuing);
+    void adjustSetupTokens(GameSetupData& setup);
     bool applyRulePack(const uint8_t* data, size_t size, const char* folder);
     void queueLoadMessage(uint32_t message);
     bool afterFailedLoad(uint32_t previousRuleSet);
@@ -707,7 +732,7 @@ private:
     static PlatformServices* s_platform;
 
     bool m_persistence = true;
-    int32_t m_lastSoundPlayed = SFXNone;
+    int32_t m_lastSoundPlayed = SfxNone;
     AnswerObserver m_answerObserver = nullptr;
     void* m_answerObserverContext = nullptr;
     PostObserver m_postObserver = nullptr;

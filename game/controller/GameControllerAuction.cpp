@@ -228,10 +228,11 @@ void GameController::auctionNextBidder() {
             formatMoney(g.getCurrentMaxAuctionBid());
             Player* best = g.getPlayerWithMaxAuctionBid();
             const char16_t* name = getPlayerName(best ? best : g.getPlayer(winner));
+            // The log keeps the line with the price, the board shows the short one: one win, told once in each.
             formatText(0xEDC588D5, name, squareName(square), m_moneyText);
-            logText(false);
+            logTextOnly();
             formatText(0xB28BA8D0, name, squareName(square));
-            logText(true);
+            announceTextOnly();
         } else {
             formatText(0x689EE680, squareName(square));
             logText(true);

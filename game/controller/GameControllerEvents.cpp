@@ -202,7 +202,6 @@ bool GameController::answerDock(uint32_t id, intptr_t param) {
             } else if (static_cast<NetPlayer*>(cur)->isRemote() || (g.isNetGame() && !cur->isHuman())) {
                 setNetworkOverrideState(StateOverrideManage, StateNone);
             } else {
-                m_explainNothingToBuild = m_manageFromPurchase ? 0 : 1;
                 setState(StateManage);
             }
             // A state change is never refused, so the event is always consumed.
@@ -340,7 +339,7 @@ bool GameController::answerTutorialsAndHud(uint32_t id, intptr_t param) {
         case kEventTradeTutorialFirst:
         case kEventTradeTutorialSecond: {
             Player* side = g.getTradePlayer(id == kEventTradeTutorialFirst ? 0 : 1);
-            showTutorial(side && side->isHuman() ? 12 : 13);
+            showTutorial(side && side->isHuman() ? TutTradeSideHuman : TutTradeSideComputer);
             break;
         }
         case kEventTutorialPointerRequest:
@@ -362,10 +361,10 @@ bool GameController::answerTutorialsAndHud(uint32_t id, intptr_t param) {
             setupTradeTutorial();
             break;
         case kEventTradePartnersTutorial:
-            showTutorial(5);
+            showTutorial(TutTradePartners);
             break;
         case kEventTradeModified:
-            if (!cur->isHuman()) showTutorial(11);
+            if (!cur->isHuman()) showTutorial(TutTradeModified);
             break;
 
         // The head-up display.
@@ -381,11 +380,16 @@ bool GameController::answerTutorialsAndHud(uint32_t id, intptr_t param) {
                 m_flags &= ~FlagManageHidden;
             else
                 m_flags |= FlagManageHidden;
+            // Build asked for by a person with nothing to build: he is told why (Manage itself opens without a
+            // word on building, as it serves mortgages as well).
+            if (show && m_state == StateManage && !m_manageFromPurchase && m_activeAuctionPlayer == -1)
+                m_explainNothingToBuild = 1;
             if (m_state == StateManage || m_networkOverrideState == StateOverrideManage) {
                 enableDockIconsFromGameState();
                 postToScreens(show ? ScreenEvents::kHideInsight : ScreenEvents::kHideBuildButtons);
                 if (show && canManagePlayerBuild() && !m_board->isPropertyCamAnimating())
                     postToScreens(ScreenEvents::kShowBuildButtons);
+                if (show && !canManagePlayerBuild()) explainNothingToBuild();
                 if (!show && !m_board->isPropertyCamAnimating()) postToScreens(ScreenEvents::kShowInsight);
             }
             setupManageTutorial();
@@ -481,7 +485,7 @@ bool GameController::answerManage(uint32_t id, intptr_t param) {
             m_board->backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
             g.initBuilding(m_activeManagePlayer);
             updateHouseInfo();
-            playSFX(SFXBuild, 0);
+            _playSFX(SfxBuilding, 0);
             break;
         case kEventBuildClearQuestion:
             if (!(m_flags & FlagManageBusy) && m_pendingManagePropChanges) {
@@ -665,7 +669,7 @@ void GameController::changeHouse(BuildParam* param) {
             queueMessageDialog(0xbe282de6, tableText(m_strings, message), nullptr, -1, 0);
             return;
         }
-    } else if (g.getPropertyHouses(square) + g.getHousesBeingBuilt(square) <= 0 ||
+    } else if (g.getPropertyHouses(square) + g.getPropertyHousesBeingBuilt(square) <= 0 ||
                !g.removeAHouseFromProperty(square, 1)) {
         queueMessageDialog(0x96e61a85, tableText(m_strings, 0x1b9c19e6), nullptr, -1, 0);
         return;
@@ -737,7 +741,8 @@ void GameController::mortgageShownSquare() {
         for (int k = 0; k < kNumSquares; ++k) {
             if (g.getPropertyHouses(q) > 0) {
                 g.initBuilding(m_activeManagePlayer);
-                while (g.getPropertyHouses(q) + g.getHousesBeingBuilt(q) > 0 && g.removeAHouseFromProperty(q, 1)) {
+                while (g.getPropertyHouses(q) + g.getPropertyHousesBeingBuilt(q) > 0 &&
+                       g.removeAHouseFromProperty(q, 1)) {
                 }
                 g.doBuilding(false);
             }
@@ -751,7 +756,7 @@ void GameController::mortgageShownSquare() {
         g.initBuilding(m_activeManagePlayer);
     }
     postToScreens(ScreenEvents::kMortgageChanged, new uint8_t(1));
-    playSFX(SFXMortgage, 0);
+    _playSFX(SfxMoneyReceived, 0);
 }
 
 void GameController::unmortgageShownSquare() {

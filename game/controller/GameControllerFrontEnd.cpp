@@ -1,8 +1,10 @@
 // The controller's answers to the front end: the main menu and its pop-ups, the options, the legal pages and
 // the statistics, the load screen, leaving a game from the pause menu, and building a game's set-up.
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
@@ -10,6 +12,8 @@
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
+#include "game/net/INetMgr.h"
+#include "game/net/vNetFuns.h"
 #include "runtime/trace/Log.h"
 
 using controller_detail::tableText;
@@ -19,44 +23,70 @@ GameController::PlatformServices* GameController::s_platform = nullptr;
 
 namespace {
 
-// The language codes that have a legal page of their own, and the name of the language in the page's setting.
+// The language codes that have legal pages of their own, and the language's part of the pages' file names.
 struct LegalLanguage {
     uint32_t code;
     const char* name;
 };
-// English has two codes that share one page; 256 (and any other code) has none.
+// English has two codes that share its pages; 256 (and any other code) has none.
 constexpr LegalLanguage kLegalLanguages[] = {{1, "en"},  {2, "en"},  {4, "fr"},   {8, "de"},  {16, "es"},
                                              {32, "it"}, {64, "ja"}, {128, "ko"}, {512, "zh"}};
 
+constexpr uint32_t kNoBrowserTitle = 0x6c1f0e93;
+constexpr uint32_t kNoBrowserMessage = 0xe27b4d58;
+
+// A path as the path part of a file address: the bytes an address may hold as they are, the rest percent-encoded.
+std::string addressPath(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
-const char* GameController::legalPageSetting(uint32_t event, uint32_t language) {
-    const char* page = event == kEventShowLicence   ? "licence"
-                       : event == kEventShowPrivacy ? "privacy"
-                       : event == kEventShowTerms   ? "terms"
-                                                    : nullptr;
-    if (!page) return nullptr;
+const char* GameController::legalPageFile(uint32_t event, uint32_t language) {
+    const int page = event == kEventShowLicence   ? 0
+                     : event == kEventShowPrivacy ? 1
+                     : event == kEventShowTerms   ? 2
+                                                  : -1;
+    if (page < 0) return nullptr;
+    static constexpr const char* kPages[] = {"licence", "privacy", "terms"};
     // One buffer per page and language, so that the answer stays valid.
     static char names[3][9][32];
-    const int p = event == kEventShowLicence ? 0 : event == kEventShowPrivacy ? 1 : 2;
     for (int k = 0; k < 9; ++k) {
         if (kLegalLanguages[k].code != language) continue;
-        std::snprintf(names[p][k], sizeof names[p][k], "legal.%s.%s", page, kLegalLanguages[k].name);
-        return names[p][k];
+        std::snprintf(names[page][k], sizeof names[page][k], "legal/%s_%s.html", kPages[page], kLegalLanguages[k].name);
+        return names[page][k];
     }
     return nullptr;
 }
 
+std::string GameController::legalPageAddress(uint32_t event, uint32_t language, const char* folder) {
+    const char* file = legalPageFile(event, language);
+    if (!file || !folder || folder[0] != '/') return std::string();
+    std::string path = folder;
+    if (path.back() != '/') path += '/';
+    return "file://" + addressPath(path + file);
+}
+
 bool GameController::showLegalPage(uint32_t event) {
-    const char* name = legalPageSetting(event, pellix::PxUtil::getLanguage());
-    if (!name || !s_platform) return false;
-    const char* address = s_platform->setting(name);
-    if (!address || !address[0]) {
-        Qel::Log::Error("controller: no address for the page %s", name);
-        return false;
-    }
-    s_platform->openBrowser(address);
-    return true;
+    const uint32_t language = pellix::PxUtil::getLanguage();
+    if (!legalPageFile(event, language)) return false;  // a language without pages opens none
+    const std::string address = s_platform ? legalPageAddress(event, language, s_platform->contentFolder()) : "";
+    if (address.empty()) Qel::Log::Error("controller: the content folder is not known; the page cannot be opened");
+    if (!address.empty() && s_platform->openBrowser(address.c_str()) == 0) return true;
+    Qel::Log::Error("controller: no web browser opened %s", address.empty() ? "the page" : address.c_str());
+    queueMessageDialog(kNoBrowserTitle, tableText(m_strings, kNoBrowserMessage), nullptr, -1, 0);
+    return false;
 }
 
 void GameController::buildSetup(uint32_t id, intptr_t param) {
@@ -122,8 +152,77 @@ void GameController::buildSetup(uint32_t id, intptr_t param) {
     setup->m_DefaultRules = m_defaultHouseRules;
     for (unsigned long k = 0; k < 16; ++k) setup->m_aRuleConstants[k] = g.getContentRuleSetConstant(k);
 
-    // Four different tokens when there are four; with fewer, the last seats take tokens again (in list order)
-    // rather than waiting for a fifth draw that can never differ.
+    const bool continuing = request.m_bContinue && g.isServer();
+    if (continuing)
+        seatsOfSavedGame(*setup);
+    else
+        seatsOfNewGame(*setup, tokens, count, request.m_bTabletop != 0);
+    networkPartOfSetup(*setup, request.m_bContinue != 0);
+    for (PlayerSelectData& s : setup->m_aPlayers) setPlayersTokenListToMyTokens(&s);
+    if (id == kEventLearnersSetup) {
+        setup->m_aPlayers[1].m_bHuman = 0;
+        setup->m_aPlayers[1].m_iAILevel = 0;
+        setup->m_aPlayers[2].m_bActive = 1;
+        setup->m_aPlayers[2].m_bHuman = 0;
+        setup->m_aPlayers[2].m_iAILevel = 0;
+    }
+    // A continued game keeps the tokens it was saved with.
+    if (!continuing) adjustSetupTokens(*setup);
+    postToScreens(id == kEventLearnersSetup ? ScreenEvents::kLearnersSetup : ScreenEvents::kNewGameSetup, setup);
+}
+
+namespace {
+
+// The options' player name into a seat: up to its terminator, at most the seat's 16 units, the rest zero.
+void copyOptionsName(char16_t (&seat)[PlayerSelectData::kNameUnits], const char16_t* name) {
+    size_t k = 0;
+    for (; k < PlayerSelectData::kNameUnits && k < OptionsData::kNameUnits && name[k]; ++k) seat[k] = name[k];
+    for (; k < PlayerSelectData::kNameUnits; ++k) seat[k] = 0;
+}
+
+}  // namespace
+
+// The seats of the saved network game this device hosts again: each player as saved, the devices' seats open
+// for their devices to take back (the client id they had stays in m_uiSavedClientId).
+void GameController::seatsOfSavedGame(GameSetupData& setup) {
+    NetGame& g = m_game;
+    const int16_t players = g.getNumberOfPlayers();
+    const uint32_t me = vNetFuns::getMyNetId();
+    for (int16_t k = 0; k < 4; ++k) {
+        PlayerSelectData& s = setup.m_aPlayers[k];
+        s.m_bActive = k < players ? 1 : 0;
+        s.m_uiClientId = 0;
+        s.m_uiConnection = 0;
+        s.m_uiNetVersion = kNetProtocolVersion;
+        if (k >= players || k >= kMaxPlayers) {
+            s.m_uiSavedClientId = 0;
+            continue;
+        }
+        NetPlayer* p = g.getNetPlayer(k);
+        s.m_uiSavedClientId = static_cast<uint32_t>(p->getClientId(false));
+        s.m_bHuman = p->isHuman() ? 1 : 0;
+        s.m_iToken = static_cast<int32_t>(p->getPieceID());
+        s.m_iTokenActual = static_cast<int32_t>(p->getPieceIDActual());
+        s.m_iTokenZerirad = static_cast<int32_t>(p->getPieceIDOriginalZerirad());
+        s.m_iAILevel = p->getAILevelSetting();
+        s.m_bEliminated = p->isEliminatedFromGame() ? 1 : 0;
+        s.m_bReady = (!s.m_bHuman || s.m_bEliminated) ? 1 : 0;
+        // Computer seats carry no device's id, and on a network where every device's id is 0 neither does the
+        // host's own: only a person's seat is this device's, and only the first.
+        if (s.m_bHuman && s.m_uiSavedClientId == me && setup.m_Wireless.m_cMySlot == 255) {
+            setup.m_Wireless.m_cMySlot = static_cast<uint8_t>(k);
+            s.m_uiClientId = me;
+            copyOptionsName(s.m_aName, s_options.m_aName);
+        } else {
+            p->setClientId(0, true);
+        }
+    }
+}
+
+// A new game's seats: a person, a second seat (a person when this device hosts or in the table-top mode, else a
+// computer) and two closed seats, with four different tokens when there are four; with fewer, the last seats
+// take tokens again (in list order) rather than waiting for a draw that can never differ.
+void GameController::seatsOfNewGame(GameSetupData& setup, const uint32_t* tokens, unsigned long count, bool tabletop) {
     int drawn[4] = {-1, -1, -1, -1};
     if (count > 0) {
         const int n = static_cast<int>(count);
@@ -145,59 +244,49 @@ void GameController::buildSetup(uint32_t id, intptr_t param) {
         }
     }
     for (int seat = 0; seat < 4; ++seat) {
-        PlayerSelectData& s = setup->m_aPlayers[seat];
+        PlayerSelectData& s = setup.m_aPlayers[seat];
         const int32_t token = drawn[seat] >= 0 ? static_cast<int32_t>(tokens[drawn[seat]]) : 0;
         s.m_iToken = s.m_iTokenActual = token;
         s.m_iTokenZerirad = 0;
-        if (seat == 0) {
-            s.m_bActive = 1;
-            s.m_bHuman = 1;
-            s.m_bReady = 0;
-        } else if (seat == 1) {
-            s.m_bActive = 1;
-            s.m_bHuman = (g.isServer() || request.m_bTabletop) ? 1 : 0;
-            s.m_bReady = 0;
-        } else {
-            s.m_bActive = 0;
-            s.m_bHuman = 1;
-        }
+        s.m_bActive = seat < 2 ? 1 : 0;
+        s.m_bHuman = seat == 1 ? ((m_game.isServer() || tabletop) ? 1 : 0) : 1;
+        if (seat < 2) s.m_bReady = 0;
     }
+}
 
-    // Without a network manager there is no connection type to report.
-    if (g.isServer()) {
-        setup->m_Wireless.m_bNetworked = 1;
-        setup->m_Wireless.m_bHost = 1;
-        if (!request.m_bContinue) {
-            setup->m_Wireless.m_cMySlot = 0;
-            setup->m_aPlayers[0].m_uiConnection = 0;
-            for (size_t k = 0; k < PlayerSelectData::kNameUnits && k < OptionsData::kNameUnits; ++k)
-                setup->m_aPlayers[0].m_aName[k] = s_options.m_aName[k];
-        }
-    } else if (g.isClient()) {
-        setup->m_Wireless.m_bNetworked = 1;
-        setup->m_Wireless.m_cMySlot = 0;
+// Whether the set-up is networked, its connection type, and this device's seat.
+void GameController::networkPartOfSetup(GameSetupData& setup, bool continuing) {
+    NetGame& g = m_game;
+    GameSetupWirelessData& w = setup.m_Wireless;
+    if (g.isServer() || g.isClient()) {
+        w.m_iConnectionType = m_netMgr ? static_cast<int32_t>(m_netMgr->getConnectionType()) : -1;
+        w.m_bNetworked = 1;
+        w.m_bHost = g.isServer() ? 1 : 0;
     } else {
-        setup->m_Wireless.m_iConnectionType = -1;
-        setup->m_Wireless.m_cMySlot = 0;
+        w.m_iConnectionType = -1;
+        w.m_bNetworked = 0;
+        w.m_bHost = 0;
     }
-    for (PlayerSelectData& s : setup->m_aPlayers) setPlayersTokenListToMyTokens(&s);
-    if (id == kEventLearnersSetup) {
-        setup->m_aPlayers[1].m_bHuman = 0;
-        setup->m_aPlayers[1].m_iAILevel = 0;
-        setup->m_aPlayers[2].m_bActive = 1;
-        setup->m_aPlayers[2].m_bHuman = 0;
-        setup->m_aPlayers[2].m_iAILevel = 0;
-    }
+    if (g.isServer() && continuing) return;  // the saved game's seats name this device's seat
+    w.m_cMySlot = 0;
+    if (!g.isServer()) return;
+    PlayerSelectData& host = setup.m_aPlayers[0];
+    host.m_uiConnection = 0;
+    host.m_uiClientId = vNetFuns::getMyNetId();
+    copyOptionsName(host.m_aName, s_options.m_aName);
+}
+
+// The tokens the seats want, as this device can show them.
+void GameController::adjustSetupTokens(GameSetupData& setup) {
     uint32_t wanted[4], actual[4];
-    for (int k = 0; k < 4; ++k) wanted[k] = static_cast<uint32_t>(setup->m_aPlayers[k].m_iTokenActual);
-    content->adjustTokensFromActualTokens(wanted, actual, 4, 0);
+    for (int k = 0; k < 4; ++k) wanted[k] = static_cast<uint32_t>(setup.m_aPlayers[k].m_iTokenActual);
+    m_content->adjustTokensFromActualTokens(wanted, actual, 4, 0);
     for (int k = 0; k < 4; ++k) {
-        setup->m_aPlayers[k].m_iTokenActual = static_cast<int32_t>(actual[k]);
-        setup->m_aPlayers[k].m_iToken = static_cast<int32_t>(actual[k]);
+        setup.m_aPlayers[k].m_iTokenActual = static_cast<int32_t>(actual[k]);
+        setup.m_aPlayers[k].m_iToken = static_cast<int32_t>(actual[k]);
         const int classic = m_content->classicTokenOfTokenPack(actual[k]);
-        setup->m_aPlayers[k].m_iTokenZerirad = classic >= 0 ? classic : 0;
+        setup.m_aPlayers[k].m_iTokenZerirad = classic >= 0 ? classic : 0;
     }
-    postToScreens(id == kEventLearnersSetup ? ScreenEvents::kLearnersSetup : ScreenEvents::kNewGameSetup, setup);
 }
 
 bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {

@@ -3,6 +3,8 @@
 #include "game/controller/ControllerInternal.h"
 #include "game/controller/GameController.h"
 #include "game/events/ScreenEvents.h"
+#include "game/net/vBluetoothMgr.h"
+#include "game/net/vNetworkMgr.h"
 
 void GameController::applicationTerminating() {
     optionsSave();
@@ -23,11 +25,21 @@ void GameController::applicationActivated() {
 void GameController::applicationEnteringBackground() {
     postToScreens(ScreenEvents::kAppBackground, 1);
     optionsSave();
-    // No network manager exists here, so only the rules can make this a network game.
-    if (m_game.isNetGame() || m_game.isServer() || m_game.isClient() || m_netMgr) {
+    // A network game, or a manager that is looking for or offering one, cannot go on in the background.
+    if (m_game.isNetGame() || m_game.isServer() || m_game.isClient() || networkManagerActive()) {
         postToScreens(ScreenEvents::kHideDialog);
         exitGameToMainMenu();
     }
+}
+
+bool GameController::networkManagerActive() const {
+    if (!m_netMgr) return false;
+    if (m_netMgr->getConnectionType() == ConnectionTypeWiFi) {
+        const auto* w = static_cast<const vNetworkMgr*>(m_netMgr);
+        return w->getNetBrowser() || w->getNetService();
+    }
+    const auto* b = static_cast<const vBluetoothMgr*>(m_netMgr);
+    return b->isClient() || b->isServer();
 }
 
 void GameController::applicationEnteringForeground() {

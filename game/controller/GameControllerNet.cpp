@@ -32,7 +32,6 @@ constexpr uint32_t kHostAnswerKind = 0xFFFFFFFFu;
 // The set-up of a hosted game, and the override of a remote player's turn that a joining device ends.
 constexpr int32_t kStateNetSetup = 11;
 constexpr int32_t kOverrideWaitRemote = 49;
-constexpr int32_t kSfxChatLine = 3;
 constexpr uint32_t kOldestUsable = 1;
 
 bool isSetupState(int32_t s) {
@@ -313,12 +312,12 @@ void GameController::showTimeOutDialog() {
 }
 
 void GameController::updateLastHostInfo() {
-    unsigned long address = m_reconnectInfo.m_uiHostAddress;
-    unsigned short port = m_reconnectInfo.m_usPort;
+    unsigned long address = m_reconnectInfo.m_hostAddress;
+    unsigned short port = m_reconnectInfo.m_hostPort;
     if (vNetworkMgr* w = wifi(m_netMgr)) w->getLastHostData(address, port);
-    m_reconnectInfo.m_uiHostAddress = static_cast<uint32_t>(address);
-    m_reconnectInfo.m_usPort = port;
-    m_reconnectInfo.m_uiRuleSetId = s_uiRuleSet;
+    m_reconnectInfo.m_hostAddress = static_cast<uint32_t>(address);
+    m_reconnectInfo.m_hostPort = port;
+    m_reconnectInfo.m_ruleSetId = s_uiRuleSet;
 }
 
 bool GameController::canReconnect() {
@@ -953,7 +952,7 @@ void GameController::checkChatPackets() {
         const int n = p.getMessageLen() < 255 ? p.getMessageLen() : 255;
         std::memcpy(line->m_aMessage, p.getMessage(), static_cast<size_t>(n) * sizeof(char16_t));
         postToScreens(ScreenEvents::kChatLine, line);
-        playSFX(kSfxChatLine, 0);
+        _playSFX(SfxChatMessage, 0);
     }
     if (g.isServer()) {
         const uint32_t me = vNetFuns::getMyNetId();
@@ -1095,9 +1094,9 @@ int GameController::answerNetSearch(uint32_t id, intptr_t param) {
             return 1;
         case kEventLocalNetworkChosen:
             setNetworkManagerForConnectionType(ConnectionTypeWiFi);
-            if (m_reconnectInfo.m_uiHostAddress && m_reconnectInfo.m_usPort &&
-                m_content->getRuleSetFolder(m_reconnectInfo.m_uiRuleSetId))
-                wifi(m_netMgr)->startNetBrowser(m_reconnectInfo.m_uiRuleSetId);
+            if (m_reconnectInfo.m_hostAddress && m_reconnectInfo.m_hostPort &&
+                m_content->getRuleSetFolder(m_reconnectInfo.m_ruleSetId))
+                wifi(m_netMgr)->startNetBrowser(m_reconnectInfo.m_ruleSetId);
             return 1;
         case kEventStopBrowsing:
             if (w) w->stopNetBrowser();
@@ -1145,7 +1144,8 @@ int GameController::answerNetSearch(uint32_t id, intptr_t param) {
             g.setNetGame(true);
             g.setServer(false);
             m_lobbyReady = 1;
-            s_uiRuleSet = m_reconnectInfo.m_uiRuleSetId;
+            setSelectedRuleSet(m_reconnectInfo.m_ruleSetId);
+            setUIFromRules();
             return 1;
         case kEventBluetoothConnected: {
             DialogInit d;
@@ -1178,15 +1178,16 @@ int GameController::answerNetLobby(uint32_t id, intptr_t param) {
             }
             return 1;
         case kEventClientJoinAccepted:
+            // A Bluetooth peer is already in the lobby once linked: only the local network answers the join.
             if (w) {
                 LobbyPacket p(LobbyJoinAnswer);
                 p.setAcceptance(true);
                 txNet(&p, static_cast<unsigned long>(param), PacketTxTo);
-                w->stopTimeoutTimer(vNetworkMgr::TimeOutWaitClient);
             }
+            if (m_netMgr) m_netMgr->stopTimeoutTimer(INetMgr::TimeOutWaitClient);
             return 1;
         case kEventClientJoinRefused:
-            if (w) w->stopTimeoutTimer(vNetworkMgr::TimeOutWaitClient);
+            if (m_netMgr) m_netMgr->stopTimeoutTimer(INetMgr::TimeOutWaitClient);
             return 1;
         case kEventSendLobbyUpdate:
             sendLobbyUpdate(reinterpret_cast<const GameSetupData*>(param));

@@ -136,10 +136,10 @@ void GameController::optionsLoad() {
     }
     if (o.m_aName[0] == 0) getDefaultName(o.m_aName);
 
-    loadField("option.reconnectAddr", m_reconnectInfo.m_uiHostAddress);
+    loadField("option.reconnectAddr", m_reconnectInfo.m_hostAddress);
     unsigned char port[4];
-    if (loadField("option.reconnectPort", port)) m_reconnectInfo.m_usPort = Qel::IO::LoadU16(port);
-    loadField("option.reconnectRuleID", m_reconnectInfo.m_uiRuleSetId);
+    if (loadField("option.reconnectPort", port)) m_reconnectInfo.m_hostPort = Qel::IO::LoadU16(port);
+    loadField("option.reconnectRuleID", m_reconnectInfo.m_ruleSetId);
     if (!loadField("option.dice", o.m_uiDice)) o.m_uiDice = 0;
 
     auto* language = new LanguageSelectionData();
@@ -168,11 +168,11 @@ void GameController::optionsSave() {
     stageField("option.dyk", o.m_bDidYouKnow);
     stageField("option.telemetry", o.m_bTelemetry);
     if (customName) stageField("option.name", o.m_aName);
-    stageField("option.reconnectAddr", m_reconnectInfo.m_uiHostAddress);
+    stageField("option.reconnectAddr", m_reconnectInfo.m_hostAddress);
     unsigned char port[4] = {};
-    Qel::IO::StoreU16(port, m_reconnectInfo.m_usPort);
+    Qel::IO::StoreU16(port, m_reconnectInfo.m_hostPort);
     stageField("option.reconnectPort", port);
-    stageField("option.reconnectRuleID", m_reconnectInfo.m_uiRuleSetId);
+    stageField("option.reconnectRuleID", m_reconnectInfo.m_ruleSetId);
     stageField("option.dice", o.m_uiDice);
     const LanguageSelectionData* language = m_screens->getLanguageSelection();
     stageField("LanguageSelection.data", language->m_uiLanguage);

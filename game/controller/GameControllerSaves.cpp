@@ -98,7 +98,8 @@ void GameController::loadWirelessGame(long slot) {
             if (!isUIForRuleSetActive(s_uiRuleSet)) return;
             m_game.setNetGame(true);
             m_game.setServer(true);
-            // Hosting needs a network manager; the devices join in the lobby once there is one.
+            // The devices join in the lobby, where the host's set-up seats them as saved.
+            startServer(s_uiRuleSet);
             postToScreens(ScreenEvents::kNetworkGameLoaded);
             setState(StateNetLobby);
             break;
@@ -169,14 +170,22 @@ void GameController::generateAndSendGameLoadRefreshSlots() {
 void GameController::addEventToLog(const char16_t* text, bool announce, long player) {
     NetGame& g = m_game;
     Player* current = g.getCurrentPlayer();
+    postLogLine(text, player);
+    // What a person on this device did himself only goes to the log; everything else also flies over the board.
+    if (announce || !current || !current->isHuman() || static_cast<NetPlayer*>(current)->isRemote())
+        postFloatingText(text);
+}
+
+void GameController::postLogLine(const char16_t* text, long player) {
     auto* line = new EventLogParam();
     line->m_pText = m_utils->getNSString(text ? text : u"");
-    line->m_iPlayer = static_cast<int32_t>(player == -1 ? g.getCurrentPlayerID() : player);
+    line->m_iPlayer = static_cast<int32_t>(player == -1 ? m_game.getCurrentPlayerID() : player);
     postToScreens(ScreenEvents::kEventLogLine, line);
-    // What a person on this device did himself only goes to the log; everything else also flies over the board.
-    bool fly = announce || !current || !current->isHuman() || static_cast<NetPlayer*>(current)->isRemote();
-    if (g.isNetGame() && isPaused()) fly = false;
-    if (fly) postToScreens(ScreenEvents::kFloatingText, m_utils->getNSString(text ? text : u""));
+}
+
+void GameController::postFloatingText(const char16_t* text) {
+    if (m_game.isNetGame() && isPaused()) return;
+    postToScreens(ScreenEvents::kFloatingText, m_utils->getNSString(text ? text : u""));
 }
 
 long GameController::eventLogSaveToBuffer(char*) {

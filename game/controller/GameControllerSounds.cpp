@@ -22,19 +22,23 @@ constexpr uint32_t kMusicOff = 4;
 
 }  // namespace
 
-void GameController::loadSounds(int category) {
-    if (category != 0 || s_soundEffects) return;
+void GameController::loadSounds(SoundCategory category) {
+    if (category != SoundCategoryGame || s_soundEffects) return;
     s_soundEffectCount = pellix::PxAudioEffectManager::getInstance().loadEffects(&s_soundEffects, kEffectList, -1);
 }
 
-void GameController::unloadSounds(int category) {
-    if (category != 0 || !s_soundEffects) return;
+void GameController::unloadSounds(SoundCategory category) {
+    if (category != SoundCategoryGame || !s_soundEffects) return;
     delete[] s_soundEffects;
     s_soundEffects = nullptr;
     s_soundEffectCount = 0;
 }
 
-void GameController::playSFX(int32_t sound, uint8_t force) {
+void GameController::playSFX(void* controller, SFX sfx, unsigned char force) {
+    if (controller) static_cast<GameController*>(controller)->_playSFX(sfx, force);
+}
+
+void GameController::_playSFX(SFX sound, unsigned char force) {
     m_lastSoundPlayed = sound;
     if (!force && m_game.isNetGame() && isPaused()) return;
     // A sound beyond the list would be read past the array: it is not played.
@@ -46,9 +50,9 @@ void GameController::playSFX(int32_t sound, uint8_t force) {
 }
 
 bool GameController::updateSound() {
-    if (m_soundToPlay != SFXNone) {
-        playSFX(m_soundToPlay, 0);
-        m_soundToPlay = SFXNone;
+    if (m_soundToPlay != SfxNone) {
+        _playSFX(static_cast<SFX>(m_soundToPlay), 0);
+        m_soundToPlay = SfxNone;
     }
     return true;
 }

@@ -7,12 +7,6 @@
 
 using controller_detail::tableText;
 
-namespace {
-
-constexpr int32_t kNumTutorialIds = 30;
-
-}  // namespace
-
 bool GameController::showTutorial(int32_t id, intptr_t data) {
     NetGame& g = m_game;
     if (!g.areTutorialsEnabled()) return false;
@@ -33,30 +27,30 @@ bool GameController::showTutorial(int32_t id, intptr_t data) {
     };
     auto groupName = [&](int16_t group) { return tableText(m_strings, g.getGroupName(group)); };
     switch (id) {
-        case 1:
+        case TutDoubles:
             closeWith(ControllerEvents::kEventTutorialDoneMove);
             break;
-        case 3:
+        case TutPassGo:
             closeWith(ControllerEvents::kEventTutorialDoneAfterMove);
             break;
-        case 4:
+        case TutGroupOneMissing:
             closeWith(ControllerEvents::kEventTutorialGroupClosed);
             t.m_pEventData = data;
             break;
-        case 21:
+        case TutJailManyUnowned:
             t.m_pArg1 = money(g.getJailCost());
             break;
-        case 23:
-        case 24:
-        case 25:
-        case 26:
-        case 27:
-        case 28: {
+        case TutGroup4:
+        case TutGroup5:
+        case TutGroup8:
+        case TutStations:
+        case TutGroup1:
+        case TutUtilities: {
             static constexpr int16_t kGroups[] = {4, 5, 8, 9, 1, 10};
             closeWith(ControllerEvents::kEventTutorialDoneAfterMove);
-            t.m_pArg1 = groupName(kGroups[id - 23]);
-            if (id == 24) t.m_pArg2 = tableText(m_strings, g.getPropertyName(24));
-            if (id == 27) t.m_pArg2 = money(g.getPropertyHouseCost(1));
+            t.m_pArg1 = groupName(kGroups[id - TutGroup4]);
+            if (id == TutGroup5) t.m_pArg2 = tableText(m_strings, g.getPropertyName(24));
+            if (id == TutGroup1) t.m_pArg2 = money(g.getPropertyHouseCost(1));
             break;
         }
         default:
@@ -98,11 +92,12 @@ bool GameController::setupTradeTutorial() {
     run.m_iChained = -1;
     Player* current = g.getCurrentPlayer();
     const bool byHuman = current && current->isHuman();
-    const bool humanFirst = runTaken(run, byHuman ? 6 : 10) && byHuman;
+    const bool humanFirst = runTaken(run, byHuman ? TutTradeByHuman : TutTradeByComputer) && byHuman;
     const int16_t a = g.getTradePlayerID(0), b = g.getTradePlayerID(1);
-    if (g.numberOfPropertiesOwnedByPlayer(a) > 0 || g.numberOfPropertiesOwnedByPlayer(b) > 0) runTaken(run, 7);
-    runTaken(run, 8);
-    if (humanFirst) runTaken(run, 9);
+    if (g.numberOfPropertiesOwnedByPlayer(a) > 0 || g.numberOfPropertiesOwnedByPlayer(b) > 0)
+        runTaken(run, TutTradeProperties);
+    runTaken(run, TutTradeGeneral);
+    if (humanFirst) runTaken(run, TutTradeByHumanNext);
     return queueRun(m_screens, run, m_lastTutorial);
 }
 
@@ -111,10 +106,10 @@ bool GameController::setupAuctionTutorial() {
     if (!g.areTutorialsEnabled()) return false;
     TutorialInit run;
     run.m_iChained = -1;
-    runTaken(run, 17);
+    runTaken(run, TutAuction);
     const int16_t group = g.getPropertyGroupID(g.getAuctionPropertyID());
     if (g.numberOfPlayersThatOwnGroup(group) == 1 && g.numberOfGroupOwnedByPlayer(group, kNoOwner) == 1)
-        runTaken(run, 18);
+        runTaken(run, TutAuctionLastOfGroup);
     return queueRun(m_screens, run, m_lastTutorial);
 }
 
@@ -123,11 +118,11 @@ bool GameController::setupManageTutorial() {
     if (!g.areTutorialsEnabled() || m_screens->isTutorialVisible()) return false;
     TutorialInit run;
     run.m_iChained = -1;
-    runTaken(run, (m_flags & FlagManageHidden) ? 29 : 14);
+    runTaken(run, (m_flags & FlagManageHidden) ? TutManageHidden : TutManage);
     const int16_t group = g.getPropertyGroupID(m_managePropSel);
     if (group >= 1 && group <= 8 && g.doesPlayerOwnGroup(group, m_activeManagePlayer) &&
         !g.isAnyOfGroupMortgaged(group))
-        runTaken(run, 16);
+        runTaken(run, TutManageCanBuild);
     return queueRun(m_screens, run, m_lastTutorial);
 }
 
@@ -139,25 +134,25 @@ bool GameController::checkAndShowColorGroupTutorials() {
         setState(StateTutorialWait);
         return true;
     }
-    int32_t tutorial = -1;
+    int32_t tutorial = -1;  // a TutorialID
     switch (g.getPropertyGroupID(current->getPosition())) {
         case 1:
-            tutorial = 27;
+            tutorial = TutGroup1;
             break;
         case 4:
-            tutorial = 23;
+            tutorial = TutGroup4;
             break;
         case 5:
-            tutorial = 24;
+            tutorial = TutGroup5;
             break;
         case 8:
-            tutorial = 25;
+            tutorial = TutGroup8;
             break;
         case 9:
-            tutorial = 26;
+            tutorial = TutStations;
             break;
         case 10:
-            tutorial = 28;
+            tutorial = TutUtilities;
             break;
         default:
             break;
@@ -169,14 +164,14 @@ bool GameController::checkAndShowColorGroupTutorials() {
 
 bool GameController::lastTutorialHidesDock() const {
     switch (m_lastTutorial) {
-        case 1:
-        case 3:
-        case 23:
-        case 24:
-        case 25:
-        case 26:
-        case 27:
-        case 28:
+        case TutDoubles:
+        case TutPassGo:
+        case TutGroup4:
+        case TutGroup5:
+        case TutGroup8:
+        case TutStations:
+        case TutGroup1:
+        case TutUtilities:
             return true;
         default:
             return false;

@@ -64,16 +64,59 @@ enum ControllerFlag : uint32_t {
     FlagTradeExiting = 0x40000,
 };
 
-// The sound effects.
+// The tutorials, each shown at most once a game (the rules keep a shown mark per id).
+enum TutorialID : int32_t {
+    TutTurnStart = 0,
+    TutDoubles = 1,
+    TutBuyOffer = 2,
+    TutPassGo = 3,
+    TutGroupOneMissing = 4,
+    TutTradePartners = 5,
+    TutTradeByHuman = 6,
+    TutTradeProperties = 7,
+    TutTradeGeneral = 8,
+    TutTradeByHumanNext = 9,
+    TutTradeByComputer = 10,
+    TutTradeModified = 11,
+    TutTradeSideHuman = 12,
+    TutTradeSideComputer = 13,
+    TutManage = 14,
+    TutManageOwnSquare = 15,
+    TutManageCanBuild = 16,
+    TutAuction = 17,
+    TutAuctionLastOfGroup = 18,
+    TutLowMoney = 19,
+    TutNegativeMoney = 20,
+    TutJailManyUnowned = 21,
+    TutJail = 22,
+    TutGroup4 = 23,
+    TutGroup5 = 24,
+    TutGroup8 = 25,
+    TutStations = 26,
+    TutGroup1 = 27,
+    TutUtilities = 28,
+    TutManageHidden = 29,
+    kNumTutorialIds = 30,
+};
+
+// The sound effects: each an index into the effect list ("audio/data/sfx_list"), in the list's order. Nothing
+// plays 6 or 8.
 enum SFX : int32_t {
-    SFXNone = -1,
-    SFXCard = 0,
-    SFXMortgage = 1,
-    SFXMoneyIn = 1,
-    SFXMoneyOut = 2,
-    SFXJail = 7,
-    SFXPassGo = 9,
-    SFXComputerBuys = 10,
-    SFXBuild = 11,
-    SFXSelectSquare = 12,
+    SfxNone = -1,
+    SfxCardShown = 0,        // a drawn card is shown
+    SfxMoneyReceived = 1,    // money to someone other than the current player; a mortgage; a completed group
+    SfxMoneyPaid = 2,        // money paid by the current player
+    SfxChatMessage = 3,      // a chat line arrives
+    SfxDiceImpact = 4,       // the dice strike each other
+    SfxDiceOnBoard = 5,      // a die strikes the board
+    SfxJailBars = 7,         // a player leaves jail or is locked in
+    SfxPassGo = 9,           // Go money is paid
+    SfxPropertyMarker = 10,  // a square changes owner
+    SfxBuilding = 11,        // buildings are placed or removed
+    SfxSelect = 12,          // a square selected on the manage screen; the options' buttons and sliders
+};
+
+// The groups of sounds loadSounds and unloadSounds handle; only the game's effects are loaded.
+enum SoundCategory : int32_t {
+    SoundCategoryGame = 0,
 };

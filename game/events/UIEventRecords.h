@@ -93,7 +93,6 @@ struct PurchaseInit {
 };
 
 struct ManageInit {
-    uint32_t m_uiNameId = 0;  // the string id of the square's name (the card's title); 0 keeps the fixed title
     uint8_t m_bUnowned = 0;
     uint8_t m_bMayManage = 0;
     uint8_t m_bShortMoney = 0;

@@ -10,8 +10,9 @@ void ChatPacket::initMessage(short length) {
 }
 
 int ChatPacket::write(char* buffer, long length, unsigned long offset) {
-    if (!buffer || length < getSize()) return 0;
-    Qel::IO::ByteWriter out(buffer + offset, static_cast<size_t>(length));
+    const long room = writeRoom(length, offset);
+    if (!buffer || room < getSize()) return 0;
+    Qel::IO::ByteWriter out(buffer + offset, static_cast<size_t>(room));
     writeHeader(out);
     out.i8(m_cSender);
     out.i8(m_cDestination);

@@ -16,8 +16,9 @@ int GameStatePacket::read(const char* buffer, long length, unsigned long offset)
 }
 
 int GameStatePacket::write(char* buffer, long length, unsigned long offset) {
-    if (!buffer || length < getSize()) return 0;
-    Qel::IO::ByteWriter out(buffer + offset, static_cast<size_t>(length));
+    const long room = writeRoom(length, offset);
+    if (!buffer || room < getSize()) return 0;
+    Qel::IO::ByteWriter out(buffer + offset, static_cast<size_t>(room));
     writeHeader(out);
     out.i32(m_iState);
     out.i32(m_payload.size());

@@ -11,8 +11,9 @@ int8_t* codes(HouseRulesPacketData& r, int8_t*& parking) {
 
 // Devices of version 2 and lower count the free-parking coding from 0 for what later versions call 1.
 int HouseRulesPacket::write(char* buffer, long length, unsigned long offset) {
-    if (!buffer || length < getSize()) return 0;
-    Qel::IO::ByteWriter out(buffer + offset, static_cast<size_t>(length));
+    const long room = writeRoom(length, offset);
+    if (!buffer || room < getSize()) return 0;
+    Qel::IO::ByteWriter out(buffer + offset, static_cast<size_t>(room));
     writeHeader(out);
     out.i8(m_cCommand);
     if (m_cCommand == HouseRulesSet) {

@@ -24,6 +24,13 @@ enum NetworkError : int32_t {
 
 class INetMgr {
 public:
+    // The two time-out timers every manager keeps, in float seconds (-1: stopped). A manager's update advances
+    // them; a timer that ran out stays at exactly 0 until it is started or stopped again.
+    enum TimeOutFlag : int32_t {
+        TimeOutWaitHost = 0,    // a client waiting for its host's answer
+        TimeOutWaitClient = 1,  // a host waiting for a client it accepted
+    };
+
     virtual ~INetMgr() = default;
     virtual ConnectionType getConnectionType() = 0;
     // 0 when sent. The packet stays the caller's.
@@ -32,4 +39,13 @@ public:
     virtual vPacket* popPacket(PacketType type) = 0;
     virtual int killClient() = 0;
     virtual int killServer() = 0;
+
+    void startTimeoutTimer(float seconds, TimeOutFlag flag) { m_timers[flag & 1] = seconds; }
+    void stopTimeoutTimer(TimeOutFlag flag) { m_timers[flag & 1] = -1.0f; }
+    bool timeoutOccurred(TimeOutFlag flag) const { return m_timers[flag & 1] == 0.0f; }
+    bool timeoutTimerRunning(TimeOutFlag flag) const { return m_timers[flag & 1] > 0.0f; }
+    float getTimer(TimeOutFlag flag) const { return m_timers[flag & 1]; }
+
+protected:
+    float m_timers[2] = {-1.0f, -1.0f};
 };

@@ -111,9 +111,10 @@ int LobbyPacket::getSize() {
 }
 
 int LobbyPacket::write(char* buffer, long length, unsigned long offset) {
-    if (!buffer || length < getSize()) return 0;
+    const long room = writeRoom(length, offset);
+    if (!buffer || room < getSize()) return 0;
     const uint32_t v = layoutVersion();
-    Qel::IO::ByteWriter out(buffer + offset, static_cast<size_t>(length));
+    Qel::IO::ByteWriter out(buffer + offset, static_cast<size_t>(room));
     writeHeader(out);
     out.i8(m_cCommand);
     out.u32(m_uiClientId);

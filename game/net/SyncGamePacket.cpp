@@ -24,8 +24,9 @@ int SyncGamePacket::read(const char* buffer, long length, unsigned long offset) 
 }
 
 int SyncGamePacket::write(char* buffer, long length, unsigned long offset) {
-    if (!buffer || length < getSize()) return 0;
-    Qel::IO::ByteWriter out(buffer + offset, static_cast<size_t>(length));
+    const long room = writeRoom(length, offset);
+    if (!buffer || room < getSize()) return 0;
+    Qel::IO::ByteWriter out(buffer + offset, static_cast<size_t>(room));
     writeHeader(out);
     out.i8(m_cCommand);
     out.i32(m_iDataSize);

@@ -16,8 +16,9 @@ int SystemPacket::read(const char* buffer, long length, unsigned long offset) {
 }
 
 int SystemPacket::write(char* buffer, long length, unsigned long offset) {
-    if (!buffer || length < getSize()) return 0;
-    Qel::IO::ByteWriter out(buffer + offset, static_cast<size_t>(length));
+    const long room = writeRoom(length, offset);
+    if (!buffer || room < getSize()) return 0;
+    Qel::IO::ByteWriter out(buffer + offset, static_cast<size_t>(room));
     writeHeader(out);
     out.i8(m_cCommand);
     out.i32(m_payload.size());

@@ -11,10 +11,6 @@
 
 class vNetworkMgr : public INetMgr {
 public:
-    enum TimeOutFlag : int32_t {
-        TimeOutWaitHost = 0,
-        TimeOutWaitClient = 1,
-    };
     static constexpr int kFirstPort = 5001;
     static constexpr int kLastPort = 5016;
     // What createServer answers once the host is set up.
@@ -60,11 +56,7 @@ public:
     void updateLastHost(unsigned long) {}
     void getLastHostData(unsigned long&, unsigned short&) {}
 
-    void startTimeoutTimer(float seconds, TimeOutFlag flag) { m_timers[flag & 1] = seconds; }
-    void stopTimeoutTimer(TimeOutFlag flag) { m_timers[flag & 1] = -1.0f; }
-    bool timeoutOccurred(TimeOutFlag flag) const { return m_timers[flag & 1] == 0.0f; }
-    bool timeoutTimerRunning(TimeOutFlag flag) const { return m_timers[flag & 1] > 0.0f; }
-    float getTimer(TimeOutFlag flag) const { return m_timers[flag & 1]; }
+    // Advances the time-out timers (INetMgr) and the elapsed time.
     void update(float seconds);
 
     static int serverListen(void*) { return 0; }
@@ -90,7 +82,6 @@ private:
     NetBrowser* m_browser = nullptr;
     bool m_hostStopped = false;
     bool m_clientStopped = false;
-    float m_timers[2] = {-1.0f, -1.0f};
     float m_elapsed = 0.0f;
     NetBrowserCallback m_browserCallback;
     void* m_browserContext;

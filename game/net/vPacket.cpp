@@ -66,8 +66,9 @@ int vPacket::read(const char* buffer, long length, unsigned long offset) {
 }
 
 int vPacket::write(char* buffer, long length, unsigned long offset) {
-    if (!buffer || length < getSize()) return 0;
-    Qel::IO::ByteWriter out(buffer + offset, static_cast<size_t>(length));
+    const long room = writeRoom(length, offset);
+    if (!buffer || room < getSize()) return 0;
+    Qel::IO::ByteWriter out(buffer + offset, static_cast<size_t>(room));
     return writeHeader(out) ? kPacketHeaderSize : 0;
 }
 

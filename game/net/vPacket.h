@@ -6,7 +6,7 @@
 // Reading: `read` is given the bytes available from `offset` and checks each field against them before it
 // takes it. A packet that does not fit, or that declares a payload, count or length outside its format,
 // answers 0 and logs one line; the caller drops it. Writing: `write` answers 0 and writes nothing useful when
-// the buffer is smaller than getSize().
+// the buffer has fewer than getSize() bytes after `offset` (its `length` counts the whole buffer).
 
 #include <cstddef>
 #include <cstdint>
@@ -67,6 +67,11 @@ public:
 
 protected:
     explicit vPacket(PacketType type) : vPacket() { m_cType = type; }
+    // The room a write has: `length` is the whole buffer's, and the packet goes after `offset` (0 when the
+    // offset is past the end).
+    static long writeRoom(long length, unsigned long offset) {
+        return length > 0 && offset <= static_cast<unsigned long>(length) ? length - static_cast<long>(offset) : 0;
+    }
     // The header through a reader or writer placed at the packet's first byte.
     bool readHeader(Qel::IO::ByteReader& in);
     bool writeHeader(Qel::IO::ByteWriter& out);

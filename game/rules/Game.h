@@ -81,6 +81,11 @@ public:
     static int16_t getAIGroupFromPriority(int16_t priority, long level);
     static int32_t getMortgageOrder(int16_t k, long level);
     static int32_t getTradeOrder(int16_t k, long level);
+    // The static tuning tables the four readers above answer from (row x 4 + level).
+    static const int32_t m_aiColorGroupValueModifier[8 * 4];
+    static const int32_t m_aiColorGroupPriorityOrder[8 * 4];
+    static const int32_t m_aiSellMortgageOrder[9 * 4];
+    static const int32_t m_aiTradeOrder[20 * 4];
 
     // --- players and turn flow ---
     Player* getPreviousPlayer() { return getPlayer(m_previousPlayer); }
@@ -94,6 +99,8 @@ public:
     void undoDiceRoll();
     bool tooManyDoubles() const { return m_doublesCount > 2; }
     int16_t moveCurrentPlayer();
+    // The roll of a current player in jail: doubles let him out, anything else keeps him in for this turn.
+    JailRoll settleJailRoll();
     int16_t undoCurrentPlayersLastMove();
     AfterMoveAction getAfterMoveAction();
     static int16_t computeMoveToSpaces(int16_t from, int16_t to);
@@ -114,6 +121,15 @@ public:
     int32_t getMoneyForPassingGo() const { return m_moneyForPassingGo; }
     int32_t getMoneyForLandingOnGo() const;
     int32_t getGoMoneyPaid();
+    // What the player's last move earns at Go: the landing amount when it ended on Go, the passing amount when it
+    // went past Go (a roll or a card that moves forward), nothing for a move that did neither (a trip to jail, a
+    // card that moves back). The one place that decides it: the controller pays it when the board's walk reaches
+    // Go, a game without a board after each move.
+    int32_t getGoMoneyForMove(int16_t player) const;
+    bool moveEarnsGoMoney(int16_t player) const;
+    // Pays the Go money of the player's last move from the bank (reason Go) when the move passed or reached Go;
+    // answers what was paid.
+    int32_t payGoMoneyForMove(int16_t player);
     bool givePlayerFreeParkingMoney(int16_t player);
     void addTaxesToFreeParkingMoney(int32_t amount);
     void addCardToFreeParkingMoney(int32_t amount);
@@ -182,7 +198,9 @@ public:
     int32_t removeAHouseFromProperty(int16_t square, uint8_t commit);
     bool canUseBuildCheat();
     bool areAnyHouseBeingBuilt();
-    int16_t getHousesBeingBuilt(int16_t square) const { return validSquare(square) ? m_housesBeingBuilt[square] : 0; }
+    int16_t getPropertyHousesBeingBuilt(int16_t square) const {
+        return validSquare(square) ? m_housesBeingBuilt[square] : 0;
+    }
     int16_t getHousesBeingBuiltTo(int16_t square) const;
     int16_t getHousesBeforeBuild(int16_t square) const;
     int32_t getTotalBuildingCost() const { return m_totalBuildingCost; }

@@ -59,7 +59,7 @@ int32_t Game::addAHouseToProperty(int16_t square, int32_t& result, uint8_t commi
     int16_t g = groupOf(square);
     if (m_propertyOwner[square] != bp || g < 1 || bp < 0 || bp >= kMaxPlayers) return 0;
     Player* builder = getPlayer(bp);
-    bool freeOffered = useFreeHouse && !m_buildCheatUsed && builder->isCheatAvailable(0);
+    bool freeOffered = useFreeHouse && !m_buildCheatUsed && builder->isCheatAvailable(Player::CheatFreeHouse);
     const int16_t hotelLevel = static_cast<int16_t>(m_housesPerHotel + 1);
     const bool unmortgageOnly = !(isColourGroup(g) && doesPlayerOwnGroup(g, bp));
 
@@ -232,10 +232,10 @@ bool Game::doBuilding(bool useFreeHouse) {
     int16_t bp = m_buildingPlayer;
     bool cheatReport = false;
     if (m_buildCheatUsed && canUseBuildCheat()) {
-        builder->markCheatAsUsed(0, true);
+        builder->markCheatAsUsed(Player::CheatFreeHouse, true);
         cheatReport = true;
     }
-    if (useFreeHouse && !builder->isCheatAvailable(0)) useFreeHouse = false;
+    if (useFreeHouse && !builder->isCheatAvailable(Player::CheatFreeHouse)) useFreeHouse = false;
     int32_t freeHouse = 0;
     for (int16_t s = 0; s < kNumSquares; ++s) {
         if (m_propertyOwner[s] != bp || m_housesBeingBuilt[s] == 0) continue;
@@ -258,7 +258,7 @@ bool Game::doBuilding(bool useFreeHouse) {
     checkMaxBuildings();
     if (useFreeHouse && freeHouse > 0) {
         m_totalBuildingCost -= freeHouse;
-        builder->markCheatAsUsed(0, true);
+        builder->markCheatAsUsed(Player::CheatFreeHouse, true);
         cheatReport = true;
     }
     if (cheatReport && m_buildingCheatUsedCB) m_buildingCheatUsedCB(m_callbackListener, bp);

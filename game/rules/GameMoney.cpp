@@ -71,6 +71,22 @@ int32_t Game::getGoMoneyPaid() {
     return getCurrentPlayer()->getPosition() == kSquareGo ? getMoneyForLandingOnGo() : getMoneyForPassingGo();
 }
 
+bool Game::moveEarnsGoMoney(int16_t player) const {
+    return isPlayerValid(player) && getPlayer(player)->hasPassedGo();
+}
+
+int32_t Game::getGoMoneyForMove(int16_t player) const {
+    if (!moveEarnsGoMoney(player)) return 0;
+    return getPlayer(player)->getPosition() == kSquareGo ? getMoneyForLandingOnGo() : getMoneyForPassingGo();
+}
+
+int32_t Game::payGoMoneyForMove(int16_t player) {
+    if (!moveEarnsGoMoney(player)) return 0;
+    const int32_t amount = getGoMoneyForMove(player);
+    changeMoney(-1, player, amount, MoneyReasonGo);
+    return amount;
+}
+
 void Game::setFreeParkingMoneySetting(int32_t setting) {
     m_freeParkingMoneySetting = setting;
     m_freeParkingMoney = (setting == kFreeParkingTaxes || setting == kFreeParkingTaxesAndCards)

@@ -35,10 +35,8 @@ void Game::resetAIData() {
     std::memcpy(m_aiAIData, kBuiltInAIData, sizeof(m_aiAIData));
 }
 
-namespace {
-
 // Percent added to a square's price by colour group (rows: groups 1..8; columns: levels 0..3).
-const int32_t kColorGroupValueModifier[8 * 4] = {
+const int32_t Game::m_aiColorGroupValueModifier[8 * 4] = {
     10, 20, 25,  25,   //
     5,  5,  10,  15,   //
     -5, 0,  5,   15,   //
@@ -50,7 +48,7 @@ const int32_t kColorGroupValueModifier[8 * 4] = {
 };
 
 // Colour group at priority 1..8 (8 is the most wanted for building, 1 the first given up).
-const int16_t kColorGroupPriorityOrder[8 * 4] = {
+const int32_t Game::m_aiColorGroupPriorityOrder[8 * 4] = {
     4, 1, 1, 1,  //
     5, 2, 2, 2,  //
     6, 3, 3, 7,  //
@@ -62,7 +60,7 @@ const int16_t kColorGroupPriorityOrder[8 * 4] = {
 };
 
 // Row 0: number of steps; rows 1..8: the steps of raising cash (see aiSellAndMortgage).
-const int32_t kSellMortgageOrder[9 * 4] = {
+const int32_t Game::m_aiSellMortgageOrder[9 * 4] = {
     6, 6, 6, 8,  //
     8, 8, 5, 1,  //
     5, 5, 4, 2,  //
@@ -75,7 +73,7 @@ const int32_t kSellMortgageOrder[9 * 4] = {
 };
 
 // Rows 0..17: what to ask for in trades (need * 100 + group); row 18: short list length; row 19: long.
-const int32_t kTradeOrder[20 * 4] = {
+const int32_t Game::m_aiTradeOrder[20 * 4] = {
     108, 108, 108, 104,  //
     107, 107, 107, 105,  //
     106, 106, 106, 106,  //
@@ -98,6 +96,8 @@ const int32_t kTradeOrder[20 * 4] = {
     18,  18,  18,  18,
 };
 
+namespace {
+
 long clampLevel(long level) {
     return level < 0 ? 0 : (level > 3 ? 3 : level);
 }
@@ -106,22 +106,22 @@ long clampLevel(long level) {
 
 int32_t Game::getAIGroupValueModifier(int16_t group, long level) {
     if (group < 1 || group > 8) return 0;
-    return kColorGroupValueModifier[(group - 1) * 4 + clampLevel(level)];
+    return m_aiColorGroupValueModifier[(group - 1) * 4 + clampLevel(level)];
 }
 
 int16_t Game::getAIGroupFromPriority(int16_t priority, long level) {
     if (priority < 1 || priority > 8) return priority;
-    return kColorGroupPriorityOrder[(priority - 1) * 4 + clampLevel(level)];
+    return static_cast<int16_t>(m_aiColorGroupPriorityOrder[(priority - 1) * 4 + clampLevel(level)]);
 }
 
 // The two order tables are read with whatever index the caller has; an index outside the table answers 0
 // (no step, no code) rather than reading past it.
 int32_t Game::getMortgageOrder(int16_t k, long level) {
     if (k < 0 || k > 8) return 0;
-    return kSellMortgageOrder[k * 4 + clampLevel(level)];
+    return m_aiSellMortgageOrder[k * 4 + clampLevel(level)];
 }
 
 int32_t Game::getTradeOrder(int16_t k, long level) {
     if (k < 0 || k > 19) return 0;
-    return kTradeOrder[k * 4 + clampLevel(level)];
+    return m_aiTradeOrder[k * 4 + clampLevel(level)];
 }

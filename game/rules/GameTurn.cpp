@@ -108,7 +108,7 @@ void Game::finishDiceRoll(int16_t die1, int16_t die2, bool cheat) {
     if (die1 > 6) die1 = 6;
     if (die2 < 1) die2 = 1;
     if (die2 > 6) die2 = 6;
-    if (cheat) getCurrentPlayer()->markCheatAsUsed(2, true);
+    if (cheat) getCurrentPlayer()->markCheatAsUsed(Player::CheatRoll, true);
     m_lastRollWasCheat = cheat ? 1 : 0;
     m_die1 = static_cast<uint8_t>(die1);
     m_die2 = static_cast<uint8_t>(die2);
@@ -144,6 +144,17 @@ int16_t Game::moveCurrentPlayer() {
     }
     ++m_propertyLandedOnCount[square];
     return square;
+}
+
+JailRoll Game::settleJailRoll() {
+    Player* p = getCurrentPlayer();
+    if (!p->isInJail()) return JailRoll::NotInJail;
+    if (isDoubles()) {
+        p->getOutOfJail();
+        return JailRoll::Leaves;
+    }
+    p->stayInJail();
+    return JailRoll::Stays;
 }
 
 int16_t Game::undoCurrentPlayersLastMove() {

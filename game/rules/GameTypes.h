@@ -55,6 +55,13 @@ enum MoneyChangeReason : int32_t {
     MoneyReasonMortgage = 11,
 };
 
+// What a roll did for a player in jail (Game::settleJailRoll).
+enum class JailRoll : int8_t {
+    NotInJail,  // he was not in jail: the roll moves him
+    Leaves,     // doubles: he is out and moves by the roll
+    Stays,      // no doubles: he stays in jail this turn
+};
+
 enum PropertyState : int32_t {
     PropertyStateBought = 1,
     PropertyStateMortgaged = 2,

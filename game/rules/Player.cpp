@@ -241,8 +241,8 @@ int32_t Player::changeMoney(int32_t delta) {
 int32_t Player::payRent(int16_t square, uint8_t useCheat) {
     if (square == -1) square = m_position;
     int32_t rent = m_game->getPropertyRent(square);
-    if (useCheat && rent != 0 && isCheatAvailable(1)) {
-        markCheatAsUsed(1, true);
+    if (useCheat && rent != 0 && isCheatAvailable(CheatRentDodge)) {
+        markCheatAsUsed(CheatRentDodge, true);
         rent >>= 1;
     }
     int16_t owner = m_game->getPropertyOwner(square);

@@ -94,6 +94,8 @@ public:
     void setAsHuman(uint8_t human);
     void setAILevel(long level);
     void resetCheatFlags();
+    // The cheats, bits of m_cheatFlags: a free house in a building plan, half rent, dice chosen by the player.
+    enum Cheat : int { CheatFreeHouse = 0, CheatRentDodge = 1, CheatRoll = 2 };
     void markCheatAsUsed(int n, bool used);
     bool isCheatAvailable(int n) const;
 

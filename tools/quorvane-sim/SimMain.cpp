@@ -28,6 +28,7 @@
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/SoundBank.h"
+#include "game/rules/GameTypes.h"
 #include "io/StorageDirectory.h"
 #include "runtime/allocator/ICoreAllocator.h"
 #include "tools/common/StandardErrorLog.h"
@@ -466,6 +467,12 @@ int quorvane_sim::RunSimulator(int argc, char** argv, const SimProgram& program)
         const quorvane_sim::Spread bids = quorvane_sim::spreadOf(s.richWinnerBidOverList);
         std::printf("auctions %ld, rich winners %zu, bid/list median %.2f, p90 %.2f, max %.2f\n", s.auctions,
                     s.richWinnerBidOverList.size(), bids.median, bids.p90, bids.max);
+        const auto paid = [&s](MoneyChangeReason reason) {
+            return static_cast<long long>(s.paidByReason[static_cast<size_t>(reason)]);
+        };
+        std::printf("payments: go %lld, rent %lld, taxes %lld, cards %lld, bail %lld, buildings %lld, auctions %lld\n",
+                    paid(MoneyReasonGo), paid(MoneyReasonRent), paid(MoneyReasonTax), paid(MoneyReasonCard),
+                    paid(MoneyReasonBail), paid(MoneyReasonBuilding), paid(MoneyReasonAuction));
     }
     if (viaController) std::printf("frames %ld\n", viaController->frames());
     if (!args.audio.empty()) {

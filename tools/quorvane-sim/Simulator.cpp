@@ -52,7 +52,17 @@ struct Simulator::Impl {
     void violation(const char* what, int turn) { inv.violation(what, turn); }
 
     static void onMoney(void* listener, int16_t from, int16_t to, int32_t amount, int32_t reason) {
-        static_cast<Impl*>(listener)->inv.explain(from, to, amount, reason);
+        auto* self = static_cast<Impl*>(listener);
+        self->inv.explain(from, to, amount, reason);
+        if (reason >= 0 && reason < static_cast<int32_t>(self->summary->paidByReason.size()))
+            self->summary->paidByReason[static_cast<size_t>(reason)] += amount < 0 ? -int64_t(amount) : amount;
+    }
+
+    // A move ended (the roll's or a card's): what the board's walk pays on the way, paid here, before the square
+    // does anything.
+    void moveEnded(Player& p) {
+        inv.moveEnded(p.getId(), game.getCurrentTurn());
+        game.payGoMoneyForMove(p.getId());
     }
 
     void resync() { inv.resync(); }
@@ -109,7 +119,10 @@ struct Simulator::Impl {
             } else if (a == AfterMoveCardDeck0 || a == AfterMoveCardDeck1) {
                 g.currentPlayerHandleLastCard();
                 int32_t type = g.getLastCardType();
-                if (type >= CardTypeAdvanceTo && type <= CardTypeGoBack && !p.isInJail()) continue;
+                if (type >= CardTypeAdvanceTo && type <= CardTypeGoBack && !p.isInJail()) {
+                    moveEnded(p);
+                    continue;
+                }
             }
             break;
         }
@@ -128,14 +141,9 @@ struct Simulator::Impl {
                 if (rolled) break;  // doubles: nextTurn hands him the dice again
                 rolled = true;
                 g.rollDice();
-                if (p.isInJail()) {
-                    if (!g.isDoubles()) {
-                        p.stayInJail();
-                        continue;
-                    }
-                    p.getOutOfJail();
-                }
+                if (g.settleJailRoll() == JailRoll::Stays) continue;
                 g.moveCurrentPlayer();
+                moveEnded(p);
                 afterMove(p);
                 // Where the move ended: after the cards it drew and a trip to jail.
                 ++summary->moves;

@@ -60,6 +60,8 @@ struct SimSummary {
     long auctions = 0;                // auctions held, won or not
     // Per auction won by a player who held kRichBeforeAuction or more before it: his price over the list price.
     std::vector<double> richWinnerBidOverList;
+    // The money that changed hands, by the rules' reason for it (MoneyChangeReason), both ways summed.
+    std::array<int64_t, 12> paidByReason{};
 };
 
 // The cash from which an auction's winner counts as rich in the summary's bid over list prices.

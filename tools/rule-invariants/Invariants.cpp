@@ -23,6 +23,7 @@ void Invariants::explain(int16_t from, int16_t to, int32_t amount, int32_t reaso
         const int32_t type = m_game.getLastCardType();
         if (type == CardTypeCollectFromEachPlayer || type == CardTypePayEachPlayer) return;
     }
+    if (reason == MoneyReasonGo && to == m_goDueTo && amount == m_goDue) m_goDueTo = -1;
     if (!fromPlayer && toPlayer) m_expectedTotal += amount;
     if (fromPlayer && !toPlayer) m_expectedTotal -= amount;
 }
@@ -42,8 +43,28 @@ int64_t Invariants::total() const {
     return sum;
 }
 
+void Invariants::moveEnded(int16_t player, int turn) {
+    settleGoDue();
+    NetGame& g = m_game;
+    if (!g.isPlayerValid(player)) return;
+    const Player* p = g.getPlayer(player);
+    // Worked out here from the house rules, apart from the rules' own answer, so that a wrong answer shows.
+    if (!p->hasPassedGo()) return;
+    m_goDue = p->getPosition() == kSquareGo ? g.getMoneyForLandingOnGo() : g.getMoneyForPassingGo();
+    if (m_goDue > 0) {
+        m_goDueTo = player;
+        m_goDueTurn = turn;
+    }
+}
+
+void Invariants::settleGoDue() {
+    if (m_goDueTo >= 0) violation("passed Go and was not paid", m_goDueTurn);
+    m_goDueTo = -1;
+}
+
 void Invariants::check(int turn, bool planOpen) {
     NetGame& g = m_game;
+    settleGoDue();
     if (total() != m_expectedTotal) {
         violation("money not conserved", turn);
         resync();

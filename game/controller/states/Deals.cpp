@@ -50,7 +50,8 @@ void GameController::enterTradeMessage() {
     NetGame& g = m_game;
     formatText(0xE1A8821A, tableText(m_strings, playerNameId(g.getPlayer(g.getTradePlayerID(0)))),
                tableText(m_strings, playerNameId(g.getPlayer(g.getTradePlayerID(1)))));
-    logText(true);
+    // The trade has its line in the log already, from the moment it was carried out.
+    announceTextOnly();
 }
 
 void GameController::enterManage() {

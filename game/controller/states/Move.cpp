@@ -25,23 +25,22 @@ void GameController::workRollDice(float) {
         return;
     }
     if (m_rollTextStep != 2) return;
-    if (cur->isInJail()) {
-        if (g.isDoubles()) {
-            cur->getOutOfJail();
+    const JailRoll jail = g.settleJailRoll();
+    if (jail != JailRoll::NotInJail) {
+        if (jail == JailRoll::Leaves) {
             enableDockIconsFromGameState();
-            playSFX(SFXJail, 0);
+            _playSFX(SfxJailBars, 0);
             m_board->setJailBarsState(IBoardManager::JailBarsDestroy, 0);
             formatText(0x3678707E, getPlayerName(cur));
             logText(false);
             setState(StateMoveToken);
             performAutoSave();
         } else {
-            cur->stayInJail();
             setState(StateAwaitAction);
             performAutoSave();
         }
     } else if (cur->isHuman() && g.isDoubles()) {
-        if (ui->isTutorialVisible() || showTutorial(1))
+        if (ui->isTutorialVisible() || showTutorial(TutDoubles))
             setState(StateTutorialWait);
         else
             setState(StateMoveToken);
@@ -120,7 +119,7 @@ void GameController::enterAfterMove() {
     switch (action) {
         case AfterMoveMayBuy:
             setState(StateAwaitAction);
-            if (cur->isHuman()) showTutorial(2);
+            if (cur->isHuman()) showTutorial(TutBuyOffer);
             break;
         case AfterMovePayRent:
             setState(StatePayRent);
@@ -226,7 +225,7 @@ void GameController::workGoToJail(float dt) {
             if (m_utils->isNetworkOverriding()) setNetworkOverrideState(StateOverrideEnd, StateNone);
             m_jailTimer = 0;
             if (token) token->setState(TokenStateGoToJail);
-            playSFX(SFXJail, 0);
+            _playSFX(SfxJailBars, 0);
             m_jailStep = 1;
             break;
         case 1:

@@ -31,7 +31,7 @@ void GameController::enterPayRent() {
         g.payRent(0, cur);
         formatText(0xB62B639E, getPlayerName(cur), tableText(m_strings, g.getPropertyName(square)));
         logText(true);
-    } else if (showDialog() && cur->isCheatAvailable(1)) {
+    } else if (showDialog() && cur->isCheatAvailable(Player::CheatRentDodge)) {
         cur->setShowingRentDodge(true);
         formatText(0xB42530FD, m_moneyText, ownerName);
         DialogInit d;
@@ -47,7 +47,7 @@ void GameController::enterPayRent() {
         d.m_aiEvents[DialogInit::SlotNegativeClosed] =
             net ? ControllerEvents::kEventPayRentNet : ControllerEvents::kEventPayRent;
         m_screens->queueDialog(d, 0);
-    } else if (!(g.isNetGame() && cur->isHuman() && cur->isCheatAvailable(1))) {
+    } else if (!(g.isNetGame() && cur->isHuman() && cur->isCheatAvailable(Player::CheatRentDodge))) {
         g.payRent(0, cur);
         formatText(0xB7A1152A, getPlayerName(cur), m_moneyText, ownerName);
         logText(true);

@@ -25,7 +25,8 @@ bool GameController::setState(int32_t state) {
             return true;
         }
         generateAndSendShowCard(card);
-        playSFX(SFXCard, 0);
+        logCardDrawn(card);
+        _playSFX(SfxCardShown, 0);
         generateAndSendParticlesShow(m_game.getLastDeck() == 1 ? 0 : 1);
         enableDockIconsFromGameState();
     }

@@ -46,8 +46,9 @@ void GameController::workTurnStart(float) {
     Player* cur = g.getCurrentPlayer();
     const bool localHuman = isLocalHuman(cur);
     if (g.areTutorialsEnabled() && cur->isHuman()) {
-        bool shown = showTutorial(0);
-        if (!shown && cur->isInJail()) shown = showTutorial(g.numberOfPropertiesOwnedByPlayer(kNoOwner) > 9 ? 21 : 22);
+        bool shown = showTutorial(TutTurnStart);
+        if (!shown && cur->isInJail())
+            shown = showTutorial(g.numberOfPropertiesOwnedByPlayer(kNoOwner) > 9 ? TutJailManyUnowned : TutJail);
         if (shown) return;
     }
     const bool over = g.isGameOver();
@@ -88,9 +89,9 @@ void GameController::enterAwaitAction() {
     if (g.areTutorialsEnabled()) {
         const int32_t money = cur->getMoney();
         if (money < 0)
-            showTutorial(20);
+            showTutorial(TutNegativeMoney);
         else if (money <= 100)
-            showTutorial(19);
+            showTutorial(TutLowMoney);
         else
             colourGroupScan();
     }
@@ -128,7 +129,7 @@ void GameController::touchAwaitAction(int, int16_t square) {
     if (isPropertySquare(square)) {
         m_managePropSel = square;
         m_keepManagePropSel = 1;
-        playSFX(SFXSelectSquare, 0);
+        _playSFX(SfxSelect, 0);
         setState(StateManage);
     }
 }
@@ -192,5 +193,5 @@ void GameController::colourGroupScan() {
     auto* focus = new TutorialGroupFocus();
     focus->m_iSquare = otherSquare;
     focus->m_iGroup = group;
-    if (!showTutorial(4, reinterpret_cast<intptr_t>(focus))) delete focus;
+    if (!showTutorial(TutGroupOneMissing, reinterpret_cast<intptr_t>(focus))) delete focus;
 }

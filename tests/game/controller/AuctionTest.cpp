@@ -87,6 +87,34 @@ TEST_F(Auction, TwoWithdrawAfterTheFirstBidAndTheLeaderWins) {
     EXPECT_EQ(countPosted(S::kAuctionHide), 1u);
 }
 
+TEST_F(Auction, TheWinIsLoggedOnceWithThePriceAndAnnouncedOnce) {
+    StringPackBuilder b;
+    b.strings = {{0xEDC588D5, u"won[%s,%s,%s]"}, {0xB28BA8D0, u"wins[%s,%s]"}};
+    pellix::PxResourceManager* resources = pellix::PxResourceManager::instantiate();
+    resources->loadDictionary("no-such-folder/strings_%s", "dat");
+    const auto bytes = b.bytes();
+    ASSERT_NE(resources->getStrings()->addStrings(bytes.data(), bytes.size()), pellix::PxDictionary::kPackRefused);
+    probe(*c).m_strings = resources->getStrings();
+    startAuction(3, 3, AuctionOpen);
+    stepToPersonOrEnd();
+    answer(E::kEventAuctionBid, 50);
+    for (int k = 0; k < 2; ++k) {
+        stepToPersonOrEnd();
+        answer(E::kEventAuctionWithdraw);
+    }
+    logLines.clear();
+    floatingTexts.clear();
+    stepToPersonOrEnd();
+    ASSERT_EQ(c->getNetGame()->getPropertyOwner(kSquare), 1);
+    const auto told = [](const std::vector<std::string>& lines, const char* prefix) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(told(logLines, "won["), 1);
+    EXPECT_EQ(told(logLines, "wins["), 0);
+    EXPECT_EQ(told(floatingTexts, "won["), 0);
+    EXPECT_EQ(told(floatingTexts, "wins["), 1);
+}
+
 TEST_F(Auction, AFullRoundOfPassesEndsWithoutAWinner) {
     StringPackBuilder b;
     b.strings = {{0x689EE680, u"no-winner[%s]"}};

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+#include <map>
 #include <string>
 
 #include "engine/core/PxDictionary.h"
@@ -27,6 +30,7 @@ protected:
             [](void* self, uint32_t id, intptr_t param) {
                 auto* t = static_cast<Callbacks*>(self);
                 t->posted.push_back({id, param});
+                t->recordText(id, param);
                 // The record is freed once handled: its effect is read now.
                 if (id == S::kParticlesMoney)
                     t->particles.push_back(
@@ -36,16 +40,35 @@ protected:
         // A string table whose texts show their arguments, so a log line shows which text it took and in what
         // order the arguments went.
         StringPackBuilder b;
-        b.strings = {
-            {0x4FDA40A0, u"card-out[%s,%s,%s]"}, {0xED7193B2, u"card-in[%s,%s,%s]"}, {0x143D2C6C, u"sold[%s,%d,%s]"},
-            {0x397489DA, u"built[%s,%d,%s]"},    {0x773A18B0, u"built1[%s,%s]"},     {0x13BC7FF4, u"hotel[%s,%s]"},
-            {0xE0DB52C1, u"hotelgone[%s,%s]"},   {0x845D3585, u"sold1[%s,%s]"},      {kTokenName, u"Kite"}};
+        b.strings = {{0x4FDA40A0, u"card-out[%s,%s,%s]"},
+                     {0xED7193B2, u"card-in[%s,%s,%s]"},
+                     {0x143D2C6C, u"sold[%s,%d,%s]"},
+                     {0x397489DA, u"built[%s,%d,%s]"},
+                     {0x773A18B0, u"built1[%s,%s]"},
+                     {0x13BC7FF4, u"hotel[%s,%s]"},
+                     {0xE0DB52C1, u"hotelgone[%s,%s]"},
+                     {0x845D3585, u"sold1[%s,%s]"},
+                     {kTokenName, u"Kite"},
+                     {0x95D3CAD9, u"go[%s,%s,%s]"},
+                     {0x253742D4, u"draws[%s,%s,%s]"},
+                     {0xE1A8821A, u"traded[%s,%s]"},
+                     {0x4F87704A, u"gets[%s,%s,%s]"},
+                     {0x82FC0688, u"%s"},
+                     {0x5DA25FF4, u"%s"}};
+        Game& rules = *c->getNetGame();
+        b.strings.push_back({rules.getPropertyName(0), u"Gate"});
+        b.strings.push_back({rules.getStringForDeck(1, 1), u"Hall card"});
+        // A card text with a line break, as the card view shows it.
+        b.strings.push_back({rules.getStringForCard(1, 3), u"Sold your|bicycle."});
         addTable(b);
         probe(*c).m_strings = pellix::PxResourceManager::getInstance()->getStrings();
-        beginFirstTurn(2);
+        beginFirstTurn(seats());
         posted.clear();
         particles.clear();
+        logLines.clear();
+        floatingTexts.clear();
     }
+    virtual int seats() const { return 2; }
     void TearDown() override {
         pellix::PxUtil::setLanguage(m_language);
         probe(*c).m_strings = nullptr;  // borrowed from the table that goes now
@@ -89,7 +112,7 @@ TEST_F(Callbacks, AnAmountOfZeroDoesNothingAtAll) {
     board.setPlayerMoneyStackVisible(HeadlessBoardManager::MoneyStackLarge, 0, true);
     money(0, 1, 0, MoneyReasonRent);
     EXPECT_TRUE(posted.empty());
-    EXPECT_EQ(c->lastSoundPlayed(), SFXNone);
+    EXPECT_EQ(c->lastSoundPlayed(), SfxNone);
     EXPECT_TRUE(board.isPlayerMoneyStackVisible(HeadlessBoardManager::MoneyStackLarge, 0));
     EXPECT_FALSE(board.isPlayerMoneyStackShadowVisible(0));
 }
@@ -124,7 +147,7 @@ TEST_F(Callbacks, RentEffectsAndMoneyParticles) {
         else
             EXPECT_EQ(effects, std::vector<intptr_t>{k.rentEffect});
         EXPECT_EQ(particlesEffect(), k.particles);
-        EXPECT_EQ(c->lastSoundPlayed(), SFXMoneyOut);  // the payer is on turn
+        EXPECT_EQ(c->lastSoundPlayed(), SfxMoneyPaid);  // the payer is on turn
         EXPECT_EQ(valuesOf(S::kFlyInNegative).size(), 1u);
     }
 }
@@ -134,7 +157,48 @@ TEST_F(Callbacks, GoMoneyShowsItsEffectAndThePositiveTextButNoParticles) {
     EXPECT_EQ(valuesOf(S::kParticlesShow), std::vector<intptr_t>{2});
     EXPECT_EQ(particlesEffect(), -1);
     EXPECT_EQ(valuesOf(S::kFlyInPositive).size(), 1u);
-    EXPECT_EQ(c->lastSoundPlayed(), SFXPassGo);
+    EXPECT_EQ(c->lastSoundPlayed(), SfxPassGo);
+}
+
+TEST_F(Callbacks, GoAndADrawnCardAreToldInTheLogAlone) {
+    money(-1, 0, 200, MoneyReasonGo);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(logLines[0].rfind("go[", 0), 0u) << logLines[0];
+    EXPECT_NE(logLines[0].find(",Gate,"), std::string::npos) << logLines[0];
+    EXPECT_NE(logLines[0].find("200"), std::string::npos) << logLines[0];
+    Game& g = *c->getNetGame();
+    g.m_lastDeck = 1;
+    g.m_lastCard[1] = 3;
+    c->setState(StateShowCard);
+    ui->processEvents();
+    ASSERT_EQ(logLines.size(), 2u);
+    EXPECT_EQ(logLines[1].rfind("draws[", 0), 0u) << logLines[1];
+    EXPECT_NE(logLines[1].find(",Hall card,Sold your bicycle.]"), std::string::npos) << logLines[1];
+    // The +200 and the card itself are on the screen already.
+    EXPECT_TRUE(floatingTexts.empty());
+}
+
+TEST_F(Callbacks, ATradeIsLoggedOnceAndAnnouncedOnce) {
+    Game& g = *c->getNetGame();
+    g.setPlayerAsPropertyOwner(1, 1);
+    g.initTrade(0, 1);
+    g.m_propertyFlaggedForTrade[1] = 1;
+    g.m_tradeApproved[0] = g.m_tradeApproved[1] = 1;
+    ASSERT_TRUE(g.doTrade());
+    ui->processEvents();
+    const auto traded = [&] {
+        return std::count_if(logLines.begin(), logLines.end(),
+                             [](const std::string& l) { return l.rfind("traded[", 0) == 0; });
+    };
+    EXPECT_EQ(traded(), 1) << "the trade itself";
+    EXPECT_EQ(logLines.size(), 2u) << "and the square that changed hands";
+    // A computers' trade then shows its message over the board, without a second line in the log.
+    floatingTexts.clear();
+    c->setState(StateTradeMessage);
+    ui->processEvents();
+    EXPECT_EQ(traded(), 1);
+    ASSERT_EQ(floatingTexts.size(), 1u);
+    EXPECT_EQ(floatingTexts[0].rfind("traded[", 0), 0u) << floatingTexts[0];
 }
 
 TEST_F(Callbacks, ACardPaymentToTheBankByThePlayerOnTurn) {
@@ -144,12 +208,12 @@ TEST_F(Callbacks, ACardPaymentToTheBankByThePlayerOnTurn) {
     EXPECT_EQ(particlesEffect(), 6);
     EXPECT_EQ(valuesOf(S::kFlyInNegative).size(), 1u);
     EXPECT_EQ(valuesOf(S::kFlyInPositive).size(), 0u);
-    EXPECT_EQ(c->lastSoundPlayed(), SFXMoneyOut);
+    EXPECT_EQ(c->lastSoundPlayed(), SfxMoneyPaid);
     posted.clear();
     money(-1, 0, 50, MoneyReasonCard);
     EXPECT_EQ(text().rfind("card-in[", 0), 0u) << text();
     EXPECT_EQ(particlesEffect(), 5);
-    EXPECT_EQ(c->lastSoundPlayed(), SFXMoneyIn);
+    EXPECT_EQ(c->lastSoundPlayed(), SfxMoneyReceived);
 }
 
 TEST_F(Callbacks, QuietReasonsShowNothingAndPlayNothing) {
@@ -158,11 +222,11 @@ TEST_F(Callbacks, QuietReasonsShowNothingAndPlayNothing) {
         posted.clear();
         money(0, 1, 30, reason);
         EXPECT_TRUE(posted.empty());
-        EXPECT_EQ(c->lastSoundPlayed(), SFXNone);
+        EXPECT_EQ(c->lastSoundPlayed(), SfxNone);
     }
     money(0, -1, 30, MoneyReasonMortgage);  // nothing shown, but a sound
     EXPECT_EQ(particlesEffect(), -1);
-    EXPECT_EQ(c->lastSoundPlayed(), SFXMoneyOut);
+    EXPECT_EQ(c->lastSoundPlayed(), SfxMoneyPaid);
 }
 
 TEST_F(Callbacks, MoneyStacksOnlyShrinkForThePayerAndOnlyGrowForTheReceiver) {
@@ -242,7 +306,7 @@ TEST_F(Callbacks, BuildingLogLines) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.oldLevel << " -> " << k.newLevel);
         probe(*c).m_text[0] = 0;
-        c->setSoundToPlay(SFXNone);
+        c->setSoundToPlay(SfxNone);
         GameController::buildingsChangedCB(c.get(), 0, 1, k.oldLevel, k.newLevel);
         const std::string t = text();
         const std::string p = k.prefix;
@@ -258,7 +322,7 @@ TEST_F(Callbacks, BuildingLogLines) {
             EXPECT_NE(t.find(p.substr(bar)), std::string::npos) << t;
         }
         c->updateSound();
-        EXPECT_EQ(c->lastSoundPlayed(), SFXBuild);
+        EXPECT_EQ(c->lastSoundPlayed(), SfxBuilding);
     }
 }
 
@@ -287,7 +351,7 @@ TEST_F(Callbacks, AnOwnerChangeByPlayerKind) {
     GameController::propertyChangedHandsCB(c.get(), 6, kNoOwner);
     ui->processEvents();
     EXPECT_EQ(board.markerParticles(), 1);
-    EXPECT_EQ(c->lastSoundPlayed(), SFXComputerBuys);
+    EXPECT_EQ(c->lastSoundPlayed(), SfxPropertyMarker);
     EXPECT_EQ(countPosted(S::kShowDock), 0u);
     EXPECT_EQ(board.ownerChanges(), 0);
 
@@ -337,3 +401,71 @@ TEST_F(Callbacks, JailIconsForAllFourSlots) {
 }
 
 }  // namespace
+
+// A card paid to or collected from each player reaches the controller as one payment between the drawer and the
+// bank. What the screens show must add up: coins between the drawer and each other player, one text with the whole
+// sum for the drawer, and every box at the rules' amount.
+class EachPlayerCards : public Callbacks {
+protected:
+    int seats() const override { return 4; }
+    std::map<int32_t, int32_t> boxes;           // each box's last amount
+    std::vector<std::array<int32_t, 3>> coins;  // effect, from, to
+    std::vector<std::string> flyIns;            // sign and text
+};
+
+TEST_F(EachPlayerCards, MoveTheCoinsBetweenTheDrawerAndEachPlayer) {
+    struct Case {
+        int32_t type;
+        int32_t drawerAfter, othersAfter;
+        bool toOthers;
+    } const cases[] = {{CardTypePayEachPlayer, 850, 1050, true}, {CardTypeCollectFromEachPlayer, 1030, 990, false}};
+    using Self = std::remove_pointer_t<decltype(this)>;
+    ui->setEventObserver(
+        [](void* self, uint32_t id, intptr_t param) {
+            auto* t = static_cast<Self*>(self);
+            if (id == S::kSetPlayerMoney) {
+                const auto* m = reinterpret_cast<const EventSetPlayerMoney*>(param);
+                t->boxes[m->m_iPlayer] = m->m_iMoney;
+            } else if (id == S::kParticlesMoney) {
+                const auto* m = reinterpret_cast<const EventParticlesMoneyBetweenPlayers*>(param);
+                t->coins.push_back({m->m_iEffect, m->m_sFromPlayer, m->m_sToPlayer});
+            } else if (id == S::kFlyInNegative || id == S::kFlyInPositive) {
+                const auto* text = reinterpret_cast<const Kestrin::dString*>(param);
+                t->flyIns.push_back((id == S::kFlyInPositive ? "+" : "-") +
+                                    std::string(text && text->chars() ? text->chars() : ""));
+            }
+        },
+        this);
+    Game& g = *c->getNetGame();
+    const int16_t drawer = g.getCurrentPlayerID();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        int16_t deck = -1, card = -1;
+        for (int16_t d = 0; d < 2; ++d)
+            for (int16_t n = 0; n < g.getCardsPerDeck(); ++n)
+                if (g.m_deckCards[d][n].m_type == k.type) deck = d, card = n;
+        ASSERT_GE(deck, 0) << "no such card in the pack";
+        for (int16_t p = 0; p < 4; ++p) player(p).m_money = 1000;
+        boxes.clear();
+        coins.clear();
+        flyIns.clear();
+        g.m_lastDeck = deck;
+        g.m_lastCard[deck] = card;
+        c->setState(StateShowCard);
+        settle();
+        c->onTouch(GameController::TouchCardDismissed);
+        settle();
+        ASSERT_EQ(player(drawer).getMoney(), k.drawerAfter) << "the pack's card changed";
+        for (int16_t p = 0; p < 4; ++p) {
+            EXPECT_EQ(player(p).getMoney(), p == drawer ? k.drawerAfter : k.othersAfter) << p;
+            EXPECT_EQ(boxes[p], player(p).getMoney()) << "box " << p;
+        }
+        std::vector<std::array<int32_t, 3>> expected;
+        for (int16_t p = 0; p < 4; ++p)
+            if (p != drawer) expected.push_back({20, k.toOthers ? drawer : p, k.toOthers ? p : drawer});
+        EXPECT_EQ(coins, expected);
+        const int32_t sum = 3 * std::abs(k.othersAfter - 1000);
+        ASSERT_EQ(flyIns.size(), 1u);
+        EXPECT_EQ(flyIns[0], (k.toOthers ? "-" : "+") + std::to_string(sum));
+    }
+}

@@ -11,6 +11,7 @@
 
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUtil.h"
+#include "game/controller/ControllerRecords.h"
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
@@ -19,6 +20,7 @@
 #include "tests/game/controller/GameControllerProbe.h"
 #include "tests/game/controller/HeadlessNeighbours.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
+#include "uikit/foundation/dString.h"
 
 class ControllerTest : public PrefsTestDir {
 protected:
@@ -52,7 +54,21 @@ protected:
     }
 
     static void observe(void* self, uint32_t id, intptr_t param) {
-        static_cast<ControllerTest*>(self)->posted.push_back({id, param});
+        auto* t = static_cast<ControllerTest*>(self);
+        t->posted.push_back({id, param});
+        t->recordText(id, param);
+    }
+    // The texts of the event log's lines and of the texts that fly over the board, read as they are handled (the
+    // records go with that).
+    void recordText(uint32_t id, intptr_t param) {
+        if (!param) return;
+        if (id == ScreenEvents::kEventLogLine) {
+            const Kestrin::dString* text = reinterpret_cast<const EventLogParam*>(param)->m_pText;
+            logLines.push_back(text && text->chars() ? text->chars() : "");
+        } else if (id == ScreenEvents::kFloatingText) {
+            const auto* text = reinterpret_cast<const Kestrin::dString*>(param);
+            floatingTexts.push_back(text->chars() ? text->chars() : "");
+        }
     }
 
     // A local game of `players` seats, seat 0 human or else the last seat (a local game without a human is over at
@@ -111,4 +127,5 @@ protected:
     std::unique_ptr<GameController> c;
     HeadlessScreenManager* ui = nullptr;
     std::vector<std::pair<uint32_t, intptr_t>> posted;
+    std::vector<std::string> logLines, floatingTexts;
 };

@@ -8,9 +8,12 @@
 #include <set>
 
 #include "content/audio/SoundListWriter.h"
+#include "content/strings/StringPackWriter.h"
 #include "engine/core/PxAudioEffectManager.h"
+#include "engine/core/PxDictionary.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxOpenALMgr.h"
+#include "game/net/vNetworkMgr.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "services/content/ContentManager.h"
 #include "tests/game/controller/ControllerFixture.h"
@@ -517,6 +520,10 @@ TEST_F(Saves, SaveAndQuitFromThePauseMenuThenLoadFromTheLoadScreen) {
         frame();
         settle();
     }
+    // Tutorials on, two of them shown already: after the load they are not shown again.
+    c->getNetGame()->setGenericTutorialsEnabled(1);
+    c->getNetGame()->setTutorialDisplayed(0, 1);
+    c->getNetGame()->setTutorialDisplayed(19, 1);
     std::vector<char> before(4000);
     const size_t length = c->getNetGame()->saveGame(before.data(), before.size(), 5, 0);
     before.resize(length);
@@ -546,6 +553,10 @@ TEST_F(Saves, SaveAndQuitFromThePauseMenuThenLoadFromTheLoadScreen) {
     settle();
     EXPECT_TRUE(c->getNetGame()->isGameInProgres());
     EXPECT_EQ(c->getSaveSlot(), 0);
+    EXPECT_TRUE(c->getNetGame()->areTutorialsEnabled());
+    EXPECT_TRUE(c->getNetGame()->getTutorialDisplayed(0));
+    EXPECT_TRUE(c->getNetGame()->getTutorialDisplayed(19));
+    EXPECT_FALSE(c->showTutorial(19));
 }
 
 // A save and quit whose save fails leaves the game where it is with the failure dialog, even while an earlier
@@ -605,34 +616,32 @@ TEST_F(Saves, LogLinesFlyOverTheBoardUnlessTheyAreThePlayersOwn) {
 
 class RecordingPlatform : public GameController::PlatformServices {
 public:
-    const char* setting(const char* name) override {
-        asked.push_back(name);
-        value = std::string("file:///pages/") + name;
-        return value.c_str();
-    }
+    const char* contentFolder() override { return folder; }
     int openBrowser(const char* uri) override {
         opened.push_back(uri);
-        return 0;
+        return answer;
     }
-    std::vector<std::string> asked, opened;
-    std::string value;
+    const char* folder = "/opt/quor vane/app";
+    int answer = 0;
+    std::vector<std::string> opened;
 };
 
+// Each language's page is a file of the pack, opened by its file address; English has two codes and one page.
 TEST_F(FrontEnd, LegalPagesOpenThePageOfTheLanguage) {
     struct Case {
         uint32_t event, language;
-        const char* setting;
+        const char* address;
     };
     const Case cases[] = {
-        {kEventShowLicence, 1, "legal.licence.en"},
-        {kEventShowLicence, 2, "legal.licence.en"},
-        {kEventShowPrivacy, 4, "legal.privacy.fr"},
-        {kEventShowTerms, 8, "legal.terms.de"},
-        {kEventShowTerms, 16, "legal.terms.es"},
-        {kEventShowLicence, 32, "legal.licence.it"},
-        {kEventShowPrivacy, 64, "legal.privacy.ja"},
-        {kEventShowTerms, 128, "legal.terms.ko"},
-        {kEventShowLicence, 512, "legal.licence.zh"},
+        {kEventShowLicence, 1, "file:///opt/quor%20vane/app/legal/licence_en.html"},
+        {kEventShowLicence, 2, "file:///opt/quor%20vane/app/legal/licence_en.html"},
+        {kEventShowPrivacy, 4, "file:///opt/quor%20vane/app/legal/privacy_fr.html"},
+        {kEventShowTerms, 8, "file:///opt/quor%20vane/app/legal/terms_de.html"},
+        {kEventShowTerms, 16, "file:///opt/quor%20vane/app/legal/terms_es.html"},
+        {kEventShowLicence, 32, "file:///opt/quor%20vane/app/legal/licence_it.html"},
+        {kEventShowPrivacy, 64, "file:///opt/quor%20vane/app/legal/privacy_ja.html"},
+        {kEventShowTerms, 128, "file:///opt/quor%20vane/app/legal/terms_ko.html"},
+        {kEventShowLicence, 512, "file:///opt/quor%20vane/app/legal/licence_zh.html"},
         {kEventShowLicence, 256, nullptr},
         {kEventShowTerms, 3, nullptr},
     };
@@ -642,22 +651,47 @@ TEST_F(FrontEnd, LegalPagesOpenThePageOfTheLanguage) {
         SCOPED_TRACE(k.language);
         platform.opened.clear();
         pellix::PxUtil::setLanguage(k.language);
-        const char* name = GameController::legalPageSetting(k.event, k.language);
         c->handleEvent(k.event, 0);
-        if (!k.setting) {
-            EXPECT_EQ(name, nullptr);
+        EXPECT_EQ(ui->getShownDialog(), nullptr);
+        if (!k.address) {
             EXPECT_TRUE(platform.opened.empty());
             continue;
         }
-        ASSERT_NE(name, nullptr);
-        EXPECT_STREQ(name, k.setting);
         ASSERT_EQ(platform.opened.size(), 1u);
-        EXPECT_EQ(platform.opened[0], std::string("file:///pages/") + k.setting);
+        EXPECT_EQ(platform.opened[0], k.address);
     }
-    // Without the platform nothing opens.
     GameController::setPlatformServices(nullptr);
-    pellix::PxUtil::setLanguage(1);
-    EXPECT_FALSE(c->showLegalPage(kEventShowLicence));
+}
+
+// Without a browser to open it (none installed, no launcher, no platform) the game says so.
+TEST_F(FrontEnd, APageNoBrowserOpensIsSaidInTheGamesWords) {
+    std::vector<uint8_t> pack;
+    ASSERT_TRUE(Quorvane::Content::Strings::writeStringPack({{0xe27b4d58, u"No browser here."}}, pack));
+    pellix::PxDictionary strings;
+    strings.addStrings(pack.data(), pack.size());
+    c->setStringTable(&strings);
+    RecordingPlatform platform;
+    platform.answer = 1;
+    pellix::PxUtil::setLanguage(4);
+    for (GameController::PlatformServices* services : {static_cast<GameController::PlatformServices*>(&platform),
+                                                       static_cast<GameController::PlatformServices*>(nullptr)}) {
+        GameController::setPlatformServices(services);
+        ui->hideAll();
+        EXPECT_FALSE(c->showLegalPage(kEventShowPrivacy));
+        const DialogInit* d = ui->getShownDialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->m_iKind, DialogInit::KindMessage);
+        ASSERT_NE(d->m_pMessage, nullptr);
+        EXPECT_TRUE(std::u16string(d->m_pMessage) == u"No browser here.");
+    }
+    EXPECT_EQ(platform.opened.size(), 1u);
+    // A language without pages opens nothing and says nothing.
+    ui->hideAll();
+    pellix::PxUtil::setLanguage(256);
+    EXPECT_FALSE(c->showLegalPage(kEventShowPrivacy));
+    EXPECT_EQ(ui->getShownDialog(), nullptr);
+    GameController::setPlatformServices(nullptr);
+    c->setStringTable(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -672,8 +706,8 @@ protected:
         const auto files = audio::defaultEffectFiles();
         for (size_t k = 0; k < files.size(); ++k)
             writeBytes(audio::defaultSoundEffects()[k].file + ".bin", audio::writeEffectFile(files[k]));
-        c->unloadSounds(0);
-        c->loadSounds(0);
+        c->unloadSounds(SoundCategoryGame);
+        c->loadSounds(SoundCategoryGame);
         ASSERT_EQ(GameControllerProbe::s_soundEffectCount, 13);
         manager().stopAllSounds(true);
     }
@@ -690,31 +724,31 @@ protected:
 TEST_F(Sounds, APausedNetworkGamePlaysOnlyForcedSounds) {
     c->getNetGame()->setNetGame(true);
     c->setPaused(true);
-    c->playSFX(9, 0);
+    c->_playSFX(static_cast<SFX>(9), 0);
     EXPECT_TRUE(queued().empty());
-    c->playSFX(9, 1);
+    c->_playSFX(static_cast<SFX>(9), 1);
     EXPECT_EQ(queued(), (std::vector<long>{9}));
     c->getNetGame()->setNetGame(false);
-    c->playSFX(12, 0);  // a paused local game plays; a sound at once goes first
+    c->_playSFX(static_cast<SFX>(12), 0);  // a paused local game plays; a sound at once goes first
     EXPECT_EQ(queued(), (std::vector<long>{12, 9}));
     c->setPaused(false);
 }
 
 TEST_F(Sounds, OnlyTheLastQueuedSoundPlaysAndOnesBeyondTheListNever) {
-    c->setSoundToPlay(1);
-    c->setSoundToPlay(11);
+    c->setSoundToPlay(static_cast<SFX>(1));
+    c->setSoundToPlay(static_cast<SFX>(11));
     EXPECT_TRUE(c->updateSound());
     c->updateSound();
     EXPECT_EQ(queued(), (std::vector<long>{11}));
-    c->playSFX(13, 1);
-    c->playSFX(-1, 1);
+    c->_playSFX(static_cast<SFX>(13), 1);
+    c->_playSFX(SfxNone, 1);
     EXPECT_EQ(queued().size(), 1u);
 }
 
 TEST_F(Sounds, EachSoundNumberStartsTheListsEffectOfThatIndex) {
     for (int32_t sfx = 0; sfx <= 12; ++sfx) {
         manager().stopAllSounds(true);
-        c->playSFX(sfx, 1);
+        GameController::playSFX(c.get(), static_cast<SFX>(sfx), 1);  // the hook the screens play through
         ASSERT_EQ(queued(), (std::vector<long>{sfx})) << sfx;
         auto* e = static_cast<pellix::PxAudioEffect*>(manager().queuedEffects().getFirst());
         EXPECT_EQ(e, &GameControllerProbe::s_soundEffects[sfx]);
@@ -726,7 +760,7 @@ TEST_F(Sounds, EachSoundNumberStartsTheListsEffectOfThatIndex) {
 }
 
 TEST_F(Sounds, ResumingUnpausesTheEffects) {
-    c->playSFX(9, 1);
+    c->_playSFX(static_cast<SFX>(9), 1);
     manager().update(10u);
     pellix::PxAudioEffect& passGo = GameControllerProbe::s_soundEffects[9];
     ASSERT_TRUE(passGo.m_bRunning);
@@ -816,6 +850,35 @@ TEST_F(FrontEnd, RegainingTheFocusOffersThePauseScreenDuringAGame) {
     EXPECT_EQ(pausePosts([&] { probe(*c).m_state = StateGameOver; }), -1);
     EXPECT_EQ(pausePosts([&] { probe(*c).m_state = StateStartNewGame; }), -1);
     EXPECT_EQ(pausePosts([&] { probe(*c).m_state = StateMainMenu; }), -1);
+}
+
+// Going to the background leaves a game only when network play is under way or being looked for or offered:
+// an idle manager (no browser, no published service, a Bluetooth link that is neither client nor host) does not.
+TEST_F(FrontEnd, TheBackgroundLeavesOnlyANetworkGameOrAnActiveManager) {
+    struct Case {
+        const char* what;
+        ConnectionType type;
+        bool browse;
+        bool leaves;
+    } const cases[] = {
+        {"idle local manager", ConnectionTypeWiFi, false, false},
+        {"browsing local manager", ConnectionTypeWiFi, true, true},
+        {"idle Bluetooth manager", ConnectionTypeBluetooth, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        beginFirstTurn();
+        c->setNetworkManagerForConnectionType(k.type);
+        if (k.browse) static_cast<vNetworkMgr*>(c->getNetMgr())->startNetBrowser(CM::kDefaultRulesId);
+        ui->processEvents();
+        posted.clear();
+        c->applicationEnteringBackground();
+        ui->processEvents();
+        EXPECT_EQ(countPosted(ScreenEvents::kHideDialog), k.leaves ? 1u : 0u);
+        EXPECT_EQ(c->getNetGame()->isGameInProgres(), !k.leaves);
+        c->adoptNetworkManager(nullptr);
+        c->exitGameToMainMenu();
+    }
 }
 
 TEST_F(FrontEnd, EndingTheProcessWritesTheOptions) {

@@ -57,9 +57,6 @@ TEST_F(Manage, TouchesOpenTheManageScreenOfTheSelectedGroupOnly) {
             EXPECT_EQ(board.getCardBeingShown(), k.touched);
             EXPECT_EQ(manage.m_bUnowned, 1);  // nobody owns it: only the always-filled fields
             EXPECT_EQ(manage.m_iOwner, -1);
-            // The screen is titled with the touched square's name.
-            EXPECT_EQ(manage.m_uiNameId, c->getNetGame()->getPropertyName(static_cast<uint16_t>(k.touched)));
-            EXPECT_NE(manage.m_uiNameId, 0u);
         }
         TearDown();
         SetUp();
@@ -97,6 +94,20 @@ TEST_F(Manage, TheGroupValueCountsTheShownSquaresLevelOnEverySquare) {
     EXPECT_EQ(manage.m_iValue, g.getPropertyCost(8) + 2 * g.getPropertyHouseCost(8));
 }
 
+// A mortgaged square stands at level -1 in the rules: what was invested in it is still its price.
+TEST_F(Manage, AMortgagedSquareHasItsPriceInvested) {
+    Game& g = *c->getNetGame();
+    for (int16_t s : {6, 8, 9}) g.m_propertyOwner[s] = 0;
+    g.setPropertyAsMortgaged(8, 1);
+    ASSERT_EQ(g.getPropertyHouses(8), -1);
+    manageAt(6);
+    c->squareTapped(8);
+    settle();
+    EXPECT_EQ(manage.m_bMortgaged, 1);
+    EXPECT_EQ(manage.m_iValue, g.getPropertyCost(8));
+    EXPECT_EQ(manage.m_iGroupValue, g.getPropertyCost(6) + g.getPropertyCost(8) + g.getPropertyCost(9));
+}
+
 TEST_F(Manage, AddingAHousePostsTheBankLine) {
     Game& g = *c->getNetGame();
     for (int16_t s : {1, 3}) g.m_propertyOwner[s] = 0;
@@ -109,7 +120,7 @@ TEST_F(Manage, AddingAHousePostsTheBankLine) {
     settle();
     ASSERT_EQ(countPosted(S::kHouseInfo), 1u);
     EXPECT_EQ(house.m_bPendingChanges, 1);
-    EXPECT_EQ(g.getHousesBeingBuilt(3), 1);
+    EXPECT_EQ(g.getPropertyHousesBeingBuilt(3), 1);
     EXPECT_GT(house.m_iBuildCost, 0);
 }
 
@@ -127,7 +138,7 @@ TEST_F(Manage, AChangeWaitsForTheBankLineAndThenMayBeApplied) {
     // Until the build screen has shown the new bank line, a second change is ignored.
     EXPECT_TRUE(c->getFlags() & FlagManageBusy);
     change(0);
-    EXPECT_EQ(g.getHousesBeingBuilt(1), 0);
+    EXPECT_EQ(g.getPropertyHousesBeingBuilt(1), 0);
     settle();  // the bank line shows and the build screen says so
     EXPECT_FALSE(c->getFlags() & FlagManageBusy);
     c->onTouch(GameController::TouchApplyBuildings);  // apply: the build question, answered yes
@@ -177,33 +188,44 @@ TEST_F(Manage, TheBuildScreenIsServedOnlyToAPersonHereWithNoDialog) {
     EXPECT_EQ(countPosted(S::kHideBuildButtons), 1u);
 }
 
-// The dock's manage button brings the build screen up: a person who holds no whole group free of mortgages finds
-// nothing on it and is told why; one who looks at a square's deed is not.
-TEST_F(Manage, TheBuildScreenSaysWhyItOffersNothing) {
+// Manage opens on the squares, to mortgage as much as to build: it says nothing of building. A person who then asks
+// for the build view (Build, after Odds) and holds no whole group free of mortgages finds nothing on it and is told
+// why, once; one who looks at a square's deed is not.
+TEST_F(Manage, TheBuildViewSaysWhyItOffersNothingWhenAskedFor) {
+    enum How { kManage, kBuildAfterOdds, kDeed };
     struct Case {
         const char* name;
         std::vector<int16_t> owned;
         int16_t mortgaged;  // -1: none
-        bool byDock;        // else by a touch on square 1
+        How how;
         bool told;
     } const cases[] = {
-        {"nothing owned", {}, -1, true, true},
-        {"two streets of a group of three", {6, 8}, -1, true, true},
-        {"a whole group with a street mortgaged", {1, 3}, 1, true, true},
-        {"a whole group, not the one shown first", {6, 8, 9}, -1, true, false},
-        {"a look at a deed", {}, -1, false, false},
+        {"manage with nothing owned", {}, -1, kManage, false},
+        {"manage with two streets of a group of three", {6, 8}, -1, kManage, false},
+        {"build with nothing owned", {}, -1, kBuildAfterOdds, true},
+        {"build with two streets of a group of three", {6, 8}, -1, kBuildAfterOdds, true},
+        {"build with a whole group, a street mortgaged", {1, 3}, 1, kBuildAfterOdds, true},
+        {"build with a whole group, not the one shown first", {6, 8, 9}, -1, kBuildAfterOdds, false},
+        {"a look at a deed", {}, -1, kDeed, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Game& g = *c->getNetGame();
         for (int16_t s : k.owned) g.m_propertyOwner[s] = 0;
         if (k.mortgaged >= 0) g.setPropertyAsMortgaged(k.mortgaged, 1);
-        if (k.byDock)
-            c->handleEvent(E::kEventDockManage, 0);
-        else
+        if (k.how == kDeed)
             c->squareTapped(1);
+        else
+            c->handleEvent(E::kEventDockManage, 0);
         ASSERT_EQ(c->getState(), StateManage);
         settle();
+        if (k.how == kBuildAfterOdds) {
+            EXPECT_EQ(ui->getShownDialog(), nullptr) << "on opening";
+            c->handleEvent(E::kEventDockHideManage, 0);
+            settle();
+            c->handleEvent(E::kEventDockShowManage, 0);
+            settle();
+        }
         const DialogInit* shown = ui->getShownDialog();
         ASSERT_EQ(shown != nullptr, k.told);
         if (shown) {

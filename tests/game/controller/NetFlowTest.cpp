@@ -10,6 +10,7 @@
 #include "game/net/vBluetoothMgr.h"
 #include "game/net/vNetFuns.h"
 #include "runtime/codec/ByteCodec.h"
+#include "services/content/ContentManager.h"
 #include "tests/game/controller/ControllerFixture.h"
 #include "tests/game/controller/GameControllerProbe.h"
 #include "tests/game/net/NetTestKit.h"
@@ -313,5 +314,43 @@ TEST_F(NetFlow, DockOffersChatAndRemovalOverTheLocalNetwork) {
         EXPECT_EQ(mask & 0x84000u, k.bits) << std::hex << mask;
         TearDown();
         SetUp();
+    }
+}
+
+// Rejoining a saved game takes up its rule set with that set's UI, as the menus would have it.
+TEST_F(NetFlow, RejoiningSelectsTheSavedRuleSetWithItsUI) {
+    ContentManager* content = ContentManager::getInstance();
+    GameControllerProbe::s_uiRuleSet = 0;
+    probe(*c).m_reconnectInfo.m_ruleSetId = ContentManager::kDefaultRulesId;
+    ASSERT_FALSE(c->isUIForRuleSetActive(ContentManager::kDefaultRulesId));
+    c->handleEvent(E::kEventRejoinChosen, 0);
+    EXPECT_EQ(GameControllerProbe::s_uiRuleSet, ContentManager::kDefaultRulesId);
+    EXPECT_EQ(content->getActiveUIID(), ContentManager::kClassicUIPackId);
+    EXPECT_TRUE(c->getNetGame()->isNetGame());
+    EXPECT_FALSE(c->isServer());
+    EXPECT_EQ(probe(*c).m_lobbyReady, 1);
+}
+
+// A host's wait for a client it accepted ends when the set-up takes or refuses the client, over either link;
+// only the local network answers the join with a packet.
+TEST_F(NetFlow, AnAcceptedOrRefusedClientEndsTheWaitOnEitherLink) {
+    for (const uint32_t event : {E::kEventClientJoinAccepted, E::kEventClientJoinRefused}) {
+        for (const ConnectionType type : {ConnectionTypeWiFi, ConnectionTypeBluetooth}) {
+            SCOPED_TRACE(std::to_string(event) + (type == ConnectionTypeWiFi ? " local" : " Bluetooth"));
+            if (type == ConnectionTypeWiFi) {
+                net = new net_test::RecordingNetMgr();
+                c->adoptNetworkManager(net);
+            } else {
+                c->setNetworkManagerForConnectionType(ConnectionTypeBluetooth);
+            }
+            INetMgr* manager = c->getNetMgr();
+            manager->startTimeoutTimer(10.0f, INetMgr::TimeOutWaitClient);
+            c->handleEvent(event, kConn);
+            EXPECT_FALSE(manager->timeoutTimerRunning(INetMgr::TimeOutWaitClient));
+            EXPECT_EQ(manager->getTimer(INetMgr::TimeOutWaitClient), -1.0f);
+            if (type == ConnectionTypeWiFi) {
+                EXPECT_EQ(net->sentOfType(PacketTypeLobby).size(), event == E::kEventClientJoinAccepted ? 1u : 0u);
+            }
+        }
     }
 }

@@ -117,9 +117,9 @@ TEST_F(OptionsPersistence, FirstStartGivesTheDefaults) {
     EXPECT_EQ(o.m_bTelemetry, 1);
     EXPECT_EQ(o.m_uiDice, 0u);
     EXPECT_EQ(nameOf(o.m_aName), u"Player");  // no string table: the built-in name
-    EXPECT_EQ(probe(c).m_reconnectInfo.m_uiHostAddress, 0u);
-    EXPECT_EQ(probe(c).m_reconnectInfo.m_usPort, 0);
-    EXPECT_EQ(probe(c).m_reconnectInfo.m_uiRuleSetId, 0x6246AD7Fu);
+    EXPECT_EQ(probe(c).m_reconnectInfo.m_hostAddress, 0u);
+    EXPECT_EQ(probe(c).m_reconnectInfo.m_hostPort, 0);
+    EXPECT_EQ(probe(c).m_reconnectInfo.m_ruleSetId, 0x6246AD7Fu);
     EXPECT_EQ(HeadlessScreenManager::getLanguageData()->m_bAskLanguage, 1);
     EXPECT_EQ(HeadlessScreenManager::getLanguageData()->m_uiLanguage, 0u);
 }
@@ -154,9 +154,9 @@ TEST_F(OptionsPersistence, EveryOptionSurvivesARestart) {
     // The telemetry choice and the name are read back too.
     EXPECT_EQ(o.m_bTelemetry, 0);
     EXPECT_EQ(nameOf(o.m_aName), u"Ada");
-    EXPECT_EQ(probe(c).m_reconnectInfo.m_uiHostAddress, 0xC0A80105u);
-    EXPECT_EQ(probe(c).m_reconnectInfo.m_usPort, 0xBEEF);
-    EXPECT_EQ(probe(c).m_reconnectInfo.m_uiRuleSetId, 0x12345678u);
+    EXPECT_EQ(probe(c).m_reconnectInfo.m_hostAddress, 0xC0A80105u);
+    EXPECT_EQ(probe(c).m_reconnectInfo.m_hostPort, 0xBEEF);
+    EXPECT_EQ(probe(c).m_reconnectInfo.m_ruleSetId, 0x12345678u);
     EXPECT_EQ(HeadlessScreenManager::getLanguageData()->m_uiLanguage, 5u);
     EXPECT_EQ(HeadlessScreenManager::getLanguageData()->m_bAskLanguage, 0);
 
@@ -268,8 +268,8 @@ TEST_F(OptionsPersistence, RecordsOfAnotherLengthOrDamagedCountAsMissing) {
     EXPECT_EQ(o.m_uiDice, 0u);
     EXPECT_EQ(o.m_bTelemetry, 1);
     EXPECT_EQ(nameOf(o.m_aName), u"Player");
-    EXPECT_EQ(probe(c).m_reconnectInfo.m_usPort, 0);
-    EXPECT_EQ(probe(c).m_reconnectInfo.m_uiRuleSetId, 0x6246AD7Fu);
+    EXPECT_EQ(probe(c).m_reconnectInfo.m_hostPort, 0);
+    EXPECT_EQ(probe(c).m_reconnectInfo.m_ruleSetId, 0x6246AD7Fu);
     EXPECT_EQ(HeadlessScreenManager::getLanguageData()->m_bAskLanguage, 1);
     EXPECT_EQ(HeadlessScreenManager::getLanguageData()->m_uiLanguage, 0u);
 }

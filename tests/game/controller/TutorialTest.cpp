@@ -205,6 +205,7 @@ TEST_F(Tutorials, ATokenPastGoIsPaidAndAHumanOnTurnIsToldOnce) {
     const int16_t me = g.getCurrentPlayerID();
     ASSERT_TRUE(player(me).isHuman());
     const int32_t money = player(me).getMoney();
+    player(me).m_passedGo = 1;  // his move went past Go
     g.setMoneyForPassingGo(0);  // house rules that pay nothing tell nothing
     c->tokenPassedGo(me);
     EXPECT_EQ(player(me).getMoney(), money);

@@ -39,7 +39,6 @@ TEST(UIEventRecords, DialogsTutorialsAndPrompts) {
 
     ManageInit m;
     EXPECT_EQ(m.m_iOwner, -1);
-    EXPECT_EQ(m.m_uiNameId, 0u);  // no name: the card keeps its fixed title
     EXPECT_EQ(m.m_iGroupValue, 0);
     EXPECT_EQ(m.m_pController, nullptr);
 

@@ -344,6 +344,25 @@ public:
     }
     PipeNetMgr* manager() { return static_cast<PipeNetMgr*>(c->getNetMgr()); }
 
+    // The host takes a saved network game up again: it loads the slot and asks for the set-up of a continued
+    // game, as the load screen and the set-up screen would; the client that comes back is put in its seat.
+    void continueHosting(Channel& channel, long slot) {
+        m_setup = GameSetupData();
+        m_started = m_playing = false;
+        m_continuing = true;
+        m_seatTaken = false;
+        c->adoptNetworkManager(new PipeNetMgr(channel, kClientConnection));
+        c->setUIFromRules();  // the menus run on the selected rule set's UI
+        c->loadWirelessGame(slot);
+        auto* request = new GameSetupRequestData();
+        request->m_bContinue = 1;
+        c->handleEvent(ControllerEvents::kEventNewGameSetup, reinterpret_cast<intptr_t>(request));
+        ui->processEvents();  // the set-up screen takes the set-up
+    }
+    // The continued game's set-up, once the client has its seat back.
+    bool seatTaken() const { return m_seatTaken; }
+    GameSetupData& setup() { return m_setup; }
+
     // Once both have started: the game runs. A game over or a game no longer in progress ends it.
     bool started() const { return m_started; }
     bool over() { return m_playing && (c->getState() == StateGameOver || !game().isGameInProgres()); }
@@ -396,7 +415,31 @@ private:
         if (id == 10071) delete reinterpret_cast<GameSetupData*>(param);
     }
     void answerScreenEvent(uint32_t id, intptr_t param) {
-        if (m_host) {
+        if (m_host && m_continuing) {
+            if (id == 10206) {  // the set-up of the continued game
+                m_setup = *reinterpret_cast<const GameSetupData*>(param);
+            } else if (id == 10089) {
+                const auto* check = reinterpret_cast<const GameSetupAvailabilityCheck*>(param);
+                auto* answer = new GameSetupAvailabilityCheck(*check);
+                answer->m_bRoom = 1;
+                c->enqueueEvent(ControllerEvents::kEventClientRoomAnswer, reinterpret_cast<intptr_t>(answer));
+            } else if (id == 10072) {  // the set-up screen gives a device back the seat it had
+                const auto* join = reinterpret_cast<const GameSetupClientJoin*>(param);
+                for (PlayerSelectData& seat : m_setup.m_aPlayers) {
+                    if (!seat.m_bActive || seat.m_uiSavedClientId != join->m_uiClientId) continue;
+                    seat.m_uiClientId = join->m_uiClientId;
+                    seat.m_uiConnection = join->m_uiConnection;
+                    seat.m_uiNetVersion = join->m_uiNetVersion;
+                    std::memcpy(seat.m_aName, join->m_aName, sizeof seat.m_aName);
+                    seat.m_bReady = 1;
+                    c->enqueueEvent(ControllerEvents::kEventClientJoinAccepted,
+                                    static_cast<intptr_t>(join->m_uiConnection));
+                    c->enqueueEvent(ControllerEvents::kEventSendLobbyUpdate, reinterpret_cast<intptr_t>(&m_setup));
+                    m_seatTaken = true;
+                    break;
+                }
+            }
+        } else if (m_host) {
             if (id == 10089) {  // may the connecting device join?
                 const auto* check = reinterpret_cast<const GameSetupAvailabilityCheck*>(param);
                 auto* answer = new GameSetupAvailabilityCheck(*check);
@@ -493,6 +536,8 @@ private:
     }
 
     bool m_host;
+    bool m_continuing = false;
+    bool m_seatTaken = false;
     std::mt19937 m_rng;
     HeadlessNeighbours m_neighbours;
     GameSetupData m_setup;
@@ -562,9 +607,147 @@ int runClient(Channel channel, int control, int report) {
     }
 }
 
+// A control byte if one has come (non-blocking).
+char pollControl(int control) {
+    pollfd pfd{control, POLLIN, 0};
+    char what = 0;
+    return ::poll(&pfd, 1, 0) > 0 && ::read(control, &what, 1) == 1 ? what : 0;
+}
+
+// The client of a game that is saved and continued: it joins when told ('G'), plays until told to leave ('L',
+// acknowledged with 'D'), joins again when told, and ends at 'Q'.
+int runReturningClient(Channel channel, int control, int report) {
+    Device d(false, 99);
+    bool inGame = false;
+    for (;;) {
+        const char what = inGame ? pollControl(control) : 0;
+        if (!inGame) {
+            char next = 0;
+            if (!readExactly(control, &next, 1, 60000)) return 3;
+            if (next == 'Q') return 0;
+            channel.fill();
+            channel.pending.clear();
+            d.join(channel);
+            inGame = true;
+            continue;
+        }
+        if (what == 'Q') return 0;
+        if (what == 'L') {
+            d.c->exitGameToMainMenu();
+            inGame = false;
+            sendReport(report, 'D', 0, {});
+            continue;
+        }
+        d.frame();
+    }
+}
+
+// The host's saved game as it is (version 5, network seats).
+std::vector<char> rawSave(NetGame& g) {
+    std::vector<char> out(3000);
+    out.resize(g.saveGame(out.data(), out.size(), 5, 1));
+    return out;
+}
+
 }  // namespace
 
 class NetLoopback : public PrefsTestDir {};
+
+// The host saves a network game in which the computer seats own squares, both devices leave it; the host loads
+// it again, builds the set-up of a continued game, the client comes back into its seat through the lobby, and
+// the game the host then starts is the one it saved.
+TEST_F(NetLoopback, AGameContinuedByItsHostIsTheOneSaved) {
+    int toClient[2], toHost[2], control[2], report[2];
+    ASSERT_EQ(::pipe(toClient), 0);
+    ASSERT_EQ(::pipe(toHost), 0);
+    ASSERT_EQ(::pipe(control), 0);
+    ASSERT_EQ(::pipe(report), 0);
+    for (int fd : {toClient[0], toHost[0]}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(toClient[1]);
+        ::close(toHost[0]);
+        ::close(control[1]);
+        ::close(report[0]);
+        Channel ch;
+        ch.in = toClient[0];
+        ch.out = toHost[1];
+        if (!std::getenv("QV_NET_LOOPBACK_VERBOSE")) std::freopen("/dev/null", "w", stderr);
+        ::_exit(runReturningClient(ch, control[0], report[1]));
+    }
+    ::close(toClient[0]);
+    ::close(toHost[1]);
+    ::close(control[0]);
+    ::close(report[1]);
+    Channel ch;
+    ch.in = toHost[0];
+    ch.out = toClient[1];
+    auto waitForClient = [&] {
+        Report r;
+        return pollReport(report[0], r, 60000) && r.kind == 'D';
+    };
+    {
+        Device d(true, 7);
+        d.host(ch);
+        ASSERT_TRUE(writeAll(control[1], "G", 1));
+        // Played until a computer seat owns a square, at a turn's start.
+        auto computersOwn = [&d] {
+            NetGame& g = d.game();
+            for (int16_t s = 0; s < kNumSquares; ++s)
+                if (g.getPropertyOwner(s) >= 2) return true;
+            return false;
+        };
+        GameBudget budget;
+        bool ready = false;
+        while (!ready && !d.over() && budget.more()) {
+            d.frame();
+            ready = d.newTurn() && d.game().getCurrentTurn() >= 8 && computersOwn();
+        }
+        ASSERT_TRUE(ready) << "no turn with squares of the computer seats";
+        d.c->setPersistenceEnabled(true);
+        ASSERT_TRUE(d.c->performSave(true));
+        d.c->setPersistenceEnabled(false);
+        const long slot = d.c->getSaveSlot();
+        const std::vector<char> saved = rawSave(d.game());
+        ASSERT_TRUE(writeAll(control[1], "L", 1));
+        ASSERT_TRUE(waitForClient());
+        d.c->exitGameToMainMenu();
+
+        ch.fill();
+        ch.pending.clear();
+        d.continueHosting(ch, slot);
+        ASSERT_EQ(d.c->getState(), StateNetLobby);
+        ASSERT_TRUE(d.setup().m_Wireless.m_bContinue);
+        // The host's own seat is its, the client's waits for it, the computers' are ready.
+        const GameSetupData& continued = d.setup();
+        EXPECT_EQ(continued.m_Wireless.m_cMySlot, 0);
+        EXPECT_EQ(continued.m_Wireless.m_iConnectionType, ConnectionTypeWiFi);
+        EXPECT_EQ(continued.m_aPlayers[0].m_uiClientId, kHostNetId);
+        EXPECT_TRUE(std::u16string(continued.m_aPlayers[0].m_aName) == u"Host");
+        ASSERT_EQ(continued.m_aPlayers[1].m_uiSavedClientId, kClientNetId);
+        EXPECT_EQ(continued.m_aPlayers[1].m_uiClientId, 0u);
+        EXPECT_FALSE(continued.m_aPlayers[1].m_bReady);
+        for (int k : {2, 3}) EXPECT_TRUE(!continued.m_aPlayers[k].m_bHuman && continued.m_aPlayers[k].m_bReady) << k;
+        ASSERT_TRUE(writeAll(control[1], "G", 1));
+        GameBudget lobby;
+        while (!d.seatTaken() && lobby.more()) d.frame();
+        ASSERT_TRUE(d.seatTaken()) << "the client did not come back";
+        for (int k = 0; k < 5; ++k) d.frame();  // the join answer and the lobby update go out
+        d.c->handleEvent(ControllerEvents::kEventStartGame, reinterpret_cast<intptr_t>(&d.setup()));
+        ASSERT_EQ(d.c->getState(), StateResumeGame);
+        d.c->update(kFrame);  // the game goes on where it was saved
+        ASSERT_NE(d.c->getState(), StateResumeGame);
+        const std::vector<char> started = rawSave(d.game());
+        EXPECT_TRUE(saved == started) << difference(saved, started);
+        EXPECT_EQ(d.game().getNumberOfPlayers(), 4);
+    }
+    writeAll(control[1], "Q", 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
 
 TEST_F(NetLoopback, WholeGamesAgreeAfterEveryTurn) {
     int toClient[2], toHost[2], control[2], report[2];

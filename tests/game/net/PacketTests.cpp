@@ -177,6 +177,42 @@ TEST_F(Packets, EveryReadRefusesATruncatedPacket) {
     }
 }
 
+// A write's length is the whole buffer's: a packet placed at an offset has only what is left after it.
+TEST_F(Packets, EveryWriteKeepsWithinTheBufferAfterItsOffset) {
+    GamePacket game(CmdTradeOffer);
+    game.initPayload(12);
+    std::memset(game.getData(), 1, 12);
+    SyncGamePacket sync(CmdSyncGame);
+    sync.setDataSize(100);
+    GameStatePacket state(33);
+    state.initPayload(32);
+    std::memset(state.getData(), 2, 32);
+    SystemPacket sys(SysPlayerJoined);
+    LobbyPacket join(LobbyJoin);
+    LobbyPacket update(LobbyUpdate);
+    HouseRulesPacket rules(HouseRulesSet);
+    ChatPacket chat(1, 2);
+    chat.initMessage(9);
+    vPacket base;
+    vPacket* all[] = {&game, &sync, &state, &sys, &join, &update, &rules, &chat, &base};
+    constexpr unsigned long kOffset = 6;
+    constexpr char kGuard = 0x5C;
+    for (vPacket* p : all) {
+        SCOPED_TRACE(p->getType());
+        const long size = p->getSize();
+        // One byte short after the offset: nothing is written, the byte past the buffer's end included.
+        std::vector<char> buffer(kOffset + size + 8, kGuard);
+        EXPECT_EQ(p->write(buffer.data(), static_cast<long>(kOffset) + size - 1, kOffset), 0);
+        EXPECT_EQ(buffer[kOffset + size - 1], kGuard);
+        EXPECT_EQ(p->write(buffer.data(), 3, kOffset), 0);  // the offset itself past the end
+        // Exactly enough: the packet lies after the offset and the bytes before it are untouched.
+        ASSERT_EQ(p->write(buffer.data(), static_cast<long>(kOffset) + size, kOffset), size);
+        EXPECT_EQ(buffer[kOffset - 1], kGuard);
+        EXPECT_EQ(buffer[kOffset + size], kGuard);
+        EXPECT_EQ(static_cast<long>(Qel::IO::LoadU32(buffer.data() + kOffset)), size);
+    }
+}
+
 TEST_F(Packets, DeclaredSizesOutsideTheFormatAreRefused) {
     struct Case {
         const char* what;

@@ -95,7 +95,7 @@ TYPED_TEST(Building, StepPricesInsideOnePlan) {
     this->group2(0, 0, 0);
     int32_t flags;
     EXPECT_EQ(g.addAHouseToProperty(9, flags, 0, 1), 1);
-    EXPECT_EQ(g.getHousesBeingBuilt(9), 0);
+    EXPECT_EQ(g.getPropertyHousesBeingBuilt(9), 0);
     EXPECT_EQ(g.addAHouseToProperty(9, flags, 1, 1), 0);  // the free house
     EXPECT_EQ(g.addAHouseToProperty(8, flags, 1, 1), 50);
 }
@@ -166,7 +166,7 @@ TYPED_TEST(Building, CommitReportsAndSettles) {
     EXPECT_EQ(this->rec.built[1].newLevel, 2);
     EXPECT_EQ(this->P(0).getMoney(), 1500 - 55 - 150);  // 6 and 8 rise with 9
     EXPECT_EQ(g.getHousesBeforeBuild(9), 1);
-    EXPECT_EQ(g.getHousesBeingBuilt(9), 1);
+    EXPECT_EQ(g.getPropertyHousesBeingBuilt(9), 1);
     EXPECT_FALSE(g.isBuildInProgress());
     // A plan that sells pays the player; a plan that cannot be paid applies nothing.
     g.initBuilding(0);
@@ -188,7 +188,7 @@ TYPED_TEST(Building, CommitReportsAndSettles) {
     this->setCash(0, 10);
     EXPECT_FALSE(g.doBuilding(false));
     EXPECT_EQ(g.getPropertyHouses(9), 1);
-    EXPECT_EQ(g.getHousesBeingBuilt(9), 1);  // stays recorded
+    EXPECT_EQ(g.getPropertyHousesBeingBuilt(9), 1);  // stays recorded
 }
 
 TYPED_TEST(Building, FreeHouseIsTheDearestHouseOfThePlan) {
@@ -219,7 +219,7 @@ TYPED_TEST(Building, SellAllHousesInsideAPlan) {
     // each); the lift of 9 stays pending.
     EXPECT_EQ(money, 150);
     EXPECT_EQ(this->projected(), (std::vector<int16_t>{0, 0, 0}));
-    EXPECT_EQ(g.getHousesBeingBuilt(9), 1);
+    EXPECT_EQ(g.getPropertyHousesBeingBuilt(9), 1);
     EXPECT_EQ(g.getHousesInBank(), 32);
     EXPECT_EQ(g.getTotalBuildingCost(), 66 + 50 + 50 - 150);  // the lift of 9 costs 60 and 6 interest
     EXPECT_EQ(g.getTotalMoneyForSellingAllBuildingsInGroup(2), 50);

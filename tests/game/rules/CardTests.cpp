@@ -128,13 +128,15 @@ TYPED_TEST(Cards, MoveCards) {
         int16_t to;
         bool passedGo;
         bool special;
+        int32_t goMoney;  // what the move earns at Go
     };
     const Case cases[] = {
-        {"go back over Go", this->card(CardTypeGoBack, 3), 2, 39, false, false},
-        {"advance to a square", this->card(CardTypeAdvanceTo, 24), 30, 24, true, false},
-        {"next station past Go", this->card(CardTypeAdvanceToStation), 36, 5, true, true},
-        {"next works", this->card(CardTypeAdvanceToUtility), 13, 28, false, true},
-        {"go to jail", this->card(CardTypeGoToJail), 7, 10, false, false},
+        {"go back over Go", this->card(CardTypeGoBack, 3), 2, 39, false, false, 0},
+        {"advance to a square", this->card(CardTypeAdvanceTo, 24), 30, 24, true, false, 200},
+        {"advance to Go", this->card(CardTypeAdvanceTo, 0), 36, 0, true, false, 200},
+        {"next station past Go", this->card(CardTypeAdvanceToStation), 36, 5, true, true, 200},
+        {"next works", this->card(CardTypeAdvanceToUtility), 13, 28, false, true, 0},
+        {"go to jail", this->card(CardTypeGoToJail), 37, 10, false, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,6 +146,10 @@ TYPED_TEST(Cards, MoveCards) {
         EXPECT_EQ(this->P(0).getPosition(), c.to);
         EXPECT_EQ(this->P(0).hasPassedGo(), c.passedGo);
         EXPECT_EQ(g.getSpecialPayRentFlag(), c.special);
+        const int32_t cash = this->P(0).getMoney();
+        EXPECT_EQ(g.getGoMoneyForMove(0), c.goMoney);
+        EXPECT_EQ(g.payGoMoneyForMove(0), c.goMoney);
+        EXPECT_EQ(this->P(0).getMoney(), cash + c.goMoney);
         if (c.c.type != CardTypeGoToJail) {
             EXPECT_EQ(g.getPropertyLandedOnCount(c.to), 1);
         }

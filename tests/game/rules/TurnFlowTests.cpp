@@ -52,13 +52,58 @@ TYPED_TEST(TurnFlow, DoublesOutOfJailMoveButGiveNoSecondRoll) {
     g.nextTurn();  // player 1
     g.nextTurn();  // player 0, turn in jail
     EXPECT_EQ(this->P(0).getJailTurns(), 1);
+    this->roll(2, 5);
+    EXPECT_EQ(g.settleJailRoll(), JailRoll::Stays);
+    EXPECT_TRUE(this->P(0).isInJail());
+    EXPECT_TRUE(this->P(0).hasMovedThisTurn());  // his turn is over
+    this->P(0).m_movedThisTurn = 0;
     this->roll(4, 4);
-    this->P(0).getOutOfJail();
+    EXPECT_EQ(g.settleJailRoll(), JailRoll::Leaves);
+    EXPECT_FALSE(this->P(0).isInJail());
+    EXPECT_EQ(g.settleJailRoll(), JailRoll::NotInJail);
     EXPECT_EQ(g.moveCurrentPlayer(), 18);
     EXPECT_TRUE(this->P(0).hasMovedThisTurn());
     EXPECT_EQ(g.nextTurn(), 1);
     g.nextTurn();
     EXPECT_EQ(this->P(0).getJailTurns(), kNotInJail);
+}
+
+// Go money is the rules' answer for the move just made: the board only says when the walk gets there.
+TYPED_TEST(TurnFlow, WhatARollEarnsAtGo) {
+    auto& g = this->game;
+    struct Case {
+        const char* what;
+        int16_t from;
+        int16_t d1, d2;
+        int doublesBefore;  // doubles already thrown this turn
+        bool doubling;      // the house rule that pays twice for landing on Go
+        int16_t to;
+        int32_t goMoney;
+    };
+    const Case cases[] = {
+        {"a roll that stays short of Go", 3, 2, 3, 0, false, 8, 0},
+        {"a roll past Go", 37, 2, 3, 0, false, 2, 200},
+        {"a roll onto Go", 35, 2, 3, 0, false, 0, 200},
+        {"a roll onto Go, paid twice", 35, 2, 3, 0, true, 0, 400},
+        {"a roll past Go with the rule", 38, 1, 3, 0, true, 2, 200},
+        {"a roll from Go", 0, 3, 4, 0, true, 7, 0},
+        {"the third double goes to jail past nothing", 36, 3, 3, 2, false, kSquareJail, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        this->start(2);
+        g.nextTurn();
+        g.setGoMoneyDoubling(c.doubling ? 1 : 0);
+        g.m_doublesCount = static_cast<int16_t>(c.doublesBefore);
+        this->P(0).m_position = c.from;
+        this->roll(c.d1, c.d2);
+        EXPECT_EQ(g.moveCurrentPlayer(), c.to);
+        const int32_t cash = this->P(0).getMoney();
+        EXPECT_EQ(g.getGoMoneyForMove(0), c.goMoney);
+        EXPECT_EQ(g.payGoMoneyForMove(0), c.goMoney);
+        EXPECT_EQ(this->P(0).getMoney(), cash + c.goMoney);
+        EXPECT_EQ(g.getGoMoneyForMove(1), 0);  // the other player did not move
+    }
 }
 
 TYPED_TEST(TurnFlow, EliminatedPlayersAreSkipped) {

@@ -67,6 +67,11 @@ TEST(Simulator, ShortRunKeepsTheInvariantsAndRepeats) {
         EXPECT_GT(s.moves, s.totalTurns / 2);
         EXPECT_EQ(s.landings[kSquareGoToJail], 0);
         EXPECT_GT(s.landings[kSquareJail], s.landings[kSquareJail + 1]);
+        // Every move past Go is paid, as the board's walk pays it in the game: a lap is about six moves, so the
+        // salary comes to more than 200 for every ten moves (the games without a board once paid none).
+        const int64_t go = s.paidByReason[MoneyReasonGo];
+        EXPECT_EQ(go % 200, 0);
+        EXPECT_GT(go, 200 * (s.moves / 10));
     }
     EXPECT_EQ(turns[0], turns[1]);
 }

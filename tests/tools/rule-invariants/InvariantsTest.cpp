@@ -60,6 +60,12 @@ const Fault kFaults[] = {
     {"bank stock differs from its recount", [](NetGame& g, quorvane_rules::Invariants&) { --g.m_housesInBank; }},
     {"building plan left open", [](NetGame& g, quorvane_rules::Invariants&) { g.m_buildInProgress = 1; }},
     {"trade left open", [](NetGame& g, quorvane_rules::Invariants&) { g.m_tradeInProgress = 1; }},
+    {"passed Go and was not paid",
+     [](NetGame& g, quorvane_rules::Invariants& checks) {
+         g.getPlayer(0)->m_position = 38;
+         g.getPlayer(0)->move(4);
+         checks.moveEnded(0, 7);  // and nobody pays him
+     }},
 };
 
 class BrokenBoard : public RuleInvariants, public ::testing::WithParamInterface<Fault> {};
@@ -81,6 +87,25 @@ TEST_F(RuleInvariants, AMoneyLeakIsToldOnceAndTheNextTurnStartsFromWhatIsThere) 
     game.getPlayer(0)->m_money -= 10;
     checks.check(3);
     checks.check(4);
+    EXPECT_EQ(violations, 1);
+}
+
+TEST_F(RuleInvariants, AMoveIsCheckedForItsGoMoney) {
+    Player& p = *game.getPlayer(0);
+    p.m_position = 35;
+    p.move(5);  // onto Go, paid
+    checks.moveEnded(0, 1);
+    game.payGoMoneyForMove(0);
+    p.move(3);  // short of Go: nothing due
+    checks.moveEnded(0, 1);
+    p.m_position = 39;
+    p.move(2);  // past Go, but paid less than the house rules say
+    checks.moveEnded(0, 2);
+    game.changeMoney(-1, 0, 100, MoneyReasonGo);
+    checks.check(2);  // the end of the turn ends the wait
+    EXPECT_EQ(violations, 1);
+    EXPECT_EQ(first, "turn 2: passed Go and was not paid");
+    checks.check(3);
     EXPECT_EQ(violations, 1);
 }
 
