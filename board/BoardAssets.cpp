@@ -89,28 +89,7 @@ bool BoardManager::anisotropyHelps(const PxTexture* texture) {
 }
 
 PxCamera* BoardManager::addCameraFromRoot(PxGraphObject* root, const char* name) {
-    PxGraphObject* node = PxGraphObject::findByName(root, name);
-    if (!node || node->getObjectType() != PxGraphObject::OBJECT_TYPE_CAMERA) return nullptr;
-    auto* camera = static_cast<PxCamera*>(node);
-    // A model's camera looks along its own axes; the game's cameras look along +x with +y up.
-    PxMatrix44 rotation;
-    camera->getLocalRotation(rotation);
-    rotation.rotateY(1.5707964f);
-    rotation.rotateZ(-1.5707964f);
-    camera->setLocalRotation(rotation);
-    const PxVector3 position = camera->getLocalPosition();
-    const float height = std::fabs(position.y);
-    PxVector3 forward = camera->getLocalForward();
-    forward.normalize();
-    PxVector3 target(position.x + height * forward.x, position.y + height * forward.y, position.z + height * forward.z);
-    if (std::fabs(target.x) < 0.0001f) target.x = 0;
-    if (std::fabs(target.y) < 0.0001f) target.y = 0;
-    if (std::fabs(target.z) < 0.0001f) target.z = 0;
-    camera->setUp(PxVector3(0, 1, 0));
-    camera->setForward(PxVector3(1, 0, 0));
-    camera->setTarget(target);
-    camera->update(0, PxGraphObject::UPDATE_ALL);
-    return camera;
+    return Utils::addCameraFromRoot(root, name);
 }
 
 Px3DFile* BoardManager::askModel(const char* path) {

@@ -203,7 +203,7 @@ void BoardManager::processBuilding(Building& b, float dt) {
     const int index = b.m_cIndex;
     switch (b.m_cState) {
         case Building::BuildingHidden:
-            if (h > index && (b.m_bHotel || h + game().getHousesBeingBuilt(b.m_sSquare) <= n))
+            if (h > index && (b.m_bHotel || h + game().getPropertyHousesBeingBuilt(b.m_sSquare) <= n))
                 setBuildingState(b, Building::BuildingStanding);
             break;
         case Building::BuildingStanding:
@@ -288,7 +288,7 @@ bool BoardManager::housesBeingBuilt(short group) const {
     if (first < 0) return false;
     int16_t s = first;
     do {
-        if (game().getHousesBeingBuilt(s) != 0) return true;
+        if (game().getPropertyHousesBeingBuilt(s) != 0) return true;
         s = game().findNextPropertyOfGroup(group, s);
     } while (s >= 0 && s != first);
     return false;

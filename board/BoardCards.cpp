@@ -68,10 +68,10 @@ const float BoardManager::m_avCardLocations[kCards][3] = {
     {-20.96f, 0.2f, 53.183f},
 };
 const PxVector3 BoardManager::m_vCardLocationBank(-40, 0, 50);
-const PxVector4 BoardManager::m_vFaceS(0, 0, 0, 1);
-const PxVector4 BoardManager::m_vFaceE(0, 0.707f, 0, 0.707f);
-const PxVector4 BoardManager::m_vFaceN(0, 1, 0, 0);
-const PxVector4 BoardManager::m_vFaceW(0, 0.707f, 0, -0.707f);
+const PxVector4 BoardManager::m_vFaceS = QUAT_FACE_S;
+const PxVector4 BoardManager::m_vFaceE = QUAT_FACE_E;
+const PxVector4 BoardManager::m_vFaceN = QUAT_FACE_N;
+const PxVector4 BoardManager::m_vFaceW = QUAT_FACE_W;
 
 namespace {
 

@@ -158,6 +158,7 @@ void BoardManager::startGame() {
 
     m_later.startGame();
     createTokens();
+    hidePlayers(HideEliminated);
     m_specVisible = true;
     m_animationHold = 0;
     resetPropertyViews();
@@ -177,6 +178,11 @@ void BoardManager::startGame() {
     }
     setPropertyOwners();
     if (m_sceneLayer) {
+        // The tokens and the dice are drawn once before the first frame, so that their first frame costs no more.
+        if (root) {
+            PxGraphObject* tokens = PxGraphObject::findByName(root, "lightgrouptokens");
+            m_sceneLayer->dummyRender(tokens ? tokens : root, nullptr);
+        }
         for (PxGraphObject* die : m_dieNodes) m_sceneLayer->dummyRender(die, nullptr);
         m_sceneLayer->setVisible(true);
     }
@@ -194,8 +200,16 @@ void BoardManager::endGame() {
     m_later.endGame();
     m_walk.moving = m_walk.stopQueued = false;
     m_rollStarted = false;
-    if (m_overviewCamera) m_overviewCamera->stop();
-    if (m_closerCamera) m_closerCamera->stop();
+    m_followCamera.stop();
+    m_followCameraTT.stop();
+    m_cinematicCamera.stop();
+    m_lookAtCamera.stop();
+    for (PxCameraController* camera :
+         {static_cast<PxCameraController*>(m_overviewCamera), m_closerCamera,
+          static_cast<PxCameraController*>(m_introCamera), static_cast<PxCameraController*>(m_resumeCamera),
+          static_cast<PxCameraController*>(m_goToJailCamera), static_cast<PxCameraController*>(m_manageCameraVert),
+          static_cast<PxCameraController*>(m_manageCameraHoriz)})
+        if (camera) camera->stop();
     m_animationHold = 0;
     m_boardStarted = false;
     if (m_sceneLayer) m_sceneLayer->setVisible(false);

@@ -20,6 +20,7 @@
 
 #include "board/BoardCameras.h"
 #include "board/DiceManager.h"
+#include "board/FaceQuaternions.h"
 #include "board/headless/HeadlessBoardManager.h"
 #include "engine/core/PxRect.h"
 #include "engine/core/PxSmartPointer.h"
@@ -128,6 +129,12 @@ public:
     Token* getDrawnToken(short player) const {
         return (player >= 0 && player < kMaxPlayers) ? m_tokens[player].get() : nullptr;
     }
+    // The node of a player's current token model, or null; the x and the height of the token, 0 and 0 without
+    // one. Nothing in the game asks.
+    pellix::PxGraphObject* getTokenNode(short player) const;
+    void getTokenPosition(short player, float& x, float& height) const;
+    // Kept for its callers; a token has nothing to swap.
+    void swapTokenModels(bool, pellix::PxGraphObject*) {}
     // The token walks square by square from its player's previous square to the current one; passing Go (or
     // ending on it) pays once. The rules have already moved the player.
     void moveToken(short player) override;
@@ -172,6 +179,8 @@ public:
     // edge-on makes a frame of a minute.
     static bool anisotropyHelps(const pellix::PxTexture* texture);
     TokenFollowCamera& getTokenFollowCamera() { return m_followCamera; }
+    // Steps the token-follow camera of the mode (the scene layer steps the primary camera; nothing else asks).
+    void updateCamera(float dt);
     CinematicCamera& getCinematicCamera() { return m_cinematicCamera; }
     LookAtCamera& getLookAtCamera() { return m_lookAtCamera; }
     // While a manage view shows, the other manage camera (vertical for portrait, horizontal for landscape) takes
@@ -214,6 +223,12 @@ public:
         return (square >= 0 && square < kSquares) ? m_buildingLevels[square] : 0;
     }
     bool isBuildingAt(int32_t x, int32_t y, bool& isHouse, bool& isHotel) const;
+    // 0 for a house, 1 for a hotel under the screen point, else -1. With a colour group (not 0) the square under
+    // the building goes to `square`, and a building of another group counts as nothing.
+    int getBuildingAt(int32_t x, int32_t y, short& square, short group) const;
+    // No building is ever handed out for placing, and placing one starts no emitter.
+    Building* getNextAvailableBuilding(bool) const { return nullptr; }
+    void spawnPlaceBuildingEmitter(Building*) {}
     // A square's slot, or null for a square without slots.
     Building* getBuilding(short square, int slot) const;
     // The rules' houses per hotel, kept within the slots: 1 to 4.
@@ -344,6 +359,9 @@ public:
     short getNearestProperty(int32_t sx, int32_t sy, bool propertiesOnly, float maxDistance) const;
     // The square of a player's token, or -1.
     short getTileOfPlayer(short player) const;
+    // Whether a present player's token lies under the screen point; the nearest one hit starts to fidget. Nothing
+    // in the game asks (the scene layer picks squares).
+    bool checkTokenTouch(int32_t sx, int32_t sy);
     // The player whose drawn token it is, or -1.
     short getPlayerFromToken(const Token* token) const;
     // The winner's and a loser's token animations, started by the cinematic camera on its way.
@@ -507,6 +525,7 @@ private:
     short m_propertyViewSquare = -1;
     int32_t m_propertyViewState = 0;
     float m_propertyViewTimer = 0;
+    bool m_propertyRevealed = false;  // the square on show has its new owner's colour
     float m_viewTransitionTime = 0;
     bool m_groupViewsAllowed = true;
     StampState m_stampState = StampIdle;

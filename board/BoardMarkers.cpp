@@ -17,6 +17,7 @@
 #include "engine/world/PxMaterial.h"
 #include "engine/world/PxMaterialProperty.h"
 #include "engine/world/PxParticleSystem.h"
+#include "game/controller/GameState.h"
 #include "game/controller/IControllerListener.h"
 #include "game/controller/IScreenManager.h"
 #include "game/rules/Game.h"
@@ -32,8 +33,8 @@ namespace {
 constexpr uint32_t kEffectMarker = 0xC1666733;
 constexpr uint32_t kEffectCompleteGroup = 0x9A757A90;
 constexpr uint32_t kEffectStamp = 0xFF5900D3;
-constexpr int32_t kSoundCompleteGroup = 1;
-constexpr int32_t kSoundMarker = 10;
+constexpr int32_t kSoundCompleteGroup = SfxMoneyReceived;
+constexpr int32_t kSoundMarker = SfxPropertyMarker;
 constexpr int32_t kStateOverrideManage = 46;
 constexpr float kStampHigh = 10.0f, kStampLow = 0.35f;
 
@@ -74,10 +75,12 @@ void BoardManager::makeMarkerMaterials() {
 }
 
 void BoardManager::makeMortgageMaterial() {
+    // The seal writes depth: without it a marker drawn after its seal (as the markers of some squares are) paints
+    // over the seal. It stands clear above its marker, so its depth hides nothing else.
     m_mortgageMaterial =
         markerMaterial({m_mortgageTexture ? new PxTextureProperty(0, m_mortgageTexture) : nullptr, alphaBlend(),
                         new PxDepthBiasProperty(-2), new PxDepthTestProperty(true, PxRendererDefs::CompareFunc(3)),
-                        new PxDepthWriteProperty(false)});
+                        new PxDepthWriteProperty(true)});
     for (PxGraphObject* node : m_mortgageNodes)
         if (node) {
             node->clearModifierMaterials();
@@ -408,6 +411,7 @@ void BoardManager::processPropertyView(float dt) {
             if (isPropertyCamAnimating()) break;
             m_propertyViewState = 3;
             m_propertyViewTimer = 0;
+            m_propertyRevealed = false;
             spawnMarkerParticle(m_propertyViewSquare);
             break;
         case 2:
@@ -417,8 +421,12 @@ void BoardManager::processPropertyView(float dt) {
             }
             break;
         case 3: {
-            if (m_propertyViewTimer < 0.05f && m_propertyViewTimer + dt >= 0.05f)
+            // Recoloured in the first frame that reaches 0.05 s: a frame longer than that (a slow machine, a
+            // fixed step) must not step over the moment and leave the old owner's colour for good.
+            if (!m_propertyRevealed && m_propertyViewTimer + dt >= 0.05f) {
                 setPropertyOwner(m_propertyViewSquare);
+                m_propertyRevealed = true;
+            }
             if (m_propertyViewTimer < 1.0f) break;
             const short done = m_propertyViewSquare;
             clearChangedOwner(done);

@@ -3,6 +3,7 @@
 // then along x = -21.5 towards -z, along z = -21.5 towards +x and along x = +21.5 towards +z.
 
 #include <cmath>
+#include <cstring>
 
 #include "board/BoardManager.h"
 #include "board/Building.h"
@@ -172,11 +173,53 @@ short BoardManager::getNearestProperty(int32_t sx, int32_t sy, bool propertiesOn
 }
 
 short BoardManager::getTileOfPlayer(short player) const {
-    // Tokens stand on their lane point until they walk; their square is the token's.
+    if (const Token* t = getDrawnToken(player)) return getTileAt(t->getPosition().x, t->getPosition().z);
+    // Without a drawn token the player stands on the lane point of the rules' square.
     if (!m_controller || player < 0 || player >= game().getNumberOfPlayers()) return -1;
     float x = 0, z = 0;
     getLaneCoords(player, game().getPlayer(player)->getPosition(), x, z);
     return getTileAt(x, z);
+}
+
+int BoardManager::getBuildingAt(int32_t x, int32_t y, short& square, short group) const {
+    PxSceneGraph* graph = scene();
+    PxGraphObject* hit = graph && m_boardRoot ? graph->getObjectAt(x, y, m_boardRoot) : nullptr;
+    if (!hit || hit->getObjectType() != PxGraphObject::OBJECT_TYPE_MESH) return -1;
+    if (group != 0) {
+        const PxVector3& at = hit->getLocalPosition();
+        square = getTileAt(at.x, at.z);
+        if (!m_controller || game().getPropertyGroupID(square) != group) return -1;
+    }
+    const char* name = hit->getName();
+    if (!name) return -1;
+    if (std::strncmp(name, "house", 5) == 0) return 0;
+    if (std::strncmp(name, "hotel", 5) == 0) return 1;
+    return -1;
+}
+
+bool BoardManager::checkTokenTouch(int32_t sx, int32_t sy) {
+    PxCameraController* controller = scene() ? scene()->getCamera() : nullptr;
+    const PxCamera* camera = controller ? controller->getRenderCamera() : nullptr;
+    if (!camera || !m_controller) return false;
+    PxVector3 origin, direction;
+    camera->getRayFromScreenPoint(static_cast<float>(sx), static_cast<float>(sy), origin, direction);
+    direction.scale(10);
+    Token* nearest = nullptr;
+    float best = 9999999;
+    for (short p = 0; p < game().getNumberOfPlayers() && p < kMaxPlayers; ++p) {
+        Token* t = getDrawnToken(p);
+        PxGraphObject* node = t ? t->getCurrentNode() : nullptr;
+        if (!node) continue;
+        PxVector3 point;
+        float distance = 0;
+        if (node->getWorldAABB().collidesWithRay(origin, direction, point, distance) && distance < best) {
+            best = distance;
+            nearest = t;
+        }
+    }
+    if (!nearest) return false;
+    nearest->setState(Token::TokenStateFidget);
+    return true;
 }
 
 bool BoardManager::showsMarkerOrBuilding(short square) const {

@@ -130,8 +130,8 @@ void BoardManager::placeTokens() {
 }
 
 void BoardManager::update(float dt) {
-    if (m_cardsMoving) updateCard(dt);
     if (m_walk.moving) updateTokenPosition(dt);
+    if (m_cardsMoving) updateCard(dt);
     updateDice(dt);
     m_later.update(dt);
     placeTokens();
@@ -171,6 +171,24 @@ bool BoardManager::getAnimatingPlayerDestInter(PxVector3& out) const {
     return true;
 }
 
+void BoardManager::updateCamera(float dt) {
+    if (tabletop())
+        m_followCameraTT.update(dt);
+    else
+        m_followCamera.update(dt);
+}
+
+PxGraphObject* BoardManager::getTokenNode(short player) const {
+    const Token* t = getDrawnToken(player);
+    return t ? t->getCurrentNode() : nullptr;
+}
+
+void BoardManager::getTokenPosition(short player, float& x, float& height) const {
+    const Token* t = getDrawnToken(player);
+    x = t ? t->getPosition().x : 0;
+    height = t ? t->getPosition().y : 0;
+}
+
 short BoardManager::getPlayerFromToken(const Token* token) const {
     for (short i = 0; token && i < kMaxPlayers; ++i)
         if (m_tokens[i].get() == token) return i;
@@ -178,11 +196,11 @@ short BoardManager::getPlayerFromToken(const Token* token) const {
 }
 
 void BoardManager::startWinAnimForPlayerID(short player) {
-    if (Token* t = getDrawnToken(player)) t->setState(Token::StateWin);
+    if (Token* t = getDrawnToken(player)) t->setState(Token::TokenStateWin);
 }
 
 void BoardManager::startLoseAnimForPlayerID(short player) {
-    if (Token* t = getDrawnToken(player)) t->setState(Token::StateLose);
+    if (Token* t = getDrawnToken(player)) t->setState(Token::TokenStateLose);
 }
 
 void BoardManager::setDrawnToken(short player, std::unique_ptr<Token> token) {

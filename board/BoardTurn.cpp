@@ -247,7 +247,7 @@ void BoardManager::updateTokenPosition(float dt) {
         m_walk.moving = false;
         return;
     }
-    if (m_walk.stopQueued && t->getCurrentAnim() == Token::AnimWalk) {
+    if (m_walk.stopQueued && t->getCurrentAnim() == Token::TokenAnimWalk) {
         // A skipped walk pays for Go at once when it would have passed it.
         if ((m_walk.destination < m_walk.next || m_walk.destination == 0 || m_walk.next == 0) && !m_walk.goPaid)
             payForGo(m_walk.player), m_walk.goPaid = true;
@@ -262,7 +262,7 @@ void BoardManager::updateTokenPosition(float dt) {
     // The walk waits for the camera to arrive.
     if (m_sceneLayer && walkCamera()->isTransitioning()) return;
 
-    t->setState(Token::StateMoving);
+    t->setState(Token::TokenStateMoving);
     float x = 0, z = 0;
     getLaneCoords(m_walk.player, m_walk.next, x, z);
     PxVector3 target(x, t->getPosition().y, z);
@@ -276,7 +276,7 @@ void BoardManager::updateTokenPosition(float dt) {
     float progress = 0;
     // A token without a walk clip slides along by the clock. So does a frame as long as a whole step: the clip
     // then jumps over its stride ends and its pace would never finish the step.
-    const bool walks = t->isMoving() || !t->hasAnimation(Token::AnimWalk);
+    const bool walks = t->isMoving() || !t->hasAnimation(Token::TokenAnimWalk);
     const bool paced = t->isMoving() && t->isAnimMovementDriven(progress) && dt < stepTime;
     if (walks) {
         // A stride that wrapped round without its end falling on a frame still ends the step: the clip's pace
@@ -314,7 +314,7 @@ void BoardManager::updateTokenPosition(float dt) {
             m_walk.goPaid = true;
         }
         if (m_walk.next == m_walk.destination) {
-            t->setState(Token::StateIdle);
+            t->setState(Token::TokenStateIdle);
             doTokenStopped();
             return;
         }
@@ -337,7 +337,7 @@ void BoardManager::doTokenStopped() {
     teleportToken(m_walk.player, m_walk.destination);
     if (Token* t = getDrawnToken(m_walk.player)) {
         t->updateTokenNodeImmediately();
-        t->setState(Token::StateIdle);
+        t->setState(Token::TokenStateIdle);
     }
 }
 

@@ -16,7 +16,7 @@ class PxMaterial;
 class Building {
 public:
     // Values fixed: the board step and the controller rely on them. 4 to 7 count as animating.
-    enum State : int8_t {
+    enum BuildingState : int8_t {
         BuildingHidden = 0,
         BuildingToAdd = 1,
         BuildingToRemove = 2,

@@ -14,21 +14,27 @@
 using namespace pellix;
 
 const PxVector3 DiceManager::kDiceRestingPosition(0, 0, 8);
-const PxVector3 DiceManager::kDefaultThrowingImpulse(0, 25, 10);
+const PxVector3 DiceManager::kDiceDefaultThrowingImpulse(0, 25, 10);
+const float DiceManager::kBoardPlane[4] = {0, 1, 0, 0.317f};
+const float DiceManager::kRollPlane[4] = {0, 1, 0, -25};
 
 namespace {
 
-constexpr float kBoardPlane[4] = {0, 1, 0, 0.317f};
-constexpr float kRollPlane[4] = {0, 1, 0, -25};
-constexpr float kHorizontalOffset = 2.0f;
-constexpr float kThrowingImpulseMultiplier = 10;
-constexpr float kYThrowingImpulse = 10;
+constexpr float kDiceHorizontalOffset = 2.0f;
+constexpr float kDiceThrowingImpulseMultiplier = 10;
+constexpr float kDiceYThrowingImpulse = 10;
 constexpr float kMaxThrowingVelocitySq = 2500;
 constexpr float kMaxThrowingVelocity = 50;
 constexpr float kRollingAngularVelocityMinimum = 62.831852f;
 constexpr float kRollingAngularVelocityRange = 31.415926f;
 constexpr float kGravity = -100;
-constexpr float kRollingDamping = 0.1f;
+constexpr float kDiceRollingDamping = 0.1f;
+constexpr dReal kDefaultSoftCFM = 0.001;
+constexpr dReal kMinimumIncomingBounceVelocity = 1.1;
+constexpr dReal kDefaultFrictionCoefficient = 10, kDefaultBounceCoefficient = 1.0;
+constexpr dReal kSlipperyAreaFrictionCoefficient = 0, kSlipperyAreaBounceCoefficient = 0.6;
+constexpr dReal kCardStackFrictionCoefficient = 0, kCardStackBounceCoefficient = 0.6;
+constexpr dReal kFloorFrictionCoefficient = 300, kFloorBounceCoefficient = 0.8;
 
 // ODE's init and close are process-wide; managers may overlap (tests), so they are counted.
 int g_odeUsers = 0;
@@ -62,9 +68,17 @@ void DiceManager::CircularBuffer::insert(const TrackedTouch& t) {
     m_items[m_tail] = t;
 }
 
-DiceManager::DiceManager() {
-    m_baseOffsets[0] = m_heldOffsets[0] = PxVector3(kHorizontalOffset, static_cast<float>(Die::kEdge), 0);
-    m_baseOffsets[1] = m_heldOffsets[1] = PxVector3(-kHorizontalOffset, static_cast<float>(Die::kEdge), 0);
+DiceManager::DiceManager()
+    : m_readyState(&DiceManager::beginReadyState, &DiceManager::updateReadyState, &DiceManager::endReadyState),
+      m_rollingState(&DiceManager::beginRollingState, &DiceManager::updateRollingState, &DiceManager::endRollingState),
+      m_physicsState(&DiceManager::beginPhysicsState, &DiceManager::updatePhysicsState, &DiceManager::endPhysicsState),
+      m_moveToReadyState(&DiceManager::beginMoveToReadyState, &DiceManager::updateMoveToReadyState,
+                         &DiceManager::endMoveToReadyState),
+      m_moveToRollingState(&DiceManager::beginMoveToRollingState, &DiceManager::updateMoveToRollingState,
+                           &DiceManager::endMoveToRollingState) {
+    m_stateMachine.changeState(&m_idleState);
+    m_baseOffsets[0] = m_heldOffsets[0] = PxVector3(kDiceHorizontalOffset, static_cast<float>(Die::kEdge), 0);
+    m_baseOffsets[1] = m_heldOffsets[1] = PxVector3(-kDiceHorizontalOffset, static_cast<float>(Die::kEdge), 0);
     for (int i = 0; i < 2; ++i) m_resting[i] = plus(m_baseOffsets[i], kDiceRestingPosition);
     m_restingCentre = kDiceRestingPosition;
 }
@@ -88,15 +102,10 @@ void DiceManager::init(IControllerListener* controller) {
     dWorldSetGravity(m_world, 0, 0, 0);
     dWorldSetCFM(m_world, 0.00001);
     createRollableArea();
-    static constexpr dReal first[3] = {11.5189, -4.30289, 11.4732}, firstSlab[3] = {11.5189, 0, 11.4732};
-    static constexpr dReal second[3] = {-11.8999, -4.30289, -11.9634}, secondSlab[3] = {-11.8999, 0, -11.9634};
-    createCardStack(first, firstSlab);
-    createCardStack(second, secondSlab);
+    createFirstCardStack();
+    createSecondCardStack();
     m_contacts = dJointGroupCreate(0);
-    for (auto& d : m_dice) {
-        d = std::make_unique<Die>();
-        d->init(m_world, m_space);
-    }
+    createDice();
     // Until the first prepareToRoll the dice lie on their spot.
     for (int i = 0; i < 2; ++i) dBodySetPosition(m_dice[i]->getBody(), m_resting[i].x, m_resting[i].y, m_resting[i].z);
 }
@@ -109,12 +118,28 @@ void DiceManager::createRollableArea() {
     dCreatePlane(m_space, -1, 0, 0, -kWall);
 }
 
-void DiceManager::createCardStack(const dReal box[3], const dReal slab[3]) {
+void DiceManager::createFirstCardStack() {
+    static constexpr dReal box[3] = {11.5189, -4.30289, 11.4732}, slab[3] = {11.5189, 0, 11.4732};
+    createCardStack(0, box, slab);
+}
+
+void DiceManager::createSecondCardStack() {
+    static constexpr dReal box[3] = {-11.8999, -4.30289, -11.9634}, slab[3] = {-11.8999, 0, -11.9634};
+    createCardStack(1, box, slab);
+}
+
+void DiceManager::createDice() {
+    for (auto& d : m_dice) {
+        d = std::make_unique<Die>();
+        d->init(m_world, m_space);
+    }
+}
+
+void DiceManager::createCardStack(int index, const dReal box[3], const dReal slab[3]) {
     // A quarter of a right angle about the vertical: the rows (1, 0, -1), (0, 1, 0), (1, 0, 1) scaled to unit
     // length, as ODE takes only rotations.
     const dReal h = std::sqrt(0.5);
     dMatrix3 r = {h, 0, -h, 0, 0, 1, 0, 0, h, 0, h, 0};
-    const int index = m_cardStacks[0] ? 1 : 0;
     m_cardStacks[index] = dCreateBox(m_space, 6.8453, 12.76022, 11.7348);
     dGeomSetPosition(m_cardStacks[index], box[0], box[1], box[2]);
     dGeomSetRotation(m_cardStacks[index], r);
@@ -144,118 +169,117 @@ bool DiceManager::isDice(dBodyID body) const {
 
 // --- states ---
 
-void DiceManager::enter(State next) {
-    exitState(m_state);
-    m_state = next;
-    entryState(next);
+DiceManager::State DiceManager::getState() const {
+    if (in(m_readyState)) return State::Ready;
+    if (in(m_rollingState)) return State::Rolling;
+    if (in(m_physicsState)) return State::Physics;
+    if (in(m_moveToReadyState)) return State::MoveToReady;
+    if (in(m_moveToRollingState)) return State::MoveToRolling;
+    return State::Idle;
 }
 
-void DiceManager::exitState(State state) {
+void DiceManager::beginReadyState(Machine&) {
     if (!m_world) return;
-    switch (state) {
-        case State::Rolling:
-            for (auto& d : m_dice) {
-                dBodySetAutoDisableFlag(d->getBody(), 1);
-                dBodySetLinearDamping(d->getBody(), 0);
-                dBodySetAngularDamping(d->getBody(), 0);
-            }
-            m_settleTime = 0;
-            m_thrown = false;
-            break;
-        case State::MoveToReady:
-            for (auto& d : m_dice) {
-                dBodySetLinearVel(d->getBody(), 0, 0, 0);
-                dBodySetAngularVel(d->getBody(), 0, 0, 0);
-            }
-            emptyContacts();
-            break;
-        default:
-            break;
+    m_thrown = false;
+    for (auto& d : m_dice) {
+        dBodyEnable(d->getBody());
+        dBodySetAutoDisableFlag(d->getBody(), 1);
     }
+    dWorldSetGravity(m_world, 0, kGravity, 0);
 }
 
-void DiceManager::entryState(State state) {
+void DiceManager::updateReadyState(Machine&) {
+    processForwardKinematics();
+}
+
+void DiceManager::beginRollingState(Machine&) {
     if (!m_world) return;
-    switch (state) {
-        case State::Ready:
-            m_thrown = false;
-            for (auto& d : m_dice) {
-                dBodyEnable(d->getBody());
-                dBodySetAutoDisableFlag(d->getBody(), 1);
-            }
-            dWorldSetGravity(m_world, 0, kGravity, 0);
-            break;
-        case State::Rolling:
-            m_touchPoint[0] = 0;
-            m_touchPoint[1] = 10;
-            m_touchPoint[2] = 0;
-            for (auto& d : m_dice) {
-                dBodySetAutoDisableFlag(d->getBody(), 0);
-                dBodyEnable(d->getBody());
-                dBodySetLinearDamping(d->getBody(), kRollingDamping);
-                dBodySetAngularDamping(d->getBody(), kRollingDamping);
-                d->setHeld(800, 0, 3);
-            }
-            dWorldSetGravity(m_world, 0, 0, 0);
-            m_thrown = false;
-            emptyContacts();
-            break;
-        case State::Physics:
-            m_thrown = true;
-            dWorldSetGravity(m_world, 0, kGravity, 0);
-            if (!m_acceptsInput) generateRandomThrowingImpulse();
-            for (auto& d : m_dice) {
-                const float yaw = PxUtil::getRandomf(6.2831855f);
-                const float pitch = PxUtil::getRandomf(3.1415927f) - 1.5707964f;
-                const float speed = PxUtil::getRandomf(kRollingAngularVelocityRange) + kRollingAngularVelocityMinimum;
-                dBodySetAngularVel(d->getBody(), std::cos(yaw) * std::cos(pitch) * speed, std::sin(pitch) * speed,
-                                   std::sin(yaw) * std::cos(pitch) * speed);
-            }
-            m_timer = kMaxPhysicsTime;
-            break;
-        case State::MoveToReady:
-            setDiceTransitionPositionBegin();
-            m_timer = kTransitionTime;
-            break;
-        case State::MoveToRolling:
-            m_timer = kTransitionTime;
-            dWorldSetGravity(m_world, 0, 0, 0);
-            setDiceTransitionPositionBegin();
-            break;
-        case State::Idle:
-            break;
+    m_touchPoint[0] = 0;
+    m_touchPoint[1] = 10;
+    m_touchPoint[2] = 0;
+    for (auto& d : m_dice) {
+        dBodySetAutoDisableFlag(d->getBody(), 0);
+        dBodyEnable(d->getBody());
+        dBodySetLinearDamping(d->getBody(), kDiceRollingDamping);
+        dBodySetAngularDamping(d->getBody(), kDiceRollingDamping);
+        d->setHeld(800, 0, 3);
     }
+    dWorldSetGravity(m_world, 0, 0, 0);
+    m_thrown = false;
+    emptyContacts();
 }
 
-void DiceManager::updateState(float) {
-    switch (m_state) {
-        case State::Ready:
-        case State::Physics:
-            processForwardKinematics();
-            break;
-        case State::MoveToReady:
-            glide(m_resting);
-            break;
-        case State::MoveToRolling: {
-            touchToWorld(m_lastX, m_lastY, m_camera, kRollPlane, m_touchPoint, nullptr);
-            const PxVector3 point(m_touchPoint[0], m_touchPoint[1], m_touchPoint[2]);
-            const PxVector3 targets[2] = {plus(point, m_heldOffsets[0]), plus(point, m_heldOffsets[1])};
-            glide(targets);
-            break;
-        }
-        case State::Rolling: {
-            touchToWorld(m_lastX, m_lastY, m_camera, kRollPlane, m_touchPoint, nullptr);
-            const PxVector3 point(m_touchPoint[0], m_touchPoint[1], m_touchPoint[2]);
-            for (int i = 0; i < 2; ++i) m_dice[i]->followTouch(plus(point, m_heldOffsets[i]));
-            processForwardKinematics();
-            for (auto& d : m_dice) d->constrainToTouch(point);
-            // A computer's dice are thrown on their first held frame.
-            if (m_state == State::Rolling && !m_acceptsInput) enter(State::Physics);
-            break;
-        }
-        case State::Idle:
-            break;
+void DiceManager::updateRollingState(Machine&) {
+    touchToWorld(m_lastX, m_lastY, m_camera, kRollPlane, m_touchPoint, nullptr);
+    const PxVector3 point(m_touchPoint[0], m_touchPoint[1], m_touchPoint[2]);
+    for (int i = 0; i < 2; ++i) m_dice[i]->followTouch(plus(point, m_heldOffsets[i]));
+    processForwardKinematics();
+    for (auto& d : m_dice) d->constrainToTouch(point);
+    // A computer's dice are thrown on their first held frame.
+    if (in(m_rollingState) && !m_acceptsInput) m_stateMachine.changeState(&m_physicsState);
+}
+
+void DiceManager::endRollingState(Machine&) {
+    if (!m_world) return;
+    for (auto& d : m_dice) {
+        dBodySetAutoDisableFlag(d->getBody(), 1);
+        dBodySetLinearDamping(d->getBody(), 0);
+        dBodySetAngularDamping(d->getBody(), 0);
     }
+    m_settleTime = 0;
+    m_thrown = false;
+}
+
+void DiceManager::beginPhysicsState(Machine&) {
+    if (!m_world) return;
+    m_thrown = true;
+    dWorldSetGravity(m_world, 0, kGravity, 0);
+    if (!m_acceptsInput) generateRandomThrowingImpulse();
+    for (auto& d : m_dice) {
+        const float yaw = PxUtil::getRandomf(6.2831855f);
+        const float pitch = PxUtil::getRandomf(3.1415927f) - 1.5707964f;
+        const float speed = PxUtil::getRandomf(kRollingAngularVelocityRange) + kRollingAngularVelocityMinimum;
+        dBodySetAngularVel(d->getBody(), std::cos(yaw) * std::cos(pitch) * speed, std::sin(pitch) * speed,
+                           std::sin(yaw) * std::cos(pitch) * speed);
+    }
+    m_timer = kDiceMaxPhysicsTime;
+}
+
+void DiceManager::updatePhysicsState(Machine&) {
+    processForwardKinematics();
+}
+
+void DiceManager::beginMoveToReadyState(Machine&) {
+    if (!m_world) return;
+    setDiceTransitionPositionBegin();
+    m_timer = kDiceTransitionTime;
+}
+
+void DiceManager::updateMoveToReadyState(Machine&) {
+    glide(m_resting);
+}
+
+void DiceManager::endMoveToReadyState(Machine&) {
+    if (!m_world) return;
+    for (auto& d : m_dice) {
+        dBodySetLinearVel(d->getBody(), 0, 0, 0);
+        dBodySetAngularVel(d->getBody(), 0, 0, 0);
+    }
+    emptyContacts();
+}
+
+void DiceManager::beginMoveToRollingState(Machine&) {
+    if (!m_world) return;
+    m_timer = kDiceTransitionTime;
+    dWorldSetGravity(m_world, 0, 0, 0);
+    setDiceTransitionPositionBegin();
+}
+
+void DiceManager::updateMoveToRollingState(Machine&) {
+    touchToWorld(m_lastX, m_lastY, m_camera, kRollPlane, m_touchPoint, nullptr);
+    const PxVector3 point(m_touchPoint[0], m_touchPoint[1], m_touchPoint[2]);
+    const PxVector3 targets[2] = {plus(point, m_heldOffsets[0]), plus(point, m_heldOffsets[1])};
+    glide(targets);
 }
 
 void DiceManager::setDiceTransitionPositionBegin() {
@@ -266,7 +290,7 @@ void DiceManager::setDiceTransitionPositionBegin() {
 }
 
 void DiceManager::glide(const PxVector3 targets[2]) {
-    const float w = m_timer / kTransitionTime;  // 1 at the start, 0 at the end
+    const float w = m_timer / kDiceTransitionTime;  // 1 at the start, 0 at the end
     for (int i = 0; i < 2; ++i) {
         const PxVector3& s = m_glideStart[i];
         const PxVector3& t = targets[i];
@@ -279,39 +303,39 @@ void DiceManager::glide(const PxVector3 targets[2]) {
 // --- rolling ---
 
 void DiceManager::prepareToRoll() {
-    if (m_state == State::Ready) return;
-    enter(State::MoveToReady);
+    if (in(m_readyState)) return;
+    m_stateMachine.changeState(&m_moveToReadyState);
     resetDice();
 }
 
 void DiceManager::rollDice(bool byTouch) {
     resetDice();
     m_acceptsInput = byTouch;
-    enter(byTouch ? State::Ready : State::MoveToRolling);
+    m_stateMachine.changeState(byTouch ? &m_readyState : &m_moveToRollingState);
 }
 
 int32_t DiceManager::updateDice(float seconds) {
-    if (m_state == State::Idle || !m_world) return 0;
+    if (in(m_idleState) || !m_world) return 0;
     if (stateSupportsKinematics()) m_physicsOwed += seconds;
     if (m_timer > 0) {
         m_timer -= seconds;
         if (m_timer <= 0) {
             m_timer = 0;
-            if (m_state == State::MoveToReady)
-                enter(State::Ready);
-            else if (m_state == State::MoveToRolling)
-                enter(State::Rolling);
+            if (in(m_moveToReadyState))
+                m_stateMachine.changeState(&m_readyState);
+            else if (in(m_moveToRollingState))
+                m_stateMachine.changeState(&m_rollingState);
         }
     }
-    updateState(seconds);
+    m_stateMachine.update();
     updateDiceAlpha(seconds);
     updateShadows();
     const int32_t result = m_thrown ? 1 : 0;
     forceDiceOrientationIfStopped();
-    if (m_state == State::Physics &&
+    if (in(m_physicsState) &&
         ((!dBodyIsEnabled(m_dice[0]->getBody()) && !dBodyIsEnabled(m_dice[1]->getBody())) || m_timer <= 0)) {
         // The settle second counts every frame the end held, also when a die wakes again.
-        if (m_settleTime < kIdleTime) {
+        if (m_settleTime < kDiceIdleTime) {
             m_settleTime += seconds;
             return result;
         }
@@ -319,7 +343,7 @@ int32_t DiceManager::updateDice(float seconds) {
         m_dice[1]->lockOrientation(m_results[1]);
         for (auto& d : m_dice) d->syncGraphicsToPhysics();
         updateShadows();
-        enter(State::Idle);
+        m_stateMachine.changeState(&m_idleState);
         return 2;
     }
     return result;
@@ -345,7 +369,6 @@ void DiceManager::processForwardKinematics() {
 
 void DiceManager::emptyContacts() {
     if (m_contacts) dJointGroupEmpty(m_contacts);
-    m_jointContacts.clear();
 }
 
 void DiceManager::nearDiceCollision(void* data, dGeomID first, dGeomID second) {
@@ -360,16 +383,19 @@ void DiceManager::nearDiceCollision(void* data, dGeomID first, dGeomID second) {
         return;  // only the dice make contacts
     dContact contact{};
     contact.surface.mode = dContactBounce | dContactSoftCFM;
-    contact.surface.mu = 10;
-    contact.surface.bounce = 1.0;
-    contact.surface.bounce_vel = 1.1;
-    contact.surface.soft_cfm = 0.001;
-    if (self->isSlipperyArea(other) || self->isCardStack(other)) {
-        contact.surface.mu = 0;
-        contact.surface.bounce = 0.6;
+    contact.surface.mu = kDefaultFrictionCoefficient;
+    contact.surface.bounce = kDefaultBounceCoefficient;
+    contact.surface.bounce_vel = kMinimumIncomingBounceVelocity;
+    contact.surface.soft_cfm = kDefaultSoftCFM;
+    if (self->isSlipperyArea(other)) {
+        contact.surface.mu = kSlipperyAreaFrictionCoefficient;
+        contact.surface.bounce = kSlipperyAreaBounceCoefficient;
+    } else if (self->isCardStack(other)) {
+        contact.surface.mu = kCardStackFrictionCoefficient;
+        contact.surface.bounce = kCardStackBounceCoefficient;
     } else if (other == self->m_boardPlane) {
-        contact.surface.mu = 300;
-        contact.surface.bounce = 0.8;
+        contact.surface.mu = kFloorFrictionCoefficient;
+        contact.surface.bounce = kFloorBounceCoefficient;
     }
     if (dCollide(first, second, 1, &contact.geom, sizeof(dContact)) == 0) return;
 
@@ -385,17 +411,6 @@ void DiceManager::nearDiceCollision(void* data, dGeomID first, dGeomID second) {
     }
     dJointID joint = dJointCreateContact(self->m_world, self->m_contacts, &contact);
     dJointAttach(joint, b1, b2);
-    self->m_jointContacts[joint] = contact;
-}
-
-const dContact* DiceManager::contactOfJoint(dJointID joint) const {
-    if (!joint) {
-        Qel::Log::Error("dice: no joint to read a contact of");
-        return nullptr;
-    }
-    if (dJointGetType(joint) != dJointTypeContact) return nullptr;
-    auto it = m_jointContacts.find(joint);
-    return it == m_jointContacts.end() ? nullptr : &it->second;
 }
 
 bool DiceManager::collisionIsUnique(const dContact& contact, dGeomID first, dGeomID second) const {
@@ -408,7 +423,7 @@ bool DiceManager::collisionIsUnique(const dContact& contact, dGeomID first, dGeo
             if (!((dJointGetBody(j, 0) == body && dJointGetBody(j, 1) == otherBody) ||
                   (dJointGetBody(j, 1) == body && dJointGetBody(j, 0) == otherBody)))
                 continue;
-            const dContact* c = contactOfJoint(j);
+            const dContact* c = dJointGetContact(j);
             if (!c) continue;
             if (std::fabs(c->geom.pos[0] - contact.geom.pos[0]) < 0.001 &&
                 std::fabs(c->geom.pos[1] - contact.geom.pos[1]) < 0.001 &&
@@ -430,12 +445,12 @@ void DiceManager::throwFromTouchVelocity(const PxVector3& v) {
     // Only the flick's direction counts: its strength would let a hard flick throw the dice off the board.
     PxVector3 d = v;
     d.normalize();
-    d.scale(kThrowingImpulseMultiplier);
-    applyImpulse(PxVector3(d.x, d.y - kYThrowingImpulse, d.z));
+    d.scale(kDiceThrowingImpulseMultiplier);
+    applyImpulse(PxVector3(d.x, d.y - kDiceYThrowingImpulse, d.z));
 }
 
 void DiceManager::generateRandomThrowingImpulse() {
-    applyImpulse(kDefaultThrowingImpulse);
+    applyImpulse(kDiceDefaultThrowingImpulse);
 }
 
 void DiceManager::forceDiceOrientationIfStopped() {
@@ -449,12 +464,12 @@ void DiceManager::forceDiceOrientationIfStopped() {
 }
 
 void DiceManager::updateDiceAlpha(float seconds) {
-    if (m_state == State::Rolling) {
-        if (m_alpha <= kRollingTransparency) return;
-        m_alpha = std::max(kRollingTransparency, m_alpha - kRollingTransparencyDelta * seconds);
+    if (in(m_rollingState)) {
+        if (m_alpha <= kDiceRollingTransparency) return;
+        m_alpha = std::max(kDiceRollingTransparency, m_alpha - kDiceRollingTransparencyDelta * seconds);
     } else {
         if (m_alpha >= 1) return;
-        m_alpha = std::min(1.0f, m_alpha + kRollingTransparencyDelta * seconds);
+        m_alpha = std::min(1.0f, m_alpha + kDiceRollingTransparencyDelta * seconds);
     }
     for (auto& d : m_dice) d->setAlpha(m_alpha);
 }
@@ -491,7 +506,7 @@ void DiceManager::touchToWorld(int32_t x, int32_t y, const PxCamera* camera, con
                                PxVector3* hit) const {
     if (!m_acceptsInput || !camera) {
         out[0] = 0;
-        out[1] = kRollHeight;
+        out[1] = kDiceRollHeight;
         out[2] = 0;
         return;
     }
@@ -506,19 +521,25 @@ void DiceManager::touchToWorld(int32_t x, int32_t y, const PxCamera* camera, con
     if (hit) *hit = point;
     // The pair of dice (two edges side by side, centres 4 apart) stays inside the walls.
     const PxVector3 half = turn(m_orientation, PxVector3(3.1225f, 0, 1.1225f));
-    const float hx = std::fabs(half.x), hz = std::fabs(half.z);
-    const float mx = kWall - hx, mz = kWall - hz;
-    if (std::fabs(point.x) > std::fabs(mx)) point.x = std::copysign(mx, point.x);
-    if (std::fabs(point.z) > std::fabs(mz)) point.z = std::copysign(mz, point.z);
-    out[0] = point.x;
-    out[1] = point.y;
-    out[2] = point.z;
+    DieRect inner{point, PxVector3(std::fabs(half.x), 0, std::fabs(half.z))};
+    static const DieRect outer{PxVector3(0, 0, 0), PxVector3(kWall, 0, kWall)};
+    constrainBoxInBox(inner, outer);
+    out[0] = inner.centre.x;
+    out[1] = inner.centre.y;
+    out[2] = inner.centre.z;
+}
+
+void DiceManager::constrainBoxInBox(DieRect& inner, const DieRect& outer) {
+    const float dx = inner.centre.x - outer.centre.x, mx = outer.halfExtents.x - inner.halfExtents.x;
+    if (std::fabs(dx) > std::fabs(mx)) inner.centre.x = outer.centre.x + std::copysign(std::fabs(mx), dx);
+    const float dz = inner.centre.z - outer.centre.z, mz = outer.halfExtents.z - inner.halfExtents.z;
+    if (std::fabs(dz) > std::fabs(mz)) inner.centre.z = outer.centre.z + std::copysign(std::fabs(mz), dz);
 }
 
 bool DiceManager::touchActivatesDice(int32_t x, int32_t y, const PxCamera* camera) const {
     if (!m_acceptsInput || !camera) return false;
     const bool small = PxDeviceInfo::getScreenWidth() == 600 || PxDeviceInfo::getScreenHeight() == 600;
-    const float threshold = small ? kTouchAreaRadiusSqX : kTouchAreaRadiusSq;
+    const float threshold = small ? kDiceTouchAreaRadiusSqX : kDiceTouchAreaRadiusSq;
     float out[4];
     PxVector3 hit;
     touchToWorld(x, y, camera, kBoardPlane, out, &hit);
@@ -531,7 +552,7 @@ int DiceManager::touchBegan(const PxTouchArgs& touch, const PxCamera* camera) {
         m_lastX = touch.x;
         m_lastY = touch.y;
         m_camera = camera;
-        enter(State::MoveToRolling);
+        m_stateMachine.changeState(&m_moveToRollingState);
     }
     if (stateCanFlick() && m_trackedTouch == kTouchIDInvalid) {
         m_trackedTouch = touch.touchId;
@@ -563,7 +584,7 @@ int DiceManager::touchEnded(const PxTouchArgs& touch, const PxCamera* camera) {
     if (stateCanFlick()) {
         PxVector3 v(0, 0, 0);
         shouldThrowDice(v);
-        enter(State::Physics);
+        m_stateMachine.changeState(&m_physicsState);
         if (!nonZero(v))
             generateRandomThrowingImpulse();
         else
@@ -578,7 +599,7 @@ int DiceManager::touchEnded(const PxTouchArgs& touch, const PxCamera* camera) {
 int DiceManager::touchCancelled() {
     m_trackedTouch = kTouchIDInvalid;
     if (stateCanFlick()) {
-        enter(State::MoveToReady);
+        m_stateMachine.changeState(&m_moveToReadyState);
         return 2;
     }
     return 1;

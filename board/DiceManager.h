@@ -17,11 +17,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 
 #include "board/Die.h"
+#include "board/StateMachine.h"
 #include "engine/core/PxMatrix44.h"
 #include "engine/core/PxVector.h"
+#include "game/controller/GameState.h"
 #include "game/controller/IBoardManager.h"
 
 class IControllerListener;
@@ -34,21 +35,32 @@ struct PxTouchArgs;
 
 class DiceManager final : public IDiceManager {
 public:
+    // The states by name, for the tests and the simulator (the machine itself knows them by their records).
     enum class State { Idle, Ready, Rolling, Physics, MoveToReady, MoveToRolling };
+    using Machine = StateMachine<DiceManager>;
     static constexpr int32_t kTouchIDInvalid = -1;
     static constexpr float kStep = 0.01f;
-    static constexpr float kTransitionTime = 0.25f;
-    static constexpr float kIdleTime = 1.0f;
-    static constexpr float kMaxPhysicsTime = 5.0f;
-    static constexpr float kRollHeight = 25;
-    static constexpr float kTouchAreaRadiusSq = 205.9799f;
-    static constexpr float kTouchAreaRadiusSqX = 321.84363f;  // screens with a 600-pixel side
-    static constexpr float kRollingTransparency = 0.75f;
-    static constexpr float kRollingTransparencyDelta = 0.25f;
+    static constexpr float kDiceTransitionTime = 0.25f;
+    static constexpr float kDiceIdleTime = 1.0f;
+    static constexpr float kDiceMaxPhysicsTime = 5.0f;
+    static constexpr float kDiceRollHeight = 25;
+    static constexpr float kDiceTouchAreaRadiusSq = 205.9799f;
+    static constexpr float kDiceTouchAreaRadiusSqX = 321.84363f;  // screens with a 600-pixel side
+    static constexpr float kDiceRollingTransparency = 0.75f;
+    static constexpr float kDiceRollingTransparencyDelta = 0.25f;
     static constexpr float kWall = 18.418f;
-    static constexpr int32_t kSoundDieHit = 4, kSoundBoardHit = 5;
+    static constexpr int32_t kSoundDieHit = SfxDiceImpact, kSoundBoardHit = SfxDiceOnBoard;
     static const pellix::PxVector3 kDiceRestingPosition;
-    static const pellix::PxVector3 kDefaultThrowingImpulse;
+    static const pellix::PxVector3 kDiceDefaultThrowingImpulse;
+    // The board plane (ODE's a x + b y + c z = d; the touch ray's n.p + d = 0) and the plane the held dice move in.
+    static const float kBoardPlane[4];
+    static const float kRollPlane[4];
+
+    // A rectangle on the board, by its centre and half-extents; only x and z count.
+    struct DieRect {
+        pellix::PxVector3 centre;
+        pellix::PxVector3 halfExtents;
+    };
 
     // The samples of the tracked finger, oldest first; the oldest goes when a fourth arrives.
     struct TrackedTouch {
@@ -81,7 +93,7 @@ public:
     void setDiceAcceptsInput(uint8_t accepts) { m_acceptsInput = accepts != 0; }
     bool acceptsInput() const { return m_acceptsInput; }
     void prepareToRoll();
-    void resetDice() { enter(State::MoveToReady); }
+    void resetDice() { m_stateMachine.changeState(&m_moveToReadyState); }
     // By touch the dice wait on their spot for the finger; otherwise they rise and throw themselves.
     void rollDice(bool byTouch);
     // 0 nothing to report, 1 thrown and not read yet, 2 the faces were read in this call (then idle).
@@ -95,13 +107,14 @@ public:
     const pellix::PxMatrix44& getDiceOrientationMatrix() const { return m_orientation; }
     const pellix::PxVector3& getDiceRestingPosition() const { return m_restingCentre; }
     void playParticleEffect(bool on);
-    State getState() const { return m_state; }
+    State getState() const;
+    const void* getStateId() const { return m_stateMachine.getStateId(); }
     float getAlpha() const { return m_alpha; }
     Die* getDie(int index) const { return (index == 0 || index == 1) ? m_dice[index].get() : nullptr; }
     dWorldID getWorld() const { return m_world; }
 
     // --- IDiceManager: touches from the controller ---
-    bool isPlayerRollingDice() const override { return m_state == State::Rolling; }
+    bool isPlayerRollingDice() const override { return m_stateMachine.isIn(m_rollingState); }
     bool holdsFinger() const override { return m_trackedTouch != kTouchIDInvalid && stateCanFlick(); }
     bool touchActivatesDice(int32_t x, int32_t y, const pellix::PxCamera* camera) const;
     // 1 when the finger is now tracked.
@@ -123,26 +136,40 @@ public:
     bool shouldThrowDice(pellix::PxVector3& out) const;
     const pellix::PxVector3& getTouchOffset() const { return m_touchOffset; }
     float getSettleTime() const { return m_settleTime; }
-    // The contact a contact joint of the last step holds, or null (ODE keeps a joint's contact to itself).
-    const dContact* contactOfJoint(dJointID joint) const;
     bool collisionIsUnique(const dContact& contact, dGeomID first, dGeomID second) const;
 
+    // Moves the inner rectangle into the outer one on x and z, where it sticks out.
+    static void constrainBoxInBox(DieRect& inner, const DieRect& outer);
+
 private:
-    void enter(State next);
-    void exitState(State state);
-    void entryState(State state);
-    void updateState(float seconds);
-    bool stateSupportsKinematics() const {
-        return m_state == State::Physics || m_state == State::Rolling || m_state == State::Ready;
-    }
-    bool stateCanBeginRoll() const { return m_state == State::MoveToReady || m_state == State::Ready; }
-    bool stateAcceptsInput() const {
-        return m_state == State::MoveToReady || m_state == State::MoveToRolling || m_state == State::Rolling;
-    }
-    bool stateCanFlick() const { return m_state == State::MoveToRolling || m_state == State::Rolling; }
+    void beginReadyState(Machine&);
+    void updateReadyState(Machine&);
+    void endReadyState(Machine&) {}
+    void beginRollingState(Machine&);
+    void updateRollingState(Machine&);
+    void endRollingState(Machine&);
+    void beginPhysicsState(Machine&);
+    void updatePhysicsState(Machine&);
+    void endPhysicsState(Machine&) {}
+    void beginMoveToReadyState(Machine&);
+    void updateMoveToReadyState(Machine&);
+    void endMoveToReadyState(Machine&);
+    void beginMoveToRollingState(Machine&);
+    void updateMoveToRollingState(Machine&);
+    void endMoveToRollingState(Machine&) {}
+
+    bool in(const Machine::State& state) const { return m_stateMachine.isIn(state); }
+    bool stateSupportsKinematics() const { return in(m_physicsState) || in(m_rollingState) || in(m_readyState); }
+    bool stateCanBeginRoll() const { return in(m_moveToReadyState) || in(m_readyState); }
+    bool stateAcceptsInput() const { return in(m_moveToReadyState) || in(m_moveToRollingState) || in(m_rollingState); }
+    bool stateCanFlick() const { return in(m_moveToRollingState) || in(m_rollingState); }
+    bool stateCanEndRoll() const { return in(m_physicsState) || in(m_idleState); }
 
     void createRollableArea();
-    void createCardStack(const dReal box[3], const dReal slab[3]);
+    void createFirstCardStack();
+    void createSecondCardStack();
+    void createCardStack(int index, const dReal box[3], const dReal slab[3]);
+    void createDice();
     void processForwardKinematics();
     void throwFromTouchVelocity(const pellix::PxVector3& v);
     void generateRandomThrowingImpulse();
@@ -158,7 +185,13 @@ private:
     bool isCardStack(dGeomID geom) const { return geom && (geom == m_cardStacks[0] || geom == m_cardStacks[1]); }
     bool isSlipperyArea(dGeomID geom) const { return geom && (geom == m_slabs[0] || geom == m_slabs[1]); }
 
-    State m_state = State::Idle;
+    Machine::State m_idleState;
+    Machine::State m_readyState;
+    Machine::State m_rollingState;
+    Machine::State m_physicsState;
+    Machine::State m_moveToReadyState;
+    Machine::State m_moveToRollingState;
+    Machine m_stateMachine{this};
     int32_t m_trackedTouch = kTouchIDInvalid;
     int32_t m_lastX = -1, m_lastY = -1;
     float m_touchPoint[4] = {0, 0, 0, 0};
@@ -180,7 +213,6 @@ private:
     dWorldID m_world = nullptr;
     dSpaceID m_space = nullptr;
     dJointGroupID m_contacts = nullptr;
-    std::unordered_map<dJointID, dContact> m_jointContacts;
     pellix::PxVector3 m_glideStart[2];
     pellix::PxVector3 m_resting[2];
     pellix::PxVector3 m_baseOffsets[2];

@@ -1,6 +1,10 @@
 #include "board/Die.h"
 
+#include <malloc.h>
+
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/core/PxColor.h"
 #include "engine/core/PxMatrix44.h"
@@ -10,6 +14,7 @@
 #include "engine/world/PxMaterial.h"
 #include "engine/world/PxMaterialProperty.h"
 #include "engine/world/PxParticleSystem.h"
+#include "runtime/trace/Log.h"
 #include "services/util/Utils.h"
 
 using namespace pellix;
@@ -39,8 +44,7 @@ void Die::init(dWorldID world, dSpaceID space) {
     m_body = dBodyCreate(world);
     dMassSetBoxTotal(&m_mass, kMass, kEdge, kEdge, kEdge);
     dBodySetMass(m_body, &m_mass);
-    m_geom = dCreateBox(space, kEdge, kEdge, kEdge);
-    dGeomSetBody(m_geom, m_body);
+    createCollisionGeometry(space);
     dBodyEnable(m_body);
     dBodySetAutoDisableLinearThreshold(m_body, 2.0);
     dBodySetAutoDisableAngularThreshold(m_body, 3.0);
@@ -57,6 +61,46 @@ void Die::init(dWorldID world, dSpaceID space) {
     m_colour = new PxBaseColorProperty(PxColor(1, 1, 1, 1), PxColor::ColorReplace, PxColor::ColorMask(15));
     pass->addProperty(m_colour);
     m_material->addPass(pass);
+}
+
+void Die::createCollisionGeometry(dSpaceID space) {
+    m_geom = dCreateBox(space, kEdge, kEdge, kEdge);
+    dGeomSetBody(m_geom, m_body);
+}
+
+namespace {
+
+// A shape outside any space, placed on the body through a transform in the space that destroys it with itself.
+void attachThroughTransform(dBodyID body, dSpaceID space, dGeomID shape, dReal x, dReal y, dReal z,
+                            const dReal* rotation) {
+    dGeomSetPosition(shape, x, y, z);
+    if (rotation) dGeomSetRotation(shape, rotation);
+        // ODE marks geometry transforms deprecated in favour of body offsets; they still work, and a transform
+        // keeps the shape's placement its own.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    dGeomID transform = dCreateGeomTransform(space);
+    dGeomTransformSetCleanup(transform, 1);
+    dGeomTransformSetGeom(transform, shape);
+#pragma GCC diagnostic pop
+    dGeomSetBody(transform, body);
+}
+
+}  // namespace
+
+void Die::createCylinderArray(const dMatrix3 rotation, dSpaceID space) {
+    static constexpr dReal kRadius = 0.2, kLength = 1.188, h = kEdge / 2;
+    static constexpr dReal kAt[4][2] = {{-h, h}, {h, h}, {-h, -h}, {h, -h}};
+    for (const auto& at : kAt)
+        attachThroughTransform(m_body, space, dCreateCapsule(nullptr, kRadius, kLength), at[0], at[1], 0, rotation);
+}
+
+void Die::createSphereArray(dSpaceID space) {
+    static constexpr dReal kRadius = 0.2, h = kEdge / 2;
+    static constexpr dReal kAt[8][3] = {{-h, h, h},  {h, h, h},  {-h, -h, h},  {h, -h, h},
+                                        {-h, h, -h}, {h, h, -h}, {-h, -h, -h}, {h, -h, -h}};
+    for (const auto& at : kAt)
+        attachThroughTransform(m_body, space, dCreateSphere(nullptr, kRadius), at[0], at[1], at[2], nullptr);
 }
 
 int16_t Die::getResult() const {
@@ -186,4 +230,59 @@ void Die::playParticleEffect(bool on) {
     }
     if (m_effect && m_particles) m_particles->endEffect(m_effect);
     m_effect = nullptr;
+}
+
+namespace {
+
+// ODE's number for bad arguments, which its own checks report through the debug handler.
+constexpr int kOdeBadArguments = 2;
+
+bool sameReal(const dReal* a, const dReal* b, int n) {
+    return std::memcmp(a, b, sizeof(dReal) * static_cast<size_t>(n)) == 0;
+}
+
+// A contact joint holds its contact record inside itself, at an offset that ODE's public headers do not give.
+// It is found once: a joint is made from a record of unlikely values, and the record is looked for among the
+// joint's own bytes (the joint is a heap block of its own when it belongs to no group). -1 when it is not found.
+std::ptrdiff_t findContactOffset() {
+    dContact probe;
+    std::memset(&probe, 0, sizeof probe);
+    probe.surface.mode = dContactBounce | dContactSoftERP;
+    probe.surface.mu = 1234.5678125;
+    probe.surface.bounce = 0.3141592653;
+    probe.geom.pos[0] = 17.0625;
+    probe.geom.pos[1] = -3.5078125;
+    probe.geom.pos[2] = 91.25;
+    probe.geom.normal[1] = 1;
+    probe.geom.depth = 0.00390625;
+    probe.fdir1[2] = -0.75;
+    dWorldID world = dWorldCreate();
+    dJointID joint = dJointCreateContact(world, nullptr, &probe);
+    std::ptrdiff_t offset = -1;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(joint);
+    const size_t size = malloc_usable_size(joint);
+    for (size_t at = 0; at + sizeof(dContact) <= size; at += alignof(dContact)) {
+        const auto* c = reinterpret_cast<const dContact*>(bytes + at);
+        if (c->surface.mode == probe.surface.mode && sameReal(&c->surface.mu, &probe.surface.mu, 1) &&
+            sameReal(&c->surface.bounce, &probe.surface.bounce, 1) && sameReal(c->geom.pos, probe.geom.pos, 3) &&
+            sameReal(c->geom.normal, probe.geom.normal, 3) && sameReal(&c->geom.depth, &probe.geom.depth, 1) &&
+            sameReal(c->fdir1, probe.fdir1, 3)) {
+            offset = static_cast<std::ptrdiff_t>(at);
+            break;
+        }
+    }
+    dJointDestroy(joint);
+    dWorldDestroy(world);
+    if (offset < 0) Qel::Log::Error("dice: the physics library's contact joints hold no contact record we can find");
+    return offset;
+}
+
+}  // namespace
+
+extern "C" const dContact* dJointGetContact(dJointID joint) {
+    if (!joint) dDebug(kOdeBadArguments, "Bad argument(s) in %s()", "dJointGetContact");
+    if (dJointGetType(joint) != dJointTypeContact) return nullptr;
+    static const std::ptrdiff_t offset = findContactOffset();
+    if (offset < 0) return nullptr;
+    return reinterpret_cast<const dContact*>(reinterpret_cast<const unsigned char*>(joint) + offset);
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "board/FaceQuaternions.h"
 #include "engine/core/PxSmartPointer.h"
 #include "engine/core/PxVector.h"
 
@@ -23,6 +24,10 @@ class PxMaterial;
 class PxParticleSystem;
 class PxRunningParticleEffect;
 }  // namespace pellix
+
+// Added to the physics library: the contact record a contact joint holds, null for any other kind of joint. A
+// null joint is a caller's fault and goes to ODE's debug handler (which by default aborts).
+extern "C" const dContact* dJointGetContact(dJointID joint);
 
 class Die {
 public:
@@ -39,7 +44,12 @@ public:
 
     // The body (mass 1.588 spread over the cube), its box, and the rest thresholds ODE puts it to sleep by.
     void init(dWorldID world, dSpaceID space);
-    void setModel(pellix::PxGraphObject* node) { m_model = node; }
+    void setModel(pellix::PxGraphObject* node) {
+        m_model = node;
+        applyModifierMaterial();
+    }
+    // The die's own material stays off its node (the board gives the node the dice material), so this is empty.
+    void applyModifierMaterial() {}
     void setShadow(pellix::PxGraphObject* node) { m_shadow = node; }
     pellix::PxGraphObject* getModel() const { return m_model; }
     pellix::PxGraphObject* getShadow() const { return m_shadow; }
@@ -55,6 +65,11 @@ public:
     // as if it rolled along.
     void followTouch(const pellix::PxVector3& point) { applySpringForce(point, m_springLength, m_springConstant); }
     void applySpringForce(const pellix::PxVector3& point, float restLength, float constant);
+    // The point as four floats (w is not used).
+    void applySpringForce(float x, float y, float z, float w, float restLength, float constant) {
+        static_cast<void>(w);
+        applySpringForce(pellix::PxVector3(x, y, z), restLength, constant);
+    }
     void constrainToTouch(const pellix::PxVector3& point);
     void constrainToSphere(const pellix::PxVector3& point, float radius);
     void setHeld(float constant, float length, float radius) {
@@ -62,6 +77,12 @@ public:
         m_springLength = length;
         m_heldRadius = radius;
     }
+
+    // The box the game collides with; the rounded shapes are alternatives it never builds: four capsules along
+    // the edges of the faces +Y and -Y in the given rotation, or eight spheres at the corners.
+    void createCollisionGeometry(dSpaceID space);
+    void createCylinderArray(const dMatrix3 rotation, dSpaceID space);
+    void createSphereArray(dSpaceID space);
 
     void syncGraphicsToPhysics();
     void setAlpha(float alpha);

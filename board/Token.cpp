@@ -176,7 +176,7 @@ void Token::init(const unsigned char* data, size_t length, size_t& offset, PxGra
     m_collection = new PxAnimationCollection();
     m_collection->addRef();
     for (const TokenDescription::Animation& a : d.animations) {
-        AnimData& slot = m_anims[a.slot];
+        TokenAnimData& slot = m_anims[a.slot];
         slot.clipIndex = static_cast<int32_t>(a.clipIndex);
         slot.framesPerSecond = a.framesPerSecond > 0 && std::isfinite(a.framesPerSecond) ? a.framesPerSecond : 30;
         if (slot.framesPerSecond != a.framesPerSecond)
@@ -203,12 +203,12 @@ void Token::init(const unsigned char* data, size_t length, size_t& offset, PxGra
             slot.events = std::move(events);
     }
     // The walk's own strides pace the movement when its events mark them.
-    AnimData& walk = m_anims[AnimWalk];
+    TokenAnimData& walk = m_anims[TokenAnimWalk];
     // A description that leaves the sounds to the events has the walk's steps in its event file: without it the
     // token walks by the clock and without its steps.
     if ((m_flags & FlagEventSounds) && walk.clipIndex >= 0 && !walk.events)
         for (const TokenDescription::Animation& a : d.animations)
-            if (a.slot == AnimWalk)
+            if (a.slot == TokenAnimWalk)
                 Qel::Log::Error("%s/events/%s.bin: the walk's events cannot be loaded; the token walks without them",
                                 m_folder.c_str(), a.file.c_str());
     // Strides paced by a walk that cannot play would never end.
@@ -235,9 +235,9 @@ void Token::init(const unsigned char* data, size_t length, size_t& offset, PxGra
 
     buildMaterials();
     buildHighlight(parent);
-    setModel(ModelFar);
-    setAnimation(AnimIdle);
-    setHighlightState(HighlightOff, true);
+    setModel(TokenModelFar);
+    setAnimation(TokenAnimIdle);
+    setHighlightState(TokenHighlightOff, true);
 
     for (int s = 0; s < TokenDescription::kSoundSlots; ++s) {
         if (d.sounds[s].empty()) continue;
@@ -245,7 +245,7 @@ void Token::init(const unsigned char* data, size_t length, size_t& offset, PxGra
         PxAudioEffectManager::getInstance().createAudioEffect(path("sounds/data", d.sounds[s]).c_str(),
                                                               m_sounds[s].get());
     }
-    enterState(StateIdle);
+    enterState(TokenStateIdle);
 }
 
 void Token::buildMaterials() {
@@ -295,7 +295,7 @@ void Token::buildMaterials() {
         surface = new PxMaterial(PxMaterial::MERGE_APPLY_TO_PASSES);
         surface->addPass(pass);
     }
-    for (ModelData& m : m_models) {
+    for (TokenModelData& m : m_models) {
         if (!m.node) continue;
         m.node->enable(0);
         pushOnMeshes(m.node, culling);
@@ -358,13 +358,13 @@ void Token::setHiliColor(const PxColor& color) {
     if (m_highlightColor) m_highlightColor->setColor(color);
 }
 
-bool Token::hasAnimation(Animation animation) const {
+bool Token::hasAnimation(TokenAnimation animation) const {
     return animation >= 0 && animation < TokenDescription::kAnimationSlots && m_anims[animation].clipIndex >= 0;
 }
 
 bool Token::isAnimMovementDriven(float& progress) const {
     if (!isAnimMovementDriven()) return false;
-    progress = m_anims[AnimWalk].strideProgress;
+    progress = m_anims[TokenAnimWalk].strideProgress;
     return true;
 }
 
@@ -374,16 +374,16 @@ int Token::slotOfClip(uint32_t clipIndex) const {
     return -1;
 }
 
-void Token::setState(State state) {
+void Token::setState(TokenState state) {
     if (state == m_state) return;
     enterState(state);
 }
 
-void Token::enterState(State state) {
-    if (m_state == StateMoving && walkSoundMayStop()) stopSound(1);
+void Token::enterState(TokenState state) {
+    if (m_state == TokenStateMoving && walkSoundMayStop()) stopSound(1);
     switch (state) {
-        case StateIdle: {
-            const AnimData& walk = m_anims[AnimWalk];
+        case TokenStateIdle: {
+            const TokenAnimData& walk = m_anims[TokenAnimWalk];
             if (walk.clipIndex >= 0 && m_controller) {
                 PxAnimationSetupData setup;
                 m_controller->populateAnimationSetupData(static_cast<uint32_t>(walk.clipIndex), setup);
@@ -395,46 +395,47 @@ void Token::enterState(State state) {
                 m_controller->update(0);
                 if (m_skeleton) m_skeleton->update();
             }
-            setAnimation(m_state == StateMoving && hasAnimation(AnimWalkStop) ? AnimWalkStop : AnimIdle);
+            setAnimation(m_state == TokenStateMoving && hasAnimation(TokenAnimWalkStop) ? TokenAnimWalkStop
+                                                                                        : TokenAnimIdle);
             break;
         }
-        case StateMoving:
-            setAnimation(hasAnimation(AnimWalkStart) ? AnimWalkStart : AnimWalk);
+        case TokenStateMoving:
+            setAnimation(hasAnimation(TokenAnimWalkStart) ? TokenAnimWalkStart : TokenAnimWalk);
             break;
-        case StateWin:
-            setAnimation(AnimWin);
+        case TokenStateWin:
+            setAnimation(TokenAnimWin);
             break;
-        case StateLose:
-            setAnimation(AnimLose);
+        case TokenStateLose:
+            setAnimation(TokenAnimLose);
             break;
-        case StateFidget:
+        case TokenStateFidget:
             // Only an idling token fidgets.
-            if (m_state != StateIdle || m_currentAnim != AnimIdle) return;
-            setAnimation(AnimFidget);
+            if (m_state != TokenStateIdle || m_currentAnim != TokenAnimIdle) return;
+            setAnimation(TokenAnimFidget);
             break;
-        case StateRise:
-            setAnimation(AnimRise);
+        case TokenStateRise:
+            setAnimation(TokenAnimRise);
             break;
-        case StateFall:
+        case TokenStateFall:
             break;
-        case StateLand:
+        case TokenStateLand:
             if (m_particles) m_particles->startEffect(m_position, PxMatrix44::IDENTITY, kLandingEffect, nullptr);
-            setAnimation(AnimLand);
+            setAnimation(TokenAnimLand);
             break;
         default:
-            setAnimation(AnimIdle);
+            setAnimation(TokenAnimIdle);
             break;
     }
     m_state = state;
     m_stateTime = 0;
 }
 
-void Token::setAnimation(Animation animation) {
+void Token::setAnimation(TokenAnimation animation) {
     m_currentAnim = animation;
-    if (animation == AnimIdle) m_idleTimer = PxUtil::getRandomf(15) + 15;
-    if (animation == AnimWalk && !(m_flags & FlagEventSounds)) playSound(1);
+    if (animation == TokenAnimIdle) m_idleTimer = PxUtil::getRandomf(15) + 15;
+    if (animation == TokenAnimWalk && !(m_flags & FlagEventSounds)) playSound(1);
     if (!hasAnimation(animation) || !m_controller) return;
-    AnimData& slot = m_anims[animation];
+    TokenAnimData& slot = m_anims[animation];
     PxAnimationSetupData setup;
     m_controller->populateAnimationSetupData(static_cast<uint32_t>(slot.clipIndex), setup);
     setup.framesPerSecond = slot.framesPerSecond;
@@ -446,7 +447,7 @@ void Token::setAnimation(Animation animation) {
     m_controller->update(0);
     if (m_skeleton) m_skeleton->update();
     m_flags &= ~FlagAnimFinished;
-    if (animation == AnimWalk && (m_flags & FlagAnimPacesMovement)) slot.strideProgress = 0;
+    if (animation == TokenAnimWalk && (m_flags & FlagAnimPacesMovement)) slot.strideProgress = 0;
     dropEffects();
     PxGraphObject* current = getCurrentNode();
     for (const TokenDescription::Effect& e : slot.effects) {
@@ -480,11 +481,11 @@ void Token::dropEffects() {
     m_activeEffects.clear();
 }
 
-void Token::setHighlightState(HighlightState state, bool immediate) {
-    const bool fromOff = m_highlightState == HighlightOff && state != HighlightOff;
-    const bool toOff = m_highlightState != HighlightOff && state == HighlightOff && m_highlightState >= 0 &&
-                       m_highlightState <= HighlightCurrent;
-    const bool outOfRange = m_highlightState < 0 || m_highlightState > HighlightCurrent;
+void Token::setHighlightState(TokenHighlightState state, bool immediate) {
+    const bool fromOff = m_highlightState == TokenHighlightOff && state != TokenHighlightOff;
+    const bool toOff = m_highlightState != TokenHighlightOff && state == TokenHighlightOff && m_highlightState >= 0 &&
+                       m_highlightState <= TokenHighlightCurrent;
+    const bool outOfRange = m_highlightState < 0 || m_highlightState > TokenHighlightCurrent;
     if (!fromOff && !toOff && !outOfRange) return;
     m_highlightState = state;
     if (!m_highlightController) return;
@@ -494,8 +495,8 @@ void Token::setHighlightState(HighlightState state, bool immediate) {
     const uintptr_t words[2] = {reinterpret_cast<uintptr_t>(this), 0};
     setup.completeData = words;
     setup.framesPerSecond = immediate ? 0 : 30;
-    setup.loopCount = state == HighlightFlash ? 2 : state == HighlightOff ? 0 : -1;
-    if (m_highlightRoot) m_highlightRoot->setRenderOrder(state == HighlightCurrent ? 1 : 0, 1);
+    setup.loopCount = state == TokenHighlightFlash ? 2 : state == TokenHighlightOff ? 0 : -1;
+    if (m_highlightRoot) m_highlightRoot->setRenderOrder(state == TokenHighlightCurrent ? 1 : 0, 1);
     m_highlightController->pushAnimation(
         0, setup, 0, PxAnimationController::PUSH_KEEP_FRAME | PxAnimationController::PUSH_KEEP_WEIGHT);
     m_highlightController->update(0);
@@ -509,7 +510,8 @@ void Token::playSound(int slot) {
 // A suspended manager keeps its effects to resume them as they were; a walk that ended meanwhile stops its sound
 // at the first update after the resume.
 bool Token::walkSoundMayStop() const {
-    return m_sounds[1] && !(m_flags & FlagEventSounds) && !PxAudioEffectManager::getInstance().isSuspended();
+    return m_sounds[TokenSoundWalk] && !(m_flags & FlagEventSounds) &&
+           !PxAudioEffectManager::getInstance().isSuspended();
 }
 
 void Token::stopSound(int slot) {
@@ -524,15 +526,15 @@ void Token::animCompleteCallback(uint32_t clipIndex, uintptr_t word, uintptr_t) 
     if (slot < 0) return;
     token->m_flags |= FlagAnimFinished;
     switch (slot) {
-        case AnimWalkStart:
-            token->setAnimation(AnimWalk);
+        case TokenAnimWalkStart:
+            token->setAnimation(TokenAnimWalk);
             break;
-        case AnimWalkStop:
-            if (token->m_currentAnim == AnimWalkStop) token->setAnimation(AnimIdle);
+        case TokenAnimWalkStop:
+            if (token->m_currentAnim == TokenAnimWalkStop) token->setAnimation(TokenAnimIdle);
             break;
-        case AnimFidget:
-        case AnimLand:
-            token->enterState(StateIdle);
+        case TokenAnimFidget:
+        case TokenAnimLand:
+            token->enterState(TokenStateIdle);
             break;
         default:
             break;
@@ -541,7 +543,7 @@ void Token::animCompleteCallback(uint32_t clipIndex, uintptr_t word, uintptr_t) 
 
 void Token::hiliAnimCompleteCallback(uint32_t, uintptr_t word, uintptr_t) {
     auto* token = reinterpret_cast<Token*>(word);
-    if (token && token->m_highlightState == HighlightFlash) token->setHighlightState(HighlightOff, false);
+    if (token && token->m_highlightState == TokenHighlightFlash) token->setHighlightState(TokenHighlightOff, false);
 }
 
 void Token::startEventEffect(uint32_t type, const char* data) {
@@ -585,7 +587,7 @@ void Token::processAnimation(float seconds) {
     for (int k = 0; k < n1; ++k) {
         const int slot = slotOfClip(after[k].clipIndex);
         if (slot < 0 || after[k].weight <= 0) continue;
-        AnimData& a = m_anims[slot];
+        TokenAnimData& a = m_anims[slot];
         if (!a.events) continue;
         // The clip's time before the step: the same entry's, or its start when it was pushed in the step.
         float t0 = 0;
@@ -607,7 +609,7 @@ void Token::processAnimation(float seconds) {
             else
                 startEventEffect(type, a.events->getEventData(i));
         }
-        if (slot == AnimWalk && (m_flags & FlagAnimPacesMovement)) {
+        if (slot == TokenAnimWalk && (m_flags & FlagAnimPacesMovement)) {
             const float h = t1 - a.movementStart, length = a.movementEnd - a.movementStart;
             float& p = a.strideProgress;
             if (h < 0)
@@ -626,43 +628,44 @@ void Token::update(float seconds) {
     if (m_highlightRoot) m_highlightRoot->enable(visible && m_board && m_board->shouldShowTokenHighlights() ? 1 : 0);
     if (m_shadow) m_shadow->enable(visible ? 1 : 0);
     processAnimation(seconds);
-    if (m_highlightState != HighlightOff) {
-        if (m_highlightState == HighlightCurrent && !(m_flags & FlagCurrent)) setHighlightState(HighlightOff, false);
+    if (m_highlightState != TokenHighlightOff) {
+        if (m_highlightState == TokenHighlightCurrent && !(m_flags & FlagCurrent))
+            setHighlightState(TokenHighlightOff, false);
     } else if (m_flags & FlagCurrent) {
-        setHighlightState(HighlightCurrent, false);
+        setHighlightState(TokenHighlightCurrent, false);
     }
     if (m_highlightController) m_highlightController->update(seconds);
     PxCameraController* camera = m_scene ? m_scene->getPrimaryCameraController() : nullptr;
     if (camera && camera->getCamera()) {
         PxVector3 d;
         d.subtract(camera->getCamera()->getLocalPosition(), m_position);
-        setModel(d.x * d.x + d.y * d.y + d.z * d.z > kFarDistanceSquared ? ModelFar : ModelNear);
+        setModel(d.x * d.x + d.y * d.y + d.z * d.z > kFarDistanceSquared ? TokenModelFar : TokenModelNear);
     }
     switch (m_state) {
-        case StateIdle:
-            if (m_currentAnim == AnimIdle) {
+        case TokenStateIdle:
+            if (m_currentAnim == TokenAnimIdle) {
                 m_idleTimer -= seconds;
                 if (m_idleTimer <= 0) {
                     m_idleTimer = 0;
-                    setState(StateFidget);
+                    setState(TokenStateFidget);
                 }
             }
             break;
-        case StateMoving:
-            if (m_currentAnim == AnimIdle) setAnimation(AnimWalk);
+        case TokenStateMoving:
+            if (m_currentAnim == TokenAnimIdle) setAnimation(TokenAnimWalk);
             break;
-        case StateRise:
+        case TokenStateRise:
             m_flags |= FlagPositionChanged;
-            if (m_stateTime >= kRiseSeconds) setState(StateFall);
+            if (m_stateTime >= kRiseSeconds) setState(TokenStateFall);
             break;
-        case StateFall:
+        case TokenStateFall:
             m_flags |= FlagPositionChanged;
-            if (m_stateTime >= kRiseSeconds) setState(StateLand);
+            if (m_stateTime >= kRiseSeconds) setState(TokenStateLand);
             break;
         default:
             break;
     }
-    if (m_state != StateMoving && walkSoundMayStop()) stopSound(1);
+    if (m_state != TokenStateMoving && walkSoundMayStop()) stopSound(1);
     if (PxGraphObject* node = getCurrentNode()) updateTokenTransform(node);
     m_flags &= ~(FlagPositionChanged | FlagRotationChanged);
 }
@@ -670,9 +673,9 @@ void Token::update(float seconds) {
 void Token::updateTokenTransform(PxGraphObject* node) {
     if (m_flags & FlagPositionChanged) {
         float y = m_position.y;
-        if (m_state == StateRise)
+        if (m_state == TokenStateRise)
             y = PxUtil::interpolateF(y, kRiseHeight, m_stateTime, kRiseSeconds, InterpolationEaseIn);
-        else if (m_state == StateFall)
+        else if (m_state == TokenStateFall)
             y = PxUtil::interpolateF(kRiseHeight, y, m_stateTime, kRiseSeconds, InterpolationEaseIn);
         node->setLocalPosition(m_position.x, y, m_position.z);
         if (m_highlightRoot) m_highlightRoot->setLocalPosition(m_position.x, m_position.y + 0.03f, m_position.z);
@@ -685,7 +688,7 @@ void Token::updateTokenTransform(PxGraphObject* node) {
     if (m_flags & FlagRotationChanged) node->setLocalRotation(m_rotation);
 }
 
-void Token::setModel(Model model) {
+void Token::setModel(TokenModel model) {
     if (model == m_currentModel) return;
     if (PxGraphObject* old = getCurrentNode()) old->enable(0);
     m_currentModel = model;

@@ -45,29 +45,34 @@ class PxRunningParticleEffect;
 class Token final : public IToken {
 public:
     // Values 0, 1 and 5 are the controller's (IBoardManager.h).
-    enum State : int32_t {
-        StateIdle = 0,
-        StateMoving = 1,
-        StateWin = 2,
-        StateLose = 3,
-        StateFidget = 4,
-        StateRise = 5,
-        StateFall = 6,
-        StateLand = 7,
+    enum TokenState : int32_t {
+        TokenStateIdle = 0,
+        TokenStateMoving = 1,
+        TokenStateWin = 2,
+        TokenStateLose = 3,
+        TokenStateFidget = 4,
+        TokenStateRise = 5,
+        TokenStateFall = 6,
+        TokenStateLand = 7,
     };
-    enum Animation : int32_t {
-        AnimIdle = 0,
-        AnimWalkStart = 1,
-        AnimWalk = 2,
-        AnimWalkStop = 3,
-        AnimWin = 4,
-        AnimLose = 5,
-        AnimFidget = 6,
-        AnimRise = 7,
-        AnimLand = 8,
+    enum TokenAnimation : int32_t {
+        TokenAnimIdle = 0,
+        TokenAnimWalkStart = 1,
+        TokenAnimWalk = 2,
+        TokenAnimWalkStop = 3,
+        TokenAnimWin = 4,
+        TokenAnimLose = 5,
+        TokenAnimFidget = 6,
+        TokenAnimRise = 7,
+        TokenAnimLand = 8,
     };
-    enum Model : int32_t { ModelNear = 0, ModelFar = 1 };
-    enum HighlightState : int32_t { HighlightOff = 0, HighlightFlash = 1, HighlightCurrent = 2 };
+    enum TokenModel : int32_t { TokenModelNear = 0, TokenModelFar = 1 };
+    enum TokenHighlightState : int32_t { TokenHighlightOff = 0, TokenHighlightFlash = 1, TokenHighlightCurrent = 2 };
+    // The three sound slots of a description; the walking sound is slot 1.
+    enum TokenSound : int32_t { TokenSound0 = 0, TokenSoundWalk = 1, TokenSound2 = 2 };
+    // The slot of an animation or model id of a description, or -1.
+    static int getAnimIdxById(uint32_t id) { return TokenAnimationSlotOfId(id); }
+    static int getModelIdxById(uint32_t id) { return TokenModelSlotOfId(id); }
     enum Flags : uint32_t {
         FlagPositionChanged = 0x1,
         FlagRotationChanged = 0x2,
@@ -99,12 +104,12 @@ public:
 
     // --- IToken
     uint32_t getName() const override { return m_name; }
-    void setState(TokenState state) override { setState(static_cast<State>(state)); }
-    TokenState getState() const override { return static_cast<TokenState>(m_state); }
+    void setState(::TokenState state) override { setState(static_cast<TokenState>(state)); }
+    ::TokenState getState() const override { return static_cast<::TokenState>(m_state); }
     void setVisible(bool visible) override;
 
-    void setState(State state);
-    State getTokenState() const { return m_state; }
+    void setState(TokenState state);
+    TokenState getTokenState() const { return m_state; }
     void update(float seconds);
     int32_t getCurrentAnim() const { return m_currentAnim; }
     const pellix::PxVector3& getPosition() const { return m_position; }
@@ -113,7 +118,7 @@ public:
     float getVelocity() const { return m_velocity; }
     pellix::PxGraphObject* getCurrentNode() const;
     pellix::PxGraphObject* getShadowNode() const { return m_shadow; }
-    pellix::PxGraphObject* getModelNode(Model model) const { return m_models[model].node; }
+    pellix::PxGraphObject* getModelNode(TokenModel model) const { return m_models[model].node; }
     int32_t getCurrentModel() const { return m_currentModel; }
     void eliminate() { setVisible(false); }
     void setCurrent(bool current);
@@ -121,22 +126,22 @@ public:
     const pellix::PxColor& getHiliColor() const { return m_hiliColor; }
     int32_t getHighlightState() const { return m_highlightState; }
     bool isVisible() const { return (m_flags & FlagVisible) != 0; }
-    bool isMoving() const { return m_currentAnim == AnimWalk || m_currentAnim == AnimWalkStop; }
+    bool isMoving() const { return m_currentAnim == TokenAnimWalk || m_currentAnim == TokenAnimWalkStop; }
     bool isDying() const {
-        return m_state == StateLose && m_currentAnim == AnimLose && (m_flags & FlagAnimFinished) == 0;
+        return m_state == TokenStateLose && m_currentAnim == TokenAnimLose && (m_flags & FlagAnimFinished) == 0;
     }
     bool isAnimMovementDriven() const { return (m_flags & FlagAnimPacesMovement) != 0; }
     bool isAnimMovementDriven(float& progress) const;
-    bool hasAnimation(Animation animation) const;
+    bool hasAnimation(TokenAnimation animation) const;
     uint32_t getFlags() const { return m_flags; }
     int16_t getPlayer() const { return m_player; }
     uint32_t getTokenId() const { return m_tokenId; }
     // The shown model's height: a token's middle is half of it above its position.
     float getModelHeight() const { return m_modelHeight; }
 
-    void setModel(Model model);
-    void setAnimation(Animation animation);
-    void setHighlightState(HighlightState state, bool immediate);
+    void setModel(TokenModel model);
+    void setAnimation(TokenAnimation animation);
+    void setHighlightState(TokenHighlightState state, bool immediate);
     void playSound(int slot);
     void stopSound(int slot);
     void updateTokenNodeImmediately();
@@ -153,11 +158,11 @@ public:
     static void hiliAnimCompleteCallback(uint32_t clipIndex, uintptr_t token, uintptr_t);
 
 private:
-    struct ModelData {
+    struct TokenModelData {
         pellix::PxGraphObject* node = nullptr;
         float scale = 0;
     };
-    struct AnimData {
+    struct TokenAnimData {
         int32_t clipIndex = -1;
         float framesPerSecond = 30;
         int32_t loopCount = 0;
@@ -171,7 +176,7 @@ private:
     void init(const unsigned char* data, size_t length, size_t& offset, pellix::PxGraphObject* parent);
     void buildMaterials();
     void buildHighlight(pellix::PxGraphObject* parent);
-    void enterState(State state);
+    void enterState(TokenState state);
     bool walkSoundMayStop() const;
     void processAnimation(float seconds);
     void updateTokenTransform(pellix::PxGraphObject* node);
@@ -185,13 +190,13 @@ private:
     std::string m_folder;
     bool m_valid = false;
     int32_t m_currentModel = -1;
-    ModelData m_models[2];
+    TokenModelData m_models[2];
     std::unique_ptr<pellix::PxSkeleton> m_skeleton;
     pellix::PxGraphObject* m_shadow = nullptr;
     pellix::PxVector3 m_position{0, kRestHeight, 0};
     pellix::PxMatrix44 m_rotation = pellix::PxMatrix44::IDENTITY;
     int32_t m_currentAnim = -1;
-    AnimData m_anims[TokenDescription::kAnimationSlots];
+    TokenAnimData m_anims[TokenDescription::kAnimationSlots];
     pellix::PxAnimationController* m_controller = nullptr;
     pellix::PxAnimationCollection* m_collection = nullptr;
     int32_t m_highlightState = -1;
@@ -209,7 +214,7 @@ private:
     int16_t m_player;
     uint32_t m_name = 0;
     uint32_t m_flags = 0;
-    State m_state = StateIdle;
+    TokenState m_state = TokenStateIdle;
     float m_idleTimer = 0;
     float m_stateTime = 0;
     float m_velocity = 0;

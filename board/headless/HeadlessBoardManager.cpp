@@ -218,7 +218,7 @@ void HeadlessBoardManager::setJailBarsState(JailBarsState state, uint8_t show) {
 bool HeadlessBoardManager::housesBeingBuilt(short group) const {
     if (!m_controller) return false;
     for (int16_t s = 0; s < kNumSquares; ++s)
-        if (game().getPropertyGroupID(s) == group && game().getHousesBeingBuilt(s) != 0) return true;
+        if (game().getPropertyGroupID(s) == group && game().getPropertyHousesBeingBuilt(s) != 0) return true;
     return false;
 }
 

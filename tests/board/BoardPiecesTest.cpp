@@ -14,6 +14,7 @@
 #include "board/Building.h"
 #include "board/JailBars.h"
 #include "board/SceneManager.h"
+#include "content/models/BoardLayout.h"
 #include "content/models/BoardPieces.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxFileManager.h"
@@ -372,29 +373,36 @@ TEST_F(PiecesFixture, TheBuildScreensButtonsAreToldWhereTheGroupsMarkersStand) {
 
 TEST_F(PiecesFixture, AHumansPurchaseIsRevealedJustAfterTheCameraArrives) {
     markSquares();
-    own({1}, 0);
-    board.propChangedOwners(1);
-    board.setPropertyOwners();
-    PxGraphObject* marker = board.getPropMarker(1);
-    EXPECT_FALSE(marker->isEnabled());  // it keeps its old look while the view is pending
-    const float dt = 0.01f;
-    float arrived = -1, revealed = -1, done = -1;
-    for (int frame = 0; frame < 400 && done < 0; ++frame) {
-        const float t = static_cast<float>(frame) * dt;
-        board.processPropertyView(dt);
-        if (arrived < 0 && board.getPropertyViewState() == 3) arrived = t;
-        if (revealed < 0 && marker->isEnabled()) revealed = t;
-        if (arrived >= 0 && board.getPropertyViewState() == 0) done = t;
+    // Frames shorter than the reveal's 0.05 s, and a slow machine's (or a fixed step's) longer ones.
+    for (const float dt : {0.01f, 0.1f}) {
+        SCOPED_TRACE(dt);
+        const size_t effectsBefore = board.getStartedEffects().size();
+        own({1}, -1);
+        board.setPropertyOwners();
+        own({1}, 0);
+        board.propChangedOwners(1);
+        board.setPropertyOwners();
+        PxGraphObject* marker = board.getPropMarker(1);
+        EXPECT_FALSE(marker->isEnabled());  // it keeps its old look while the view is pending
+        float arrived = -1, revealed = -1, done = -1;
+        for (int frame = 0; frame < 400 && done < 0; ++frame) {
+            const float t = static_cast<float>(frame) * dt;
+            board.processPropertyView(dt);
+            if (arrived < 0 && board.getPropertyViewState() == 3) arrived = t;
+            if (revealed < 0 && marker->isEnabled()) revealed = t;
+            if (arrived >= 0 && board.getPropertyViewState() == 0) done = t;
+        }
+        ASSERT_GE(arrived, 0.5f);  // after the short wait
+        ASSERT_GE(revealed, 0.0f) << "the marker never took its new owner's colour";
+        EXPECT_NEAR(revealed - arrived, std::max(0.05f, dt), dt + 1e-4f);
+        EXPECT_EQ(top(marker), board.getOwnerMaterial(0));
+        EXPECT_NEAR(done - arrived, 1.0f, dt + 1e-4f);
+        EXPECT_FALSE(board.hasChangedOwner(1));
+        EXPECT_EQ(board.getPropertyViewSquare(), -1);
+        ASSERT_EQ(board.getStartedEffects().size(), effectsBefore + 1);
+        EXPECT_EQ(board.getStartedEffects().back().key, 0xC1666733u);
+        EXPECT_EQ(board.getStartedEffects().back().square, 1);
     }
-    ASSERT_GE(arrived, 0.5f);  // after the short wait
-    EXPECT_NEAR(revealed - arrived, 0.05f, dt + 1e-4f);
-    EXPECT_EQ(top(marker), board.getOwnerMaterial(0));
-    EXPECT_NEAR(done - arrived, 1.0f, dt + 1e-4f);
-    EXPECT_FALSE(board.hasChangedOwner(1));
-    EXPECT_EQ(board.getPropertyViewSquare(), -1);
-    ASSERT_FALSE(board.getStartedEffects().empty());
-    EXPECT_EQ(board.getStartedEffects().front().key, 0xC1666733u);
-    EXPECT_EQ(board.getStartedEffects().front().square, 1);
 }
 
 TEST_F(PiecesFixture, CompletedStationsAreShownOneSquareAtATime) {
@@ -489,6 +497,13 @@ TEST_F(PiecesFixture, HighlightsOfAGroupAndOfOneSquare) {
     EXPECT_EQ(top(board.getHighlightNode(1)), board.getHighlightMaterial(1));
     board.setPropertyHighlight(1, 0);
     EXPECT_FALSE(board.getHighlightNode(1)->isEnabled());
+}
+
+// The board model carries the owner marker, highlight and mortgage sign of exactly the squares a player can own,
+// the stations and the utilities among them.
+TEST_F(PiecesFixture, TheBoardModelMarksEverySquareThatCanBeOwned) {
+    for (int16_t s = 0; s < kNumSquares; ++s)
+        EXPECT_EQ(models::IsProperty(s), game->getPropertyGroupID(s) >= 1) << "square " << s;
 }
 
 TEST_F(PiecesFixture, NoMarkerEffectForASquareWithoutOwner) {

@@ -11,6 +11,7 @@
 #include "board/BoardManager.h"
 #include "board/ManageCamera.h"
 #include "board/SceneManager.h"
+#include "board/headless/HeadlessToken.h"
 #include "content/models/CameraFlights.h"
 #include "content/models/Keyframes.h"
 #include "content/models/ModelWriter.h"
@@ -378,7 +379,19 @@ TEST_F(BoardFixture, LifecycleWithoutBoardFiles) {
     EXPECT_TRUE(board.hasBoardStarted());
     EXPECT_NE(board.getToken(1), nullptr);
     EXPECT_EQ(c->getNetGame()->getPlayer(0)->getToken(), board.getToken(0));
+    // A resumed game shows no token of a player out of it.
+    c->getNetGame()->getPlayer(1)->m_eliminatedFromGame = 1;
+    board.startGame();
+    auto* out = dynamic_cast<HeadlessToken*>(board.getToken(1));
+    ASSERT_NE(out, nullptr);
+    EXPECT_FALSE(out->isVisible());
+    // Ending the game stops every camera on its way, also those the scene is not showing.
+    layer->setPrimaryCamera(&board.getTokenFollowCamera(), true, 0.5f, PxCameraTransition::transitionAngle, nullptr);
+    layer->setPrimaryCamera(&board.getLookAtCamera(), true, 0.5f, PxCameraTransition::transitionAngle, nullptr);
+    ASSERT_TRUE(board.getTokenFollowCamera().isTransitioning() || board.getLookAtCamera().isTransitioning());
     board.endGame();
+    EXPECT_FALSE(board.getTokenFollowCamera().isTransitioning());
+    EXPECT_FALSE(board.getLookAtCamera().isTransitioning());
     EXPECT_FALSE(board.hasBoardStarted());
     EXPECT_FALSE(layer->isVisible());
     board.endGame();  // twice: nothing more

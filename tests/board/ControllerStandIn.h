@@ -19,7 +19,7 @@ public:
 
     void diceSettled(int16_t first, int16_t second) override { m_game.finishDiceRoll(first, second, false); }
     void tokenPassedGo(int16_t player) override {
-        m_game.changeMoney(-1, player, m_game.getGoMoneyPaid(), MoneyReasonGo);
+        m_game.payGoMoneyForMove(player);
         passedGo.push_back(player);
     }
     void tokenAttached(int16_t player, IToken* token) override { m_game.getPlayer(player)->setToken(token); }

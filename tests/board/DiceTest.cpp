@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <ode/ode.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "board/DiceManager.h"
 #include "board/Die.h"
@@ -115,6 +118,117 @@ TEST_F(OneDie, AHeldDieStaysWithinThreeOfTheFingerAndLosesItsOutwardSpeed) {
     EXPECT_NEAR(dBodyGetLinearVel(die.getBody())[0], -1, 1e-9);
 }
 
+TEST_F(OneDie, TheFourFloatSpringPullsAsThePointOne) {
+    dBodySetPosition(die.getBody(), 0, 0, 0);
+    die.applySpringForce(PxVector3(3, 4, 0), 0, 800);
+    const dReal* f = dBodyGetForce(die.getBody());
+    EXPECT_NEAR(f[0], 2400, 1e-3);  // k |d| along d for a spring of rest length 0
+    EXPECT_NEAR(f[1], 3200, 1e-3);
+    dBodySetForce(die.getBody(), 0, 0, 0);
+    die.applySpringForce(3, 4, 0, 1, 0, 800);
+    EXPECT_NEAR(f[0], 2400, 1e-3);
+    EXPECT_NEAR(f[1], 3200, 1e-3);
+}
+
+// Each contact joint reads its own record back, wherever ODE keeps it; other joints have none.
+TEST_F(OneDie, AContactJointHoldsItsContact) {
+    dJointGroupID group = dJointGroupCreate(0);
+    const dJointID kNone = nullptr;
+    dJointID joints[2] = {kNone, kNone};
+    for (int i = 0; i < 2; ++i) {
+        dContact c{};
+        c.surface.mode = dContactBounce;
+        c.surface.mu = 10 + i;
+        c.geom.pos[0] = 1 + i;
+        c.geom.pos[2] = -3;
+        c.geom.depth = 0.25 * (i + 1);
+        joints[i] = dJointCreateContact(world, group, &c);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const dContact* got = dJointGetContact(joints[i]);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->surface.mu, 10 + i);
+        EXPECT_EQ(got->geom.pos[0], 1 + i);
+        EXPECT_EQ(got->geom.pos[2], -3);
+        EXPECT_EQ(got->geom.depth, 0.25 * (i + 1));
+    }
+    dJointID ball = dJointCreateBall(world, nullptr);
+    EXPECT_EQ(dJointGetContact(ball), nullptr);
+    dJointDestroy(ball);
+    dJointGroupDestroy(group);
+    EXPECT_DEATH(dJointGetContact(kNone), "Bad argument\\(s\\) in dJointGetContact\\(\\)");
+}
+
+// The rounded shapes: geometry transforms on the body, each holding a capsule or a sphere of radius 0.2.
+TEST_F(OneDie, TheRoundedShapesSitOnTheBodyAtTheEdgesAndCorners) {
+    auto shapes = [&] {
+        std::vector<dGeomID> inner;
+        for (dGeomID g = dBodyGetFirstGeom(die.getBody()); g; g = dBodyGetNextGeom(g))
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+            if (dGeomGetClass(g) == dGeomTransformClass) inner.push_back(dGeomTransformGetGeom(g));
+#pragma GCC diagnostic pop
+        return inner;
+    };
+    const dReal h = 0.794;
+    die.createSphereArray(space);
+    std::vector<dGeomID> spheres = shapes();
+    ASSERT_EQ(spheres.size(), 8u);
+    const dReal corners[8][3] = {{-h, h, h},  {h, h, h},  {-h, -h, h},  {h, -h, h},
+                                 {-h, h, -h}, {h, h, -h}, {-h, -h, -h}, {h, -h, -h}};
+    std::vector<std::array<dReal, 3>> expected, found;
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(dGeomGetClass(spheres[i]), dSphereClass);
+        EXPECT_DOUBLE_EQ(dGeomSphereGetRadius(spheres[i]), 0.2);
+        const dReal* p = dGeomGetPosition(spheres[i]);
+        found.push_back({p[0], p[1], p[2]});
+        expected.push_back({corners[i][0], corners[i][1], corners[i][2]});
+    }
+    std::sort(found.begin(), found.end());  // ODE lists a body's geometries newest first
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+
+    dMatrix3 quarter;
+    dRFromAxisAndAngle(quarter, 0, 1, 0, 3.14159265358979 / 2);
+    die.createCylinderArray(quarter, space);
+    std::vector<dGeomID> all = shapes();
+    ASSERT_EQ(all.size(), 12u);
+    int capsules = 0;
+    for (dGeomID g : all) {
+        if (dGeomGetClass(g) != dCapsuleClass) continue;
+        ++capsules;
+        dReal radius = 0, length = 0;
+        dGeomCapsuleGetParams(g, &radius, &length);
+        EXPECT_DOUBLE_EQ(radius, 0.2);
+        EXPECT_DOUBLE_EQ(length, 1.188);
+        const dReal* p = dGeomGetPosition(g);
+        EXPECT_NEAR(std::fabs(p[0]), h, 1e-12);
+        EXPECT_NEAR(std::fabs(p[1]), h, 1e-12);
+        EXPECT_EQ(p[2], 0);
+        EXPECT_NEAR(dGeomGetRotation(g)[2], quarter[2], 1e-12);  // the given rotation
+    }
+    EXPECT_EQ(capsules, 4);
+}
+
+// The pair of dice is moved back inside the walls on x and z only, wherever it sticks out.
+TEST(DiceArea, ABoxSticksOutOnlyWhereItLeavesTheOuterOne) {
+    const DiceManager::DieRect outer{PxVector3(0, 0, 0), PxVector3(18.418f, 0, 18.418f)};
+    struct Case {
+        PxVector3 centre, expected;
+    } const cases[] = {
+        {{20, 7, -30}, {15.2955f, 7, -17.2955f}},
+        {{-16, 0, 3}, {-15.2955f, 0, 3}},
+        {{1, 25, 1}, {1, 25, 1}},
+    };
+    for (const Case& c : cases) {
+        DiceManager::DieRect inner{c.centre, PxVector3(3.1225f, 0, 1.1225f)};
+        DiceManager::constrainBoxInBox(inner, outer);
+        EXPECT_NEAR(inner.centre.x, c.expected.x, 1e-4);
+        EXPECT_EQ(inner.centre.y, c.expected.y);
+        EXPECT_NEAR(inner.centre.z, c.expected.z, 1e-4);
+    }
+}
+
 TEST(DiceSamples, TheBufferKeepsTheLastThreeOldestFirst) {
     DiceManager::CircularBuffer b;
     for (int i = 1; i <= 5; ++i) b.insert({i, 0, 0});
@@ -190,6 +304,27 @@ TEST_F(Dice, AComputerRollThrowsAfterAQuarterSecondAndIsReadOnceASecondAfterTheR
     EXPECT_EQ(dice.getDie(1)->getResult(), b);
     EXPECT_EQ(dice.getState(), DiceManager::State::Idle);
     for (int f = 0; f < 30; ++f) EXPECT_EQ(frame(), 0);
+}
+
+// A contact is not unique when a contact joint between the same two bodies holds one within 0.001 of it.
+TEST_F(Dice, AContactIsUniqueUnlessAJointOfTheSameBodiesHoldsOneThere) {
+    const Die* first = dice.getDie(0);
+    const Die* second = dice.getDie(1);
+    dJointGroupID group = dJointGroupCreate(0);
+    dContact held{};
+    held.geom.pos[0] = 1;
+    held.geom.pos[1] = 2;
+    held.geom.pos[2] = 3;
+    dJointID joint = dJointCreateContact(dBodyGetWorld(first->getBody()), group, &held);
+    dJointAttach(joint, first->getBody(), second->getBody());
+    dContact probe = held;
+    EXPECT_FALSE(dice.collisionIsUnique(probe, first->getGeom(), second->getGeom()));
+    EXPECT_FALSE(dice.collisionIsUnique(probe, second->getGeom(), first->getGeom()));
+    probe.geom.pos[1] += 0.0005;
+    EXPECT_FALSE(dice.collisionIsUnique(probe, first->getGeom(), second->getGeom()));
+    probe.geom.pos[1] += 0.01;
+    EXPECT_TRUE(dice.collisionIsUnique(probe, first->getGeom(), second->getGeom()));
+    dJointGroupDestroy(group);
 }
 
 TEST_F(Dice, ADieThatNeverSleepsEndsTheRollAtTheLimitPlusASecond) {

@@ -303,20 +303,20 @@ protected:
 
 TEST_F(TokenFixture, AFidgetWaitsForIdlingAndReturnsToIdleByItself) {
     Token& t = build();
-    EXPECT_EQ(t.getTokenState(), Token::StateIdle);
-    EXPECT_EQ(t.getCurrentAnim(), Token::AnimIdle);
-    t.setState(Token::StateMoving);
-    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getCurrentAnim() == Token::AnimWalk; }));
-    t.setState(Token::StateFidget);  // walking: refused
-    EXPECT_EQ(t.getTokenState(), Token::StateMoving);
+    EXPECT_EQ(t.getTokenState(), Token::TokenStateIdle);
+    EXPECT_EQ(t.getCurrentAnim(), Token::TokenAnimIdle);
+    t.setState(Token::TokenStateMoving);
+    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getCurrentAnim() == Token::TokenAnimWalk; }));
+    t.setState(Token::TokenStateFidget);  // walking: refused
+    EXPECT_EQ(t.getTokenState(), Token::TokenStateMoving);
     EXPECT_TRUE(t.isMoving());
-    t.setState(Token::StateIdle);
-    EXPECT_EQ(t.getCurrentAnim(), Token::AnimWalkStop);
-    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getCurrentAnim() == Token::AnimIdle; }));
-    t.setState(Token::StateFidget);
-    EXPECT_EQ(t.getCurrentAnim(), Token::AnimFidget);
-    ASSERT_TRUE(stepUntil(t, 3, [&] { return t.getTokenState() == Token::StateIdle; }));
-    EXPECT_EQ(t.getCurrentAnim(), Token::AnimIdle);
+    t.setState(Token::TokenStateIdle);
+    EXPECT_EQ(t.getCurrentAnim(), Token::TokenAnimWalkStop);
+    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getCurrentAnim() == Token::TokenAnimIdle; }));
+    t.setState(Token::TokenStateFidget);
+    EXPECT_EQ(t.getCurrentAnim(), Token::TokenAnimFidget);
+    ASSERT_TRUE(stepUntil(t, 3, [&] { return t.getTokenState() == Token::TokenStateIdle; }));
+    EXPECT_EQ(t.getCurrentAnim(), Token::TokenAnimIdle);
 }
 
 TEST_F(TokenFixture, WithoutStartAndStopClipsTheWalkBeginsAndEndsAtOnce) {
@@ -324,13 +324,13 @@ TEST_F(TokenFixture, WithoutStartAndStopClipsTheWalkBeginsAndEndsAtOnce) {
     spec.walkStart = spec.walkStop = false;
     spec.unknownAnimation = 0xDEADBEEFu;  // read past: the clips after it keep their slots
     Token& t = build(spec);
-    EXPECT_FALSE(t.hasAnimation(Token::AnimWalkStart));
-    EXPECT_TRUE(t.hasAnimation(Token::AnimWalk));
-    t.setState(Token::StateMoving);
-    EXPECT_EQ(t.getCurrentAnim(), Token::AnimWalk);
+    EXPECT_FALSE(t.hasAnimation(Token::TokenAnimWalkStart));
+    EXPECT_TRUE(t.hasAnimation(Token::TokenAnimWalk));
+    t.setState(Token::TokenStateMoving);
+    EXPECT_EQ(t.getCurrentAnim(), Token::TokenAnimWalk);
     t.update(0.1f);
-    t.setState(Token::StateIdle);
-    EXPECT_EQ(t.getCurrentAnim(), Token::AnimIdle);
+    t.setState(Token::TokenStateIdle);
+    EXPECT_EQ(t.getCurrentAnim(), Token::TokenAnimIdle);
 }
 
 // The manager is never stepped here, so a started sound stays on its queue until something stops it.
@@ -351,18 +351,18 @@ TEST_F(TokenFixture, TheWalkingSoundStopsWhenTheWalkEndsButNotWhileTheAudioIsSus
     const auto queued = [&] { return audio.queuedEffects().getSize(); };
     ASSERT_EQ(queued(), 0);
 
-    t.setState(Token::StateMoving);
-    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getCurrentAnim() == Token::AnimWalk; }));
+    t.setState(Token::TokenStateMoving);
+    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getCurrentAnim() == Token::TokenAnimWalk; }));
     ASSERT_EQ(queued(), 1);
-    t.setState(Token::StateIdle);  // a walk that ends while the audio plays
+    t.setState(Token::TokenStateIdle);  // a walk that ends while the audio plays
     EXPECT_EQ(queued(), 0);
 
-    t.setState(Token::StateMoving);
-    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getCurrentAnim() == Token::AnimWalk; }));
+    t.setState(Token::TokenStateMoving);
+    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getCurrentAnim() == Token::TokenAnimWalk; }));
     ASSERT_EQ(queued(), 1);
     audio.suspend();
     ASSERT_TRUE(audio.isSuspended());
-    t.setState(Token::StateIdle);
+    t.setState(Token::TokenStateIdle);
     t.update(1.0f / 30);
     t.update(1.0f / 30);
     EXPECT_EQ(queued(), 1) << "stopped while suspended";
@@ -373,50 +373,51 @@ TEST_F(TokenFixture, TheWalkingSoundStopsWhenTheWalkEndsButNotWhileTheAudioIsSus
 
 TEST_F(TokenFixture, ALosingTokenIsDyingUntilItsClipEnds) {
     Token& t = build();
-    t.setState(Token::StateLose);
+    t.setState(Token::TokenStateLose);
     EXPECT_TRUE(t.isDying());
     // The lose clip lasts 45 frames.
     ASSERT_TRUE(stepUntil(t, 3, [&] { return !t.isDying(); }));
-    EXPECT_EQ(t.getTokenState(), Token::StateLose);
+    EXPECT_EQ(t.getTokenState(), Token::TokenStateLose);
 }
 
 TEST_F(TokenFixture, TheJumpRisesToSixteenFallsAndLands) {
     Token& t = build();
     t.setPosition(PxVector3(3, Token::kRestHeight, 4));
     t.update(0);
-    t.setState(Token::StateRise);
+    t.setState(Token::TokenStateRise);
     float top = 0, smallestShadow = 1;
     for (int f = 0; f < 18; ++f) {  // 0.6 s
         t.update(1.0f / 30);
-        if (t.getTokenState() == Token::StateRise) {
+        if (t.getTokenState() == Token::TokenStateRise) {
             top = std::max(top, t.getCurrentNode()->getLocalPosition().y);
             smallestShadow = std::min(smallestShadow, t.getShadowNode()->getLocalScale().x);
         }
     }
-    EXPECT_EQ(t.getTokenState(), Token::StateFall);
+    EXPECT_EQ(t.getTokenState(), Token::TokenStateFall);
     EXPECT_GT(top, 8.0f);
     EXPECT_LE(top, Token::kRiseHeight);
     EXPECT_NEAR(smallestShadow, std::max(0.2f, (Token::kRiseHeight - top + 0.35f) / 16), 1e-4);
     EXPECT_FLOAT_EQ(t.getShadowNode()->getLocalPosition().y, Token::kRestHeight);
     for (int f = 0; f < 18; ++f) t.update(1.0f / 30);
-    EXPECT_EQ(t.getTokenState(), Token::StateLand);
+    EXPECT_EQ(t.getTokenState(), Token::TokenStateLand);
     EXPECT_NEAR(t.getCurrentNode()->getLocalPosition().y, Token::kRestHeight, 0.05f);
-    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getTokenState() == Token::StateIdle; }));
+    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getTokenState() == Token::TokenStateIdle; }));
 }
 
 TEST_F(TokenFixture, TheCameraDistanceChoosesTheModel) {
     Token& t = build();
-    EXPECT_EQ(t.getCurrentModel(), Token::ModelFar);
+    EXPECT_EQ(t.getCurrentModel(), Token::TokenModelFar);
     for (float distance : {30.0f, 40.0f, 34.0f}) {
         standCameraAt(distance);
         t.update(0.01f);
-        const Token::Model expected = distance > 35 ? Token::ModelFar : Token::ModelNear;
+        const Token::TokenModel expected = distance > 35 ? Token::TokenModelFar : Token::TokenModelNear;
         EXPECT_EQ(t.getCurrentModel(), expected) << distance;
         EXPECT_TRUE(t.getModelNode(expected)->isEnabled());
-        EXPECT_FALSE(t.getModelNode(expected == Token::ModelFar ? Token::ModelNear : Token::ModelFar)->isEnabled());
+        EXPECT_FALSE(t.getModelNode(expected == Token::TokenModelFar ? Token::TokenModelNear : Token::TokenModelFar)
+                         ->isEnabled());
     }
     t.setVisible(false);
-    EXPECT_FALSE(t.getModelNode(Token::ModelNear)->isEnabled());
+    EXPECT_FALSE(t.getModelNode(Token::TokenModelNear)->isEnabled());
 }
 
 TEST_F(TokenFixture, EachClassicShapeLoadsAsASkinnedNearAndFarModel) {
@@ -448,14 +449,14 @@ TEST_F(TokenFixture, EachClassicShapeLoadsAsASkinnedNearAndFarModel) {
         Token token(0x48097F82u, 0, description.data(), description.size(), offset, pack.c_str(), graph.getRoot(),
                     &board, layer.get());
         ASSERT_TRUE(token.isValid());
-        EXPECT_TRUE(token.getModelNode(Token::ModelNear) && token.getModelNode(Token::ModelFar));
+        EXPECT_TRUE(token.getModelNode(Token::TokenModelNear) && token.getModelNode(Token::TokenModelFar));
     }
 }
 
 TEST_F(TokenFixture, TheWalksStridesReadOneForExactlyOneFrame) {
     Token& t = build(DescriptionSpec{false, false, 0, "", true});
     ASSERT_TRUE(t.isAnimMovementDriven());
-    t.setState(Token::StateMoving);
+    t.setState(Token::TokenStateMoving);
     std::vector<float> progress;
     for (int f = 0; f < 35; ++f) {  // one 1 s cycle in frames of 1/30 s, and a little of the next
         t.update(1.0f / 30);
@@ -478,7 +479,7 @@ TEST_F(TokenFixture, AnEventPlayedAtTheDestinationStartsAtItsLanePoint) {
     Player* current = game.getPlayer(game.getCurrentPlayerID());
     current->m_position = 12;
     Token& t = build(DescriptionSpec{false, false, 0, "", true});
-    t.setState(Token::StateMoving);
+    t.setState(Token::TokenStateMoving);
     ASSERT_TRUE(stepUntil(t, 1.2f, [&] { return t.eventEffectsStarted() > 0; }));
     float x = 0, z = 0;
     board.getLaneCoords(game.getCurrentPlayerID(), 12, x, z);
@@ -489,13 +490,13 @@ TEST_F(TokenFixture, AnEventPlayedAtTheDestinationStartsAtItsLanePoint) {
 
 TEST_F(TokenFixture, TheCurrentTokensHighlightLoopsAndStopsWhenAnotherPlays) {
     Token& t = build();
-    EXPECT_EQ(t.getHighlightState(), Token::HighlightOff);
+    EXPECT_EQ(t.getHighlightState(), Token::TokenHighlightOff);
     t.setCurrent(true);
     t.update(0.1f);
-    EXPECT_EQ(t.getHighlightState(), Token::HighlightCurrent);
+    EXPECT_EQ(t.getHighlightState(), Token::TokenHighlightCurrent);
     t.setCurrent(false);
     t.update(0.1f);
-    EXPECT_EQ(t.getHighlightState(), Token::HighlightOff);
+    EXPECT_EQ(t.getHighlightState(), Token::TokenHighlightOff);
 }
 
 TEST_F(TokenFixture, ADamagedDescriptionBuildsNoToken) {
@@ -714,7 +715,7 @@ protected:
     void moveRules(int16_t from, int16_t to) {
         Player* p = game.getPlayer(0);
         p->setPosition(from);
-        p->setPosition(to);
+        p->move(static_cast<int16_t>((to - from + 40) % 40));
         board.teleportToken(0, from);
     }
     // Board steps of dt until the walk is over; the seconds it took, or -1 past the limit.
@@ -840,8 +841,8 @@ TEST_F(WalkFixture, ASkipEndsTheWalkAtOnceAndPaysWhenItPassesGo) {
         moveRules(k.from, k.to);
         passes();
         board.moveToken(0);
-        for (int f = 0; f < 300 && token->getCurrentAnim() != Token::AnimWalk; ++f) board.update(1.0f / 30);
-        ASSERT_EQ(token->getCurrentAnim(), Token::AnimWalk);
+        for (int f = 0; f < 300 && token->getCurrentAnim() != Token::TokenAnimWalk; ++f) board.update(1.0f / 30);
+        ASSERT_EQ(token->getCurrentAnim(), Token::TokenAnimWalk);
         board.queueTokenStop();
         board.update(1.0f / 30);
         EXPECT_EQ(passes(), k.payments) << k.from;

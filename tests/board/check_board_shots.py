@@ -13,8 +13,12 @@ points:
     is) at its middle, and every standing building listed ("S:J", square and slot) at the middle of its place,
     which is computed here from the buildings' placement along the square's inner edge (N houses per hotel,
     "perhotel N");
-  - every marker lies inside its square, and its plate, half-way from its middle to its edge, shows its owner's
-    seat colour (the game's table in board/BoardMarkers.cpp): of the four seats' colours that one is the nearest;
+  - every marker lies inside its square, and its plate, between its white middle and the complete-group band,
+    shows its owner's seat colour (the game's table in board/BoardMarkers.cpp): of the four seats' colours that
+    one is the nearest; its middle shows the mortgage seal exactly when the game has the square mortgaged
+    ("S:X:Y:Z:P:m"), else the plate's white; an owned square without a marker ("S:-:P") is a mismatch;
+  - a marker's points that a token or a standing building may hide from the camera (their boxes projected into
+    the picture) are not looked at;
   - every drawn token's highlight ring, sampled round its lane point, shows the token's seat colour at several
     points (a ring in a colour its square is painted in is not looked at);
   - no drawn token stands under the player bar (the drawn rectangle along the picture's top, at least half its
@@ -49,8 +53,16 @@ BUILDING_ROW = 4.0929
 BUILDING_INSET = 0.66
 BUILDING_MIDDLE = 0.317 + 0.4
 MARKER_HALF = 0.9  # half a marker's edge
-MARKER_PLATE = 0.55  # where the plate is sampled, from the marker's middle towards its edge
+MARKER_PLATE = 0.65  # where the plate is sampled, from the marker's middle towards its edge: clear of the white
+# middle (0.3), of the mortgage seal (its 0.8-wide quad: 0.44) and of the complete-group band (from 0.74)
+SEAL_HEIGHT = 0.26  # the mortgage seal's quad, over the marker's
+MIDDLE_WHITE = (255, 255, 255)
+SEAL = (110, 0, 20)  # the mortgage seal's colour (content/models/BoardContent.cpp)
+# The boxes that may stand between the camera and a marker: half their width and their height.
+TOKEN_BOX = (0.9, None)  # a token's height is its mid-height twice
+BUILDING_BOXES = {False: (0.55, 0.8), True: (0.85, 1.0)}  # houses, the hotel
 SEAT_DISTANCE = 110  # the farthest a sample may lie from the seat colour it is taken for
+SHADE_LEAST = 60  # the darkest channel maximum still taken for a colour in shade
 TOKEN_REST = 0.35  # a standing token's foot above the board
 TOKEN_BESIDE = ((0, 0), (-3, 0), (3, 0), (0, -3), (0, 3))  # pixels from a token's point also looked at
 RING_RADIUS = 1.12  # a point of the highlight ring's band at every step of its pulse
@@ -132,8 +144,12 @@ def seat_colours():
 
 
 def nearest_seat(seats, colour):
-    """The seat whose colour lies nearest, or None when none is within SEAT_DISTANCE."""
-    distances = [float(np.linalg.norm(np.array(colour, float) - np.array(c, float))) for c in seats]
+    """The seat whose colour lies nearest, or None when none is within SEAT_DISTANCE. A colour in shade (a
+    building's shadow, the board's far side) is brightened to full strength first: its hue tells the seat."""
+    colour = np.array(colour, float)
+    if SHADE_LEAST <= colour.max() < 255:
+        colour = colour * 255 / colour.max()
+    distances = [float(np.linalg.norm(colour - np.array(c, float))) for c in seats]
     best = int(np.argmin(distances))
     return best if distances[best] <= SEAT_DISTANCE else None
 
@@ -156,8 +172,8 @@ def parse_line(line):
     words = line.split()
     if len(words) < 2 or words[0] != "shot":
         return None
-    shot = {"name": words[1], "tokens": [], "covered": set(), "markers": [], "buildings": [], "perhotel": 4,
-            "drawn": []}
+    shot = {"name": words[1], "tokens": [], "covered": set(), "markers": [], "missing": [], "buildings": [],
+            "perhotel": 4, "drawn": []}
     i = 2
     while i < len(words):
         key = words[i]
@@ -184,9 +200,13 @@ def parse_line(line):
         elif key == "markers":
             if words[i + 1] != "-":
                 for entry in words[i + 1].split(","):
-                    square, x, y, z, *owner = entry.split(":")
+                    fields = entry.split(":")
+                    if fields[1] == "-":
+                        shot["missing"].append((int(fields[0]), int(fields[2])))
+                        continue
+                    square, x, y, z, *rest = fields
                     shot["markers"].append((int(square), float(x), float(y), float(z),
-                                            int(owner[0]) if owner else None))
+                                            int(rest[0]) if rest else None, "m" in rest[1:]))
             i += 2
         elif key == "perhotel":
             shot["perhotel"] = int(words[i + 1])
@@ -233,10 +253,42 @@ def sample(picture, pixel):
     return np.median(patch, axis=0)
 
 
+def box_rect(shot, x, z, half, height):
+    """The picture rectangle (left, top, width, height) round a box standing on the board, or None."""
+    corners = [project(shot, (x + dx, y, z + dz)) for dx in (-half, half) for dz in (-half, half)
+               for y in (0.0, height)]
+    corners = [c for c in corners if c is not None]
+    if not corners:
+        return None
+    xs, ys = [c[0] for c in corners], [c[1] for c in corners]
+    return min(xs) - 2, min(ys) - 2, max(xs) - min(xs) + 5, max(ys) - min(ys) + 5
+
+
+def occluders(shot):
+    """The picture rectangles of the tokens and standing buildings, which may hide a marker behind them."""
+    rects = []
+    for player, square, height in shot["tokens"]:
+        x, z = lane_point(player, square, shot["players"])
+        rects.append(box_rect(shot, x, z, TOKEN_BOX[0], 2 * (height if height else 1.5)))
+    for square, slot in shot["buildings"]:
+        x, z = building_place(square, slot, shot["perhotel"])
+        half, height = BUILDING_BOXES[slot >= shot["perhotel"]]
+        rects.append(box_rect(shot, x, z, half, height))
+    return [r for r in rects if r is not None]
+
+
 def check_markers(shot, picture, seats):
-    """Each marker inside its square and in its owner's colour; returns the mismatches."""
+    """Each marker inside its square, in its owner's colour and sealed when mortgaged; returns the mismatches."""
     mismatches = 0
-    for square, x, y, z, owner in shot["markers"]:
+    for square, owner in shot["missing"]:
+        mismatches += 1
+        print("%s: square %d is player %d's but shows no marker" % (shot["name"], square, owner))
+    hiding = occluders(shot)
+
+    def seen(pixel):
+        return pixel is not None and not under_screens(shot, pixel) and not any(inside(r, pixel) for r in hiding)
+
+    for square, x, y, z, owner, mortgaged in shot["markers"]:
         if owner is None:
             continue
         left, low, width, depth = square_rect(square)
@@ -248,15 +300,27 @@ def check_markers(shot, picture, seats):
             mismatches += 1
             print("%s: square %d shows a marker but has no owner" % (shot["name"], square))
             continue
+        middle = project(shot, (x, SEAL_HEIGHT if mortgaged else y, z))
+        if seen(middle):
+            got = sample(picture, middle)
+            sealed = np.linalg.norm(got - np.array(SEAL)) < np.linalg.norm(got - np.array(MIDDLE_WHITE))
+            if sealed != mortgaged:
+                mismatches += 1
+                print("%s: square %d's marker %s the mortgage seal (%s), the square is %smortgaged" %
+                      (shot["name"], square, "shows" if sealed else "lacks", got.astype(int).tolist(),
+                       "" if mortgaged else "not "))
         samples = []
         for dx, dz in ((MARKER_PLATE, 0), (-MARKER_PLATE, 0), (0, MARKER_PLATE), (0, -MARKER_PLATE)):
             pixel = project(shot, (x + dx * MARKER_HALF, y, z + dz * MARKER_HALF))
-            if pixel is not None and not under_screens(shot, pixel):
+            if seen(pixel):
                 samples.append(sample(picture, pixel))
         if not samples:
             continue
-        got = np.median(np.array(samples), axis=0)
-        if nearest_seat(seats, got) != owner:
+        # Each point votes for the seat whose colour it shows: the owner's must be among them, and no other seat's
+        # (a point on something the shot does not list, the dice, votes for none).
+        votes = {nearest_seat(seats, s) for s in samples}
+        if owner not in votes or len(votes - {None, owner}) > 0:
+            got = np.median(np.array(samples), axis=0)
             mismatches += 1
             print("%s: square %d's marker shows %s, player %d's colour is %s" %
                   (shot["name"], square, got.astype(int).tolist(), owner, list(seats[owner])))
@@ -360,7 +424,7 @@ def check(folder):
                       (shot["name"], player, square, got[0].astype(int).tolist(), pixel))
         mismatches += check_markers(shot, picture, seats)
         mismatches += check_tokens_seen(shot, picture, seats, colours)
-        standing = [("marker", square, (x, y, z)) for square, x, y, z, _ in shot["markers"]]
+        standing = [("marker", square, (x, y, z)) for square, x, y, z, _, _ in shot["markers"]]
         for square, slot in shot["buildings"]:
             x, z = building_place(square, slot, shot["perhotel"])
             standing.append(("building %d of" % slot, square, (x, BUILDING_MIDDLE, z)))

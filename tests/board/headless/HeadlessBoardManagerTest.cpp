@@ -36,11 +36,12 @@ protected:
         board.init(&controller, nullptr);
         board.startGame();
     }
-    // The player's last move went from `from` to `to`.
+    // The player's last move went forward from `from` to `to` (a whole lap when they are the same).
     void moved(int16_t from, int16_t to) {
         Player* p = game.getPlayer(0);
         p->m_prevPosition = from;
         p->m_position = to;
+        p->m_passedGo = to <= from ? 1 : 0;  // the rules' record of it, which decides what it earns
     }
     NetGame game;
     qv_test::ControllerStandIn controller{game};
