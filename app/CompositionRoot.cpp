@@ -3,6 +3,7 @@
 #include "app/HeadlessRootScreens.h"
 #include "app/MainViewController.h"
 #include "app/PlatformMailComposer.h"
+#include "app/PlatformPages.h"
 #include "app/QuorvaneEAGLView.h"
 #include "app/ScreenControllerServices.h"
 #include "app/UIManagerRootScreens.h"
@@ -42,6 +43,11 @@ bool CompositionRoot::startEngine() {
 bool CompositionRoot::createController() {
     if (!mayRun(Step::Controller)) return false;
     m_controller = std::make_unique<GameController>();
+    // The legal pages open in the platform's browser.
+    if (!GameController::getPlatformServices()) {
+        m_pages = std::make_unique<PlatformPages>();
+        GameController::setPlatformServices(m_pages.get());
+    }
     markRun(Step::Controller);
     return true;
 }
@@ -147,6 +153,8 @@ void CompositionRoot::destroyController() {
         m_uiManager->setControllerServices(nullptr);
     }
     m_controller.reset();
+    if (m_pages && GameController::getPlatformServices() == m_pages.get()) GameController::setPlatformServices(nullptr);
+    m_pages.reset();
 }
 
 void CompositionRoot::shutdown() {

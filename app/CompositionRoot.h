@@ -45,6 +45,7 @@ namespace QuorvaneZerirad {
 
 class QuorvaneEAGLView;
 class PlatformMailComposer;
+class PlatformPages;
 class ScreenControllerServices;
 
 class CompositionRoot {
@@ -119,6 +120,7 @@ private:
     UIManager* m_uiManager = nullptr;            // the drawing screen manager singleton, destroyed here
     std::unique_ptr<ScreenControllerServices> m_controllerServices;
     std::unique_ptr<PlatformMailComposer> m_mailComposer;
+    std::unique_ptr<PlatformPages> m_pages;
     std::unique_ptr<RootScreens> m_rootScreens;
     MainViewController* m_mainViewController = nullptr;  // one reference
     std::unique_ptr<GameController> m_controller;

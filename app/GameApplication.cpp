@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <string>
 
 #include "app/MainViewController.h"
 #include "app/QuorvaneEAGLView.h"
@@ -23,7 +24,10 @@
 #include "game/events/ScreenEvents.h"
 #include "graphics/common/IGraphicsContext.h"
 #include "graphics/common/IOpenGLES20.h"
+#include "io/AssetStream.h"
+#include "io/StorageDirectory.h"
 #include "platform/core/FpsLimiter.h"
+#include "platform/core/IniFileConfigParser.h"
 #include "platform/core/MemoryLogger.h"
 #include "platform/core/Message.h"
 #include "platform/core/ModuleRegistry.h"
@@ -34,12 +38,22 @@
 #include "platform/sensors/Accelerometer.h"
 #include "platform/sensors/Battery.h"
 #include "platform/sensors/Device.h"
+#include "runtime/allocator/StlAllocator.h"
+#include "runtime/stdc/EncodingConvert.h"
 #include "runtime/trace/Log.h"
 #include "screens/ingame/Tutorial.h"
+#include "screens/vUILabel.h"
 #include "text/gles/TextService.h"
 #include "uikit/foundation/CFPreferences.h"
+#include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dAutoPool.h"
+#include "uikit/foundation/dString.h"
+#include "uikit/foundation/dThread.h"
+#include "uikit/gl/glimage.h"
 #include "uikit/image/imageio.h"
+#include "uikit/views/UIApplication.h"
+#include "uikit/views/UIColor.h"
+#include "uikit/views/UIFont.h"
 #include "uikit/views/UIScreen.h"
 #include "uikit/views/UITouch.h"
 
@@ -53,6 +67,8 @@ namespace QuorvaneZerirad {
 using namespace Qel::Vimble;
 
 GameApplication* GameApplication::mApplication = nullptr;
+const char* GameApplication::mGraphicInterface = "Unknown";
+uint8_t bNormalOrientationIsLandscape = 0;
 
 namespace {
 
@@ -167,10 +183,40 @@ void endOnFatalLoad(int status) {
 }  // namespace
 
 void verazozu_vurode() {
-    // The toolkit's class-wide state, in the order its parts depend on each other: the screen before the
-    // preferences store, which waits for its writer to finish what it holds.
+    // The toolkit's class-wide state, in the order its parts depend on each other: the pictures, bundles and
+    // views' shared objects first, then the preferences store (which waits for its writer to finish what it
+    // holds), the thread with its run loop, the bottom pool and last the interned strings the others may hold.
+    CGLImage::shutdown();
+    Kestrin::shutdown_dBundle();
+    shutdown_UIApplication();
     shutdown_UIScreen();
+    shutdown_UIColor();
+    shutdown_vUILabel();
+    shutdown_UIFont();
     shutdown_CPreferences();
+    Kestrin::shutdown_dThread();
+    Kestrin::shutdown_dAutoPool();
+    Kestrin::shutdown_dString();
+}
+
+bool EnumSectionPropertiesCallback(const char16_t* name, const char16_t* value, void* context) {
+    auto* properties = static_cast<Properties*>(context);
+    if (!properties) return true;
+    using Allocator8 = Qel::Allocator::StlAllocator<char>;
+    using Allocator16 = Qel::Allocator::StlAllocator<char16_t>;
+    using String8 = std::basic_string<char, std::char_traits<char>, Allocator8>;
+    using String16 = std::basic_string<char16_t, std::char_traits<char16_t>, Allocator16>;
+    ICoreAllocator* allocator = properties->GetAllocator();
+    const String16 propertyName16(
+        name ? name : u"", Allocator16(allocator, "QuorvaneZerirad::EnumSectionPropertiesCallback::propertyName16"));
+    const String16 propertyValue16(
+        value ? value : u"", Allocator16(allocator, "QuorvaneZerirad::EnumSectionPropertiesCallback::propertyValue16"));
+    String8 propertyName8(Allocator8(allocator, "QuorvaneZerirad::EnumSectionPropertiesCallback::propertyName8"));
+    String8 propertyValue8(Allocator8(allocator, "QuorvaneZerirad::EnumSectionPropertiesCallback::propertyValue8"));
+    Qel::StdC::ConvertString(propertyName16, propertyName8);
+    Qel::StdC::ConvertString(propertyValue16, propertyValue8);
+    properties->AddProperty(propertyName8.c_str(), propertyValue8.c_str());
+    return true;
 }
 
 Module* AllocGameApplicationModule(ICoreAllocator* allocator, ISystem*) {
@@ -233,6 +279,10 @@ const char* GameApplication::GraphicInterfaceName(GraphicsImplementationType typ
     }
 }
 
+void GameApplication::GraphicImplementationToString(GraphicsImplementationType type) {
+    mGraphicInterface = GraphicInterfaceName(type);
+}
+
 ShellRecord& GameApplication::Shell() const {
     return mAppDelegate ? mAppDelegate->getCompositionRoot().shell() : launchRecord();
 }
@@ -245,6 +295,9 @@ bool GameApplication::PntDistSmaller(float x1, float y1, float x2, float y2, flo
 
 bool GameApplication::Init(ISystem* system, const ModuleInfo* info, ICoreAllocator* allocator) {
     const bool ok = Application::Init(system, info, allocator);
+    // The toolkit's elapsed-time clock counts from its first reading: the touches' and the timers' times are
+    // seconds since the start.
+    CFAbsoluteTimeGetCurrent();
     RegisterModules();
     mAccelerometer = Fetch<IAccelerometer>(mModuleManager, kModuleTypeIdAccelerometer);
     mDevice = Fetch<IDevice>(mModuleManager, kModuleTypeIdDevice);
@@ -252,6 +305,8 @@ bool GameApplication::Init(ISystem* system, const ModuleInfo* info, ICoreAllocat
     mTouchScreen = Fetch<ITouchscreen>(mModuleManager, kModuleTypeIdTouchScreen);
     mWebBrowserLauncher = Fetch<IWebBrowserLauncher>(mModuleManager, kModuleTypeIdWebBrowserLauncher);
     mEmailLauncher = Fetch<IEmailLauncher>(mModuleManager, kModuleTypeIdEmailLauncher);
+    // The sections that apply are named by the device's platform and device names.
+    LoadProperties();
 
     // Without a window there is nothing to play on: the module ends the program and makes nothing more.
     if (!InitDisplay()) return ok;
@@ -294,7 +349,8 @@ bool GameApplication::Init(ISystem* system, const ModuleInfo* info, ICoreAllocat
     if (mDisplay) {
         const unsigned width = mDisplay->GetWidth();
         const unsigned height = mDisplay->GetHeight();
-        if (width > height) mNaturalLandscape = true;
+        // Each start sets the flag from the display it finds (one module a process: the first is the only one).
+        bNormalOrientationIsLandscape = width > height ? 1 : 0;
         const CGRect whole = CGRectMake(0, 0, float(width), float(height));
         if (mRootView) {
             mRootView->frame = whole;
@@ -333,11 +389,11 @@ bool GameApplication::InitDisplay() {
             Exit(1);
             return false;
         }
-        if (mDisplay->GetWidth() > mDisplay->GetHeight()) mNaturalLandscape = true;
+        bNormalOrientationIsLandscape = mDisplay->GetWidth() > mDisplay->GetHeight() ? 1 : 0;
         if (!mDisplay->CreateGraphicsContext(kGraphicsImplementationOpenGLES20))
             Log("the display made no pass-through OpenGL ES 2.0 context");
     }
-    mGraphicInterface = GraphicInterfaceName(mDisplay->GetGraphicsContextImplementationType());
+    GraphicImplementationToString(mDisplay->GetGraphicsContextImplementationType());
     Log("display %ux%u, graphics interface %s", mDisplay->GetWidth(), mDisplay->GetHeight(), mGraphicInterface);
     // The renderer needs its GL interface and a current context; without them (no OpenGL ES 2.0 view) the game
     // draws nothing.
@@ -348,6 +404,36 @@ bool GameApplication::InitDisplay() {
     pellix::PxBufferAllocator::init(200000, 650000, 600000, pellix::PxBufferObject::AllocBufferObject, 1);
     return true;
 }
+
+void GameApplication::LoadProperties() {
+    static constexpr const char* kFileName = "GameApplication.ini";
+    Qel::IO::Path::PathString8 path;
+    Qel::IO::StorageDirectory::GetAppBundledResourceDirectory(path);
+    path += "GameApplication";
+    path += ".ini";
+    Qel::IO::AssetStream stream(path.c_str(), Qel::IO::AssetStream::kModeFile, mAllocator);
+    if (!stream.Open()) {
+        Qel::Log::Error("%s: %s cannot be read; the application's settings are the defaults", kModuleName, kFileName);
+        return;
+    }
+    if (const char* damage = IniFileConfigParser::Damage(stream)) {
+        Qel::Log::Error("%s: %s: %s; the application's settings are the defaults", kModuleName, kFileName, damage);
+        stream.Close();
+        return;
+    }
+    mProperties.SetAllocator(mAllocator);
+    {
+        IniFileConfigParser parser(mAllocator);
+        parser.Parse(&stream, mProperties, mDevice ? mDevice->GetPlatformName() : "", mDevice ? mDevice->GetName() : "",
+                     &EnumSectionPropertiesCallback);
+    }
+    stream.Close();
+}
+
+void GameApplication::InitTools(ISystem*) {}
+void GameApplication::ShutdownTools() {}
+void GameApplication::LoadSaveGame() {}
+void GameApplication::WriteSaveGame() {}
 
 void GameApplication::InitAudio() {
     // The audio heap: the facade and the sound bank allocate from it through mAudioAllocator. Without memory given,
@@ -428,6 +514,7 @@ bool GameApplication::Shutdown() {
     Release(mModuleManager, mWebBrowserLauncher);
     Release(mModuleManager, mEmailLauncher);
 
+    ShutdownTools();
     mProperties.Clear();
     mProperties.SetAllocator(nullptr);
 
@@ -588,7 +675,7 @@ void GameApplication::OnPointerCancel(void*, unsigned pointerId, float x, float 
 }
 
 void GameApplication::OnDisplayOrientationChange(void*, Orientation orientation) {
-    const int32_t screen = OrientationToScreenOrientation(orientation, mNaturalLandscape);
+    const int32_t screen = OrientationToScreenOrientation(orientation, bNormalOrientationIsLandscape != 0);
     if (screen == 0) return;
     if (RootScreens* screens = RootScreens::get()) screens->handleEventSetPermittedOrientations(screen, false);
 }
@@ -628,7 +715,8 @@ void GameApplication::forceOrientation(int32_t, bool) {
     if (!mDisplay || !mDisplay->IsSupportedOrientation(forced)) return;
     mDisplay->SetOrientation(forced);
     if (RootScreens* screens = RootScreens::get())
-        screens->handleEventSetPermittedOrientations(OrientationToScreenOrientation(forced, mNaturalLandscape), false);
+        screens->handleEventSetPermittedOrientations(
+            OrientationToScreenOrientation(forced, bNormalOrientationIsLandscape != 0), false);
 }
 
 // No key listener is registered, so nothing calls this on this device; it serves a platform that has keys.

@@ -42,8 +42,16 @@ class QuorvaneEAGLView;
 // wider than high (naturalLandscape) or not; 0 for anything else.
 int32_t OrientationToScreenOrientation(Qel::Vimble::Orientation orientation, bool naturalLandscape);
 
+// 1 when the display's natural size is wider than high: the module sets it when it opens the display, and the
+// orientation mapping follows it.
+extern uint8_t bNormalOrientationIsLandscape;
+
 // Releases the UI toolkit's class-wide state at the end of the program.
 void verazozu_vurode();
+
+// Adds an entry of the application's settings file, converted to 8-bit text, to the Properties given as context;
+// true: the enumeration goes on.
+bool EnumSectionPropertiesCallback(const char16_t* name, const char16_t* value, void* context);
 
 Qel::Vimble::Module* AllocGameApplicationModule(Qel::Allocator::ICoreAllocator* allocator,
                                                 Qel::Vimble::ISystem* system);
@@ -72,10 +80,12 @@ public:
     static GameApplication* GetInstance() { return mApplication; }
     // The interface name of a graphics context implementation type ("Unknown" for any other).
     static const char* GraphicInterfaceName(Qel::Vimble::GraphicsImplementationType type);
+    // Records the interface name of the type as the one of the context the display made.
+    static void GraphicImplementationToString(Qel::Vimble::GraphicsImplementationType type);
     // The name of the context the display made ("Unknown" until it has made one).
-    const char* GetGraphicInterfaceName() const { return mGraphicInterface; }
+    static const char* GetGraphicInterfaceName() { return mGraphicInterface; }
     // Whether the display's natural size is wider than high; the orientation mapping depends on it.
-    bool IsNaturallyLandscape() const { return mNaturalLandscape; }
+    static bool IsNaturallyLandscape() { return bNormalOrientationIsLandscape != 0; }
     // The radius test of the dead zone, without a square root: true when the points are at most r apart.
     static bool PntDistSmaller(float x1, float y1, float x2, float y2, float r);
 
@@ -104,6 +114,19 @@ public:
     Qel::Vimble::IWebBrowserLauncher* GetBrowser() const { return mWebBrowserLauncher; }
     Qel::Vimble::IEmailLauncher* GetEmailLauncher() const { return mEmailLauncher; }
     QuorvaneAppDelegate* GetAppDelegate() const { return mAppDelegate; }
+    // The application's own settings, from "GameApplication.ini" in the application's resource folder.
+    const Qel::Vimble::Properties& GetProperties() const { return mProperties; }
+
+    // Reads "GameApplication.ini" into the settings: its [default] section and those of this platform and
+    // device, as the platform reads its own settings file. A missing or damaged file is named in the log and the
+    // settings stay as they were.
+    void LoadProperties();
+    // Hooks for development tools and for saving the game from the shell; this game has neither, so they do
+    // nothing (the game controller keeps the saved games).
+    void InitTools(Qel::Vimble::ISystem* system);
+    void ShutdownTools();
+    void LoadSaveGame();
+    void WriteSaveGame();
 
     // The shared text service (made on first request; see Qel::GetTextService).
     Qel::Text::TextService* GetTextService();
@@ -179,8 +202,7 @@ private:
     void DeliverPointer(const PointerEvent& e);
     double TouchTime() const;
 
-    const char* mGraphicInterface = "Unknown";
-    bool mNaturalLandscape = false;
+    static const char* mGraphicInterface;
 
     static GameApplication* mApplication;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/GameController.h"
+#include "uikit/foundation/dAutoPool.h"
 
 namespace Qel {
 namespace QuorvaneZerirad {
@@ -70,6 +71,8 @@ void QuorvaneAppDelegate::dealloc() {
 }
 
 QuorvaneAppDelegate::FrameStep QuorvaneAppDelegate::update() {
+    // What the frame's work autoreleases goes when the frame ends, not in the bottom pool at shutdown.
+    Kestrin::dobj_ptr<Kestrin::dAutoPool> pool(Kestrin::dAutoPool::_alloc_impl()->init());
     const uint64_t current = now();
     FrameStep step;
     // Signed, so a clock that did not advance gives a step of 0 and a test clock that went back a negative one;

@@ -6,7 +6,7 @@ namespace Qel {
 namespace QuorvaneZerirad {
 
 void ScreenControllerServices::playSFX(int32_t sound, bool always) {
-    if (m_controller) m_controller->playSFX(sound, always ? 1 : 0);
+    GameController::playSFX(m_controller, static_cast<SFX>(sound), always ? 1 : 0);
 }
 
 void ScreenControllerServices::setPaused(bool paused) {

@@ -43,6 +43,7 @@ packages=(
   aubio-tools
   libsoundtouch-dev
   tesseract-ocr tesseract-ocr-eng tesseract-ocr-deu tesseract-ocr-fra
+  xdg-utils
 )
 
 missing=()

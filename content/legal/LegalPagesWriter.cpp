@@ -1,10 +1,7 @@
-// The licence, privacy and terms pages as plain text files of the pack, one per language that has pages of its
-// own, and the settings that name them: "legal.<page>.<language>" in the platform's settings file, each the
-// file address of its page.
+// The licence, privacy and terms pages of the pack, one web page per language that has pages of its own. The game
+// opens them as file addresses below its content folder, so they serve where the machine has no network.
 
 #include "content/legal/LegalPagesWriter.h"
-
-#include <filesystem>
 
 #include "content/ContentWriter.h"
 
@@ -21,37 +18,58 @@ const std::vector<std::string>& languageNames() {
 }
 
 std::string pagePath(const std::string& page, const std::string& language) {
-    return "legal/" + page + "_" + language + ".txt";
+    return "Quorvane/legal/" + page + "_" + language + ".html";
 }
 
 namespace {
 
-std::string pageText(const std::string& page, const std::string& language) {
-    std::string title = page == "licence" ? "Licence agreement" : page == "privacy" ? "Privacy notice" : "Terms of use";
-    return "Quorvane - " + title + " (" + language +
-           ")\n\n"
-           "This page stands in for the text the publisher supplies. The game keeps its options, statistics and "
-           "saved games on this device only and sends nothing anywhere.\n";
+struct PageTexts {
+    const char* language;
+    const char* titles[3];  // licence, privacy, terms
+    const char* text;
+};
+
+// clang-format off
+const PageTexts kPages[] = {
+    {"en", {"Licence Agreement", "Privacy", "Terms of Service"},
+     "This page stands in for the text of the game's publisher. Quorvane keeps its options, statistics and saved "
+     "games on this device only and sends nothing anywhere."},
+    {"fr", {"Contrat de licence", "Confidentialité", "Conditions d'utilisation"},
+     "Cette page tient la place du texte de l'éditeur du jeu. Quorvane conserve ses options, ses statistiques et "
+     "ses parties sauvegardées sur cet appareil uniquement et n'envoie rien nulle part."},
+    {"de", {"Lizenzvereinbarung", "Datenschutz", "Nutzungsbedingungen"},
+     "Diese Seite steht für den Text des Herausgebers des Spiels. Quorvane speichert Optionen, Statistiken und "
+     "gespeicherte Spiele nur auf diesem Gerät und sendet nichts."},
+    {"es", {"Acuerdo de licencia", "Privacidad", "Condiciones del servicio"},
+     "Esta página ocupa el lugar del texto del editor del juego. Quorvane guarda sus opciones, estadísticas y "
+     "partidas solo en este dispositivo y no envía nada a ninguna parte."},
+    {"it", {"Contratto di licenza", "Privacy", "Termini di servizio"},
+     "Questa pagina sostituisce il testo dell'editore del gioco. Quorvane conserva opzioni, statistiche e partite "
+     "salvate solo su questo dispositivo e non invia nulla."},
+    {"ja", {"使用許諾契約", "プライバシー", "利用規約"},
+     "このページはゲームの発行元の文章の代わりです。Quorvaneはオプション、統計、セーブデータをこの端末にのみ保存し、"
+     "どこにも送信しません。"},
+    {"ko", {"사용권 계약", "개인정보", "서비스 약관"},
+     "이 페이지는 게임 배급사의 글을 대신합니다. Quorvane는 옵션, 통계, 저장된 게임을 이 기기에만 보관하며 어디에도 "
+     "보내지 않습니다."},
+    {"zh", {"许可协议", "隐私", "服务条款"},
+     "本页面代替游戏发行商的文本。Quorvane 只在本设备上保存选项、统计和存档，不会向任何地方发送数据。"},
+};
+// clang-format on
+
+std::string pageText(size_t page, const PageTexts& texts) {
+    const std::string title = texts.titles[page];
+    return "<!DOCTYPE html>\n<html lang=\"" + std::string(texts.language) +
+           "\">\n<head>\n<meta charset=\"utf-8\">\n<title>Quorvane - " + title + "</title>\n</head>\n<body>\n<h1>" +
+           title + "</h1>\n<p>" + texts.text + "</p>\n</body>\n</html>\n";
 }
 
 }  // namespace
 
-std::string legalSettings(const std::string& root) {
-    std::error_code ec;
-    std::string folder = std::filesystem::absolute(root, ec).lexically_normal().string();
-    if (ec) folder = root;
-    if (!folder.empty() && folder.back() == '/') folder.pop_back();
-    std::string text = "; The legal pages, by page and language, as file addresses.\n";
-    for (const std::string& page : pageNames())
-        for (const std::string& language : languageNames())
-            text += "legal." + page + "." + language + "=file://" + folder + "/" + pagePath(page, language) + "\n";
-    return text;
-}
-
 bool writeLegalPages(const Output& out) {
-    for (const std::string& page : pageNames())
-        for (const std::string& language : languageNames())
-            if (!out.WriteText(pagePath(page, language), pageText(page, language))) return false;
+    for (const PageTexts& texts : kPages)
+        for (size_t page = 0; page < pageNames().size(); ++page)
+            if (!out.WriteText(pagePath(pageNames()[page], texts.language), pageText(page, texts))) return false;
     return true;
 }
 

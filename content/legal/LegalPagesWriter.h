@@ -1,5 +1,5 @@
 #pragma once
-// The legal pages of the default pack and the platform settings that name them.
+// The legal pages of the default pack.
 
 #include <string>
 #include <vector>
@@ -14,10 +14,8 @@ namespace Quorvane::Content::Legal {
 const std::vector<std::string>& pageNames();
 // The languages with pages of their own; both English codes share "en".
 const std::vector<std::string>& languageNames();
-// The page's file below the pack's root.
+// The page's file below the output's root: the game's content folder (Quorvane/) holds it as legal/<page>_<lang>.html.
 std::string pagePath(const std::string& page, const std::string& language);
-// The settings lines for a pack written below root, in the settings file's "name=value" form.
-std::string legalSettings(const std::string& root);
 bool writeLegalPages(const Output& out);
 
 }  // namespace Quorvane::Content::Legal

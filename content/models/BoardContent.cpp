@@ -92,7 +92,9 @@ Rgba MarkerPicture(uint32_t size, Rgb c) {
     return p;
 }
 
-// The complete-group overlay: a gold band round the marker's edge, clear in the middle.
+// The complete-group overlay: a gold band round the marker's edge, clear in the middle and narrow enough to leave
+// the plate between the white middle and the band in the owner's colour (a wide gold band reads as the yellow
+// seat's plate from across the board).
 Rgba GroupRing(uint32_t size, Rgb c) {
     Rgba p = Fill(size, size, c, 0);
     for (uint32_t y = 0; y < size; ++y)
@@ -100,7 +102,7 @@ Rgba GroupRing(uint32_t size, Rgb c) {
             const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1;
             const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1;
             const float r = std::sqrt(dx * dx + dy * dy);
-            if (r > 0.62f && r < 0.98f) Put(p, size, static_cast<int>(x), static_cast<int>(y), c, 230);
+            if (r > 0.74f && r < 0.98f) Put(p, size, static_cast<int>(x), static_cast<int>(y), c, 230);
         }
     return p;
 }
@@ -496,7 +498,8 @@ Bytes BoardElements() {
         // They stand clear of the board: a 16-bit depth buffer seen from the overview cannot tell 0.02 units.
         f.Add(QuadMesh(id++, std::string("propertymarker") + suffix, kMarkerSize, kMarkerSize, {mx, 0.2f, mz}, 3));
         f.Add(QuadMesh(id++, std::string("property_hili") + suffix, r.width, r.depth, {r.cx, 0.12f, r.cz}, 2));
-        f.Add(QuadMesh(id++, std::string("property_mort") + suffix, 1.0f, 1.0f, {mx, 0.26f, mz}, 3));
+        // The mortgage seal covers the marker's middle and leaves a ring of the owner's plate round it.
+        f.Add(QuadMesh(id++, std::string("property_mort") + suffix, 0.8f, 0.8f, {mx, 0.26f, mz}, 3));
     }
     // The deeds and the two get-out-of-jail cards, each its own picture (from the localized folder); the board
     // deals them onto the piles, so they start at the bank's spot.

@@ -47,11 +47,9 @@ bool IsProperty(int square) {
         case 4:
         case 7:
         case 10:
-        case 12:
         case 17:
         case 20:
         case 22:
-        case 28:
         case 30:
         case 33:
         case 36:

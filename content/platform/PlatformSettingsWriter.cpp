@@ -6,7 +6,6 @@
 #include <string>
 
 #include "content/ContentWriter.h"
-#include "content/legal/LegalPagesWriter.h"
 
 namespace {
 
@@ -23,10 +22,7 @@ constexpr const char kPlatformSections[] =
     "[device: tablet]\n";
 
 bool WritePlatformSettings(const Quorvane::Content::Output& out) {
-    // The legal pages' addresses apply everywhere: they go with the defaults.
-    const std::string text =
-        std::string(kPlatformSettings) + Quorvane::Content::Legal::legalSettings(out.Root()) + kPlatformSections;
-    return out.WriteText("QelmCore.ini", text);
+    return out.WriteText("QelmCore.ini", std::string(kPlatformSettings) + kPlatformSections);
 }
 
 }  // namespace

@@ -17,6 +17,10 @@ constexpr GameText kTexts[] = {
     // Money won or paid through a drawn card: the player, the amount, the deck's card name.
     {0xed7193b2, {"%s receives %s from a %s.", "%s reçoit %s grâce à une %s.", "%s erhält %s durch eine %s.", "%s recibe %s por una %s.", "%s riceve %s da una %s.", "%sは%sを受け取りました（%s）。", "%s 님이 %s을(를) 받았습니다 (%s).", "%s获得%s（%s）。"}},
     {0x4fda40a0, {"%s pays %s for a %s.", "%s paie %s à cause d'une %s.", "%s zahlt %s wegen einer %s.", "%s paga %s por una %s.", "%s paga %s per una %s.", "%sは%sを支払いました（%s）。", "%s 님이 %s을(를) 냈습니다 (%s).", "%s支付了%s（%s）。"}},
+    // A card drawn, in the event log: the player, the deck's card name, the card's text.
+    {0x253742d4, {"%s draws a %s: %s", "%s tire une %s : %s", "%s zieht eine %s: %s", "%s saca una %s: %s", "%s pesca una %s: %s", "%sは%sを引きました：%s", "%s 님이 %s을(를) 뽑았습니다: %s", "%s抽到%s：%s"}},
+    // Go passed (or reached), in the event log: the player, the Go square's name, the amount.
+    {0x95d3cad9, {"%s passes %s and collects %s.", "%s passe par %s et reçoit %s.", "%s kommt über %s und erhält %s.", "%s pasa por %s y cobra %s.", "%s passa per %s e incassa %s.", "%sは%sを通過し、%sを受け取りました。", "%s 님이 %s을(를) 지나 %s을(를) 받았습니다.", "%s经过%s，获得%s。"}},
     // The money fly-ins: the amount.
     {0x5da25ff4, {"+%s", "+%s", "+%s", "+%s", "+%s", "+%s", "+%s", "+%s"}},
     {0x82fc0688, {"-%s", "-%s", "-%s", "-%s", "-%s", "-%s", "-%s", "-%s"}},

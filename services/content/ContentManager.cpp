@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
 
 namespace {
@@ -155,6 +156,22 @@ void ContentManager::adjustTokensFromActualTokens(const uint32_t* wanted, uint32
         }
         result[i] = available[k++];
     }
+}
+
+void ContentManager::adjustTokensFromActualTokens(GameSetupData& setup, unsigned char zeriradOnly) const {
+    constexpr int kSeats = 4;
+    uint32_t wanted[kSeats];
+    uint32_t result[kSeats];
+    PlayerSelectData* taken[kSeats];
+    unsigned long count = 0;
+    for (PlayerSelectData& seat : setup.m_aPlayers) {
+        if (!zeriradOnly && !seat.m_bActive) continue;
+        taken[count] = &seat;
+        wanted[count++] = static_cast<uint32_t>(seat.m_iTokenActual);
+    }
+    adjustTokensFromActualTokens(wanted, result, count, zeriradOnly);
+    for (unsigned long i = 0; i < count; ++i)
+        (zeriradOnly ? taken[i]->m_iTokenZerirad : taken[i]->m_iToken) = static_cast<int32_t>(result[i]);
 }
 
 unsigned long ContentManager::remapEnvironment(unsigned long id, unsigned char zeriradOnly) const {

@@ -19,19 +19,14 @@ const char* const ShaderManager::s_baseProgramAssets[NumBasePrograms] = {
     "shaders/shader_dice",
 };
 
-namespace {
-
-// Function-local, so the references are there before any static initialiser asks and go at exit.
-PxSmartPointer<pellix::PxShaderProgram>* basePrograms() {
-    static PxSmartPointer<pellix::PxShaderProgram> programs[ShaderManager::NumBasePrograms];
-    return programs;
-}
-
-}  // namespace
+// Constant-initialised (a smart pointer starts null), so they are empty before any static initialiser asks.
+PxSmartPointer<pellix::PxShaderProgram> ShaderManager::s_spBasePrograms[NumBasePrograms];
+const std::array<const char*, ShaderManager::NumModPrograms> ShaderManager::s_modProgramAssets = {};
+std::array<PxSmartPointer<pellix::PxShaderComponent>, ShaderManager::NumModPrograms> ShaderManager::s_spModPrograms;
 
 void ShaderManager::loadBaseProgram(int index) {
     pellix::PxShaderProgram* program = pellix::PxShaderManager::loadProgram("", s_baseProgramAssets[index], "bin");
-    basePrograms()[index] = program;
+    s_spBasePrograms[index] = program;
     if (!program) return;
     program->setId(static_cast<unsigned long>(index));
     program->compile();
@@ -43,14 +38,15 @@ void ShaderManager::initSimpleShader() {
 
 void ShaderManager::startup() {
     for (int i = BaseProgramBasic3D; i < NumBasePrograms; ++i) loadBaseProgram(i);
-    // No modifier components are listed; the loop is where they would load (empty folder, extension "bin").
+    for (size_t i = 0; i != s_modProgramAssets.size(); ++i)
+        s_spModPrograms[i] = pellix::PxShaderManager::loadComponent("", s_modProgramAssets[i], "bin");
 }
 
 void ShaderManager::shutdown() {
-    for (int i = 0; i < NumBasePrograms; ++i) basePrograms()[i] = nullptr;
+    for (auto& program : s_spBasePrograms) program = nullptr;
 }
 
 pellix::PxShaderProgram* ShaderManager::getBaseProgram(int index) {
     if (index < 0 || index >= NumBasePrograms) return nullptr;
-    return basePrograms()[index];
+    return s_spBasePrograms[index];
 }

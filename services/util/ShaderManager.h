@@ -6,6 +6,10 @@
 // A program whose file is missing or malformed leaves its slot empty; one that does not compile stays in its
 // slot uncompiled (the engine's log says why), and the renderer then draws nothing with it. Main thread only.
 
+#include <array>
+
+#include "engine/core/PxSmartPointer.h"
+
 namespace pellix {
 class PxShaderProgram;
 class PxShaderComponent;
@@ -31,6 +35,11 @@ public:
     static constexpr int NumModPrograms = 0;
 
     static const char* const s_baseProgramAssets[NumBasePrograms];
+    // The loaded programs by index, empty until loaded and after shutdown.
+    static PxSmartPointer<pellix::PxShaderProgram> s_spBasePrograms[NumBasePrograms];
+    // The modifier components' asset names and references.
+    static const std::array<const char*, NumModPrograms> s_modProgramAssets;
+    static std::array<PxSmartPointer<pellix::PxShaderComponent>, NumModPrograms> s_spModPrograms;
 
     // Loads and compiles program 0.
     static void initSimpleShader();

@@ -6,6 +6,7 @@
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
 #include "runtime/stdc/Sprintf.h"
+#include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dString.h"
 
 bool Utils::s_networkOverriding = false;
@@ -36,6 +37,16 @@ Kestrin::dString* Utils::getNSString(const char16_t* text) {
     std::string utf8(3 * n + 1, '\0');
     char* end = pellix::PxUString::convertToUTF8(utf8.data(), text ? text : u"", n);
     return Kestrin::dString::_alloc_impl()->initWithCharacters(utf8.data(), static_cast<int32_t>(end - utf8.data()));
+}
+
+Kestrin::dString* Utils::pathToFileNSString(const char* fileName, const char*, const char* folder) {
+    Kestrin::dBundle* bundle = Kestrin::dBundle::mainBundle();
+    Kestrin::dString* resources = bundle ? bundle->resourcePath() : nullptr;
+    std::string path = resources ? resources->cStringUsingEncoding(0) : "";
+    path += "/";
+    path += folder ? folder : "";
+    path += fileName ? fileName : "";
+    return Kestrin::dString::stringWithCString(path.c_str());
 }
 
 // Squares that cannot be owned have no deed. Numbers follow the board; three of them are shared by two squares.

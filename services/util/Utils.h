@@ -11,13 +11,19 @@
 #include <cstdint>
 
 #include "engine/core/PxColor.h"
+#include "engine/core/PxSmartPointer.h"
 #include "runtime/codec/BufferFields.h"  // pellix::READ*: the fields of the content files
 
 namespace pellix {
+class PxBitmapFont;
+class PxCamera;
 class PxDictionary;
+class PxGraphObject;
 class PxGraphics;
+class PxMaterial;
 class PxParticleSystem;
 class PxSceneGraph;
+class PxSprite;
 }  // namespace pellix
 namespace Kestrin {
 class dString;
@@ -72,9 +78,51 @@ public:
     template <class Font>
     static void cropWithElipses(char16_t* text, Font* font, int width);
 
+    // The main bundle's resource path, "/", the folder (which ends with its own "/") and the file name, joined as
+    // plain text; a new autoreleased UI string. The second argument is not read.
+    static Kestrin::dString* pathToFileNSString(const char* fileName, const char* ignored, const char* folder);
+
+    // The rest of this block is defined in qv::services_particles (services/util/UtilsScene.cpp), on the engine's
+    // renderer and 3D world.
+
+    // Releases the three bitmap font references and cleans every group out of the engine's resource cache. The
+    // text is not read.
+    static void loadFonts(const char* ignored);
+    // A frame of sprite tiles: the sprite's animations first .. first + 7 (corners, then the left, right, top and
+    // bottom edges), each tile the sprite's width square; nothing below an alpha of 0.00001.
+    static void paintGraphicalBorder(pellix::PxGraphics* graphics, pellix::PxSprite* sprite, short first, short x,
+                                     short y, short width, short height, float alpha);
+
+    // Visitors of a scene node and its subtree. Each acts on a node when the filter flag is 0 or the node is a mesh,
+    // and answers 1, so the walk goes on into the children. The two that take only a flag are visitors of
+    // PxGraphObject::propagate; the two that push a material walk with propagateMaterial, since a material does not
+    // fit propagate's 32-bit values on this machine.
+    static uint8_t clearModifierMaterials(pellix::PxGraphObject* node, int32_t filter, int32_t ignored);
+    static uint8_t popModifierMaterial(pellix::PxGraphObject* node, int32_t filter, int32_t ignored);
+    static uint8_t pushModifierMaterial(pellix::PxGraphObject* node, pellix::PxMaterial* material, int32_t filter);
+    // Pushes the node's base material first when it has one (the filter's lowest byte counts).
+    static uint8_t pushModifierMaterialOverBase(pellix::PxGraphObject* node, pellix::PxMaterial* material,
+                                                int32_t filter);
+    using MaterialVisitor = uint8_t (*)(pellix::PxGraphObject* node, pellix::PxMaterial* material, int32_t filter);
+    // The walk of PxGraphObject::propagate with a material: the visitor on the node, then, while it answers
+    // nonzero, on each child's subtree.
+    static void propagateMaterial(pellix::PxGraphObject* node, MaterialVisitor visitor, pellix::PxMaterial* material,
+                                  int32_t filter);
+
+    // The named camera of a loaded model set up in the game's axes: turned a quarter about Y and back a quarter
+    // about Z, looking at the point where its forward ray meets the plane y = 0, with +y up and +x forward. Null
+    // when the model has no camera of that name.
+    static pellix::PxCamera* addCameraFromRoot(pellix::PxGraphObject* root, const char* name);
+
     // Deed texture name of board square 0-39 (null for squares that are not properties), 40 and 41 the two
     // decks' get-out-of-jail cards; null outside 0-41.
     static const char* getPropertyCardTexName(int index);
+
+    // The scale from a font's units to a size in points: size x 100 / (units per em x 72); 0 for a font without
+    // units. The font is the toolkit's (a CGFontRef); its units per em come from the toolkit's
+    // CGFontGetUnitsPerEm, which the caller's headers declare (this library draws no text itself).
+    template <class Font>
+    static float calcFontEMFactor(Font* font, float size);
 
     // The glyphs of the 8-bit characters of text through the character map table (the font's "cmap", length
     // bytes): subtables of formats 0, 2, 4, 6 and 12, in the order of their encoding records. A character no
@@ -100,6 +148,11 @@ public:
     // An override is on and the call under way was not validated by it.
     static bool overriddenCallRefused() { return s_networkOverriding && !s_overrideCallIsValid; }
 
+    // Three bitmap font references nothing fills; loadFonts releases them.
+    static PxSmartPointer<pellix::PxBitmapFont> s_spFontMain;
+    static PxSmartPointer<pellix::PxBitmapFont> s_spFontMainS;
+    static PxSmartPointer<pellix::PxBitmapFont> s_spFontDark;
+
 private:
     static bool s_networkOverriding;
     static bool s_overrideCallIsValid;
@@ -108,6 +161,12 @@ private:
     static void (*s_pParticleSystemEnd)(pellix::PxParticleSystem* system);
     static const char* const s_aProperyTexNames[kNumPropertyTexNames];
 };
+
+template <class Font>
+float Utils::calcFontEMFactor(Font* font, float size) {
+    const auto units = CGFontGetUnitsPerEm(font);
+    return units > 0 ? size * 100.0f / (static_cast<float>(units) * 72.0f) : 0.0f;
+}
 
 template <class Font>
 void Utils::cropWithElipses(char16_t* text, Font* font, int width) {

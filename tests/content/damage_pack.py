@@ -44,6 +44,7 @@ RULES = C + "rules/"
 # board with a track of music playing).
 KINDS = [
     ("platform settings", ["QelmCore.ini"], "QelmCore.ini", "board"),
+    ("application settings", ["GameApplication.ini"], "GameApplication.ini", "board"),
     ("sound", ["Sounds/*.snr"], "Sounds/snd_sys_dice_1.snr", "board"),
     ("music", ["Sounds/M?.snr"], "Sounds/M1.snr", "music"),
     ("token movement sound", ["Sounds/snd_token_*.snr"], "Sounds/snd_token_scooter_move.snr", "board"),
@@ -117,7 +118,7 @@ KINDS = [
 
 # Files of kinds that three turns do not read, and why.
 UNPLAYED = [
-    (["legal/*.txt", "Fonts/LICENSE-*.txt"], "read by the help screens' legal pages or by nobody (licences)"),
+    (["Quorvane/legal/*.html", "Fonts/LICENSE-*.txt"], "opened by the help screens' legal pages or read by nobody (licences)"),
     ([".content-stamp"], "the build's stamp of the content tool, not content"),
     (["r03.sca", "r04.sca"], "the string tables again, packaged; read only for a loose table that is missing"),
     ([RULES + "textures/boards/*/*.png", RULES + "textures/boards/*.png", RULES + "textures/cards/*.png",

@@ -27,7 +27,9 @@
 #include "tests/platform/core/FakeSystem.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 #include "uikit/views/UIScreen.h"
+#include "uikit/views/ViewsReset.h"
 
 using namespace Qel::QuorvaneZerirad;
 using namespace Qel::Vimble;
@@ -54,7 +56,9 @@ protected:
         HeadlessScreenManager::getInstance()->discardEvents();
         pellix::PxUtil::setTimeAccel(1.0f);
         launchRecord() = ShellRecord{};
-        shutdown_UIScreen();
+        // The module's shutdown ends the toolkit's class-wide state as at the program's exit: the next case
+        // starts from a new process's.
+        Kestrin::ResetViewsForTests();
     }
 
     // Starts the module on a display of that size; the other modules are those in the manager.
@@ -239,7 +243,12 @@ TEST_F(ApplicationModule, FrameStep) {
         EXPECT_FLOAT_EQ(step.audio, row.audio) << row.seconds << " x" << row.acceleration;
         EXPECT_FLOAT_EQ(view.steps.back(), row.view);
         EXPECT_NEAR(pellix::PxUtil::getTotalTime() - before, row.engine, 1e-4);
+        // The frame runs inside a pool of its own: what it autoreleased is released when it ends.
+        ASSERT_FALSE(view.framesMade.empty());
+        EXPECT_EQ(int(view.framesMade.back()->retainCount), 1);
     }
+    for (Kestrin::dString* made : view.framesMade) made->release();
+    view.framesMade.clear();
 }
 
 TEST_F(ApplicationModule, FrameTimesAreNanosecondsOfA64BitClock) {
@@ -279,6 +288,55 @@ TEST_F(ApplicationModule, WithoutADisplayItEndsWithStatusOne) {
     EXPECT_NE(out.find("ERROR:  GameApplication: there is no display"), std::string::npos) << out;
     EXPECT_EQ(out.find("4294967295"), std::string::npos) << out;
     EXPECT_EQ(display->contextType, kGraphicsImplementationNone);
+}
+
+// The application's settings file: the default section and those of the device's platform ("linux") and name
+// ("test tablet"), device over platform over default; a file that is missing, empty or cut leaves the settings
+// as they were and is named in the log.
+TEST_F(ApplicationModule, SettingsFileAppliesItsSectionsAndADamagedOneIsNamed) {
+    const std::string whole =
+        "; settings\n[default]\nvolume = 1\ncolour = red\n[platform: linux, qnx]\nvolume = 2\n"
+        "[device: test tablet]\ncolour = blue\n[device: other]\nextra = 9\n";
+    const struct {
+        const char* name;
+        std::string text;  // "-" for no file
+        const char* volume;
+        const char* colour;
+        const char* error;
+    } rows[] = {
+        {"whole", whole, "2", "blue", nullptr},
+        {"missing", "-", nullptr, nullptr, "GameApplication.ini cannot be read"},
+        {"empty", "", nullptr, nullptr, "GameApplication.ini: the file is empty"},
+        {"cut", whole.substr(0, whole.size() - 1), nullptr, nullptr, "GameApplication.ini: the last line has no end"},
+    };
+    for (const auto& row : rows) {
+        qv_test::TempFolder folder("qv-app-settings");
+        if (row.text != "-") {
+            FILE* f = std::fopen((folder.path() + "/GameApplication.ini").c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(row.text.data(), 1, row.text.size(), f);
+            std::fclose(f);
+        }
+        setenv("QUORVANE_APP_DIR", folder.path().c_str(), 1);
+        qv_test::LogCapture log;
+        GameApplication& a = start();
+        unsetenv("QUORVANE_APP_DIR");
+        const Properties& p = a.GetProperties();
+        EXPECT_EQ(p.HasProperty("volume"), row.volume != nullptr) << row.name;
+        if (row.volume) {
+            EXPECT_STREQ(p.GetProperty("volume"), row.volume) << row.name;
+        }
+        if (row.colour) {
+            EXPECT_STREQ(p.GetProperty("colour"), row.colour) << row.name;
+        }
+        EXPECT_FALSE(p.HasProperty("extra")) << row.name;
+        if (row.error) {
+            EXPECT_TRUE(log.contains(row.error)) << row.name << ": " << log.text();
+        } else {
+            EXPECT_FALSE(log.contains("GameApplication.ini")) << log.text();
+        }
+        stop();
+    }
 }
 
 TEST_F(ApplicationModule, DisplayResizeDrawsTheViewOnce) {
@@ -517,9 +575,10 @@ TEST(GraphicsInterfaceNames, ByImplementationType) {
                 {7, "Qel::Graphics::IOpenGLES2011"},
                 {8, "Unknown"},
                 {-1, "Unknown"}};
-    for (const auto& row : rows)
-        EXPECT_STREQ(GameApplication::GraphicInterfaceName(static_cast<GraphicsImplementationType>(row.type)), row.name)
-            << row.type;
+    for (const auto& row : rows) {
+        GameApplication::GraphicImplementationToString(static_cast<GraphicsImplementationType>(row.type));
+        EXPECT_STREQ(GameApplication::GetGraphicInterfaceName(), row.name) << row.type;
+    }
 }
 
 TEST(ModuleRegistration, EntryAndFirstRegistrationKept) {

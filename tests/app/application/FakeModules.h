@@ -12,6 +12,7 @@
 #include "platform/display/IDisplay.h"
 #include "platform/input/ITouchSurface.h"
 #include "platform/sensors/Device.h"
+#include "uikit/foundation/dString.h"
 #include "uikit/views/UITouch.h"
 
 namespace app_test {
@@ -164,12 +165,18 @@ public:
 // Writes each call as a line: "began 100 200 from 100 200", "update 0.02", "render", "release".
 class RecordingView : public Qel::QuorvaneZerirad::IRootGLView {
 public:
+    ~RecordingView() {
+        for (Kestrin::dString* made : framesMade) made->release();
+    }
     void setGameController(GameController*) override { calls.push_back("controller"); }
     void update(float seconds) override {
         char line[64];
         std::snprintf(line, sizeof line, "update %g", seconds);
         calls.push_back(line);
         steps.push_back(seconds);
+        // Something a frame's work autoreleases, also held here: the frame's pool drops the other reference.
+        if (Kestrin::dString* made = Kestrin::dString::stringWithCString("frame"))
+            made->retain(), framesMade.push_back(made);
     }
     void Render() override { calls.push_back("render"); }
     bool touchesBegan(NSSet* touches, UIEvent* event) override { return touch("began", touches, event); }
@@ -181,6 +188,7 @@ public:
 
     std::vector<std::string> calls;
     std::vector<float> steps;
+    std::vector<Kestrin::dString*> framesMade;
     bool loaded = false;
 
 private:

@@ -30,6 +30,10 @@ const Use kUses[] = {
     // Money won or paid through a drawn card: the player, the amount, the deck's card name.
     {0xed7193b2, "%s%s%s"},
     {0x4fda40a0, "%s%s%s"},
+    // A card drawn and Go passed, in the event log: the player, the deck's card name or the square, the text or
+    // the amount.
+    {0x253742d4, "%s%s%s"},
+    {0x95d3cad9, "%s%s%s"},
     // The money fly-ins: the amount.
     {0x5da25ff4, "%s"},
     {0x82fc0688, "%s"},

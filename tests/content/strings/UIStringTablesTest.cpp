@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/rules/RulesPackContent.h"
+#include "content/rules/RulesPackTranslations.h"
 #include "content/rules/RulesPackWriter.h"
 #include "content/strings/StringPackWriter.h"
 #include "content/strings/UIStringTables.h"
@@ -305,6 +306,71 @@ TEST(UIStringTables, TheGroupTutorialsStateOnlyWhatTheBoardHolds) {
             ASSERT_NE(text, nullptr) << std::hex << page.id;
             for (const std::string& m : page.mentions)
                 EXPECT_NE(std::string(text).find(m), std::string::npos) << std::hex << page.id << ": " << text;
+        }
+    }
+}
+
+// A guide page whose pointer presses a control tells the player to tap it by the caption the control shows, in
+// every language: the page and the button are read side by side.
+TEST(UIStringTables, GuidePagesNameTheControlsTheirPointerPresses) {
+    struct Page {
+        int page;
+        uint32_t text;
+        std::vector<uint32_t> captions;
+    };
+    const uint32_t trade = 0x098d7ed7, start = 0x6bddf53c, revert = 0x5723245d, offer = 0xdd72278d, accept = 0x08d064e7,
+                   reject = 0x6263f3b4, counter = 0x7e191f40, odds = 0x85730a03, clear = 0xa3b2c029, apply = 0xa2bc2f44,
+                   bid = 0xec3e593a, manage = 0x1e07b387, forfeit = 0x5ca73493, autoSell = 0x07b1baa3,
+                   giveUp = 0x4dbd60d4, build = 0x53132141;
+    const Page pages[] = {
+        {10, 0x642f250a, {trade}},           {13, 0x9ea70ff7, {start}},           {19, 0xb81fca97, {revert, offer}},
+        {20, 0x69744127, {accept, reject}},  {22, 0x877a200b, {revert, counter}}, {27, 0x894ef7d6, {odds}},
+        {30, 0xfbc1c08f, {build}},           {37, 0xd4f452ea, {clear, apply}},    {38, 0xe5b1fb45, {bid}},
+        {39, 0x92b6cbd3, {manage, forfeit}}, {45, 0x48087af8, {autoSell, trade}}, {46, 0xd1012b42, {giveUp}},
+    };
+    for (const char* locale : kLocales) {
+        SCOPED_TRACE(locale);
+        for (const Page& page : pages) {
+            const char* text = Quorvane::Content::Strings::uiText(page.text, locale);
+            ASSERT_NE(text, nullptr) << "page " << page.page;
+            for (uint32_t id : page.captions) {
+                const char* caption = Quorvane::Content::Strings::uiText(id, locale);
+                ASSERT_NE(caption, nullptr) << std::hex << id;
+                EXPECT_NE(std::string(text).find(caption), std::string::npos)
+                    << "page " << page.page << " \"" << text << "\" lacks \"" << caption << "\"";
+            }
+        }
+    }
+}
+
+// The house rules speak of the board's own corners, by the names the board shows in each language.
+TEST(UIStringTables, TheHouseRulesNameTheBoardsSquares) {
+    const Quorvane::Content::Rules::RulesPackDescription pack = Quorvane::Content::Rules::defaultRulesPack();
+    ASSERT_EQ(std::size(pack.ruleSet.squares), 40u);
+    // Lower case for ASCII and for the Latin-1 capitals (UTF-8 C3 80 to C3 9E): a name may start a sentence.
+    auto lower = [](std::string t) {
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (t[i] >= 'A' && t[i] <= 'Z') t[i] = char(t[i] - 'A' + 'a');
+            if (uint8_t(t[i]) == 0xC3 && i + 1 < t.size() && uint8_t(t[i + 1]) >= 0x80 && uint8_t(t[i + 1]) <= 0x9E)
+                t[i + 1] = char(t[i + 1] + 0x20), ++i;
+        }
+        return t;
+    };
+    // The rule's title and its tip, and the square they speak of: the starting square, the rest stop.
+    const std::pair<uint32_t, size_t> texts[] = {{0x494f9021, 0}, {0x071e867a, 0},  {0x656d7397, 0},
+                                                 {0x90adb938, 0}, {0x0f0fdd1e, 20}, {0x0cce9331, 20}};
+    for (size_t column = 0; column < std::size(kLocales); ++column) {
+        const char* locale = kLocales[column];
+        SCOPED_TRACE(locale);
+        for (const auto& [id, square] : texts) {
+            const std::string& english = pack.ruleSet.squares[square].name;
+            const char* translated =
+                column < 2 ? nullptr : Quorvane::Content::Rules::translateRulesText(english, int(column) - 2);
+            const std::string name = translated ? translated : english;
+            const char* text = Quorvane::Content::Strings::uiText(id, locale);
+            ASSERT_NE(text, nullptr) << std::hex << id;
+            EXPECT_NE(lower(text).find(lower(name)), std::string::npos)
+                << std::hex << id << ": \"" << text << "\" lacks \"" << name << "\"";
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/events/UIEventRecords.h"
 #include "services/content/ContentManager.h"
 
 namespace {
@@ -29,6 +30,31 @@ protected:
     }
     CM* cm = nullptr;
 };
+
+// The set-up form: the taken seats' chosen tokens are repaired into their classic or their local token.
+TEST_F(ContentTest, SetUpRecordRepairKeepsTheChoicesAndSkipsInactiveSeats) {
+    GameSetupData setup;
+    const int32_t chosen[4] = {int32_t(kTokens[2]), 5, int32_t(kTokens[2]), 6};
+    for (int i = 0; i < 4; ++i) {
+        setup.m_aPlayers[i].m_iTokenActual = chosen[i];
+        setup.m_aPlayers[i].m_iToken = setup.m_aPlayers[i].m_iTokenZerirad = -9;
+    }
+    setup.m_aPlayers[0].m_bActive = setup.m_aPlayers[2].m_bActive = 1;
+    cm->adjustTokensFromActualTokens(setup, 0);
+    EXPECT_EQ(uint32_t(setup.m_aPlayers[0].m_iToken), kTokens[2]);
+    EXPECT_EQ(uint32_t(setup.m_aPlayers[2].m_iToken), kTokens[2]);
+    EXPECT_EQ(setup.m_aPlayers[1].m_iToken, -9);  // inactive seats are not taken
+    EXPECT_EQ(setup.m_aPlayers[3].m_iToken, -9);
+    EXPECT_EQ(setup.m_aPlayers[0].m_iTokenZerirad, -9);
+
+    // Classic only: every seat, the unavailable choices replaced in the classic availability order.
+    cm->adjustTokensFromActualTokens(setup, 1);
+    const std::vector<uint32_t> expected = repair({kTokens[2], 5, kTokens[2], 6}, 1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(uint32_t(setup.m_aPlayers[i].m_iTokenZerirad), expected[i]) << i;
+        EXPECT_EQ(setup.m_aPlayers[i].m_iTokenActual, chosen[i]) << i;  // the picks stay
+    }
+}
 
 TEST_F(ContentTest, ClassicNumberTables) {
     for (int i = 0; i < 8; ++i) {

@@ -177,4 +177,21 @@ TEST(CmapLookUp, EveryByteOfTheTextCounts) {
     EXPECT_EQ(glyphs[3], 0);
 }
 
+// The font's units per em through the toolkit's query, found for the font's own type.
+struct UnitsFont {
+    int32_t units;
+};
+int32_t CGFontGetUnitsPerEm(UnitsFont* font) {
+    return font->units;
+}
+
+TEST(FontEMFactor, SizeInPointsOverUnitsPerEm) {
+    UnitsFont font{2048};
+    EXPECT_FLOAT_EQ(Utils::calcFontEMFactor(&font, 14.4f), 14.4f * 100.0f / (2048.0f * 72.0f));
+    font.units = 1;
+    EXPECT_FLOAT_EQ(Utils::calcFontEMFactor(&font, 36.0f), 50.0f);
+    font.units = 0;  // a font without units has no scale (rather than an infinite one)
+    EXPECT_EQ(Utils::calcFontEMFactor(&font, 14.4f), 0.0f);
+}
+
 }  // namespace

@@ -16,6 +16,9 @@
 #include "services/util/Utils.h"
 #include "tests/engine/core/StringPackBuilder.h"
 #include "tests/support/TempFolder.h"
+#include "uikit/foundation/NSBundle.h"
+#include "uikit/foundation/dAutoPool.h"
+#include "uikit/foundation/dString.h"
 
 namespace {
 
@@ -196,6 +199,16 @@ TEST(PlayerLooks, ColoursAndHeadings) {
     EXPECT_DOUBLE_EQ(Utils::getPlayerYaw(1), double(4.712389f));
     EXPECT_DOUBLE_EQ(Utils::getPlayerYaw(3), double(1.5707964f));
     EXPECT_EQ(Utils::getPlayerYaw(-1), 0.0);
+}
+
+// The folder's own "/" is the one between it and the name: nothing more is put in.
+TEST(BundlePaths, ResourcePathFolderAndNameJoinedAsTheyAre) {
+    Kestrin::dobj_ptr<Kestrin::dAutoPool> pool(Kestrin::dAutoPool::_alloc_impl()->init());
+    const std::string base = Kestrin::dBundle::mainBundle()->resourcePath()->chars();
+    EXPECT_EQ(std::string(Utils::pathToFileNSString("icon.png", "ignored", "tokens/rocket/images/")->chars()),
+              base + "/tokens/rocket/images/icon.png");
+    EXPECT_EQ(std::string(Utils::pathToFileNSString("a.png", nullptr, "dir")->chars()), base + "/dira.png");
+    EXPECT_EQ(std::string(Utils::pathToFileNSString("a.png", nullptr, nullptr)->chars()), base + "/a.png");
 }
 
 TEST(DeedTextures, PropertiesHaveNamesAndOtherSquaresNone) {
