@@ -208,19 +208,31 @@ void SheenView::generateEaseOutAnimation() {
     UIView::commitAnimations();
 }
 
-void SheenView::generateSwooshAnimation() {
-    UIView* parent = superview();
-    if (!parent) return;  // taken out by the removal that keeps the cycle: no place to sweep across
+// The sheen just left of its superview.
+void SheenView::generateInitialState() {
     CGPoint c = center;
     c.x = -bounds->size.width / 2;
     center = c;
+}
+
+// The sheen centred on its superview's right edge.
+void SheenView::generateTerminalState() {
+    UIView* parent = superview();
+    if (!parent) return;
+    CGPoint c = center;
+    c.x = parent->bounds->size.width + bounds->size.width * 0.0f / 2;
+    center = c;
+}
+
+void SheenView::generateSwooshAnimation() {
+    if (!superview()) return;  // taken out by the removal that keeps the cycle: no place to sweep across
+    generateInitialState();
     UIView::beginAnimations(nullptr, nullptr);
     UIView::setAnimationDelay(m_startDelay);
     UIView::setAnimationDuration(m_easeInDuration + m_easeOutDuration);
     UIView::setAnimationDelegate(this);
     UIView::setAnimationDidStopSelector("swooshDidStop");
-    c.x = parent->bounds->size.width + bounds->size.width * 0.0f / 2;
-    center = c;
+    generateTerminalState();
     UIView::commitAnimations();
 }
 

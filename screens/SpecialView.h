@@ -91,5 +91,7 @@ private:
     void generateEaseInAnimation();
     void generateEaseOutAnimation();
     void generateSwooshAnimation();
+    void generateInitialState();
+    void generateTerminalState();
     void endOfSweep();
 };

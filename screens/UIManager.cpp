@@ -216,6 +216,7 @@ void UIManager::setFontTableForLanguage(uint32_t language) {
     m_nFontCount = count;
     for (unsigned i = 0; i < count; ++i)
         if (names[i]) m_pFontData[i].m_pFont = CGFontCreateWithFontName(Kestrin::dString::stringWithCString(names[i]));
+    for (unsigned i = 0; i < count; ++i) loadFontData(i);
 }
 
 Kestrin::dString* UIManager::convertToNSString(const char16_t* text) {

@@ -207,6 +207,8 @@ public:
     unsigned getFontCount() const { return m_nFontCount; }
     // Replaces the font table with that of the language bit (PxUtil::getLanguage's values).
     void setFontTableForLanguage(uint32_t language);
+    // Called for each record of a new font table; a record needs nothing loaded beyond its font.
+    void loadFontData(unsigned index) { (void)index; }
     // The text as an autoreleased UI string, made through the shared scratch buffer: at most 512 units, and never
     // more whole characters than the buffer holds with its terminator. Null for null. Use or retain the result
     // before the next conversion.

@@ -15,8 +15,10 @@
 #include "screens/UIManager.h"
 #include "screens/vUITextView.h"
 #include "services/content/ContentManager.h"
+#include "services/util/Utils.h"
 #include "text/unicode/UnicodeChar.h"
 #include "uikit/foundation/dString.h"
+#include "uikit/gl/CGFont.h"
 #include "uikit/gl/glimage.h"
 #include "uikit/views/UIColor.h"
 #include "uikit/views/UIFont.h"
@@ -211,7 +213,6 @@ void vUILabel::_set_textView(vUITextView* view) {
 void vUILabel::dropTexture() {
     if (m_textTexture) m_textTexture->release();
     m_textTexture = nullptr;
-    m_wrappedWidth = -1;
 }
 
 void vUILabel::_set_text(Kestrin::dString* value) {
@@ -277,13 +278,16 @@ void vUILabel::crudeWordWrap() {
         m_numLines = 0;
         return;
     }
+    // The glyph path's scale: the label's font record at the label's size.
+    m_emFactor = Utils::calcFontEMFactor(m_fontData ? m_fontData->m_pFont : nullptr, m_font->m_pointSize);
     const char* source = bytesOf(m_text);
     const int n = int(std::strlen(source));
     const uint8_t* text = reinterpret_cast<const uint8_t*>(source);
     const float h = float(m_font->getStringHeight(m_text)) + m_font->m_leading;
     // Lines advance by two thirds of the line height and its leading, which suits faces with a generous line gap;
-    // a face whose line height is only its glyph box (the pack's) would draw each line over the one before, so a
-    // line never advances by less than the box from the ascender to the descender.
+    // a face whose line height is only its glyph box (the pack's) would draw each line's descenders into the next
+    // line's letters and cut the last line's off at a fitted frame's bottom, so a line never advances by less than
+    // the box from the ascender to the descender.
     const float advance = std::max(h * 2.0f / 3.0f, m_font->m_ascender + std::fabs(m_font->m_descender));
     m_numberOfLines = 0;
     m_textHeight = 0;
@@ -363,6 +367,9 @@ void vUILabel::crudeWordWrap() {
                 if (keepTogether && !isAsciiAlnum(c)) {
                     // A money text's "$" is drawn as the currency character, so it goes with its amount too.
                     if ((currency && c == currency) || c == u'$') {
+                        // An amount wider than the line that it already starts: moving the sign to the next line
+                        // would start that line here again, so the amount splits where it overflowed.
+                        if (at == m_lineStarts[i]) break;
                         m_lineEnds[i] = at - 1;
                         pos = at;
                     } else {
@@ -383,7 +390,6 @@ void vUILabel::crudeWordWrap() {
     }
     m_numLines = i;
     m_lineBreaksValid = true;
-    m_wrappedWidth = m_lineBreakMode == 0 ? W0 : -1.0f;
     if (m_lineBreakMode == 0) m_splitWord = split;
 }
 
@@ -584,10 +590,9 @@ vUILabel::TextExtent vUILabel::textExtent() const {
 }
 
 void vUILabel::_Render(float alpha) {
-    // The wrap depends on the text, the font and the width only (a new text or font drops the texture and
-    // with it the width the wrap was made for): laying it out again every frame measured the text anew and
-    // made a C string of it each time.
-    if (m_lineBreakMode == 0 && m_wrappedWidth != bounds->size.width) crudeWordWrap();
+    // A word-wrap label lays its text out every frame, so that its line count and text height follow the current
+    // bounds and language (the advance cache keeps it cheap).
+    if (m_lineBreakMode == 0) crudeWordWrap();
     if (!m_text || !m_font) return;
     if (!m_textTexture) buildTexture();
     if (!m_textTexture) return;

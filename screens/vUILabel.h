@@ -105,7 +105,7 @@ public:
     int* m_lineEnds = nullptr;
     int m_numLines = 0;
     int m_maxLines = 0;
-    float m_emFactor = 0;
+    float m_emFactor = 0;  // font units to the label's size, set by the layout (Utils::calcFontEMFactor)
     float m_textHeight = 0;
     float m_shadowBlur = 0;
     uint8_t m_shadowIntensity = 0;
@@ -118,10 +118,8 @@ public:
     int m_textOffsetY = 0;
     bool m_useTextCache = false;
     float m_maxLineWidth = 0;
-    // The text's one-line width when its texture was made, and the width the word wrap was last laid out for
-    // (-1: to be laid out again).
+    // The text's one-line width when its texture was made.
     float m_blockWidth = 0;
-    float m_wrappedWidth = -1;
     // The glyphs' box in the texture as it was made (rows from its top), the texture's size, and how its text
     // was laid out: cut with "...", or wrapped inside a word.
     CGRect m_inkInTexture;

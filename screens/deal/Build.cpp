@@ -158,7 +158,7 @@ void Build::postLoad() {
 }
 
 // The tip's centre: at 0.6 of the screen's height, or lower where that would put it over the window's dock (its
-// captions reach to y 292 of the window), as on a display 600 high; and lower again past the + and - pairs shown
+// captions reach to y 286 of the window), as on a display 600 high; and lower again past the + and - pairs shown
 // over the board's squares, while it stays on the screen (on an upright display 600 wide the left column's pairs
 // lie at 0.6, and the tip hid them).
 CGPoint Build::tipCentre(float W, float H) const {

@@ -104,7 +104,7 @@ public:
     // Where the tip goes on a screen W x H: clear of the window's dock.
     CGPoint tipCentre(float W, float H) const;
     // The bottom of the window's dock and its captions, in the window.
-    static constexpr float kWindowDockBottom = 292;
+    static constexpr float kWindowDockBottom = 286;
     void arrowBounceIn();
     void arrowBounceOut();
     // Gives back the icon lists and forgets the outlets.

@@ -157,10 +157,6 @@ void Manage::init(const ManageInit& request) {
     UIView* root = isViewLoaded() ? m_view : nullptr;
     if (!m_viewsLoaded || !root || (m_mainViewController && !m_mainViewController->HasChild(root))) loadViews();
     setMortgaged(request.m_bMortgaged != 0);
-    // The card is titled with the square it is about; the fixed title where the table has no name for it.
-    char16_t name[kManageUnits] = {};
-    if (request.m_uiNameId) Utils::getString(request.m_uiNameId, name, kManageUnits);
-    SetManageText(m_pTitleLabel, name[0] ? convertToNSString(name) : getString(kTitleText));
 
     const bool owned = request.m_bUnowned == 0;
     const bool mayChange = owned && request.m_bMayManage != 0;

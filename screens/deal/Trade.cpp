@@ -8,6 +8,7 @@
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
 #include "game/events/ScreenEvents.h"
+#include "layouts/FrameMoves.h"
 #include "runtime/trace/Log.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneButton.h"
@@ -286,7 +287,7 @@ void Trade::postUnload() {
     BaseViewController::postUnload();
     // A tip still waiting to come up would show over a screen that has gone.
     if (m_pTipPopup) m_pTipPopup->cancelShowTip();
-    clearScrollViews();
+    _clearScrollViews();
     releaseOwned();
     if (m_pWindow) m_pWindow->setCustomHitViewDelegate(nullptr);
     m_iDragItem = kNoItem;
@@ -350,7 +351,7 @@ void Trade::hide() {
     if (UIManager* manager = UIManager::getInstance()) manager->setGamePaused(false);
 }
 
-void Trade::hideTip() {
+void Trade::_hideTip() {
     if (!m_pTipPopup) return;
     m_pTipPopup->cancelShowTip();
     m_pTipPopup->animateOut();
@@ -360,7 +361,7 @@ void Trade::hideTip() {
 
 void Trade::setTradeData(const TradeData& offer) {
     CopyOffer(m_TradeData, offer);
-    refreshButtons();
+    _refreshButtons();
 
     releaseCheckboxImages();
     for (int s = 0; s < kSides; ++s) {
@@ -397,7 +398,7 @@ void Trade::setTradeData(const TradeData& offer) {
             m_apTokenNameLabel[s]->setText(convertToNSString_s(line));
         }
     }
-    refreshPlayerBoxes();
+    _refreshPlayerBoxes();
 
     int8_t run = 0;
     for (int q = 0; q < kSquares; ++q) {
@@ -410,7 +411,7 @@ void Trade::setTradeData(const TradeData& offer) {
         if (m_apWarningImage[q]) m_apWarningImage[q]->hidden = 1;
         if (isTrader(owner)) {
             if (run != 0) {
-                addShadowToBoard(int8_t(q - 1), run);
+                _addShadowToBoard(int8_t(q - 1), run);
                 run = 0;
             }
             if (m_apOwnerMarker[q]) m_apOwnerMarker[q]->hidden = 1;
@@ -432,24 +433,24 @@ void Trade::setTradeData(const TradeData& offer) {
             }
         }
         if ((q + 1) % 10 == 0 && run != 0) {
-            addShadowToBoard(int8_t(q), run);
+            _addShadowToBoard(int8_t(q), run);
             run = 0;
         }
     }
 
     if (m_pBoardImage) m_pBoardImage->image = DealScreen::BoardPicture("boardTrade.png");
-    refreshScrollViews();
+    _refreshScrollViews();
 }
 
 void Trade::refresh(const TradeData& offer) {
     CopyOffer(m_TradeData, offer);
-    refreshPlayerBoxes();
-    refreshBoard();
-    refreshButtons();
-    refreshScrollViews();
+    _refreshPlayerBoxes();
+    _refreshBoard();
+    _refreshButtons();
+    _refreshScrollViews();
 }
 
-void Trade::addShadowToBoard(int8_t last, int8_t count) {
+void Trade::_addShadowToBoard(int8_t last, int8_t count) {
     if (!m_pBoardView || count <= 0) return;
     const int16_t X = m_iBoardX, Y = m_iBoardY, W = m_iSquareSize, D = m_iSquareDepth;
     const int16_t n = count;
@@ -478,7 +479,7 @@ void Trade::addShadowToBoard(int8_t last, int8_t count) {
     m_pBoardView->addSubviewNoRetain(shade);
 }
 
-void Trade::refreshButtons() {
+void Trade::_refreshButtons() {
     switch (m_TradeData.m_iMode) {
         case 0:
             TradeEnable(m_pCancelButton, true);
@@ -504,7 +505,7 @@ void Trade::refreshButtons() {
     }
 }
 
-void Trade::refreshPlayerBoxes() {
+void Trade::_refreshPlayerBoxes() {
     const bool locked = m_TradeData.m_iMode == 1;
     for (int s = 0; s < kSides; ++s) {
         const TradePlayer& p = m_TradeData.m_aSides[s];
@@ -520,7 +521,7 @@ void Trade::refreshPlayerBoxes() {
     }
 }
 
-void Trade::refreshBoard() {
+void Trade::_refreshBoard() {
     const bool locked = m_TradeData.m_iMode == 1;
     for (int q = 0; q < kSquares; ++q) {
         const int owner = m_TradeData.m_aProperties[q].m_cOwner;
@@ -531,7 +532,7 @@ void Trade::refreshBoard() {
     }
 }
 
-void Trade::tradeWasModified() {
+void Trade::_tradeWasModified() {
     TradeEnable(m_pRevertButton, true);
     bool any = m_TradeData.m_aSides[0].m_iOffer != 0 || m_TradeData.m_aSides[1].m_iOffer != 0;
     for (const TradePlayer& p : m_TradeData.m_aSides)
@@ -542,12 +543,12 @@ void Trade::tradeWasModified() {
         TradeSetText(m_pAcceptLabel, getString(kCounterOfferText));
         if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventTradeModified, intptr_t(0));
     }
-    refreshScrollViews();
+    _refreshScrollViews();
 }
 
 // --- the offer lists ---
 
-void Trade::clearScrollViews() {
+void Trade::_clearScrollViews() {
     for (QuorvaneScrollView* box : m_apOfferBox) {
         if (!box) continue;
         for (int32_t i = box->subviewCount() - 1; i >= 0; --i) {
@@ -563,22 +564,22 @@ void Trade::clearScrollViews() {
     }
 }
 
-void Trade::refreshScrollViews() {
-    clearScrollViews();
+void Trade::_refreshScrollViews() {
+    _clearScrollViews();
     for (int s = 0; s < kSides; ++s)
         if (m_TradeData.m_aSides[s].m_iOffer != 0)
-            addMoneyToScrollView(m_apOfferBox[s], uint32_t(m_TradeData.m_aSides[s].m_iOffer), s);
+            _addMoneyToScrollView(m_apOfferBox[s], uint32_t(m_TradeData.m_aSides[s].m_iOffer), s);
     for (int k = 0; k < kCards; ++k) {
         const int32_t item = k == 0 ? kCard0 : kCard1;
         if (m_TradeData.m_aSides[0].m_abJailCardOffered[k])
-            addGOOJFToScrollView(m_apOfferBox[0], item);
+            _addGOOJFToScrollView(m_apOfferBox[0], item);
         else if (m_TradeData.m_aSides[1].m_abJailCardOffered[k])
-            addGOOJFToScrollView(m_apOfferBox[1], item);
+            _addGOOJFToScrollView(m_apOfferBox[1], item);
     }
     for (int q = 0; q < kSquares; ++q) {
         const TradeProperty& p = m_TradeData.m_aProperties[q];
         if (!TradeIsPlayer(p.m_cOwner) || !p.m_bOffered) continue;
-        addPropertyToScrollView(m_apOfferBox[sideOfPlayer(p.m_cOwner)], uint16_t(q));
+        _addPropertyToScrollView(m_apOfferBox[sideOfPlayer(p.m_cOwner)], uint16_t(q));
     }
     for (int s = 0; s < kSides; ++s) {
         ScrollIndicator* indicator = m_apOfferBoxIndicator[s];
@@ -592,7 +593,7 @@ void Trade::refreshScrollViews() {
     }
 }
 
-void Trade::addMoneyToScrollView(QuorvaneScrollView* box, uint32_t amount, int side) {
+void Trade::_addMoneyToScrollView(QuorvaneScrollView* box, uint32_t amount, int side) {
     if (!box) return;
     TradeLabelView* item = TradeLabelView::_alloc_impl();
     if (!item->initWithText(TradeMoneyString(int32_t(amount)), UIColor::colorWithWhite(1, 1),
@@ -600,20 +601,20 @@ void Trade::addMoneyToScrollView(QuorvaneScrollView* box, uint32_t amount, int s
         item->release();
         return;
     }
-    addLabelToScrollView(box, item->view);
+    _addLabelToScrollView(box, item->view);
 }
 
-void Trade::addGOOJFToScrollView(QuorvaneScrollView* box, int32_t id) {
+void Trade::_addGOOJFToScrollView(QuorvaneScrollView* box, int32_t id) {
     if (!box) return;
     TradeLabelView* item = TradeLabelView::_alloc_impl();
     if (!item->initWithText(getString(kCardText), UIColor::colorWithWhite(1, 1), id)) {
         item->release();
         return;
     }
-    addLabelToScrollView(box, item->view);
+    _addLabelToScrollView(box, item->view);
 }
 
-void Trade::addPropertyToScrollView(QuorvaneScrollView* box, uint16_t square) {
+void Trade::_addPropertyToScrollView(QuorvaneScrollView* box, uint16_t square) {
     if (!box || square >= kSquares) return;
     const TradeProperty& p = m_TradeData.m_aProperties[square];
     TradeLabelView* item = TradeLabelView::_alloc_impl();
@@ -621,10 +622,10 @@ void Trade::addPropertyToScrollView(QuorvaneScrollView* box, uint16_t square) {
         item->release();
         return;
     }
-    addLabelToScrollView(box, item->view);
+    _addLabelToScrollView(box, item->view);
 }
 
-void Trade::addLabelToScrollView(QuorvaneScrollView* box, UIView* item) {
+void Trade::_addLabelToScrollView(QuorvaneScrollView* box, UIView* item) {
     if (!box || !item) return;
     const int w = int(item->frame->size.width), h = int(item->frame->size.height);
     const float boxWidth = box->frame->size.width;
@@ -643,7 +644,7 @@ Kestrin::dObject* Trade::action(Kestrin::dArray* arguments) {
     if (m_animating || !arguments || arguments->count() == 0) return nullptr;
     Kestrin::dObject* sender = arguments->objectAtIndex(0);
     if (!sender) return nullptr;
-    hideTip();
+    _hideTip();
     if (sender == m_pAcceptButton) {
         const bool counter = m_pRevertButton && m_pRevertButton->m_enabled;
         if (m_TradeData.m_iMode == 0 || counter) {
@@ -682,7 +683,7 @@ Kestrin::dObject* Trade::action(Kestrin::dArray* arguments) {
             uint8_t& offered = m_TradeData.m_aSides[s].m_abJailCardOffered[k];
             offered = offered ? 0 : 1;
             setCheckbox(m_apJailCardButton[s][k], s, offered != 0);
-            tradeWasModified();
+            _tradeWasModified();
             return nullptr;
         }
     for (int q = 0; q < kSquares; ++q) {
@@ -691,7 +692,7 @@ Kestrin::dObject* Trade::action(Kestrin::dArray* arguments) {
         p.m_bOffered = p.m_bOffered ? 0 : 1;
         setCheckbox(m_apPropertyButton[q], p.m_cOwner == TradePlayerOf(m_TradeData.m_aSides[0]) ? 0 : 1,
                     p.m_bOffered != 0);
-        tradeWasModified();
+        _tradeWasModified();
         return nullptr;
     }
     for (int q = 0; q < kSquares; ++q) {
@@ -752,7 +753,7 @@ void Trade::cashEntered(int32_t amount) {
         setCheckbox(m_apCashButton[s], s, amount != 0);
         o.m_iOffer = 0;
         setCheckbox(m_apCashButton[1 - s], 1 - s, false);
-        tradeWasModified();
+        _tradeWasModified();
     }
     m_iCashSide = -1;
 }
@@ -954,7 +955,7 @@ bool Trade::touchesBegan(NSSet* touches, UIEvent* event) {
     }
     BaseViewController::touchesBegan(touches, event);
     if (!m_visible || m_animating) return false;
-    hideTip();
+    _hideTip();
     return true;
 }
 
@@ -1049,7 +1050,7 @@ bool Trade::touchesEnded(NSSet* touches, UIEvent* event) {
     }
     BaseViewController::touchesEnded(touches, event);
     if (!m_visible || m_animating) return false;
-    hideTip();
+    _hideTip();
     return true;
 }
 
@@ -1081,8 +1082,19 @@ bool Trade::hitTestOnCustomHitTestView(UIView* view, CGPoint point) {
     // The window asks in its own coordinates; the rectangles compared are the screen's.
     const CGRect window = getAbsoluteScreenPositionOf(m_pWindow);
     const CGPoint p = CGPointMake(point.x + window.origin.x, point.y + window.origin.y);
-    if (draggableSquareAt(p) >= 0) return true;
-    if (pointInView(m_apCashImage[0], p) || pointInView(m_apCashImage[1], p)) return true;
+    return hitTestAgainstProperties(p) || hitTestAgainstMoney(p) || hitTestAgainstGOOJF(p) ||
+           hitTestAgainstScrollBoxes(p);
+}
+
+bool Trade::hitTestAgainstProperties(CGPoint p) {
+    return draggableSquareAt(p) >= 0;
+}
+
+bool Trade::hitTestAgainstMoney(CGPoint p) {
+    return pointInView(m_apCashImage[0], p) || pointInView(m_apCashImage[1], p);
+}
+
+bool Trade::hitTestAgainstGOOJF(CGPoint p) {
     const TradePlayer* sides = m_TradeData.m_aSides;
     for (int k = 0; k < kCards; ++k) {
         int holder = -1;
@@ -1092,6 +1104,10 @@ bool Trade::hitTestOnCustomHitTestView(UIView* view, CGPoint point) {
             holder = 1;
         if (holder >= 0 && pointInView(m_apJailCardImage[holder][k], p)) return true;
     }
+    return false;
+}
+
+bool Trade::hitTestAgainstScrollBoxes(CGPoint p) {
     for (int s = 0; s < kSides; ++s)
         if (pointInView(m_apOfferBox[s], p) && pointInOfferItem(m_apOfferBox[s], p, nullptr)) return true;
     return false;
@@ -1099,7 +1115,7 @@ bool Trade::hitTestOnCustomHitTestView(UIView* view, CGPoint point) {
 
 // --- orientation ---
 
-void Trade::rotateArrowsForOrientation(UIInterfaceOrientation o) {
+void Trade::_rotateArrowsForOrientation(UIInterfaceOrientation o) {
     if (o < 1 || o > 4) return;
     constexpr float kPi = 3.14159265358979f;
     const float angles[2] = {o <= 2 ? 0.0f : kPi / 2, o <= 2 ? kPi : 4.712389f};
@@ -1115,9 +1131,9 @@ void Trade::rotateArrowsForOrientation(UIInterfaceOrientation o) {
 void Trade::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation seat, NSTimeInterval duration) {
     if (m_iDragItem != kNoItem) cancelDrag();
     BaseViewController::willAnimateRotationToInterfaceOrientation(seat, duration);
-    clearScrollViews();
+    _clearScrollViews();
     const UIInterfaceOrientation o = TradeLayoutOrientation(seat);
-    rotateArrowsForOrientation(o);
+    _rotateArrowsForOrientation(o);
     if (o == 1 || o == 2) {
         if (m_apOfferBoxIndicator[0]) m_apOfferBoxIndicator[0]->frame = CGRectMake(308, 2, 336, 144);
         if (m_apOfferBoxIndicator[1]) m_apOfferBoxIndicator[1]->frame = CGRectMake(308, 32, 336, 144);
@@ -1125,12 +1141,12 @@ void Trade::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation sea
         for (ScrollIndicator* indicator : m_apOfferBoxIndicator)
             if (indicator) indicator->frame = CGRectMake(0, 282, 480, 144);
     }
-    refreshScrollViews();
+    _refreshScrollViews();
 }
 
 void Trade::didRotateFromInterfaceOrientation(UIInterfaceOrientation previous) {
     BaseViewController::didRotateFromInterfaceOrientation(previous);
-    refreshScrollViews();
+    _refreshScrollViews();
 }
 
 void Trade::changeOrientation(UIInterfaceOrientation seat) {
@@ -1138,13 +1154,18 @@ void Trade::changeOrientation(UIInterfaceOrientation seat) {
     BaseViewController::changeOrientation(o);
     UIView* root = m_view;
     DealScreen::FitToScreen(root);
+    // On the sides' red bars; where a bar moved for its panel's money, the table of moves has the name's move.
+    const auto place = [&](int side, const char* layout, float x, float y) {
+        if (m_apTokenNameLabel[side])
+            m_apTokenNameLabel[side]->frame =
+                Layouts::ScreenFrame(layout, side == 0 ? "#82" : "#62", CGRectMake(x, y, 180, 52));
+    };
     if (o == 1 || o == 2) {
-        // On the sides' red bars, which stand 7 lower than the design's to clear the title bar.
-        if (m_apTokenNameLabel[0]) m_apTokenNameLabel[0]->frame = CGRectMake(335, 242, 180, 52);
-        if (m_apTokenNameLabel[1]) m_apTokenNameLabel[1]->frame = CGRectMake(497, 282, 180, 52);
+        place(0, "xibTrade", 335, 235);
+        place(1, "xibTrade", 497, 275);
     } else if (o == 3 || o == 4) {
-        if (m_apTokenNameLabel[0]) m_apTokenNameLabel[0]->frame = CGRectMake(840, 312, 180, 52);
-        if (m_apTokenNameLabel[1]) m_apTokenNameLabel[1]->frame = CGRectMake(630, 312, 180, 52);
+        place(0, "xibTradeL", 840, 305);
+        place(1, "xibTradeL", 630, 305);
     }
     if (m_pWindow) {
         DealScreen::CentreOnScreen(m_pWindow);

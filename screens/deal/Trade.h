@@ -123,6 +123,12 @@ public:
 
     // --- the window's hit tests ---
     bool hitTestOnCustomHitTestView(UIView* view, CGPoint point) override;
+    // The window's hit test by what lies under the screen point: a square a trader may offer, a cash picture, a
+    // card still held, an item of an offer list.
+    bool hitTestAgainstProperties(CGPoint point);
+    bool hitTestAgainstMoney(CGPoint point);
+    bool hitTestAgainstGOOJF(CGPoint point);
+    bool hitTestAgainstScrollBoxes(CGPoint point);
 
     // --- touches (screen points) ---
     // The table-top seat's correction of the touch, written back into it.
@@ -137,7 +143,7 @@ public:
     void setDraggingDestinationFeedback(UITouch* touch);
     // The item placed in the list's grid after the items it holds (columns of the item's width, at least one),
     // the list's content as tall as the rows.
-    void addLabelToScrollView(QuorvaneScrollView* box, UIView* item);
+    void _addLabelToScrollView(QuorvaneScrollView* box, UIView* item);
 
     // Outlets of the layouts (the landscape layout fills those of its own, hidden controller).
     vUILabel* m_pTitleLabel = nullptr;
@@ -206,18 +212,18 @@ private:
     void releaseOwned();
     void releaseCheckboxImages();
     void releasePlayerBoxes();
-    void refreshButtons();
-    void refreshPlayerBoxes();
-    void refreshBoard();
-    void addShadowToBoard(int8_t last, int8_t count);
-    void clearScrollViews();
-    void refreshScrollViews();
-    void addMoneyToScrollView(QuorvaneScrollView* box, uint32_t amount, int side);
-    void addGOOJFToScrollView(QuorvaneScrollView* box, int32_t item);
-    void addPropertyToScrollView(QuorvaneScrollView* box, uint16_t square);
-    void tradeWasModified();
-    void hideTip();
-    void rotateArrowsForOrientation(UIInterfaceOrientation orientation);
+    void _refreshButtons();
+    void _refreshPlayerBoxes();
+    void _refreshBoard();
+    void _addShadowToBoard(int8_t last, int8_t count);
+    void _clearScrollViews();
+    void _refreshScrollViews();
+    void _addMoneyToScrollView(QuorvaneScrollView* box, uint32_t amount, int side);
+    void _addGOOJFToScrollView(QuorvaneScrollView* box, int32_t item);
+    void _addPropertyToScrollView(QuorvaneScrollView* box, uint16_t square);
+    void _tradeWasModified();
+    void _hideTip();
+    void _rotateArrowsForOrientation(UIInterfaceOrientation orientation);
     void setIsDirty();
     // The side's ticked (true) or empty picture on the four states of the check box.
     void setCheckbox(QuorvaneButton* box, int side, bool ticked);

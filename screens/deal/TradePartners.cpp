@@ -266,10 +266,11 @@ void TradePartners::_hideTip() {
     if (m_pTipPopup) m_pTipPopup->cancelShowTip();
 }
 
+// The records give the tagged views frames in their parents, which the root's size does not change: applied once,
+// after the root has taken the screen's size (a second pass set the same frames again, and inside an animation
+// block started every frame's animation twice).
 void TradePartners::changeOrientation(UIInterfaceOrientation orientation) {
-    BaseViewController::changeOrientation(orientation);
-    UIView* root = m_view;
-    DealScreen::FitToScreen(root);
+    DealScreen::FitToScreen(m_view);
     BaseViewController::changeOrientation(orientation);
     if (!m_pWindow) return;
     if (DealScreen::IsTabletopMode()) {

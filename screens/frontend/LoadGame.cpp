@@ -153,7 +153,7 @@ void LoadGame::postLoad() {
 void LoadGame::loadViews() {
     BaseViewController::loadViews();
     if (m_apSlotButtons[0]) return;
-    for (int i = 0; i < kMaxSlots; ++i) {
+    for (int i = 0; i < kMaxSaveGames; ++i) {
         SaveSlotButton* slot = SaveSlotButton::_alloc_impl();
         slot->init();
         Kestrin::dString* empty = Kestrin::dString::stringWithCString("");
@@ -180,9 +180,9 @@ void LoadGame::processEventRefreshSlots(SaveGameSlotData* slots) {
 
 void LoadGame::refreshLoadButtons(const SaveGameSlotData& slots) {
     int count = slots.m_iCount;
-    if (count < 0 || count > kMaxSlots) {
-        Qel::Log::Error("load game: %d saves listed, the screen shows at most %d", count, kMaxSlots);
-        count = std::clamp(count, 0, kMaxSlots);
+    if (count < 0 || count > kMaxSaveGames) {
+        Qel::Log::Error("load game: %d saves listed, the screen shows at most %d", count, kMaxSaveGames);
+        count = std::clamp(count, 0, kMaxSaveGames);
     }
     // Only what the list needs is copied: the save manager may erase a save's metadata before the next refresh.
     int shown = 0;
@@ -192,13 +192,15 @@ void LoadGame::refreshLoadButtons(const SaveGameSlotData& slots) {
         m_aSlots[shown++] =
             Slot{meta->m_id, uint8_t(meta->m_type), meta->m_saveTime, meta->m_gameTime, meta->m_players};
     }
-    for (int k = shown; k < kMaxSlots; ++k) m_aSlots[k] = Slot{};
+    for (int k = shown; k < kMaxSaveGames; ++k) m_aSlots[k] = Slot{};
     m_nSlotCount = shown;
     for (SaveSlotButton* slot : m_apSlotButtons)
         if (slot && slot->isViewLoaded()) slot->m_view->hidden = 1;
     if (!m_slotScrollView) return;
     const float width = CGRect(m_slotScrollView->frame).size.width;
     float y = 0;
+    // Set before the entries, so that a list with none does not keep the last list's height and scroll.
+    m_slotScrollView->contentSize = CGSizeMake(width, y);
     for (int k = 0; k < shown; ++k) {
         SaveSlotButton* slot = m_apSlotButtons[k];
         UIView* v = slot ? static_cast<UIView*>(slot->view) : nullptr;

@@ -25,7 +25,7 @@ class LoadGame : public BaseViewController, public LoadGameProtocol {
     D_DECLARE_CLASS(LoadGame, BaseViewController)
 
 public:
-    static constexpr int kMaxSlots = 20;
+    static constexpr int kMaxSaveGames = 20;
     static constexpr uint32_t kTitleText = 0xA1BCAFB0, kBackText = 0xF2A99630;
     static constexpr uint32_t kPlayersFormat = 0x30683A8E, kHoursFormat = 0x863161A6, kMinutesFormat = 0xB64D338B;
 
@@ -72,8 +72,8 @@ public:
     vUILabel* m_titleLabel = nullptr;
 
     int32_t m_nSlotCount = 0;
-    Slot m_aSlots[kMaxSlots] = {};
-    SaveSlotButton* m_apSlotButtons[kMaxSlots] = {};  // owned
+    Slot m_aSlots[kMaxSaveGames] = {};
+    SaveSlotButton* m_apSlotButtons[kMaxSaveGames] = {};  // owned
     uint8_t m_bLoadChosen = 0;
     uint8_t m_bWirelessLoad = 0;
     int32_t m_nCloseEvent = -1;

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # The game program's --control and --trace hooks under a display: each command is answered in order, a posted
 # dialog request shows the dialog and a posted hide takes it away, the trace names the events drained, a shot is
-# a picture of the window, and a bad command is answered with an error. Run under xvfb-run.
+# a picture of the window, and a bad command is answered with an error. A legal page posted to the game is
+# opened by the xdg-open found first on PATH (a stand-in here) with the file address of the current language's
+# page of the pack. Run under xvfb-run.
 set -u
 bin=$1 work=$2
 rm -rf "$work"
-mkdir -p "$work/data"
+mkdir -p "$work/data" "$work/path"
 mkfifo "$work/control"
-QUORVANE_DATA_DIR="$work/data" "$bin/quorvane" --display 1024x768 --audio-device null --trace "$work/trace.txt" \
+printf '#!/bin/sh\nprintf "%%s\\n" "$#" "$@" > "%s/opened.tmp" && mv "%s/opened.tmp" "%s/opened.txt"\n' \
+  "$work" "$work" "$work" >"$work/path/xdg-open"
+chmod +x "$work/path/xdg-open"
+env -u QUORVANE_LAUNCH_COMMAND PATH="$work/path:$PATH" QUORVANE_DATA_DIR="$work/data" "$bin/quorvane" \
+  --display 1024x768 --audio-device null --trace "$work/trace.txt" \
   --control "$work/control" --frame-times "$work/frames.txt" >"$work/out.log" 2>&1 &
 pid=$!
 exec 3>"$work/control"
@@ -47,6 +53,22 @@ waitDump() {
   exit 1
 }
 waitDump 'class=LanguageSelection animating=0'
+# The licence page of the language the game starts in (English): one argument, a file address of the pack's page.
+expect "post game 10133" "control: ok"
+for _ in $(seq 1 600); do [[ -s $work/opened.txt ]] && break; sleep 0.1; done
+[[ -s $work/opened.txt ]] || { echo "the stand-in xdg-open was not started"; cat "$work/out.log"; exit 1; }
+[[ $(sed -n 1p "$work/opened.txt") == 1 ]] || { echo "xdg-open was not given one argument"; cat "$work/opened.txt"; exit 1; }
+address=$(sed -n 2p "$work/opened.txt")
+[[ $address == file:///*/legal/licence_en.html ]] || { echo "opened '$address', not the English licence page"; exit 1; }
+page=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(sys.argv[1][len("file://"):]))' "$address")
+grep -q '<html lang="en">' "$page" || { echo "the page $page is not the pack's English page"; exit 1; }
+# The other languages' pages beside it: each page of each language the game has pages for.
+for lang in en fr de es it ja ko zh; do
+  for kind in licence privacy terms; do
+    grep -q "<html lang=\"$lang\">" "$(dirname "$page")/${kind}_$lang.html" || { echo "no $kind page in $lang"; exit 1; }
+  done
+done
+echo "opened $address"
 expect "post ui 10007 dialog1" "control: ok"
 waitDump 'class=Dialog animating=0'
 grep -q 'outlet=m_pTitleLabel text="Dialog 1"' "$work/views.txt" || { echo "the dialog's title is not the fixture's"; exit 1; }

@@ -129,6 +129,41 @@ TEST_F(Labels, InJapaneseRunsOfLettersAndDigitsMoveWholeAndTheCurrencyGoesWithIt
     ContentManager::getInstance()->setCurrencyCharacter(0);
 }
 
+TEST_F(Labels, InJapaneseKoreanAndChineseAnAmountWiderThanItsLineSplitsWhereItOverflows) {
+    // The scan back from the overflow reaches the currency sign at the line's own start: breaking before it
+    // would start the next line at the same place, and every further line would come out empty.
+    UIFont* font = Font("Quorvane CJK", 20);
+    ASSERT_NE(font, nullptr);
+    ContentManager::getInstance()->setCurrencyCharacter(u'\u00A5');
+    for (uint32_t language : {uint32_t(0x40), uint32_t(0x80), uint32_t(0x200)}) {
+        pellix::PxUtil::setLanguage(language);
+        for (const char* amount : {"$123456789", "\u00A5123456789"}) {
+            const std::string text = std::string("\u3042\u3044") + amount;
+            const float width = float(font->getStringWidth(amount) - 1);
+            vUILabel* label = Label(width, 60, text.c_str(), 0, "Quorvane CJK");
+            const std::vector<std::string> lines = Lines(label);
+            ASSERT_GE(lines.size(), 3u) << amount << " in " << language;
+            EXPECT_LT(lines.size(), 6u) << amount << " in " << language;
+            EXPECT_EQ(lines[0], "\u3042\u3044");
+            std::string joined;
+            size_t empty = 0;
+            for (const std::string& line : lines) {
+                empty += line.empty();
+                joined += line;
+            }
+            EXPECT_EQ(empty, 0u) << amount << " in " << language;
+            EXPECT_EQ(joined, text) << "every character drawn once";
+            EXPECT_EQ(lines[1].rfind(std::string(amount).substr(0, 2), 0), 0u) << "the sign leads its amount";
+            // A label that grows with its text stays a few lines high.
+            label->resizeToText = 1;
+            label->sizeToFit();
+            EXPECT_LT(label->frame->size.height, 6 * 40.0f) << amount << " in " << language;
+        }
+    }
+    pellix::PxUtil::setLanguage(1);
+    ContentManager::getInstance()->setCurrencyCharacter(0);
+}
+
 TEST_F(Labels, TruncationKeepsEveryCharacterThatFitsWithTheEllipsis) {
     UIFont* font = Font("Quorvane Sans", 20);
     const char* text = "Tuesday afternoon";
@@ -186,6 +221,20 @@ TEST_F(Labels, TextHeightIsTwoThirdsOfTheLineHeightPerLineAndResizingAddsSixteen
     EXPECT_FLOAT_EQ(f.origin.y, 100.0f + (20.0f - 76.0f) * 0.5f);  // the same vertical centre
     EXPECT_FLOAT_EQ(label->sizeThatFits(CGSizeZero).height, 76.0f);
     EXPECT_FLOAT_EQ(label->sizeThatFits(CGSizeZero).width, 400.0f);
+}
+
+// The layout sets the glyph path's scale from the label's font record at the font's point size: the
+// pre-rendered fonts count one unit per em, so the scale is the size over 72, times 100.
+TEST_F(Labels, TheLayoutSetsTheEMFactorOfItsFontAtItsSize) {
+    vUILabel* label = Label(300, 40, "scale", 0, "Quorvane Sans", 18);
+    EXPECT_EQ(label->m_emFactor, 0.0f);
+    for (float size : {18.0f, 36.0f}) {
+        label->font = Font("Quorvane Sans", size);
+        label->crudeWordWrap();
+        const float points = label->_get_font()->m_pointSize;
+        EXPECT_GT(points, 0.0f);
+        EXPECT_FLOAT_EQ(label->m_emFactor, points * 100.0f / 72.0f) << size;
+    }
 }
 
 TEST_F(Labels, WrappedLinesOfAFaceWithoutLineGapNeverOverlap) {
@@ -307,6 +356,18 @@ TEST_F(Labels, DrawingAgainFollowsANewWidthTextOrFont) {
     wrapped->setText(S("a|b|c"));
     wrapped->_Render(1.0f);
     EXPECT_EQ(wrapped->getNumLines(), 3);
+    // The wrap runs every frame, so it also follows what neither the text, the font nor the width says: the
+    // language's rules for runs of letters.
+    UIFont* cjk = Font("Quorvane CJK", 20);
+    const char* kana = "\u3042\u3044\u3046ABCDE";
+    vUILabel* kept = Label(WrapWidth(cjk, kana, 12), 60, kana, 0, "Quorvane CJK");
+    kept->_Render(1.0f);
+    ASSERT_EQ(kept->getNumLines(), 2);
+    EXPECT_EQ(kept->lineEnd(0), 11);  // in English the line breaks inside the capitals
+    pellix::PxUtil::setLanguage(0x40);
+    kept->_Render(1.0f);
+    EXPECT_EQ(kept->lineEnd(0), 8);  // in Japanese the capitals move to the next line whole
+    pellix::PxUtil::setLanguage(1);
 
     // A one-line label draws its texture's region as wide as its text and 16 more.
     vUILabel* single = Label(300, 30, "Go", 1);

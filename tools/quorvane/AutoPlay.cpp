@@ -276,18 +276,26 @@ void AutoPlay::takeShot(int turn) {
         }
     if (!any) line += " -";
     // The owner markers shown, where they stand (the board model places them) and whose the game says the square
-    // is, and the standing buildings by square and slot, which the checker places itself.
+    // is, with ":m" when the game has it mortgaged; an owned square that shows no marker as "S:-:P". Then the
+    // standing buildings by square and slot, which the checker places itself.
     line += " markers";
     any = false;
-    for (short s = 0; s < BoardManager::kSquares; ++s)
-        if (const pellix::PxGraphObject* marker = board->getPropMarker(s); marker && marker->isEnabled()) {
+    for (short s = 0; s < BoardManager::kSquares; ++s) {
+        const pellix::PxGraphObject* marker = board->getPropMarker(s);
+        const int16_t owner = g.getPropertyOwner(s);
+        char entry[96];
+        if (marker && marker->isEnabled()) {
             const pellix::PxVector3& at = marker->getWorldPosition();
-            char entry[96];
-            std::snprintf(entry, sizeof entry, "%s%d:%.3f:%.3f:%.3f:%d", any ? "," : " ", s, at.x, at.y, at.z,
-                          g.getPropertyOwner(s));
-            line += entry;
-            any = true;
+            std::snprintf(entry, sizeof entry, "%s%d:%.3f:%.3f:%.3f:%d%s", any ? "," : " ", s, at.x, at.y, at.z, owner,
+                          g.isPropertyMortgaged(s) ? ":m" : "");
+        } else if (owner >= 0 && owner < kMaxPlayers) {
+            std::snprintf(entry, sizeof entry, "%s%d:-:%d", any ? "," : " ", s, owner);
+        } else {
+            continue;
         }
+        line += entry;
+        any = true;
+    }
     if (!any) line += " -";
     line += " perhotel " + std::to_string(board->housesPerHotel()) + " buildings";
     any = false;
@@ -391,6 +399,8 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
         if (m_options.record && m_options.record->checksRules())
             std::printf(", violations %d", m_options.record->violations());
         std::printf("\n");
+        if (m_options.record && m_options.record->logsEvents())
+            std::printf("%s\n", m_options.record->eventLogFigures().c_str());
         printFrameTimes();
         if (m_options.frameTimes) m_options.frameTimes->memory("end", g.getCurrentTurn());
         std::fflush(stdout);
@@ -444,9 +454,17 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
         }
     }
     shootFlightsAndEffects(turn);
-    if (turn != m_lastShotTurn && board && !board->isAnimating() && overview) {
-        // Between draws (--draw-every) the picture is stale: the next frame draws and is shot.
-        if (!Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) {
+    if (turn != m_lastShotTurn && board && !board->isAnimating() && !board->areBuildingsAnimating() && overview) {
+        // Between draws (--draw-every) the picture is stale: the next frame draws and is shot. The squares must
+        // also read the same as a frame before, or the picture may have been drawn before a change the shot's
+        // line already lists (a computer's mortgage made after the board's step).
+        std::string squares;
+        for (short s = 0; s < BoardManager::kSquares; ++s)
+            squares += std::to_string(g.getPropertyOwner(s)) + (g.isPropertyMortgaged(s) ? "m" : "") +
+                       std::to_string(g.getPropertyHouses(s)) + ",";
+        const bool settled = squares == m_shotSquares;
+        m_shotSquares = std::move(squares);
+        if (!settled || !Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) {
             Qel::QuorvaneZerirad::shellRecord().requestDraw();
             return Status::Running;
         }

@@ -63,6 +63,7 @@ private:
     enum class Phase { WaitMenu, WaitSetup, Playing } m_phase = Phase::WaitMenu;
     bool m_languageAnswered = false;
     int m_lastShotTurn = -1;
+    std::string m_shotSquares;  // owners, mortgages and houses as read the frame before
     bool m_humanDiceOffered = false;
     bool m_overPrinted = false;  // the game-over figures are out; the person leaves through the screens
     int m_shots = 0;

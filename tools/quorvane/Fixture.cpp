@@ -179,7 +179,6 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
     } else if (name == "manage") {
         // The first property, owned by the managing player with a house on it.
         auto* request = new ManageInit();
-        request->m_uiNameId = g.getPropertyName(1);
         request->m_bMayManage = 1;
         request->m_iOwner = 0;
         request->m_iOwnerToken = FixtureToken(0);

@@ -1,10 +1,15 @@
 #include "tools/quorvane/GameRecord.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "app/CompositionRoot.h"
 #include "app/GameApplication.h"
 #include "app/QuorvaneAppDelegate.h"
+#include "engine/core/PxDictionary.h"
+#include "engine/core/PxResourceManager.h"
+#include "engine/core/PxUString.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/controller/GameController.h"
 #include "game/events/ScreenEvents.h"
@@ -37,6 +42,29 @@ const char* reasonName(int32_t reason) {
     if (reason >= 0 && reason < MoneyReasonFreeParking) return kNames[reason];
     if (reason > MoneyReasonFreeParking && reason <= MoneyReasonMortgage) return kNames[reason - 1];
     return nullptr;
+}
+
+// The words of a line, in lower case, without their punctuation.
+std::vector<std::string> wordsOf(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char ch : line + " ") {
+        const unsigned char u = static_cast<unsigned char>(ch);
+        if (u >= 0x80 || std::isalnum(u) || ch == '$' || ch == '\'') {
+            word += static_cast<char>(u < 0x80 ? std::tolower(u) : u);
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+std::string utf8Of(const char16_t* text) {
+    char bytes[1024];
+    pellix::PxUString::convertToUTF8(bytes, text ? text : u"", sizeof bytes);
+    bytes[sizeof bytes - 1] = 0;
+    return bytes;
 }
 
 uint32_t countedRolls(const NetGame& g) {
@@ -109,11 +137,16 @@ void GameRecord::catchUp() {
     if (const int turn = g.getCurrentTurn(); turn != m_loggedTurn) {
         m_loggedTurn = turn;
         write("turn " + std::to_string(turn) + " player " + std::to_string(g.getCurrentPlayerID()));
+        m_sinceRoll.clear();
+        m_cardPending.clear();
+        m_goPending = 0;
     }
     // One roll more than seen is this roll; any other change (statistics read with a saved game) is no roll.
     const uint32_t rolls = countedRolls(g);
-    if (rolls == m_rolls + 1)
+    if (rolls == m_rolls + 1) {
         write("  dice " + std::to_string(int(g.getDie1())) + " " + std::to_string(int(g.getDie2())));
+        m_sinceRoll.clear();
+    }
     m_rolls = rolls;
 }
 
@@ -123,6 +156,10 @@ void GameRecord::onMoney(void* listener, int16_t from, int16_t to, int32_t amoun
         if (self->m_rules) self->m_rules->explain(from, to, amount, reason);
         self->catchUp();
         const char* name = reasonName(reason);
+        if (reason == MoneyReasonGo) {
+            ++self->m_goPassed;
+            ++self->m_goPending;
+        }
         self->write("  pay " + party(from) + " " + party(to) + " " + std::to_string(amount) + " " +
                     (name ? std::string(name) : std::to_string(reason)));
     }
@@ -131,9 +168,19 @@ void GameRecord::onMoney(void* listener, int16_t from, int16_t to, int32_t amoun
 
 void GameRecord::onPost(void*, uint32_t id, intptr_t param) {
     GameRecord* self = s_open;
-    if (!self || id != ScreenEvents::kEventLogLine || !param) return;
+    if (!self || !param) return;
+    if (id == ScreenEvents::kShowCard) {
+        const auto* card = reinterpret_cast<const CardShowData*>(param);
+        self->catchUp();
+        ++self->m_cardsDrawn;
+        self->m_cardPending = card->m_pCardText && card->m_pCardText->chars() ? card->m_pCardText->chars() : "";
+        std::replace(self->m_cardPending.begin(), self->m_cardPending.end(), '|', ' ');
+        return;
+    }
+    if (id != ScreenEvents::kEventLogLine) return;
     const auto* line = reinterpret_cast<const EventLogParam*>(param);
     self->catchUp();
+    self->tellLine(line->m_pText && line->m_pText->chars() ? line->m_pText->chars() : "");
     std::string text = "  log " + std::to_string(line->m_iPlayer) + " \"";
     const char* chars = line->m_pText ? line->m_pText->chars() : nullptr;
     const int32_t length = chars ? line->m_pText->length() : 0;
@@ -147,6 +194,49 @@ void GameRecord::onPost(void*, uint32_t id, intptr_t param) {
             text += ch;
     }
     self->write(text + "\"");
+}
+
+void GameRecord::tellLine(const std::string& text) {
+    if (!m_cardPending.empty() && text.find(m_cardPending) != std::string::npos) {
+        ++m_cardsTold;
+        m_cardPending.clear();
+    }
+    if (m_goPending > 0) {
+        GameController* c = controller();
+        pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
+        const pellix::PxDictionary* strings = resources ? resources->getStrings() : nullptr;
+        const char16_t* go = c && strings ? strings->getString(c->getNetGame()->getPropertyName(0)) : nullptr;
+        if (go && *go && text.find(utf8Of(go)) != std::string::npos) {
+            ++m_goTold;
+            --m_goPending;
+        }
+    }
+    std::vector<std::string> words = wordsOf(text);
+    if (!m_sinceRoll.empty()) {
+        std::vector<std::string> before = wordsOf(m_sinceRoll.back());
+        std::sort(before.begin(), before.end());
+        bool within = !words.empty();
+        for (const std::string& w : words) within = within && std::binary_search(before.begin(), before.end(), w);
+        std::vector<std::string> sorted = words;
+        std::sort(sorted.begin(), sorted.end());
+        bool reordered = false;
+        for (const std::string& earlier : m_sinceRoll) {
+            std::vector<std::string> e = wordsOf(earlier);
+            std::sort(e.begin(), e.end());
+            reordered = reordered || e == sorted;
+        }
+        if (within || reordered) {
+            ++m_repeats;
+            std::fprintf(stderr, "quorvane: the event log repeats \"%s\" as \"%s\"\n", m_sinceRoll.back().c_str(),
+                         text.c_str());
+        }
+    }
+    m_sinceRoll.push_back(text);
+}
+
+std::string GameRecord::eventLogFigures() const {
+    return "event log: cards " + std::to_string(m_cardsTold) + " of " + std::to_string(m_cardsDrawn) + ", go " +
+           std::to_string(m_goTold) + " of " + std::to_string(m_goPassed) + ", repeats " + std::to_string(m_repeats);
 }
 
 void GameRecord::onFrame(uint64_t) {

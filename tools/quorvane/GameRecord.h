@@ -12,6 +12,10 @@
 //                                               bankruptcy, trade, purchase, bail, card, go, rent, free-parking,
 //                                               tax, building, auction or mortgage)
 //                       game over winner P
+//                     At the end, eventLogFigures() tells how the log told the game: every card drawn named by
+//                     its text, every pass of Go with the Go square's name, and no line that only repeats what
+//                     a line just before said (the same words in another order since the last roll, or a line
+//                     whose words the one before it all holds).
 //   --check-rules     the rule checks the headless simulator makes (tools/rule-invariants) after every turn of
 //                     the game; the figures at its end add "violations V", and the first one is told on
 //                     standard error.
@@ -22,6 +26,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quorvane_rules {
 class Invariants;
@@ -51,6 +56,10 @@ public:
     void onFrame(uint64_t frame);
 
     bool checksRules() const { return m_options.checkRules; }
+    bool logsEvents() const { return m_log != nullptr; }
+    // "event log: cards C of D, go G of P, repeats R": of the D cards drawn C were named in the log, of the P passes
+    // of Go G, and R lines were repeats.
+    std::string eventLogFigures() const;
     int violations() const { return m_violations; }
     const std::string& firstViolation() const { return m_firstViolation; }
 
@@ -60,6 +69,8 @@ private:
     // Brings the log up to the game's state before a new line: a turn begun, a roll counted.
     void catchUp();
     void write(const std::string& line);
+    // A line of the event log, as the checks of eventLogFigures() see it.
+    void tellLine(const std::string& text);
 
     GameRecordOptions m_options;
     std::FILE* m_log = nullptr;
@@ -69,6 +80,11 @@ private:
     int m_checkedTurn = -1;
     int m_playersLeft = 0;
     uint32_t m_rolls = 0;
+    // What the event log should tell and has told.
+    int m_cardsDrawn = 0, m_cardsTold = 0, m_goPassed = 0, m_goTold = 0, m_repeats = 0;
+    std::string m_cardPending;  // the text of a card drawn and not yet named
+    int m_goPending = 0;
+    std::vector<std::string> m_sinceRoll;  // the log's lines since the last roll or turn
     std::unique_ptr<quorvane_rules::Invariants> m_rules;
     int m_violations = 0;
     std::string m_firstViolation;

@@ -51,7 +51,7 @@ bool knownAttribute(const char* name) {
 }
 
 bool knownUniform(const char* name) {
-    for (const char* known : g_ffpUniformNames)
+    for (const char* known : PxGLES20Renderer::s_aFFPUniformNames)
         if (std::strcmp(name, known) == 0) return true;
     return false;
 }

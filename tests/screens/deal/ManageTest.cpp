@@ -145,8 +145,8 @@ TEST_F(ManageCard, TheLandedLineAndTheThreeRentForms) {
     }
 }
 
-// The card is titled with its square's name from the rules' table, and a count of one reads in the singular.
-TEST_F(ManageCard, TheTitleNamesTheSquareAndACountOfOneIsSingular) {
+// The card keeps its own title, and a count of one reads in the singular.
+TEST_F(ManageCard, TheTitleIsTheCardsOwnAndACountOfOneIsSingular) {
     // The rules' table joins the screens' one, as the game adds it.
     std::ifstream in(PackRoot() + "Quorvane/content_full_zerirad/classic/rules/strings/strings_enUS.dat",
                      std::ios::binary);
@@ -155,19 +155,17 @@ TEST_F(ManageCard, TheTitleNamesTheSquareAndACountOfOneIsSingular) {
               pellix::PxDictionary::kPackRefused);
     Manage* card = Card();
     ManageInit r = Owned(true);
-    r.m_uiNameId = 0x14CF2738;  // square 11's name in the default rules
     r.m_iLandedCount = 1;
     r.m_iGroup = 2;
     r.m_iHouses = 1;
     r.m_iRent = 45;
     card->init(r);
-    EXPECT_EQ(TextOf(card->m_pTitleLabel), "Orchard Place");
+    EXPECT_EQ(TextOf(card->m_pTitleLabel), StringOf(Manage::kTitleText));  // the card's own title
     EXPECT_EQ(TextOf(card->m_pLandedLabel).rfind("Landed on 1 time", 0), 0u) << TextOf(card->m_pLandedLabel);
     EXPECT_EQ(TextOf(card->m_pLandedLabel).find("times"), std::string::npos);
     EXPECT_EQ(TextOf(card->m_pRentLabel), "Rent with 1 house $45");
 
-    // Two of each take the plural; a square without a name in the table has the card's own title.
-    r.m_uiNameId = 0x12345678;
+    // Two of each take the plural.
     r.m_iLandedCount = 2;
     r.m_iHouses = 2;
     card->init(r);

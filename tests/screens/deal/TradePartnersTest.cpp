@@ -203,6 +203,29 @@ TEST_F(PartnerChooser, TheWindowIsCentredUprightOrTurnedWithTheTable) {
     EXPECT_NEAR(static_cast<CGAffineTransform>(c->m_pWindow->transform).a, upright.a, 1e-6f);
 }
 
+TEST_F(PartnerChooser, TurningAppliesTheLandscapeRecordOnce) {
+    SetScreen(1024, 768);
+    TradePartners* c = Chooser();
+    ASSERT_NE(c->m_pWindow, nullptr);
+    const BaseViewController::UIElementLayout* record = nullptr;
+    for (const auto* r : c->m_alternateLayouts)
+        if (r && r->m_tag == 1) record = r;
+    ASSERT_NE(record, nullptr);
+    // Inside an animation block each frame set starts an animation: the record's frame is asked for once.
+    UIView::beginAnimations(Testing::S("turn"), nullptr);
+    c->changeOrientation(3);
+    int recordSets = 0;
+    for (const UIView::AnimationStack& stack : UIView::_allAnimations)
+        for (const UIView::SAnimationSlice& slice : stack.m_slices)
+            if (slice.m_targetView == c->m_pWindow && slice.m_member == UIView::AnimFrame &&
+                slice.m_to[0] == record->m_frame.origin.x && slice.m_to[1] == record->m_frame.origin.y &&
+                slice.m_to[2] == record->m_frame.size.width && slice.m_to[3] == record->m_frame.size.height)
+                ++recordSets;
+    UIView::commitAnimations();
+    UIView::clearAnimationStack();
+    EXPECT_EQ(recordSets, 1);
+}
+
 TEST_F(PartnerChooser, TableTopButtonsLieOverTheBoxesAndADoubleTapStartsOnce) {
     TradePartnersTT* c = TableChooser();
     EXPECT_EQ(c->getHudType(), 2);

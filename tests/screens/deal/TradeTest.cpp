@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/PxDeviceInfo.h"
+#include "layouts/FrameMoves.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/QuorvaneScrollView.h"
 #include "screens/UIManager.h"
@@ -243,7 +244,7 @@ TEST_F(TradeScreen, OfferListsFillAGridOfTheItemsWidthWithAtLeastOneColumn) {
             UIView* item = UIView::_alloc_impl();
             item->init();
             item->frame = CGRectMake(0, 0, c.width, 40);
-            trade->addLabelToScrollView(box, item);
+            trade->_addLabelToScrollView(box, item);
             item->release();
             items.push_back(item);
         }
@@ -588,6 +589,24 @@ TEST_F(TradeScreen, AtTheTableEverySeatOfALandscapeDisplaySeesTheWholeWindow) {
             EXPECT_GE(r.origin.y, -3);
             EXPECT_LE(r.origin.x + r.size.width, 1024 + 3);
             EXPECT_LE(r.origin.y + r.size.height, 600 + 3);
+        }
+    }
+}
+
+// Each side's token name stands on its red bar, upright and on its side: where a bar moved with its panel, the
+// name moved with it, and where it did not, the name did not.
+TEST_F(TradeScreen, TheTokenNamesStandOnTheirSidesRedBarsAsTheScreenTurns) {
+    Trade* trade = Open(Offer());
+    for (UIInterfaceOrientation o : {1, 3}) {
+        SCOPED_TRACE(o);
+        trade->changeOrientation(o);
+        for (int side = 0; side < Trade::kSides; ++side) {
+            UIView* panel = Layouts::FindFrameMoveView(trade->m_pWindow, side == 0 ? "#70" : "#50");
+            UIView* bar = panel ? Layouts::FindFrameMoveView(panel, side == 0 ? "#79" : "#54") : nullptr;
+            ASSERT_TRUE(bar && trade->m_apTokenNameLabel[side]);
+            const CGRect name = trade->m_apTokenNameLabel[side]->frame;
+            const float barMiddle = panel->frame->origin.y + bar->frame->origin.y + bar->frame->size.height / 2;
+            EXPECT_NEAR(name.origin.y + name.size.height / 2, barMiddle, 2) << "side " << side;
         }
     }
 }

@@ -352,13 +352,16 @@ TEST_F(LoadGameTest, TwentyFiveSavesShowTwentySlotsStackedInTheList) {
     EXPECT_EQ(Text(first->m_dateLabel), LoadGame::dateText(1700000000.0));
     EXPECT_EQ(Text(first->m_infoLabel), "2 players, 1 h 2 min");
 
-    // A shorter list hides the rest; an empty one hides every slot and leaves the content size.
+    // A shorter list hides the rest; an empty one (a save type with none) hides every slot and has nothing to
+    // scroll, whatever the list before it held.
     screen->processEventRefreshSlots(Slots(2));
     EXPECT_EQ(int(screen->m_apSlotButtons[2]->m_view->hidden), 1);
-    const CGSize before = screen->m_slotScrollView->contentSize;
+    EXPECT_FLOAT_EQ(CGSize(screen->m_slotScrollView->contentSize).height, 2 * (f0.size.height + 10));
+    screen->processEventRefreshSlots(Slots(20));
     screen->processEventRefreshSlots(Slots(0));
     EXPECT_EQ(int(screen->m_apSlotButtons[0]->m_view->hidden), 1);
-    EXPECT_FLOAT_EQ(CGSize(screen->m_slotScrollView->contentSize).height, before.height);
+    EXPECT_FLOAT_EQ(CGSize(screen->m_slotScrollView->contentSize).height, 0);
+    EXPECT_EQ(int(screen->m_scrollIndicator->hidden), 1);
 }
 
 TEST_F(LoadGameTest, ASlotAnswersWithItsCopiedIdAndKindEvenAfterItsSaveIsErased) {
