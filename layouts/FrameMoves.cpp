@@ -120,9 +120,11 @@ const FrameMove kMoves[] = {
      "the right edge of an upright display"},
 
     // --- in-game screens ---
-    {"xibvUIDockIcon", "1", R(-10, 57, 97, 20), R(-10, 62, 97, 15),
-     "\"Odds\", \"Pause\", \"Return\" were written over the bottom of their pictures; as high as its line, "
-     "the caption stays within the dock"},
+    {"xibvUIDockIcon", "1", R(-10, 57, 97, 20), R(2, 59, 76, 20),
+     "\"Odds\", \"Pause\", \"Return\" were written over the bottom of their pictures; 20 high, an accent over a "
+     "capital (\"\u00c9changer\") and the descenders fit (at 15 they were cut) and the caption stays above the "
+     "screen's edge; 97 wide it ran into its neighbours' (\"Fin du tour\" into \"\u00c9changer\"): the icon's "
+     "width less 2 each side, its font made smaller where a word is longer"},
     {"xibvUIDockIcon", "0", R(0, 0, 80, 70), R(0, -8, 80, 70), "the caption under the picture, both within the dock"},
     {"xibDiceRollOff", "#221", R(0, 100, 127, 21), R(0, 110, 127, 21),
      "the play caption, drawn over its button (10 lower than in the other docks), covered its picture"},

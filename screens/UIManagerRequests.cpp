@@ -34,6 +34,11 @@ void UIManager::update(float dt) {
     if (auto* s = screenAs<CombatTextProtocol>(kSlotCombatText)) s->update(dt);
     if (isScreenVisible(kSlotTrade))
         if (auto* s = screenAs<TradeProtocol>(kSlotTrade)) s->update(dt);
+    // The build screen's buttons stand over their squares as the board is drawn: the game opens the screen as the
+    // camera sets off for the group, and the manage view moves by its arrows, so they are placed every frame, not
+    // only when the screen is set up (placed then, they stayed where the squares were before the camera moved).
+    if (isScreenVisible(kSlotBuild))
+        if (auto* s = screenAs<BuildProtocol>(kSlotBuild)) s->updateButtonPos();
     if (HudProtocol* hud = getHud()) hud->update();
     if (isScreenVisible(kSlotMainMenu))
         if (auto* s = screenAs<MainMenuProtocol>(kSlotMainMenu)) s->update(dt);

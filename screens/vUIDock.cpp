@@ -1,6 +1,9 @@
 #include "screens/vUIDock.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneButton.h"
@@ -69,7 +72,38 @@ void vUIDockIcon::viewDidLoad() {
         for (UIControlState state :
              {UIControlStateHighlighted, UIControlStateDisabled, UIControlStateSelected, UIControlStateNormal})
             m_button->setImageForState(m_iconImage, state);
-    if (m_labelView) m_labelView->setText(m_labelText);
+    showCaption();
+}
+
+// The caption fits its icon's width on one line, its font made smaller where the language's word is long: wider,
+// it ran into its neighbours' captions (the icons stand side by side) or lost its end to "...".
+void vUIDockIcon::showCaption() {
+    if (!m_labelView) return;
+    m_labelView->setText(m_labelText);
+    m_labelView->fitOneLine(kSmallestCaption);
+}
+
+float vUIDockIcon::wantedWidth() {
+    if (!m_labelView || !m_labelView->m_fullFont || !m_labelText) return kButtonWidth;
+    const float caption = float(m_labelView->m_fullFont->getStringWidth(m_labelText)) + 2 * kCaptionGap;
+    return std::max(kButtonWidth, std::ceil(caption));
+}
+
+void vUIDockIcon::setWidth(float width) {
+    UIView* root = m_view;
+    if (!root || root->bounds->size.width == width) return;
+    // By its bounds about its centre: the icon may be turned (the table's side docks).
+    const CGRect b = root->bounds;
+    root->bounds = CGRectMake(b.origin.x, b.origin.y, width, b.size.height);
+    if (m_button) {
+        const CGRect b = m_button->frame;
+        m_button->frame = CGRectMake((width - b.size.width) / 2, b.origin.y, b.size.width, b.size.height);
+    }
+    if (m_labelView) {
+        const CGRect c = m_labelView->frame;
+        m_labelView->frame = CGRectMake(kCaptionGap, c.origin.y, width - 2 * kCaptionGap, c.size.height);
+        m_labelView->fitOneLine(kSmallestCaption);
+    }
 }
 
 void vUIDockIcon::setImage(UIImage* image) {
@@ -82,7 +116,7 @@ void vUIDockIcon::setImage(UIImage* image) {
 
 void vUIDockIcon::setLabel(Kestrin::dString* text) {
     retainInto(m_labelText, text);
-    if (m_labelView) m_labelView->setText(m_labelText);
+    showCaption();
 }
 
 void vUIDockIcon::setTouchedReceiver(vUIDock* receiver, const char* name) {
@@ -295,7 +329,29 @@ void vUIDock::layoutSubviews() {
     placeAll();
 }
 
+// A caption wider than its button (the French "Utiliser la carte", the Spanish "Probabilidad") gets an icon as wide
+// as it needs, so that it neither runs into its neighbours nor loses letters; where the dock's width, less its
+// caps, cannot hold every shown icon so, the widths past the buttons' are cut back alike, and the captions that
+// still do not fit are set smaller (vUIDockIcon::setWidth).
+void vUIDock::fitIconWidths() {
+    float buttons = 0, extra = 0;
+    std::vector<std::pair<vUIDockIcon*, float>> shown;
+    for (vUIDockIcon* icon : m_icons) {
+        if (!icon->m_view || int(icon->m_view->hidden) != 0) continue;
+        const float wanted = icon->wantedWidth();
+        shown.emplace_back(icon, wanted);
+        buttons += vUIDockIcon::kButtonWidth;
+        extra += wanted - vUIDockIcon::kButtonWidth;
+    }
+    const float caps = 2 * (m_leftEndCap ? float(m_leftEndCap->bounds->size.width) : 0.0f);
+    const float room = std::max(0.0f, float(bounds->size.width) - caps - buttons);
+    const float share = extra > room ? room / extra : 1.0f;
+    for (auto& [icon, wanted] : shown)
+        icon->setWidth(vUIDockIcon::kButtonWidth + std::floor((wanted - vUIDockIcon::kButtonWidth) * share));
+}
+
 void vUIDock::placeAll() {
+    fitIconWidths();
     const CGRect b = bounds;
     const float W = b.size.width, H = b.size.height;
     float total = 0;

@@ -79,6 +79,17 @@ public:
     void initSubviews() {}
     int32_t buttonId() const { return m_buttonId; }
 
+    // The smallest size a caption's font is made to fit its icon's width, the button's width (the layout's icon) and
+    // the space kept clear on each side of a caption.
+    static constexpr float kSmallestCaption = 9.0f;
+    static constexpr float kButtonWidth = 80.0f;
+    static constexpr float kCaptionGap = 2.0f;
+
+    // How wide the icon would be for its caption at the layout's size: the button's width at least.
+    float wantedWidth();
+    // The icon's width: the button stays centred in it, the caption spans it less the gaps and fits it.
+    void setWidth(float width);
+
     // The layout's outlets (not retained: the view tree holds them).
     QuorvaneButton* m_button = nullptr;
     vUILabel* m_labelView = nullptr;
@@ -93,6 +104,9 @@ protected:
     ~vUIDockIcon() override = default;
 
 private:
+    // The caption's text, its font fitted to the icon's width.
+    void showCaption();
+
     UIImage* m_imageProperty = nullptr;
     Kestrin::dString* m_labelProperty = nullptr;
 };
@@ -155,6 +169,8 @@ protected:
     void dropIcons();
     // The layout of the shown icons, the fill and the caps in one animation block, then the toolkit's.
     void placeAll();
+    // The shown icons' widths before they are placed (below).
+    void fitIconWidths();
 };
 
 class vUIDockTop : public vUIDock {

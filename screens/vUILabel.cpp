@@ -201,6 +201,8 @@ void vUILabel::dealloc() {
     m_lineStarts = m_lineEnds = nullptr;
     if (m_textView) m_textView->release();
     m_textView = nullptr;
+    if (m_fullFont) m_fullFont->release();
+    m_fullFont = nullptr;
     UILabel::dealloc();
 }
 
@@ -237,6 +239,28 @@ void vUILabel::_set_font(UIFont* value) {
     if (value == m_font) return;
     UILabel::_set_font(value);
     dropTexture();
+}
+
+void vUILabel::fitOneLine(float smallest) {
+    if (!m_font) return;
+    if (!m_fullFont) {
+        m_fullFont = m_font;
+        m_fullFont->retain();
+    }
+    _set_font(m_fullFont);
+    if (!m_text) return;
+    const float width = float(CGRect(bounds).size.width);
+    // The fonts come in whole sizes below 13 (a smaller request gives the next size up), so the steps go by the
+    // drawn size: one point at a time there, half a point above.
+    const float weight = m_fullFont->m_textStyle.mWeight;
+    for (float size = m_fullFont->m_pointSize; float(m_font->getStringWidth(m_text)) > width;) {
+        size -= size > 13.0f ? 0.5f : 1.0f;
+        if (size < smallest) break;
+        UIFont* smaller = UIFont::createFont(m_fullFont->m_fontName, size < 13.0f ? size - 1.0f : size, weight);
+        if (!smaller) break;
+        _set_font(smaller);
+        smaller->release();
+    }
 }
 
 // --- layout ---

@@ -73,6 +73,10 @@ public:
     // The text cut to fit one line, followed by "..." (an autoreleased string): as many whole characters as fit
     // the bounds together with the "...", less the white space they end in.
     Kestrin::dString* truncateString();
+    // Makes the font smaller, a step at a time down to the drawn size smallest, until the text fits the label's
+    // width on one line; each call starts again from the font the label had at its first call, so a shorter text gets
+    // its full size back. A caption under a button that must not run into its neighbours' captions.
+    void fitOneLine(float smallest);
     // Where the text's glyphs fall, in the label's own coordinates (from its frame's origin), as its texture was
     // last made: laidOut covers every glyph of the strings drawn, drawn the part of it the texture holds and the
     // label's draw shows (smaller than laidOut where glyphs are lost). Both empty before the first texture.
@@ -130,6 +134,7 @@ public:
     uint32_t m_gradientTopColor = 0;
     uint32_t m_gradientBottomColor = 0;
     bool m_gradient = false;
+    UIFont* m_fullFont = nullptr;  // the font fitOneLine starts from; one reference
 
 protected:
     ~vUILabel() override = default;

@@ -114,15 +114,44 @@ void SaveSlotButton::dealloc() {
 
 // --- the texts ---
 
-std::string LoadGame::dateText(double saveTime) {
+namespace {
+
+// A save's date as each language of the language selection writes it, with the month names of the C library's
+// locales for it (en_US, en_GB, fr_FR, it_IT, de_DE, es_ES): the month's short name, the day and year, the time on
+// the clock of the country.
+struct SaveDateForm {
+    const char* format;
+    const char* months[12];
+};
+constexpr SaveDateForm kSaveDates[6] = {
+    {"%b %d, %Y %I:%M %p", {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}},
+    {"%d %b %Y %H:%M", {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}},
+    {"%d %b %Y %H:%M",
+     {"janv.", "févr.", "mars", "avril", "mai", "juin", "juil.", "août", "sept.", "oct.", "nov.", "déc."}},
+    {"%d %b %Y %H:%M", {"gen", "feb", "mar", "apr", "mag", "giu", "lug", "ago", "set", "ott", "nov", "dic"}},
+    {"%d. %b %Y %H:%M", {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"}},
+    {"%d %b %Y %H:%M", {"ene", "feb", "mar", "abr", "may", "jun", "jul", "ago", "sep", "oct", "nov", "dic"}},
+};
+
+}  // namespace
+
+std::string LoadGame::dateText(double saveTime, uint32_t language) {
     // The save time is a 32-bit calendar time; anything outside reads as the epoch's limits.
     const double clamped = std::isfinite(saveTime) ? std::clamp(saveTime, 0.0, 4294967295.0) : 0.0;
     const time_t t = time_t(uint32_t(clamped));
     tm local{};
     if (!localtime_r(&t, &local)) return "";
-    char buffer[30] = {};
-    Qel::StdC::Strftime(buffer, sizeof buffer, "%b %d, %Y %I:%M %p", &local);
+    const SaveDateForm& form = kSaveDates[language < 6 ? language : 0];
+    Qel::StdC::TimeLocale names = Qel::StdC::Internal::gDefaultTimeLocale;
+    for (int m = 0; m < 12; ++m) names.mAbbrevMonthNames[m] = form.months[m];
+    char buffer[40] = {};
+    Qel::StdC::Strftime(buffer, sizeof buffer, form.format, &local, &names);
     return buffer;
+}
+
+std::string LoadGame::dateText(double saveTime) {
+    const LanguageSelectionData* language = UIManager::getLanguageData();
+    return dateText(saveTime, language ? language->m_uiLanguage : 0);
 }
 
 std::string LoadGame::detailsText(int players, double gameTime) {

@@ -59,8 +59,11 @@ public:
     void dealloc() override;
     void changeOrientation(UIInterfaceOrientation orientation) override;
 
-    // The date line of a save time ("%b %d, %Y %I:%M %p" in local time) and the players-and-time line.
+    // The date line of a save time in local time, in the language in use ("%b %d, %Y %I:%M %p" in American English)
+    // and the players-and-time line.
     static std::string dateText(double saveTime);
+    // The same in a language of the language selection (its value: 0 English (US) to 5 Spanish).
+    static std::string dateText(double saveTime, uint32_t language);
     static std::string detailsText(int players, double gameTime);
 
     // Outlets of the layout (the logo is the base's m_logoImageView).

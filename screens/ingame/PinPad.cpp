@@ -3,12 +3,19 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/PxDictionary.h"
+#include "engine/core/PxResourceManager.h"
+#include "engine/core/PxUString.h"
 #include "game/events/EventHandler.h"
 #include "game/events/ScreenEvents.h"
+#include "game/events/UIEventRecords.h"
 #include "screens/QuorvaneButton.h"
+#include "screens/UIManager.h"
+#include "screens/UIStringBuffer.h"
 #include "screens/WindowFit.h"
 #include "screens/ingame/OverlayScreen.h"
 #include "screens/vUILabel.h"
+#include "services/util/Utils.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dString.h"
@@ -28,16 +35,52 @@ void FitPanel(UIView* panel) {
     if (panel) WindowFit::FitOnDisplay(panel);
 }
 
-// The digits grouped by three from the right: 1234567 -> "1,234,567".
+// The mark between groups of three digits in the language in use: a comma in English, where a comma never marks
+// decimals; a no-break space in French and a full stop in Italian, German and Spanish, where a comma does.
+const char* DigitGroupMark() {
+    const LanguageSelectionData* language = UIManager::getLanguageData();
+    switch (language ? language->m_uiLanguage : 0) {
+        case 2:
+            return "\xC2\xA0";
+        case 3:
+        case 4:
+        case 5:
+            return ".";
+        default:
+            return ",";
+    }
+}
+
+// The digits grouped by three from the right: 1234567 -> "1,234,567" (in English).
 std::string GroupedDigits(uint32_t value) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%i", int(value));
     const std::string plain = digits;
+    const char* mark = DigitGroupMark();
     std::string out;
     for (size_t i = 0; i < plain.size(); ++i) {
-        if (i > 0 && (plain.size() - i) % 3 == 0) out += ',';
+        if (i > 0 && (plain.size() - i) % 3 == 0) out += mark;
         out += plain[i];
     }
+    return out;
+}
+
+// The amount as every other money text of the language writes it: its template puts the currency sign ("$", which
+// the label draws as the pack's sign) before the amount in English and after it in French, German, Spanish and
+// Italian. Without a template the sign goes in front.
+std::string MoneyDisplay(uint32_t value) {
+    pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
+    const pellix::PxDictionary* strings = resources ? resources->getStrings() : nullptr;
+    const char16_t* format = strings ? strings->getString(Utils::kMoneyUnits) : nullptr;
+    const std::string digits = GroupedDigits(value);
+    if (!format || !*format) return "$" + digits;
+    char16_t digits16[32], line[64];
+    pellix::PxUString::utf8ncpy(digits16, digits.c_str(), 31);
+    digits16[31] = 0;
+    pellix::PxUString::_snprintf(line, 64, format, digits16);
+    line[63] = 0;
+    char out[192] = {};
+    ScreenText::ConvertToUTF8Bounded(out, sizeof out, line, 64);
     return out;
 }
 
@@ -93,7 +136,7 @@ void PinPad::setValue(int32_t value) {
 
 void PinPad::refreshDisplay() {
     if (!m_pDisplayLabel) return;
-    const std::string text = "$" + GroupedDigits(m_value);
+    const std::string text = MoneyDisplay(m_value);
     m_pDisplayLabel->setText(Kestrin::dString::stringWithUTF8String(text.c_str()));
 }
 

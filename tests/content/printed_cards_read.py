@@ -158,17 +158,14 @@ def long_runs(ink, length):
 def plain(picture, out):
     """The picture as dark letters on white, as OCR reads best, twice its size: each pixel becomes its distance
     from its row's ground, so that light letters on a dark band and dark letters on a light one read alike.
-    A row's ground is the commonest of the commonest colours of the rows about it: a row through the bars of
-    big bold letters can hold more ink than ground."""
+    A row's ground is the commonest colour of all the pixels of the rows about it: a row through the bars of
+    big bold letters can hold more ink than ground, and so can most of the rows of a band whose one long word
+    fills it ("Wiesenbogen")."""
     rgb = np.asarray(Image.open(picture).convert("RGB")).astype(int)
     packed = rgb[..., 0] << 16 | rgb[..., 1] << 8 | rgb[..., 2]
-    commonest = []
-    for row in packed:
-        colours, counts = np.unique(row, return_counts=True)
-        commonest.append(colours[counts.argmax()])
     ground = np.empty((rgb.shape[0], 1, 3), dtype=int)
-    for y in range(len(commonest)):
-        colours, counts = np.unique(commonest[max(0, y - 8):y + 9], return_counts=True)
+    for y in range(rgb.shape[0]):
+        colours, counts = np.unique(packed[max(0, y - 8):y + 9], return_counts=True)
         c = colours[counts.argmax()]
         ground[y, 0] = (c >> 16, c >> 8 & 255, c & 255)
     distance = np.abs(rgb - ground).max(axis=-1)

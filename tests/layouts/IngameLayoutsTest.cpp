@@ -22,6 +22,8 @@
 #include "screens/vUILabel.h"
 #include "tests/layouts/LayoutsFixture.h"
 #include "uikit/views/GhostView.h"
+#include "uikit/views/UIFont.h"
+#include "uikit/views/UIImage.h"
 
 namespace {
 
@@ -273,6 +275,46 @@ TEST_F(LayoutTrees, TheItemLayoutsFillEveryMember) {
     ASSERT_TRUE(icon && icon->m_button && icon->m_labelView);
     EXPECT_EQ(icon->m_button->imageForState(UIControlStateNormal), nullptr);  // the icon sets it after the load
     EXPECT_EQ(ActionsFor(icon->m_button, 6), std::vector<std::string>{"action"});
-    ExpectFrame(icon->m_labelView, -10, 62, 97, 15);
+    ExpectFrame(icon->m_labelView, 2, 59, 76, 20);
     icon->release();
+}
+
+// A dock caption wider than its button widens its icon as far as the dock has room, and what still does not fit
+// is set smaller: neighbouring captions never meet and none loses letters. A short caption keeps the layout's size.
+TEST_F(LayoutTrees, DockCaptionsWidenTheirIconsAsFarAsTheDockHoldsThemAndAreSetSmallerBeyond) {
+    const char* const captions[] = {"Lancer", "Utiliser la carte", "Payer la caution", "Échanger", "Gérer", "Journal",
+                                    "Pause"};
+    UIImage* picture = UIImage::initWithTransparentImage(80, 70);  // the pool's
+    for (float width : {1024.0f, 600.0f}) {
+        SCOPED_TRACE(width);
+        vUIDock* dock = vUIDock::_alloc_impl();
+        dock->initWithFrame(CGRectMake(0, 0, width, 70));
+        std::vector<DockInitData> items;
+        for (int i = 0; i < 7; ++i) items.push_back({picture, Kestrin::dString::stringWithCString(captions[i]), i});
+        dock->setItems(items.data(), int(items.size()));
+        for (int i = 0; i < 7; ++i) dock->setElement(i, 1);
+        dock->layoutIfNeeded();
+        float right = -1, total = 0;
+        for (int i = 0; i < 7; ++i) {
+            vUIDockIcon* icon = dock->m_icons[size_t(i)];
+            const CGRect f = icon->m_view->frame, c = icon->m_labelView->frame;
+            total += f.size.width;
+            EXPECT_GE(f.origin.x, right) << captions[i];  // packed side by side, none over another
+            right = f.origin.x + f.size.width;
+            EXPECT_FLOAT_EQ(icon->m_button->frame->origin.x, (f.size.width - 80) / 2) << captions[i];
+            EXPECT_FLOAT_EQ(c.size.width, f.size.width - 4) << captions[i];
+            EXPECT_LE(float(icon->m_labelView->m_font->getStringWidth(captions[i])), c.size.width) << captions[i];
+            if (width == 1024) {
+                EXPECT_FLOAT_EQ(f.size.width, icon->wantedWidth()) << captions[i];
+            }
+        }
+        EXPECT_LE(total, width);
+        // On the upright display the two long captions could not have their widths and were set smaller; the
+        // short ones keep the layout's size.
+        if (width == 600) {
+            EXPECT_LT(dock->m_icons[1]->m_labelView->m_font->m_pointSize, 12);
+        }
+        EXPECT_FLOAT_EQ(dock->m_icons[0]->m_labelView->m_font->m_pointSize, 12);
+        dock->release();
+    }
 }

@@ -19,6 +19,7 @@ screen) and overlays (a game's card, event log, floating texts, fly-in, pass-dev
 
 import argparse
 import concurrent.futures
+import json
 import math
 import os
 import queue
@@ -102,7 +103,8 @@ class Dump:
                 fields = {k: v for k, v in FIELD.findall(rest)}
                 if kind == "screen":
                     views = []
-                    self.screens[fields["class"]] = (int(fields["slot"]), fields["animating"] == "1", views)
+                    self.screens[fields["class"]] = (int(fields["slot"]), fields["animating"] == "1", views,
+                                                     int(fields.get("order", fields["slot"])))
                     stack = []
                 elif kind == "view":
                     depth = int(fields["depth"])
@@ -1522,7 +1524,7 @@ def walk_command(game, line):
     """A step's command: the game's own, or one the walk does with the pointer. "tap SCREEN OUTLET" clicks the
     view once it stands still; "drag SCREEN OUTLET DY" presses on the view's middle and moves the pointer DY
     points up or down from near its left edge, holding it, so that the dump sees a list as it scrolls; "release"
-    lets go."""
+    lets go; "quiet" waits until no floating text nor money fly-in shows."""
     words = line.split()
     if words[0] == "tap":
         view = game.steady(words[1], lambda d: d.outlet(words[1], words[2]))
@@ -1544,6 +1546,13 @@ def walk_command(game, line):
     elif words[0] == "release":
         game.xdotool("mouseup", 1)
         game.command("idle")
+    elif words[0] == "quiet":
+        # Until the floating texts and the money's fly-ins have gone.
+        deadline = time.monotonic() + STEP_SECONDS
+        while any(v.shown() and v.text and v.text.strip() for screen in ("CombatText", "AnimatedTextDisplay")
+                  for v in game.dump().views(screen)):
+            if time.monotonic() > deadline:
+                raise Failure("the floating texts stayed")
     else:
         game.command(line)
 
@@ -1609,6 +1618,157 @@ def fit_walk(game, language, counts, shots=()):
             walk_command(game, line)
 
 
+
+# --- what a game shows at once ---
+
+# The dock's buttons by their bits (the controller's dock mask).
+ROLL, END, CARD, BAIL, AUTOSELL, TRADE, BACK, CHEAT = 0x1, 0x2, 0x4, 0x8, 0x20, 0x40, 0x80, 0x100
+END_QUESTION, RESIGN, MANAGE, LOG, RETURN, ASIDE, PAUSE = 0x400, 0x800, 0x1000, 0x8000, 0x10000, 0x20000, 0x40000
+# The dock as the controller fills it for a local person at his turn (Part of its dock algorithm: roll, end, jail,
+# debt, manage), without and with the table-top mode's resign button.
+DOCK_STATES = [
+    ("before the throw", ROLL | TRADE | MANAGE | LOG | PAUSE),
+    ("before the throw, the roll cheat on", ROLL | CHEAT | TRADE | MANAGE | LOG | PAUSE),
+    ("in the lockup with its card", ROLL | CARD | BAIL | TRADE | MANAGE | LOG | PAUSE),
+    ("after the throw", END | TRADE | MANAGE | LOG | PAUSE),
+    ("in debt", AUTOSELL | END_QUESTION | TRADE | MANAGE | LOG | PAUSE),
+    ("choosing the square to move to", BACK | LOG | PAUSE),
+    ("managing", BACK | ASIDE | PAUSE),
+    ("managing, the screen put aside", BACK | RETURN | PAUSE),
+    ("another's turn, or an auction", MANAGE | LOG | PAUSE),
+]
+TABLETOP_DOCK_STATES = [
+    ("before the throw", ROLL | RESIGN | TRADE | MANAGE | LOG | PAUSE),
+    ("in the lockup with its card", ROLL | CARD | BAIL | RESIGN | TRADE | MANAGE | LOG | PAUSE),
+    ("after the throw", END | RESIGN | TRADE | MANAGE | LOG | PAUSE),
+    ("in debt", AUTOSELL | END_QUESTION | TRADE | MANAGE | LOG | PAUSE),
+]
+# The game's card 18 (the second deck's third): its title, its text (a payment of 50) and picture, in the language
+# in use.
+PAY_CARD = 18
+
+
+def dock(mask, *more):
+    """The dock of the mask, with the roll prompt when the mask lets the person throw and without it when not."""
+    return ["idle", f"post ui 10264 {mask}", "game roll" if mask & ROLL else "post ui 10267", *more]
+
+
+# (name, commands that bring the state up, the screens it shows, commands that take it away). The HUD's own
+# states come by the controller's events (the dock's mask, the roll prompt, a player's money through the rules),
+# the deal screens by their fixtures, the build screen by the game itself: a person who owns a group and taps one
+# of its squares.
+FIT_STATES = [
+    *[(f"dock: {name}", dock(mask), ["InGame"], []) for name, mask in DOCK_STATES if "debt" not in name],
+    ("dock: in debt", ["game money 0 -150", *dock(AUTOSELL | END_QUESTION | TRADE | MANAGE | LOG | PAUSE)],
+     ["InGame"], ["game money 0 1500"]),
+    ("the end of a turn: its tip, an announcement and a double's fly-in",
+     [*dock(END | TRADE | MANAGE | LOG | PAUSE), "post ui 10400", "say " + FIT_ANNOUNCEMENTS[0], "game doubles"],
+     ["InGame", "CombatText", "AnimatedTextDisplay"], ["post ui 10401", "quiet"]),
+    ("a card paid: its text, the coins, the amount and the next throw's prompt",
+     [*dock(0), f"game card {PAY_CARD}", "game pay 0 -1 50", "say " + FIT_ANNOUNCEMENTS[0], "game roll"],
+     ["InGame", "CardViewController", "AnimatedTextDisplay"], ["hide CardViewController", "game money 0 1500",
+                                                                "quiet"]),
+    ("an auction: the person to bid", ["idle", "post ui 10267", *dock(MANAGE | LOG | PAUSE), "deal auction"],
+     ["InGame", "Auction"], []),
+    ("an auction: a computer's bid the highest", ["deal bid"], ["InGame", "Auction"], ["hide Auction"]),
+    ("a trade with something on each side", ["deal offer"], ["Trade"], ["hide Trade"]),
+    ("the guide over the buy prompt", ["deal purchase", "post ui 10010 tutorial2"], ["Purchase", "Tutorial"],
+     ["hide Tutorial", "hide Purchase"]),
+    ("the guide over a trade", ["deal offer", "post ui 10010 tutorial8"], ["Trade", "Tutorial"],
+     ["hide Tutorial", "hide Trade"]),
+    ("the build screen over a group the person owns", ["show InGame", "game own 0 6 8 9", "game tap 6"],
+     ["InGame", "Build"], []),
+    ("the guide over the build screen", ["post ui 10010 tutorial16"], ["InGame", "Build", "Tutorial"],
+     ["hide Tutorial", "post game 10286", "idle"]),
+    # At the table: the seats on the four sides, the dock of the person whose turn it is.
+    *[(f"table-top dock: {name}", (["deal partners tabletop", "hide TradePartnersTT"] if k == 0 else []) + dock(mask),
+       ["InTabletop"], ["hide InTabletop", "post ui 10270 1", "show InGame"] if k == len(TABLETOP_DOCK_STATES) - 1 else [])
+      for k, (name, mask) in enumerate(TABLETOP_DOCK_STATES)],
+]
+# The displays whose fit games also walk the game's states.
+STATE_DISPLAYS = ("1024x600", "600x1024")
+# Shown over the game: their pictures pass over everything, and nothing under a modal screen takes a touch.
+EFFECT_SCREENS = {"ParticleEffectLayer"}
+MODAL_SCREENS = {"Dialog", "PassDevice", "Pause", "PinPad"}
+
+
+def screens_in_order(dump):
+    return sorted(dump.screens, key=lambda s: dump.screens[s][3])
+
+
+def across_faults(game, dump, shown):
+    """What screens shown at once do to each other, in their drawing order: a text meeting another screen's text or
+    under its picture, and a control of the game under a later screen's picture while no modal screen lies over
+    it. Answers (overlapping, covered), lists of messages."""
+    order = [s for s in screens_in_order(dump) if s not in EFFECT_SCREENS]
+    overlapping, covered = [], []
+
+    def pictures(screen):
+        return [v for v in dump.views(screen) if v.shown() and v.opacity() > 0.5 and v.file
+                and v.cls != "SheenView" and v.fields.get("flipbook") != "1"]
+    for k, lower in enumerate(order):
+        above = order[k + 1:]
+        controls = [(v, drawn_extent(v)) for v in dump.views(lower) if v.shown() and v.fields.get("control") == "1"]
+        controls = [(v, visible_part(v, a)) for v, a in controls if a is not None and a[2] > 0 and a[3] > 0]
+        modal = any(s in MODAL_SCREENS for s in above)
+        for upper in above:
+            for a, ra in shown[lower]:
+                for b, rb in shown[upper]:
+                    if meet(ra, rb):
+                        overlapping.append(f"{lower}.{name_of(a)} {a.text!r} at {ra} meets {upper}.{name_of(b)} "
+                                           f"{b.text!r} at {rb}")
+            for picture in pictures(upper):
+                for a, ra in shown[lower]:
+                    if upper not in MODAL_SCREENS and paints_over(picture, ra):
+                        overlapping.append(f"{lower}.{name_of(a)} {a.text!r} at {ra} under {upper}."
+                                           f"{name_of(picture)} ({picture.image}) at {picture.window}")
+                for c, area in controls if not modal else ():
+                    if paints_over(picture, area):
+                        covered.append(f"{lower}.{name_of(c)} at {area} under {upper}.{name_of(picture)} "
+                                       f"({picture.image}) at {picture.window}")
+    return overlapping, covered
+
+
+def state_walk(game, language, counts, shots=()):
+    """The states of FIT_STATES in the language: every screen shown checked as the fit walk checks it, and the
+    screens against each other."""
+    for step, (name, up, wanted, down) in enumerate(FIT_STATES):
+        where = f"{game.display} language {language}: {name}:"
+        started = time.monotonic()
+        try:
+            for line in up:
+                walk_command(game, line)
+            before = game.wait_for(wanted[-1], until=lambda d: all(d.ready(s) for s in wanted))
+            dump = game.dump()
+        except Failure as failure:
+            game.failures.append(f"{where} {failure}")
+            for line in down:
+                try:
+                    walk_command(game, line)
+                except Failure:
+                    pass
+            continue
+        shown = {}
+        for screen in dump.screens:
+            labels, cut, overlapping = fit_faults(game, dump, screen, before)
+            shown[screen] = labels
+            counts["labels"] += len(labels)
+            counts["truncated"] += [f"{where} {screen}.{name_of(v)} {v.text!r}" for v, _ in labels
+                                    if v.fields.get("truncated") == "1"]
+            counts["cut"] += [f"{where} {m}" for m in cut]
+            counts["overlapping"] += [f"{where} {m}" for m in overlapping]
+        overlapping, covered = across_faults(game, dump, shown)
+        counts["overlapping"] += [f"{where} {m}" for m in overlapping]
+        counts["covered"] += [f"{where} {m}" for m in covered]
+        counts["states"].add(name)
+        if any((c == "*" or c in name) and l == language for c, l in shots):
+            path = os.path.join(game.work, f"state-{step:02}-{language}.png")
+            game.command(f"shot {path}")
+            print(f"shot {name}: {path}", flush=True)
+        for line in down:
+            walk_command(game, line)
+        print(f"state {name}: {time.monotonic() - started:.1f} s", flush=True)
+
 def fit(game):
     """Every screen and overlay in every language at this display: each shown label's text is drawn whole, in
     its label and the window, over no other text or control and clear of the windows' title bars."""
@@ -1618,8 +1778,19 @@ def fit(game):
     game.wait_for("InGame", STARTUP_SECONDS, until=prompt)
     counts = game.fit = {"screens": set(), "labels": 0, "cut": [], "overlapping": [], "truncated": set(),
                          "languages": game.languages}
+    states = game.states = ({"states": set(), "labels": 0, "cut": [], "overlapping": [], "truncated": [],
+                            "covered": [], "languages": game.languages, "display": game.display}
+              if game.display in STATE_DISPLAYS else None)
     for language in game.languages:
-        fit_walk(game, language, counts, game.shots)
+        if game.walk_screens:
+            fit_walk(game, language, counts, game.shots)
+        if states is not None:
+            if not game.walk_screens:
+                game.command(f"language {language}")
+                game.command("idle")
+                game.command("hide InGame")
+                game.command("show InGame")
+            state_walk(game, language, states, game.shots)
 
 
 PARALLEL_GROUPS = {"fit"}
@@ -1629,10 +1800,62 @@ GROUPS = {
     "side": (side, ["1024x768"]),
     "overlays": (overlays, [("1024x768", ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"])]),
     "fit": (fit, [(d, FIT_GAME) for d in FIT_DISPLAYS]),
+    # Adds up what the fit group's games wrote of the game's states (--states-results): no game of its own.
+    "states": (None, []),
     "hud": (hud, [("1024x768", ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"]),
                   ("1024x768", ["--autoplay", "4", "--tabletop", "--human-seat", "0", "--seed", "3", "--frame-step",
                                 "0.05"])]),
 }
+
+
+def write_states(path, game):
+    states = game.states
+    with open(path + ".partial", "w") as f:
+        json.dump({"display": game.display, "languages": states["languages"], "states": sorted(states["states"]),
+                   "labels": states["labels"], "cut": states["cut"], "truncated": states["truncated"],
+                   "overlapping": states["overlapping"], "covered": states["covered"]}, f, indent=1)
+    os.replace(path + ".partial", path)
+
+
+def report_states(runs, wanted):
+    """Prints the faults and the line "states S, languages L, displays D, labels N, cut C, truncated T,
+    overlapping O, covered V" of the runs (each a display's counts in its languages); true when every state was
+    walked in every run and nothing was found."""
+    faults = {kind: [m for r in runs for m in r[kind]] for kind in ("truncated", "cut", "overlapping", "covered")}
+    for kind, messages in faults.items():
+        for m in messages:
+            print(f"{kind.upper()} {m}", flush=True)
+    states = set().union(*(set(r["states"]) for r in runs))
+    languages = set().union(*(set(r["languages"]) for r in runs))
+    displays = {r["display"] for r in runs}
+    print(f"states {len(states)}, languages {len(languages)}, displays {len(displays)}, "
+          f"labels {sum(r['labels'] for r in runs)}, cut {len(faults['cut'])}, truncated {len(faults['truncated'])}, "
+          f"overlapping {len(faults['overlapping'])}, covered {len(faults['covered'])}", flush=True)
+    walked = all(len(r["states"]) == wanted for r in runs)
+    if not walked:
+        for r in runs:
+            if len(r["states"]) != wanted:
+                print(f"FAILED {r['display']} languages {r['languages']}: {len(r['states'])} of {wanted} states",
+                      file=sys.stderr)
+    return walked and not any(faults.values())
+
+
+def states_summary(folder):
+    """The states group: every display of STATE_DISPLAYS in every language of FIT_LANGUAGES, from the results the
+    fit games wrote into the folder."""
+    runs, missing = [], []
+    for display in STATE_DISPLAYS:
+        for language in FIT_LANGUAGES:
+            path = os.path.join(folder or "", f"{display}-{language}.json")
+            if not os.path.exists(path):
+                missing.append(f"{display} language {language}")
+                continue
+            with open(path) as f:
+                runs.append(dict(json.load(f), display=display))
+    ok = report_states(runs, len(FIT_STATES)) if runs else False
+    for m in missing:
+        print(f"FAILED no states of {m} (its fit game failed or did not run)", file=sys.stderr)
+    return 0 if ok and not missing else 1
 
 
 def main():
@@ -1645,7 +1868,14 @@ def main():
     parser.add_argument("--shot", action="append", default=[],
                         help="fit: CLASS:LANGUAGE, a shot of the screen in the language at each display")
     parser.add_argument("--screens", help="fit: only the steps of these classes, comma-separated (a quicker look)")
+    parser.add_argument("--states-only", action="store_true",
+                        help="fit: the game's states alone, without the screens' walk (a quicker look)")
+    parser.add_argument("--states-results", metavar="DIR",
+                        help="fit: the states' counts of each display and language as DIR/DISPLAY-LANGUAGE.json, "
+                        "for the states group to add up")
     args = parser.parse_args()
+    if args.group == "states":
+        return states_summary(args.states_results)
     run, displays = GROUPS[args.group]
     if args.display:
         displays = [d for d in displays if (d if isinstance(d, str) else d[0]) in args.display]
@@ -1663,12 +1893,23 @@ def main():
         game.languages = [int(v) for v in args.languages.split(",")] if args.languages else FIT_LANGUAGES
         game.shots = {(c, int(l)) for c, _, l in (s.rpartition(":") for s in args.shot)}
         game.only = set(args.screens.split(",")) if args.screens else None
+        game.walk_screens = not args.states_only
+        results = []
+        if args.states_results and display in STATE_DISPLAYS:
+            # What an earlier run left must not count for this one.
+            os.makedirs(args.states_results, exist_ok=True)
+            results = [os.path.join(args.states_results, f"{display}-{language}.json") for language in game.languages]
+            for path in results:
+                if os.path.exists(path):
+                    os.remove(path)
         try:
             run(game)
         except Failure as failure:
             game.failures.append(str(failure))
         finally:
             game.close()
+        if results and not game.failures and len(game.languages) == 1:
+            write_states(results[0], game)
         return game
 
     # The fit group's displays run side by side, each game on an X server of its own when there are several.
@@ -1683,6 +1924,11 @@ def main():
         failures += [f"{game.display}: {f}" for f in game.failures]
         if hasattr(game, "fit"):
             fits.append(game.fit)
+    if args.group == "fit" and any(getattr(g, "states", None) for g in games):
+        if not report_states([g.states for g in games if getattr(g, "states", None)], len(FIT_STATES)):
+            failures.append("texts cut, truncated, overlapping or controls covered in the game's states")
+    if args.states_only:
+        fits = []
     if fits:
         screens = set().union(*(f["screens"] for f in fits))
         cut = [m for f in fits for m in f["cut"]]

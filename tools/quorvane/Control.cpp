@@ -20,11 +20,13 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/controller/GameController.h"
+#include "game/controller/IBoardManager.h"
 #include "game/events/EventHandler.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
 #include "game/rules/DiceStats.h"
+#include "game/rules/Player.h"
 #include "layouts/LayoutKit.h"
 #include "screens/BaseViewController.h"
 #include "screens/ScreenRecords.h"
@@ -32,6 +34,7 @@
 #include "screens/UIManager.h"
 #include "screens/UIResources.h"
 #include "screens/vUILabel.h"
+#include "services/util/Utils.h"
 #include "tools/common/PngFile.h"
 #include "tools/quorvane/Fixture.h"
 #include "uikit/foundation/dClass.h"
@@ -209,8 +212,13 @@ bool DumpScreens(const std::string& path, std::string& error) {
     for (int slot = 0; slot <= UIManager::kSlotCombatText; ++slot) {
         BaseViewController* screen = manager->getScreen(slot);
         if (!screen || !screen->isVisible() || !screen->isViewLoaded()) continue;
-        std::fprintf(out, "screen slot=%d class=%s animating=%d\n", slot, screen->runtimeClass()->name(),
-                     int(screen->isAnimating()));
+        // Where the screen's root stands among its parent's children: the screens are drawn in that order.
+        int order = -1;
+        if (UIView* parent = screen->m_view ? screen->m_view->superview() : nullptr)
+            for (int32_t i = 0; i < parent->subviewCount(); ++i)
+                if (parent->subviewAt(i) == screen->m_view) order = i;
+        std::fprintf(out, "screen slot=%d class=%s animating=%d order=%d\n", slot, screen->runtimeClass()->name(),
+                     int(screen->isAnimating()), order);
         DumpView(out, slot, screen->m_view, 0);
     }
     const bool written = std::fclose(out) == 0;
@@ -475,6 +483,62 @@ std::vector<std::string> Words(const std::string& line) {
         at = end;
     }
     return words;
+}
+
+// "game WHAT ..." hands the game a situation through its own code, as a game reaches it: "money P N" gives player
+// P N in cash and the screens his box's amount; "own P Q..." makes player P the owner of the squares Q (the
+// board's markers follow); "pay FROM TO N" pays N through the rules as a tax is paid (-1 the bank); "roll"
+// shows the roll prompt; "doubles" the fly-in of a throw of doubles; "card N" shows the game's card N (its deck's title
+// and its text in the language in use); "tap Q" is a tap on square Q of the board once the board is at rest. False with
+// the error set for a bad command, and false without it for a tap to be made in a later frame.
+bool GameCommand(const std::vector<std::string>& words, GameController* controller, std::string& error) {
+    if (!controller) {
+        error = "the game has not started yet";
+        return false;
+    }
+    NetGame& g = *controller->getNetGame();
+    std::vector<long long> n;
+    for (size_t i = 2; i < words.size(); ++i) {
+        long long v = 0;
+        if (!ParseWhole(words[i], v) || v < INT32_MIN || v > INT32_MAX) {
+            error = "bad number " + words[i];
+            return false;
+        }
+        n.push_back(v);
+    }
+    const std::string what = words.size() > 1 ? words[1] : std::string();
+    const bool player = !n.empty() && n[0] >= 0 && n[0] < g.getNumberOfPlayers();
+    auto square = [](long long q) { return q >= 0 && q < 40; };
+    if (what == "money" && n.size() == 2 && player) {
+        Player* p = g.getPlayer(int16_t(n[0]));
+        p->changeMoney(int32_t(n[1] - p->getMoney()));
+        controller->generateAndSendEventSetPlayerMoney(long(n[0]));
+    } else if (what == "own" && n.size() >= 2 && player && std::all_of(n.begin() + 1, n.end(), square)) {
+        for (size_t i = 1; i < n.size(); ++i) g.setPlayerAsPropertyOwner(int16_t(n[0]), int16_t(n[i]));
+        if (IBoardManager* board = controller->getBoard()) board->setPropertyOwners();
+    } else if (what == "pay" && n.size() == 3 && n[0] >= -1 && n[0] < g.getNumberOfPlayers() && n[1] >= -1 &&
+               n[1] < g.getNumberOfPlayers() && n[2] > 0) {
+        // Through the rules, as a tax goes (a card's would name the card last drawn): the game shows the coins, the
+        // amount and the boxes.
+        g.changeMoney(int16_t(n[0]), int16_t(n[1]), int32_t(n[2]), MoneyReasonTax);
+    } else if (what == "roll" && n.empty()) {
+        controller->generateAndSendShowRollButton();
+    } else if (what == "doubles" && n.empty()) {
+        // The fly-in of a throw of doubles, in the language in use.
+        if (UIManager* manager = UIManager::getInstance())
+            manager->enqueueEvent(ScreenEvents::kFlyInDoubles,
+                                  reinterpret_cast<intptr_t>(Utils::getNSString(0xC6AEB76Eul)));
+    } else if (what == "card" && n.size() == 1 && n[0] >= 0 && n[0] < 2 * g.getCardsPerDeck()) {
+        controller->generateAndSendShowCard(long(n[0]));
+    } else if (what == "tap" && n.size() == 1 && square(n[0])) {
+        // As a finger's tap, which the game takes only once the board has come to rest: asked again next frame.
+        if (IBoardManager* board = controller->getBoard(); board && board->isAnimating()) return false;
+        controller->squareTapped(int16_t(n[0]));
+    } else {
+        error = "game needs money P N, own P SQUARE..., pay FROM TO N, roll, doubles, card N or tap SQUARE";
+        return false;
+    }
+    return true;
 }
 
 void Answer(const std::string& error) {
@@ -755,6 +819,8 @@ void Control::onFrame(uint64_t frame) {
                 RouteDealAnswers(manager, &s.deals, false);
                 if (PostFixtureRequests(words[1], tabletop, manager, *controller) < 0) error = "no fixture " + words[1];
             }
+        } else if (verb == "game") {
+            if (!GameCommand(words, controller, error) && error.empty()) return;  // asked again next frame
         } else if (verb == "say") {
             // The rest of the line, as one floating text.
             const std::string& whole = s.commands.front();

@@ -35,21 +35,30 @@
 //                      language N              switches the strings to language N (the language selection's
 //                                              values) and tells the screens as the Options screen does
 //                      deal NAME [tabletop]    posts the deal fixture NAME (purchase, manage, partners, build,
-//                                              trade, auction, or deciding: the auction with a computer to
-//                                              bid that has not decided) with its answers routed back to the
-//                                              deal screens, on a tabletop table when asked
+//                                              trade, offer: the trade with things offered on both sides,
+//                                              auction, deciding: the auction with a computer to bid that
+//                                              has not decided, or bid: a computer's bid the highest) with
+//                                              its answers routed back to the deal screens, on a tabletop
+//                                              table when asked
+//                      game money P N          player P holds N in cash, his box shows it
+//                      game own P SQUARE...    player P owns the squares, the board's markers say so
+//                      game pay FROM TO N      N paid through the rules as a tax is (-1 the bank): the game
+//                                              shows the coins, the amount and the boxes
+//                      game roll               the game shows its roll prompt
+//                      game doubles            the fly-in of a throw of doubles
+//                      game card N             the game shows its card N (0 to twice the cards a deck holds)
+//                      game tap SQUARE         a tap on the square of the board
 //                      say TEXT                posts 10296 with the rest of the line as a floating text
 //
-// A dump holds a line "screen slot=S class=C animating=A" per visible screen, then one line per view of its
-// tree, depth first: "view slot=S depth=D class=C tag=T frame=X,Y,W,H window=X,Y,W,H hidden=H alpha=A"
-// followed where they apply by "transform=A,B,C,D" (a view not drawn upright), "outlet=NAME", "image=NAME
-// file=PATH" with "uv=U,V" (a picture drawn from a texel offset) and, for an image view, "drawn=X,Y,W,H" (where
-// its content mode puts the picture on the screen; "flipbook=1" while it plays frames of its own), and
-// "text=\"...\"" (a quote, a backslash and a line break escaped as \", \\ and \n). The window rectangle is
-// where the view was last drawn. A label adds
-// "mode=M lines=L laid=X,Y,W,H ink=X,Y,W,H" (its text's layout box and the glyphs' box as drawn, in window
-// pixels) and "truncated=1" / "split=1" when its text was cut with "..." or a word was broken across lines; a
-// control adds "control=1" and a scroll view "clips=1".
+// A dump holds a line "screen slot=S class=C animating=A order=K" per visible screen (K its root's place among the
+// screens' roots: they are drawn in that order), then one line per view of its tree, depth first: "view slot=S depth=D
+// class=C tag=T frame=X,Y,W,H window=X,Y,W,H hidden=H alpha=A" followed where they apply by "transform=A,B,C,D" (a view
+// not drawn upright), "outlet=NAME", "image=NAME file=PATH" with "uv=U,V" (a picture drawn from a texel offset) and,
+// for an image view, "drawn=X,Y,W,H" (where its content mode puts the picture on the screen; "flipbook=1" while it
+// plays frames of its own), and "text=\"...\"" (a quote, a backslash and a line break escaped as \", \\ and \n). The
+// window rectangle is where the view was last drawn. A label adds "mode=M lines=L laid=X,Y,W,H ink=X,Y,W,H" (its text's
+// layout box and the glyphs' box as drawn, in window pixels) and "truncated=1" / "split=1" when its text was cut with
+// "..." or a word was broken across lines; a control adds "control=1" and a scroll view "clips=1".
 
 #include <cstdint>
 #include <memory>

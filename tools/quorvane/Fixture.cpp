@@ -227,8 +227,9 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
         stock->m_iHotelsInBank = 10;
         manager->enqueueEvent(ScreenEvents::kHouseInfo, stock);
         settle = 20;
-    } else if (name == "trade") {
-        // Player 0 composes an offer to player 1; player 2 owns square 11, nobody the rest.
+    } else if (name == "trade" || name == "offer") {
+        // Player 0 composes an offer to player 1; player 2 owns square 11, nobody the rest. "offer": both sides
+        // have put things in: a street each, side 0 cash and side 1 its card to leave the lockup.
         manager->setHudType(IScreenManager::HudNormal);
         auto* request = new TradeData();
         const int owners[][2] = {{1, 0}, {3, 0}, {6, 1}, {8, 1}, {9, 1}, {11, 2}, {39, 0}};
@@ -246,8 +247,13 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
             p.m_abJailCard[side] = 1;
             p.m_pName = side == 0 ? u"Player 1" : u"Player 2";
         }
+        if (name == "offer") {
+            for (int square : {1, 3, 8}) request->m_aProperties[square].m_bOffered = 1;
+            request->m_aSides[0].m_iOffer = 250;
+            request->m_aSides[1].m_abJailCardOffered[1] = 1;
+        }
         manager->enqueueEvent(ScreenEvents::kTradeShow, request);
-    } else if (name == "auction" || name == "deciding") {
+    } else if (name == "auction" || name == "deciding" || name == "bid") {
         manager->setHudType(IScreenManager::HudNormal);
         auto* request = new AuctionInit();
         request->m_pDeedImage = g.getPropertyCardPngName(37);
@@ -258,14 +264,16 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
         for (int p = 0; p < 4; ++p) request->m_aParticipants[p] = {1500 - 250 * p, FixtureToken(p), 0};
         manager->enqueueEvent(ScreenEvents::kAuctionShow, request);
         auto* state = new AuctionUIStateData();
-        // "deciding": the turn to bid is a computer's, which has not decided yet.
-        const bool deciding = name == "deciding";
-        state->m_iBidder = deciding ? 1 : 0;
-        state->m_bBidderIsLocalHuman = deciding ? 0 : 1;
+        // "deciding": the turn to bid is a computer's, which has not decided yet; "bid": the computer at seat 1 has
+        // just bid 180, the highest, and its box says so.
+        const bool deciding = name == "deciding", bid = name == "bid";
+        state->m_iBidder = deciding || bid ? 1 : 0;
+        state->m_bBidderIsLocalHuman = deciding || bid ? 0 : 1;
         state->m_bBiddingOpen = deciding ? 0 : 1;
-        state->m_iHighestBid = 120;
-        state->m_iLeader = 2;
-        state->m_iLeaderToken = FixtureToken(2);
+        state->m_iBidderBid = bid ? 180 : 0;
+        state->m_iHighestBid = bid ? 180 : 120;
+        state->m_iLeader = bid ? 1 : 2;
+        state->m_iLeaderToken = FixtureToken(bid ? 1 : 2);
         for (int p = 0; p < 4; ++p) state->m_aMoney[p] = 1500 - 250 * p;
         manager->enqueueEvent(ScreenEvents::kAuctionRefresh, state);
     } else {

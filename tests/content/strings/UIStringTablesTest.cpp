@@ -298,9 +298,16 @@ TEST(UIStringTables, TheGroupTutorialsStateOnlyWhatTheBoardHolds) {
         uint32_t id;
         std::vector<std::string> mentions;
     };
-    const Page pages[] = {{0xbc9c4a88, {dearest(4)->name}}, {0xa076e860, {summit->name}}, {0xb487f9d6, {"5", "12"}}};
     for (const char* locale : kLocales) {
         SCOPED_TRACE(locale);
+        // The streets by their names in the language, as the board writes them.
+        auto named = [&](const Quorvane::Content::Rules::SquareDescription* square) {
+            for (const auto& [id, text] : Quorvane::Content::Rules::defaultRulesStrings(locale))
+                if (id == square->nameID) return text;
+            return square->name;
+        };
+        const Page pages[] = {
+            {0xbc9c4a88, {named(dearest(4))}}, {0xa076e860, {named(summit)}}, {0xb487f9d6, {"5", "12"}}};
         for (const Page& page : pages) {
             const char* text = Quorvane::Content::Strings::uiText(page.id, locale);
             ASSERT_NE(text, nullptr) << std::hex << page.id;

@@ -499,6 +499,44 @@ TEST_F(BuildScreen, GroupsFollowTheCameraTheSceneIsDrawnThroughNotThePrimaryOne)
     }
 }
 
+// The game sets the screen up as the camera sets off for the group: every frame of the screen manager places the
+// groups again through the camera the board is drawn with, so that they stand over the squares where the camera
+// comes to rest.
+TEST_F(BuildScreen, GroupsFollowTheCameraAsItMovesAfterTheSetUp) {
+    pellix::PxCamera before, after;
+    before.setLocalPosition(pellix::PxVector3(6, 12, 6));
+    after.setLocalPosition(pellix::PxVector3(-2, 5, 8));
+    for (pellix::PxCamera* c : {&before, &after}) {
+        c->setTarget(pellix::PxVector3(0, 0, 0));
+        c->update(0, pellix::PxGraphObject::UPDATE_ALL);
+    }
+    scene.drawn = &before;
+    BuildInit init;
+    init.m_pScene = &scene;
+    init.m_iPropertyCount = 3;
+    init.m_aMarkerPos[0] = pellix::PxVector3(-1, 0, 1);
+    init.m_aMarkerPos[1] = pellix::PxVector3(0.5f, 0, -1);
+    init.m_aMarkerPos[2] = pellix::PxVector3(1.5f, 0, 0.5f);
+    // The manager's own screen of the slot, which its frames reach.
+    manager->loadView(UIManager::kSlotBuild);
+    auto* build = Kestrin::dobj_cast<Build>(manager->getScreen(UIManager::kSlotBuild));
+    ASSERT_NE(build, nullptr);
+    build->loadViews();
+    build->show();
+    build->setInitData(init);
+    scene.drawn = &after;
+    manager->update(1 / 60.0f);
+    for (int i = 0; i < 3; ++i) {
+        float x = 0, y = 0, bx = 0, by = 0;
+        after.getPointOnScreenFromPosition(init.m_aMarkerPos[i], x, y);
+        before.getPointOnScreenFromPosition(init.m_aMarkerPos[i], bx, by);
+        const CGRect f = build->m_apButtonGroup[i]->frame;
+        EXPECT_FLOAT_EQ(f.origin.x, std::trunc(x) - f.size.width / 2) << i;
+        EXPECT_FLOAT_EQ(f.origin.y, std::trunc(y) - f.size.height / 2) << i;
+        EXPECT_GT(std::fabs(bx - x) + std::fabs(by - y), 10) << i;  // where the set-up had put them
+    }
+}
+
 // 1,000 seeded cameras, each with three property markers and four insight markers in front of it, half of them
 // in table-top mode (the camera's post-orientation applied, a quarter turn): the groups' and windows' origins
 // equal the rule applied to glm::project's points (glm::lookAt and glm::frustum from the camera's inputs, y from

@@ -332,6 +332,94 @@ TEST_F(LoadGameTest, TheDateLineIsGlibcStrftimeOfTheLocalTime) {
     EXPECT_EQ(LoadGame::dateText(43200.0), "Jan 01, 1970 12:00 PM");
 }
 
+// The short month names of a glibc locale source (its LC_TIME's abmon, the <Uxxxx> escapes turned into UTF-8);
+// empty when the source cannot be read.
+std::vector<std::string> GlibcMonths(const std::string& locale) {
+    std::ifstream in("/usr/share/i18n/locales/" + locale);
+    std::string line, all;
+    bool inTime = false, inMonths = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("LC_TIME", 0) == 0) inTime = true;
+        if (line.rfind("END LC_TIME", 0) == 0) break;
+        if (!inTime) continue;
+        if (line.rfind("abmon", 0) == 0) inMonths = true;
+        if (!inMonths) continue;
+        all += line;
+        if (line.empty() || line.back() != '/') break;
+    }
+    std::vector<std::string> months;
+    for (size_t at = all.find('"'); at != std::string::npos; at = all.find('"', all.find('"', at + 1) + 1)) {
+        const size_t end = all.find('"', at + 1);
+        if (end == std::string::npos) break;
+        std::string name;
+        for (size_t k = at + 1; k < end; ++k) {
+            if (all[k] == '<' && all.compare(k, 2, "<U") == 0) {
+                const size_t close = all.find('>', k);
+                const unsigned cp = unsigned(std::stoul(all.substr(k + 2, close - k - 2), nullptr, 16));
+                if (cp < 0x80) {
+                    name += char(cp);
+                } else if (cp < 0x800) {
+                    name += char(0xC0 | (cp >> 6));
+                    name += char(0x80 | (cp & 0x3F));
+                } else {
+                    name += char(0xE0 | (cp >> 12));
+                    name += char(0x80 | ((cp >> 6) & 0x3F));
+                    name += char(0x80 | (cp & 0x3F));
+                }
+                k = close;
+            } else {
+                name += all[k];
+            }
+        }
+        months.push_back(name);
+    }
+    return months.size() == 12 ? months : std::vector<std::string>();
+}
+
+// In each language of the language selection the date reads with that country's short month names as glibc's
+// locale for it has them (Debian's locale sources), its day first but in American English, and its clock.
+TEST_F(LoadGameTest, TheDateLineIsTheLanguagesOwnWithTheMonthsOfItsGlibcLocale) {
+    struct Language {
+        uint32_t value;
+        const char* locale;
+        const char* format;  // %b written as the locale's month name
+    };
+    const Language languages[] = {{0, "en_US", "%b %d, %Y %I:%M %p"}, {1, "en_GB", "%d %b %Y %H:%M"},
+                                  {2, "fr_FR", "%d %b %Y %H:%M"},     {3, "it_IT", "%d %b %Y %H:%M"},
+                                  {4, "de_DE", "%d. %b %Y %H:%M"},    {5, "es_ES", "%d %b %Y %H:%M"}};
+    int checked = 0;
+    for (const Language& l : languages) {
+        SCOPED_TRACE(l.locale);
+        const std::vector<std::string> months = GlibcMonths(l.locale);
+        if (months.empty()) continue;
+        for (int month = 0; month < 12; ++month) {
+            tm when{};
+            when.tm_year = 2024 - 1900;
+            when.tm_mon = month;
+            when.tm_mday = 1 + 2 * month;
+            when.tm_hour = (5 * month) % 24;
+            when.tm_min = 7 * month;
+            const time_t at = timegm(&when);
+            std::string format = l.format;
+            format.replace(format.find("%b"), 2, months[size_t(month)]);
+            char expected[64] = {};
+            std::strftime(expected, sizeof expected, format.c_str(), &when);
+            EXPECT_EQ(LoadGame::dateText(double(at), l.value), expected) << month;
+        }
+        ++checked;
+    }
+    if (checked == 0) GTEST_SKIP() << "no glibc locale sources";
+    EXPECT_EQ(checked, 6);
+    // The language the selection holds is the one the screen writes in.
+    LanguageSelectionData record;
+    record.m_uiLanguage = 4;
+    UIManager::setLanguageData(&record);
+    EXPECT_EQ(LoadGame::dateText(1700000000.0), "14. Nov 2023 22:13");
+    record.m_uiLanguage = 0;
+    UIManager::setLanguageData(&record);
+    EXPECT_EQ(LoadGame::dateText(1700000000.0), "Nov 14, 2023 10:13 PM");
+}
+
 TEST_F(LoadGameTest, TheDetailsLineSplitsThePlayingTimeIntoHoursAndMinutes) {
     EXPECT_EQ(LoadGame::detailsText(3, 3725), "3 players, 1 h 2 min");
     EXPECT_EQ(LoadGame::detailsText(2, 59), "2 players, 0 h 0 min");

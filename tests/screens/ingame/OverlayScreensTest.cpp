@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "content/strings/StringPackWriter.h"
+#include "engine/core/PxDictionary.h"
+#include "engine/core/PxFileManager.h"
+#include "engine/core/PxResourceManager.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/FlyInView.h"
 #include "screens/QuorvaneButton.h"
+#include "screens/UIManager.h"
 #include "screens/WindowFit.h"
 #include "screens/ingame/AnimatedTextDisplay.h"
 #include "screens/ingame/CardView.h"
@@ -20,6 +25,7 @@
 #include "screens/ingame/TradeItems.h"
 #include "screens/vUILabel.h"
 #include "screens/vUILabelVariants.h"
+#include "services/util/Utils.h"
 #include "tests/screens/ingame/OverlayFixture.h"
 #include "uikit/views/UIColor.h"
 #include "uikit/views/UIImage.h"
@@ -401,6 +407,48 @@ TEST_F(MoneyKeypad, TheKeysBuildTheAmountAndTheDisplayGroupsItBehindTheCurrencyS
     pad->setValue(4096);
     EXPECT_EQ(pad->digitCount(), 4);
     EXPECT_EQ(Text(pad->m_pDisplayLabel), "$4,096");
+}
+
+// The amount is written as every money text of the language writes it: the language's template of an amount puts
+// the sign before it or after it, and the digits are grouped with the language's own mark (a comma marks
+// decimals in French, Italian, German and Spanish).
+TEST_F(MoneyKeypad, TheAmountIsWrittenAsTheLanguageWritesMoney) {
+    struct Case {
+        uint32_t language;
+        const char16_t* format;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, u"$%s", "$1,234,567"},
+        {1, u"$%s", "$1,234,567"},
+        {2, u"%s\u00A0$", "1\u00A0234\u00A0567\u00A0$"},
+        {3, u"%s\u00A0$", "1.234.567\u00A0$"},
+        {4, u"%s\u00A0$", "1.234.567\u00A0$"},
+        {5, u"%s\u00A0$", "1.234.567\u00A0$"},
+    };
+    // The pack's table under the test's own templates, which a later pack's texts override.
+    pellix::PxFileManager::getInstance()->addSearchLocation(pellix::PxFileManager::FolderLocation,
+                                                            (PackRoot() + "Quorvane").c_str());
+    pellix::PxResourceManager* resources = pellix::PxResourceManager::instantiate();
+    if (!resources->getStrings()) resources->loadDictionary("strings/strings_%s", "dat");
+    pellix::PxDictionary* strings = resources->getStrings();
+    ASSERT_NE(strings, nullptr);
+    LanguageSelectionData record;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        std::vector<uint8_t> pack;
+        ASSERT_TRUE(Quorvane::Content::Strings::writeStringPack({{Utils::kMoneyUnits, c.format}}, pack));
+        const uint32_t added = strings->addStrings(pack.data(), pack.size());
+        record.m_uiLanguage = c.language;
+        UIManager::setLanguageData(&record);
+        PinPad* pad = Pad();
+        pad->setValue(1234567);
+        EXPECT_EQ(Text(pad->m_pDisplayLabel), c.shown);
+        strings->removeStrings(added);
+    }
+    record.m_uiLanguage = 0;
+    UIManager::setLanguageData(&record);
+    resources->cleanup();
 }
 
 TEST_F(MoneyKeypad, CancelAcceptAndTheBackKeysPostToTheScreenManagerAndTheHidesEnd10163) {
