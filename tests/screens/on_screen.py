@@ -1624,7 +1624,7 @@ def fit_walk(game, language, counts, shots=()):
 # The dock's buttons by their bits (the controller's dock mask).
 ROLL, END, CARD, BAIL, AUTOSELL, TRADE, BACK, CHEAT = 0x1, 0x2, 0x4, 0x8, 0x20, 0x40, 0x80, 0x100
 END_QUESTION, RESIGN, MANAGE, LOG, RETURN, ASIDE, PAUSE = 0x400, 0x800, 0x1000, 0x8000, 0x10000, 0x20000, 0x40000
-# The dock as the controller fills it for a local person at his turn (Part of its dock algorithm: roll, end, jail,
+# The dock as the controller fills it for a local person at his turn (its dock algorithm: roll, end, jail,
 # debt, manage), without and with the table-top mode's resign button.
 DOCK_STATES = [
     ("before the throw", ROLL | TRADE | MANAGE | LOG | PAUSE),
