@@ -401,12 +401,13 @@ long SaveGameMgr::erase(long id) {
     }
     MetaData* meta = getMetaData(id);
     if (!meta) return id;
+    // The autosave of the game in this slot goes with it: an erased game (and one that has ended) is not resumed.
+    if (m_autosaveSlot == id) erase(kAutosaveId);
     m_slots.remove(meta);
     delete meta;
     QuorvanePreferences::erase(key("savegame.data%i", id));
     QuorvanePreferences::erase(key("savegame.meta%i", id));
     QuorvanePreferences::erase(key("savegame.log%i", id));
-    if (m_autosaveSlot == id) m_autosaveSlot = -1;  // the autosave still holds the game, now without a slot
     if (m_slots.empty())
         QuorvanePreferences::erase("savegame.index");
     else

@@ -170,6 +170,23 @@ TEST_F(SaveSlots, FullSlotsReuseTheOldestAndEraseUpdatesTheIndex) {
     EXPECT_FALSE(QuorvanePreferences::exists("savegame.index"));
 }
 
+// Erasing the slot whose game the autosave holds erases the autosave with it; erasing another slot leaves it.
+TEST_F(SaveSlots, ErasingTheAutosavesSlotErasesTheAutosave) {
+    unsigned char ok = 0;
+    SaveGameMgr mgr(&game, nullptr);
+    ASSERT_EQ(mgr.save(-1, ok), 0);
+    ASSERT_EQ(mgr.save(-1, ok), 1);  // the autosave now holds slot 1's game
+    EXPECT_EQ(mgr.erase(0), -1);
+    EXPECT_EQ(mgr.getAutosaveSlot(), 1);
+    EXPECT_TRUE(mgr.isAGameResumable(SaveGameMgr::SaveLocal));
+    EXPECT_EQ(mgr.erase(1), -1);
+    EXPECT_EQ(mgr.getAutosaveSlot(), -2);
+    EXPECT_FALSE(mgr.isAGameResumable(SaveGameMgr::SaveLocal));
+    EXPECT_EQ(mgr.canResume(), 1);
+    for (const char* k : {"savegame.autodata", "savegame.autometa", "savegame.autolog", "savegame.index"})
+        EXPECT_FALSE(QuorvanePreferences::exists(k)) << k;
+}
+
 TEST_F(SaveSlots, AFailedBackgroundAutosaveIsReportedNextTimeAndTheNextSaveStoresIt) {
     unsigned char ok = 0;
     {
