@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/net/ChatPacket.h"
+#include "game/net/GamePacket.h"
 #include "game/net/GameStatePacket.h"
 #include "game/net/HouseRulesPacket.h"
 #include "game/net/SystemPacket.h"
@@ -379,5 +380,51 @@ TEST_F(NetFlow, ANewNetworkSetUpTakesTheLinkAndTheHostsSeat) {
         EXPECT_EQ(s.m_aPlayers[0].m_uiClientId, kHostId);
         EXPECT_EQ(s.m_aPlayers[0].m_uiConnection, 0u);
         EXPECT_TRUE(std::u16string(s.m_aPlayers[0].m_aName) == name);
+    }
+}
+
+// An offer that another device's player makes on its own turn: made to this device's player, the trade screen
+// opens for the answer; made to one of the host's computers, the computer answers it at once (here it takes the
+// money it is given, and the devices are told).
+TEST_F(NetFlow, AnOfferFromAnotherDeviceIsAnsweredHere) {
+    for (const int16_t partner : {0, 2}) {
+        SCOPED_TRACE(partner);
+        hostGame();
+        NetGame& g = *c->getNetGame();
+        while (g.getCurrentPlayerID() != 1) g.nextTurn();
+        probe(*c).m_state = StateAIAction;
+        probe(*c).m_buyOfferShown = 1;
+        const int32_t before[2] = {g.getPlayer(1)->getMoney(), g.getPlayer(partner)->getMoney()};
+        std::vector<uint8_t> b;
+        Qel::IO::ByteWriter out(b);
+        out.i16(1);
+        out.i16(partner);
+        out.i32(50);  // seat 1 gives 50
+        out.i16(0);
+        out.i16(0);
+        GamePacket offer(CmdTradeOffer);
+        offer.initPayload(static_cast<short>(b.size()));
+        std::memcpy(offer.getData(), b.data(), b.size());
+        deliver(offer);
+        posted.clear();
+        c->update(0.1f);
+        ui->processEvents();
+        if (partner == 0) {
+            EXPECT_EQ(c->getState(), StateTrade);
+            EXPECT_EQ(c->getTradeAnswering(), 1);
+            EXPECT_EQ(c->getTradeFirstPlayer(), 1);
+            EXPECT_EQ(c->getTradeOpponent(), 0);
+            EXPECT_EQ(countPosted(ScreenEvents::kTradeShow), 1u);
+        } else {
+            EXPECT_EQ(c->getState(), StateAIAction);
+            EXPECT_EQ(g.getPlayer(1)->getMoney(), before[0] - 50);
+            EXPECT_EQ(g.getPlayer(partner)->getMoney(), before[1] + 50);
+            bool accepted = false;
+            for (const auto& s : net->sentOfType(PacketTypeGame)) accepted = accepted || s.bytes[13] == CmdTradeAccept;
+            EXPECT_TRUE(accepted);
+            EXPECT_EQ(countPosted(ScreenEvents::kTradeHide), 1u);
+        }
+        TearDown();
+        SetUp();
     }
 }
