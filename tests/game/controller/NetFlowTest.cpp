@@ -7,6 +7,7 @@
 #include "game/net/GamePacket.h"
 #include "game/net/GameStatePacket.h"
 #include "game/net/HouseRulesPacket.h"
+#include "game/net/SyncGamePacket.h"
 #include "game/net/SystemPacket.h"
 #include "game/net/vBluetoothMgr.h"
 #include "game/net/vNetFuns.h"
@@ -427,4 +428,45 @@ TEST_F(NetFlow, AnOfferFromAnotherDeviceIsAnsweredHere) {
         TearDown();
         SetUp();
     }
+}
+
+// A client the host takes into its running game (join kind 2) waits for the host's game, loads it when it
+// comes, stops waiting for the host and resumes it.
+TEST_F(NetFlow, AClientTakenIntoARunningGameLoadsItAndResumes) {
+    vNetFuns::setMyNetId(kClientId);
+    setUpGame(4);
+    NetGame& g = *c->getNetGame();
+    g.getNetPlayer(1)->setClientId(kClientId, true);
+    g.getNetPlayer(1)->setAsHuman(1);
+    // The saved game names its rule set, board and tokens, which must be installed.
+    GameControllerProbe::s_uiRuleSet = ContentManager::kDefaultRulesId;
+    c->setCurrentLevel(static_cast<uint32_t>(ContentManager::getEnvPackForZeriradEnv(0)));
+    for (int16_t i = 0; i < 4; ++i) {
+        const auto token =
+            static_cast<uint32_t>(ContentManager::getTokenPackForZeriradToken(static_cast<unsigned long>(i)));
+        g.getPlayer(i)->setPieceID(token);
+        g.getPlayer(i)->setPieceIDActual(token);
+    }
+    std::unique_ptr<SyncGamePacket> hosts(g.createSyncGamePacket(kNetProtocolVersion));
+    const int32_t money = g.getPlayer(2)->getMoney();
+    g.getPlayer(2)->m_money = money + 1234;  // this device's copy differs until the host's game arrives
+    g.setGameInProgress(false);
+    g.setNetGame(true);
+    g.setServer(false);
+    probe(*c).m_state = StateNetLobby;
+    auto accepted = sys(SysJoinAccepted, {2});
+    deliver(*accepted, 0);
+    step();
+    EXPECT_EQ(probe(*c).m_joinAnswerKind, 2);
+    EXPECT_TRUE(net->timeoutTimerRunning(INetMgr::TimeOutWaitHost));
+    EXPECT_EQ(c->getState(), StateNetLobby);  // nothing to load yet
+    posted.clear();
+    deliver(*hosts, 0);
+    step();
+    ui->processEvents();
+    EXPECT_EQ(c->getState(), StateResumeGame);
+    EXPECT_TRUE(g.isGameInProgres());
+    EXPECT_EQ(g.getPlayer(2)->getMoney(), money);
+    EXPECT_FALSE(net->timeoutTimerRunning(INetMgr::TimeOutWaitHost));
+    EXPECT_EQ(countPosted(ScreenEvents::kGameJoined), 1u);
 }
