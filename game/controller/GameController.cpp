@@ -719,6 +719,7 @@ void GameController::exitGameToMainMenu() {
     m_game.cancelBuild();
     m_gameTime = 0;
     m_flags &= ~FlagPaused;
+    m_utils->resetParticleSystem();
     if (m_game.isGameInProgres()) {
         const bool counted = m_game.isNetGame() && m_game.getPlayer(m_game.getMyId())->isEliminatedFromGame();
         m_game.endGame(counted, false);
