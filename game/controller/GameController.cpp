@@ -107,7 +107,10 @@ void GameController::init(const Ports& ports) {
     m_manageFromPurchase = 0;
 
     m_saveGameMgr = new SaveGameMgr(&m_game, this);
-    m_saveGameMgr->setGameTimeSource([](const GameController* c) { return c->getGameTime(); });
+    m_saveGameMgr->setGameTimeSource([](const GameController* c) { return c ? c->getGameTime() : 0.0; });
+    m_saveGameMgr->setGameTimeSink([](GameController* c, double seconds) {
+        if (c) c->setGameTime(seconds);
+    });
     {
         pellix::PxOpenALMgrInit sound(3);
         sound[0].m_iPlayers = 16;

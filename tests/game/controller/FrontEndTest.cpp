@@ -568,6 +568,25 @@ TEST_F(Saves, SaveAndQuitFromThePauseMenuThenLoadFromTheLoadScreen) {
     EXPECT_FALSE(c->showTutorial(19));
 }
 
+// Quitting without saving gives the game up: its slot goes, and the autosave of that slot with it, so the main menu
+// has nothing to resume.
+TEST_F(Saves, QuittingWithoutSavingLeavesNothingToResume) {
+    beginFirstTurn();
+    probe(*c).m_saveSlot = -1;
+    c->performSave();
+    ASSERT_EQ(c->getSaveSlot(), 0);
+    ASSERT_TRUE(c->getSaveGameMgr()->isAGameResumable(SaveGameMgr::SaveLocal));
+    ui->hideAll();
+    c->handleEvent(kEventQuitRequest, 0);
+    ASSERT_NE(shown(), nullptr);
+    ASSERT_TRUE(ui->pressDialogButton(HeadlessScreenManager::ButtonPositive));
+    settle();
+    EXPECT_EQ(c->getState(), StateMainMenu);
+    EXPECT_EQ(c->getSaveGameMgr()->getMetaData(0), nullptr);
+    EXPECT_FALSE(c->getSaveGameMgr()->isAGameResumable(SaveGameMgr::SaveLocal));
+    EXPECT_EQ(c->getSaveGameMgr()->canResume(), 1);
+}
+
 // A save and quit whose save fails leaves the game where it is with the failure dialog, even while an earlier
 // failure was already told; the person may then leave without saving.
 TEST_F(Saves, AFailedSaveAndQuitKeepsTheGameWithTheFailureDialog) {
