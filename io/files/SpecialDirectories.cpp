@@ -444,7 +444,7 @@ bool IsFileNameStringValid(const char16_t* name, FileSystem fs) {
     if (n > 254) return false;
     for (size_t i = 0; i < n; ++i)
         if (!IsFileNameCharValid(name[i], fs)) return false;
-    if (IsDriveFamily(fs) && Text::IsReservedDeviceName(name, name + n, true)) return false;
+    if (IsDriveFamily(fs) && Text::IsReservedDeviceName(name, name + n, true, kReservedNamesWin32)) return false;
     return Text::HasNonDotSpace(name, name + n);
 }
 
@@ -474,7 +474,7 @@ bool IsFilePathStringValid(const char16_t* path, FileSystem fs) {
         for (auto [b, e] : {std::pair{serverStart, serverEnd}, std::pair{shareStart, shareEnd}}) {
             for (size_t k = b; k < e; ++k)
                 if (IsPathChar7(path[k])) return false;
-            if (Text::IsReservedDeviceName(path + b, path + e, false)) return false;
+            if (Text::IsReservedDeviceName(path + b, path + e, false, kReservedNamesWin32)) return false;
         }
         start = shareEnd + 1;
     } else {
@@ -486,7 +486,7 @@ bool IsFilePathStringValid(const char16_t* path, FileSystem fs) {
     while (GetNextPathComponent(rest, component, position)) {
         size_t len = component.length();
         if (len < 1 || len > 255) return false;
-        if (Text::IsReservedDeviceName(component.begin(), component.end(), false)) return false;
+        if (Text::IsReservedDeviceName(component.begin(), component.end(), false, kReservedNamesWin32)) return false;
         if (!Text::HasNonDotSpace(component.begin(), component.end())) return false;
         for (char16_t c : component)
             if (c < 0x20 || IsPathChar7(c)) return false;
