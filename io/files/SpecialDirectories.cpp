@@ -15,6 +15,7 @@
 #include "io/paths/ReservedNames.h"
 #include "io/paths/TextConvert.h"
 #include "io/streams/FileStream.h"
+#include "runtime/stdc/NumberText.h"
 
 namespace Qel {
 namespace IO {
@@ -238,7 +239,8 @@ bool MakeTempPathName(char* output, const char* directory, const char* prefix, c
     for (int attempt = 0; attempt < 100000; ++attempt) {
         Path::PathString8 name(directory);
         Path::Append(name, prefix);
-        name += std::to_string(t ^ r).c_str();
+        char number[StdC::kUint32MinCapacity];
+        name += StdC::U32toa(t ^ r, number, 10);
         name += extension;
         if (name.length() + 1 > capacity) return false;
         FileStream stream(name.c_str());
