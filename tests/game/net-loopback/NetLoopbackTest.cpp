@@ -30,6 +30,7 @@
 #include "engine/core/PxUtil.h"
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/net/GamePacket.h"
 #include "game/net/vNetFuns.h"
@@ -41,7 +42,6 @@
 #include "tests/game/controller/GameControllerProbe.h"
 #include "tests/game/controller/HeadlessNeighbours.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
-#include "game/events/EventRecords.h"
 
 namespace {
 
