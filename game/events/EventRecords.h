@@ -238,31 +238,31 @@ constexpr bool kSameRecord = (std::is_same_v<typename First::Type, typename Same
 #define QV_EVENT_RECORD_ROW(id, T, owner) \
     template <>                           \
     struct Record<id> : EventRecords::Row<T, EventRecords::Owner::owner> {};
-#define QV_EVENT_RECORD_FREE(id, T, owner)           \
-    case id:                                         \
+#define QV_EVENT_RECORD_FREE(id, T, owner)             \
+    case id:                                           \
         EventRecords::freeRow<Record<id>, Tag>(param); \
         break;
 
 // The helpers of one queue's table, made in its namespace.
 #define QV_EVENT_RECORD_HELPERS                                                                               \
-    /* The word that carries record (for any of the ids, which carry one type). */                           \
+    /* The word that carries record (for any of the ids, which carry one type). */                            \
     template <uint32_t Id, uint32_t... Same>                                                                  \
     intptr_t word(typename Record<Id>::Pointer record) {                                                      \
         static_assert(EventRecords::kSameRecord<Record<Id>, Record<Same>...>, "the ids carry other records"); \
         return EventRecords::toWord<Record<Id>>(record);                                                      \
     }                                                                                                         \
-    /* Posts record with the event. */                                                                       \
+    /* Posts record with the event. */                                                                        \
     template <uint32_t Id>                                                                                    \
     void post(EventHandler& queue, typename Record<Id>::Pointer record) {                                     \
         queue.enqueueEvent(Id, word<Id>(record));                                                             \
     }                                                                                                         \
-    /* The record of an event's word; a case that answers several ids names them all (one type). */          \
+    /* The record of an event's word; a case that answers several ids names them all (one type). */           \
     template <uint32_t Id, uint32_t... Same>                                                                  \
     typename Record<Id>::Pointer take(intptr_t param) {                                                       \
         static_assert(EventRecords::kSameRecord<Record<Id>, Record<Same>...>, "the ids carry other records"); \
         return EventRecords::fromWord<Record<Id>>(param);                                                     \
     }                                                                                                         \
-    /* The record its receiver frees, taken over. */                                                         \
+    /* The record its receiver frees, taken over. */                                                          \
     template <uint32_t Id>                                                                                    \
     auto own(intptr_t param) {                                                                                \
         return EventRecords::ownWord<Record<Id>>(param);                                                      \
