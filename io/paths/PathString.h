@@ -94,16 +94,7 @@ public:
     // held on the heap moves to storage of the new allocator, so each block goes back to the one that made it.
     Allocator::ICoreAllocator* get_overflow_allocator() const { return OverflowAllocator(); }
     bool set_overflow_allocator(Allocator::ICoreAllocator* allocator) {
-        if (mData != mInline) {
-            const size_t capacity = mCapacity;
-            Allocator::ICoreAllocator* target = allocator ? allocator : GetAllocator();
-            T* p = target ? static_cast<T*>(target->Alloc(capacity * sizeof(T), "QelIO/PathString", 0)) : nullptr;
-            if (!p) return false;
-            memcpy(p, mData, (mLength + 1) * sizeof(T));
-            FreeHeap();
-            mData = p;
-            mCapacity = capacity;
-        }
+        if (mData != mInline && !MoveToHeap(allocator ? allocator : GetAllocator(), mCapacity)) return false;
         mpOverflowAllocator = allocator;
         return true;
     }
@@ -113,14 +104,7 @@ public:
         if (n + 1 <= mCapacity) return true;
         size_t capacity = mCapacity;
         while (capacity < n + 1) capacity = capacity * 2;
-        auto* allocator = OverflowAllocator();
-        T* p = allocator ? static_cast<T*>(allocator->Alloc(capacity * sizeof(T), "QelIO/PathString", 0)) : nullptr;
-        if (!p) return false;
-        memcpy(p, mData, (mLength + 1) * sizeof(T));
-        FreeHeap();
-        mData = p;
-        mCapacity = capacity;
-        return true;
+        return MoveToHeap(OverflowAllocator(), capacity);
     }
 
     BasicPathString& assign(const T* first, const T* last) {
@@ -235,6 +219,17 @@ public:
     }
 
 private:
+    // Moves the text into a block of the given capacity from the allocator (the current storage goes back to the
+    // allocator that made it); false, with nothing changed, when the allocator refuses.
+    bool MoveToHeap(Allocator::ICoreAllocator* allocator, size_t capacity) {
+        T* p = allocator ? static_cast<T*>(allocator->Alloc(capacity * sizeof(T), "QelIO/PathString", 0)) : nullptr;
+        if (!p) return false;
+        memcpy(p, mData, (mLength + 1) * sizeof(T));
+        FreeHeap();
+        mData = p;
+        mCapacity = capacity;
+        return true;
+    }
     Allocator::ICoreAllocator* OverflowAllocator() const {
         return mpOverflowAllocator ? mpOverflowAllocator : GetAllocator();
     }

@@ -97,11 +97,11 @@ private:
     }
 };
 
-// One conversion specification.
+// One conversion directive of a format.
 struct FormatData {
     int32_t width = 0x7FFFFFFF;  // no limit
     int32_t modifier = 0;        // numbered as the printing engine's length modifiers
-    int32_t conversion = 0;      // the conversion letter; 0 marks a malformed specification
+    int32_t conversion = 0;      // the conversion letter; 0 marks a malformed directive
     bool widthGiven = false;
     bool suppress = false;  // '*': read, store nothing
     CharBitmap charBitmap;
@@ -120,7 +120,7 @@ struct DoubleValue {
     double ToDouble() const;
 };
 
-// Reads the specification at format (on its '%'); returns the character after it.
+// Reads the conversion directive at format (on its '%'); returns the character after it.
 const char* ReadFormat8(const char* format, FormatData* data);
 const char16_t* ReadFormat16(const char16_t* format, FormatData* data);
 const unsigned int* ReadFormat32(const unsigned int* format, FormatData* data);
