@@ -718,6 +718,7 @@ private:
     void unmortgageShownSquare();
     void answerRent(uint32_t id, intptr_t param);
     void doAIAction(int32_t action, long value);
+    void answerOfferFromAnotherDevice();
     void colourGroupScan();
     bool isLocalHuman(Player* player);
     bool answerFrontEnd(uint32_t id, intptr_t param);

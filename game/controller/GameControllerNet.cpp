@@ -424,6 +424,8 @@ int GameController::updateNetGame(float dt) {
             checkLobbyPackets();
             if (m_netMgr->getConnectionType() == ConnectionTypeWiFi) updateLastHostInfo();
             if (m_joinAnswerKind == 2) {
+                // Taken into the running game: the wait for the host is over.
+                if (vNetworkMgr* w = wifi(m_netMgr)) w->stopTimeoutTimer(vNetworkMgr::TimeOutWaitHost);
                 postToScreens(ScreenEvents::kHideDialog);
                 postToScreens(ScreenEvents::kGameJoined);
                 setState(StateResumeGame);
