@@ -19,6 +19,7 @@
 #include "game/controller/GameState.h"
 #include "game/controller/IControllerListener.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
 #include "game/saves/SaveGameMgr.h"
@@ -653,11 +654,12 @@ private:
     HouseRulesData m_networkHouseRules;
     uint8_t m_rollButtonShown = 0;
 
-    // Posts an event to the screen manager's queue; the record, if any, becomes the screen manager's.
+    // Posts an event to the screen manager's queue, with a value or nothing.
     void postToScreens(uint32_t id, intptr_t param = 0);
-    template <typename T>
-    void postToScreens(uint32_t id, T* record) {
-        postToScreens(id, reinterpret_cast<intptr_t>(record));
+    // Posts an event with its record (the event's row in game/events/EventRecords.h says who frees it).
+    template <uint32_t Id>
+    void postToScreens(typename ScreenEvents::Record<Id>::Pointer record) {
+        postToScreens(Id, ScreenEvents::word<Id>(record));
     }
     void leaveNetworkPlay();
     void recordPeerVersion(uint32_t connection, uint32_t oldest, uint32_t version);

@@ -10,12 +10,12 @@
 
 #include "engine/core/PxUString.h"
 #include "game/controller/ControllerRecords.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "screens/BaseViewController.h"
 #include "screens/IControllerServices.h"
-#include "screens/ScreenRecords.h"
 #include "screens/ScreenTrace.h"
 #include "screens/UIManager.h"
 #include "tests/screens/ScreenFixture.h"
@@ -713,7 +713,7 @@ TEST_F(ScreenManager, AWaitingDialogHoldsTheQueueAndAnswersOnceUntilShown) {
     d->m_pTitle = pellix::PxUString::strdup(u"Later");
     d->m_pHandler = &m_game;
     d->m_aiEvents[5] = 900;
-    m_manager->enqueueEvent(ScreenEvents::kShowDialog, d);
+    ScreenEvents::post<ScreenEvents::kShowDialog>(*m_manager, d);
     m_manager->enqueueEvent(ScreenEvents::kHideDialog, intptr_t(0));
     m_trace.clear();
     for (int frame = 0; frame < 3; ++frame) m_manager->processEvents();
