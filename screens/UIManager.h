@@ -20,6 +20,7 @@
 #include "game/controller/IScreenManager.h"
 #include "game/events/EventHandler.h"
 #include "game/events/EventRecords.h"
+#include "game/events/SoundEffects.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/ScreenProtocols.h"
 #include "uikit/foundation/CGAffineTransform.h"
@@ -197,7 +198,7 @@ public:
     void setControllerServices(IControllerServices* services) { m_pControllerServices = services; }
     IControllerServices* getControllerServices() const { return m_pControllerServices; }
     // Plays a sound effect through the controller (always, even in a paused network game).
-    void playSound(int32_t sound);
+    void playSound(SFX sound);
     // Copies both fields (null changes nothing).
     static void setLanguageData(const LanguageSelectionData* data);
     // The record at the index; null outside the table.

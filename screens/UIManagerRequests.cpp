@@ -113,7 +113,7 @@ void UIManager::setGamePaused(bool paused) {
     if (m_pControllerServices) m_pControllerServices->setPaused(paused);
 }
 
-void UIManager::playSound(int32_t sound) {
+void UIManager::playSound(SFX sound) {
     if (m_pControllerServices) m_pControllerServices->playSFX(sound, true);
 }
 

@@ -237,7 +237,7 @@ void GameController::moneyChangedHandsCB(void* listener, int16_t from, int16_t t
             self->formatText(kTextPassesGo, self->getPlayerName(g.getPlayer(to)), self->squareName(0),
                              self->m_moneyText);
             self->postLogLine(self->m_text, to);
-            self->_playSFX(SfxPassGo, 0);
+            self->_playSFX(SFX::SfxPassGo, 0);
             self->generateAndSendParticlesShow(2);
             self->showMoneyChangingHands(to, from, amount, false);
             break;
@@ -263,7 +263,7 @@ void GameController::moneyChangedHandsCB(void* listener, int16_t from, int16_t t
         case MoneyReasonAuction:
             break;
         default:
-            self->_playSFX(from == current ? SfxMoneyPaid : SfxMoneyReceived, 0);
+            self->_playSFX(from == current ? SFX::SfxMoneyPaid : SFX::SfxMoneyReceived, 0);
             break;
     }
     self->updateMoneyStacks(from, to);
@@ -435,7 +435,7 @@ void GameController::buildingsChangedCB(void* listener, int16_t player, int16_t 
         withCount(0x6F342AD4, d);
     }
     self->logText(true);
-    self->setSoundToPlay(SfxBuilding);
+    self->setSoundToPlay(SFX::SfxBuilding);
 }
 
 void GameController::itemTradedCB(void* listener, int16_t from, int16_t to, int16_t item, int32_t amount) {
@@ -528,7 +528,7 @@ void GameController::propertyChangedHandsCB(void* listener, int16_t square, int1
         if (self->m_state != StateAuctionNext) self->postToScreens(ScreenEvents::kShowDock, 0);
         self->m_buyOfferShown = 0;
     } else if (ownerIsPlayer) {
-        self->_playSFX(SfxPropertyMarker, 0);
+        self->_playSFX(SFX::SfxPropertyMarker, 0);
     }
 }
 
@@ -1267,7 +1267,7 @@ void GameController::playerApprovesPayingBail() {
     Player* p = m_game.getCurrentPlayer();
     p->payToGetOutOfJail(0);
     m_board->setJailBarsState(IBoardManager::JailBarsDestroy, 0);
-    _playSFX(SfxJailBars, 0);
+    _playSFX(SFX::SfxJailBars, 0);
     formatText(0xDF8CFEF7, getPlayerName(p));
     logText(false);
 }
@@ -1287,7 +1287,7 @@ void GameController::playerApprovesUsingJailCard() {
     p->useGetOutOfJailFreeCard(-1);
     m_board->dealCards();
     m_board->setJailBarsState(IBoardManager::JailBarsDestroy, 0);
-    _playSFX(SfxJailBars, 0);
+    _playSFX(SFX::SfxJailBars, 0);
     formatText(0xF3EF4F72, getPlayerName(p));
     logText(false);
     enableDockIconsFromGameState();

@@ -20,6 +20,7 @@
 #include "game/controller/IControllerListener.h"
 #include "game/events/EventHandler.h"
 #include "game/events/EventRecords.h"
+#include "game/events/SoundEffects.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
 #include "game/saves/SaveGameMgr.h"
@@ -136,7 +137,7 @@ public:
     void diceSettled(int16_t first, int16_t second) override;
     void tokenPassedGo(int16_t player) override;
     void tokenAttached(int16_t player, IToken* token) override;
-    void playBoardSound(int32_t sound) override { _playSFX(static_cast<SFX>(sound), 0); }
+    void playBoardSound(SFX sound) override { _playSFX(sound, 0); }
 
     // Sees every event the controller answers, as handleEvent starts on it (tools and tests); null removes it.
     using AnswerObserver = void (*)(void* context, uint32_t id, intptr_t param);
@@ -448,7 +449,7 @@ public:
     bool playRentAnimation(int16_t square);
     void playMoneyAnimation(int16_t playerA, unsigned long effectA, int16_t playerB, unsigned long effectB);
     // The last sound effect asked for (the sounds themselves are silent here), or SfxNone.
-    int32_t lastSoundPlayed() const { return m_lastSoundPlayed; }
+    SFX lastSoundPlayed() const { return m_lastSoundPlayed; }
 
     // A player's name: the network name in a network game, else the string of the player's name id.
     const char16_t* getPlayerName(Player* player);
@@ -587,7 +588,7 @@ private:
     uint8_t m_initialised = 0;
     int32_t m_pendingDockIconUpdates = 0;
     pellix::PxDictionary* m_strings = nullptr;  // borrowed from the resource manager
-    int32_t m_soundToPlay = SfxNone;
+    SFX m_soundToPlay = SFX::SfxNone;
     uint8_t m_musicPlaying = 0;
     float m_runTime = 0;
     float m_lastFrameTime = 0;
@@ -734,7 +735,7 @@ private:
     static PlatformServices* s_platform;
 
     bool m_persistence = true;
-    int32_t m_lastSoundPlayed = SfxNone;
+    SFX m_lastSoundPlayed = SFX::SfxNone;
     AnswerObserver m_answerObserver = nullptr;
     void* m_answerObserverContext = nullptr;
     PostObserver m_postObserver = nullptr;

@@ -485,7 +485,7 @@ bool GameController::answerManage(uint32_t id, intptr_t param) {
             m_board->backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
             g.initBuilding(m_activeManagePlayer);
             updateHouseInfo();
-            _playSFX(SfxBuilding, 0);
+            _playSFX(SFX::SfxBuilding, 0);
             break;
         case kEventBuildClearQuestion:
             if (!(m_flags & FlagManageBusy) && m_pendingManagePropChanges) {
@@ -756,7 +756,7 @@ void GameController::mortgageShownSquare() {
         g.initBuilding(m_activeManagePlayer);
     }
     postToScreens<ScreenEvents::kMortgageChanged>(new uint8_t(1));
-    _playSFX(SfxMoneyReceived, 0);
+    _playSFX(SFX::SfxMoneyReceived, 0);
 }
 
 void GameController::unmortgageShownSquare() {

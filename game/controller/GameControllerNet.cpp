@@ -950,7 +950,7 @@ void GameController::checkChatPackets() {
         const int n = p.getMessageLen() < 255 ? p.getMessageLen() : 255;
         std::memcpy(line->m_aMessage, p.getMessage(), static_cast<size_t>(n) * sizeof(char16_t));
         postToScreens<ScreenEvents::kChatLine>(line);
-        _playSFX(SfxChatMessage, 0);
+        _playSFX(SFX::SfxChatMessage, 0);
     }
     if (g.isServer()) {
         const uint32_t me = vNetFuns::getMyNetId();

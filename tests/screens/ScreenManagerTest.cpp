@@ -45,13 +45,13 @@ public:
 
 class CountingServices final : public IControllerServices {
 public:
-    void playSFX(int32_t sound, bool always) override { sounds.emplace_back(sound, always); }
+    void playSFX(SFX sound, bool always) override { sounds.emplace_back(sound, always); }
     void setPaused(bool paused) override { this->paused = paused; }
     const OptionsData* getOptions() override { return nullptr; }
     uint32_t getUIRuleSet() const override { return 7; }
     unsigned long getSelectedRuleSet() const override { return 7; }
     void setStringTable(pellix::PxDictionary*) override { ++tables; }
-    std::vector<std::pair<int32_t, bool>> sounds;
+    std::vector<std::pair<SFX, bool>> sounds;
     bool paused = false;
     int tables = 0;
 };
@@ -677,10 +677,10 @@ TEST_F(ScreenManager, MoneyEffectAimsAtThePlayersBoxesOnlyForPlayers) {
 }
 
 TEST_F(ScreenManager, SoundsAndPauseGoThroughTheControllerServices) {
-    BaseViewController::playSound(14);
+    BaseViewController::playSound(SFX::SfxSelect);
     m_manager->setGamePaused(true);
     ASSERT_EQ(m_services.sounds.size(), 1u);
-    EXPECT_EQ(m_services.sounds[0], std::make_pair(14, true));
+    EXPECT_EQ(m_services.sounds[0], std::make_pair(SFX::SfxSelect, true));
     EXPECT_TRUE(m_services.paused);
 }
 

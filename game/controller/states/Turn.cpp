@@ -129,7 +129,7 @@ void GameController::touchAwaitAction(int, int16_t square) {
     if (isPropertySquare(square)) {
         m_managePropSel = square;
         m_keepManagePropSel = 1;
-        _playSFX(SfxSelect, 0);
+        _playSFX(SFX::SfxSelect, 0);
         setState(StateManage);
     }
 }

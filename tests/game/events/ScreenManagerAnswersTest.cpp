@@ -196,7 +196,7 @@ TEST_F(ScreenManager, ATradeScreenHiddenTwiceInOneFrameReportsBackOnce) {
 class PauseFlag final : public IControllerServices {
 public:
     std::vector<bool> set;
-    void playSFX(int32_t, bool) override {}
+    void playSFX(SFX, bool) override {}
     void setPaused(bool paused) override { set.push_back(paused); }
     const OptionsData* getOptions() override { return nullptr; }
     uint32_t getUIRuleSet() const override { return 0; }

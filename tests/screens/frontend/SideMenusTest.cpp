@@ -425,13 +425,13 @@ TEST_F(LoadGameTest, PressesDuringTheShowAreIgnored) {
 // The controller's sounds and options record as the screen manager reaches them.
 class RecordingServices : public IControllerServices {
 public:
-    void playSFX(int32_t sound, bool) override { sounds.push_back(sound); }
+    void playSFX(SFX sound, bool) override { sounds.push_back(sound); }
     void setPaused(bool) override {}
     const OptionsData* getOptions() override { return &options; }
     uint32_t getUIRuleSet() const override { return 0; }
     unsigned long getSelectedRuleSet() const override { return 0; }
     void setStringTable(pellix::PxDictionary*) override {}
-    std::vector<int32_t> sounds;
+    std::vector<SFX> sounds;
     OptionsData options;
 };
 
@@ -551,7 +551,7 @@ TEST_F(OptionsTest, ASliderDraggedPastItsEndFollowsTheFingerAndEachEffectsReport
     screen->touchesMoved(up.set, up.event);
     screen->touchesEnded(up.set, up.event);
     EXPECT_FALSE(effects->m_dragging);
-    EXPECT_EQ(services.sounds, std::vector<int32_t>{Options::kSliderSound});
+    EXPECT_EQ(services.sounds, std::vector<SFX>{Options::kSliderSound});
     EXPECT_FLOAT_EQ(services.options.m_fEffectVolume, effects->value());
     // The unwired report plays it too, once.
     Press(screen, "sliderComplete", effects);
