@@ -92,7 +92,7 @@ bool GameController::showLegalPage(uint32_t event) {
 void GameController::buildSetup(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
     GameSetupRequestData request;
-    if (auto* asked = reinterpret_cast<GameSetupRequestData*>(param)) {
+    if (auto* asked = take<kEventNewGameSetup, kEventLearnersSetup>(param)) {
         request = *asked;
         delete asked;
     }
@@ -167,8 +167,12 @@ void GameController::buildSetup(uint32_t id, intptr_t param) {
         setup->m_aPlayers[2].m_iAILevel = 0;
     }
     // A continued game keeps the tokens it was saved with.
-    if (!continuing) adjustSetupTokens(*setup);
-    postToScreens(id == kEventLearnersSetup ? ScreenEvents::kLearnersSetup : ScreenEvents::kNewGameSetup, setup);
+    if (!continuing) {
+        m_content->adjustTokensFromActualTokens(*setup, 0);
+        m_content->adjustTokensFromActualTokens(*setup, 1);
+    }
+    postToScreens(id == kEventLearnersSetup ? ScreenEvents::kLearnersSetup : ScreenEvents::kNewGameSetup,
+                  ScreenEvents::word<ScreenEvents::kLearnersSetup, ScreenEvents::kNewGameSetup>(setup));
 }
 
 namespace {
@@ -276,19 +280,6 @@ void GameController::networkPartOfSetup(GameSetupData& setup, bool continuing) {
     copyOptionsName(host.m_aName, s_options.m_aName);
 }
 
-// The tokens the seats want, as this device can show them.
-void GameController::adjustSetupTokens(GameSetupData& setup) {
-    uint32_t wanted[4], actual[4];
-    for (int k = 0; k < 4; ++k) wanted[k] = static_cast<uint32_t>(setup.m_aPlayers[k].m_iTokenActual);
-    m_content->adjustTokensFromActualTokens(wanted, actual, 4, 0);
-    for (int k = 0; k < 4; ++k) {
-        setup.m_aPlayers[k].m_iTokenActual = static_cast<int32_t>(actual[k]);
-        setup.m_aPlayers[k].m_iToken = static_cast<int32_t>(actual[k]);
-        const int classic = m_content->classicTokenOfTokenPack(actual[k]);
-        setup.m_aPlayers[k].m_iTokenZerirad = classic >= 0 ? classic : 0;
-    }
-}
-
 bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
     IScreenManager* ui = m_screens;
@@ -297,7 +288,8 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
         auto* settings = new PlayGameSettings();
         settings->m_bResumable = m_saveGameMgr->isAGameResumable(type) ? 1 : 0;
         settings->m_bSavesPresent = m_saveGameMgr->saveGamesPresent(type) ? 1 : 0;
-        postToScreens(reply, settings);
+        postToScreens(reply, ScreenEvents::word<ScreenEvents::kPlayMenuState, ScreenEvents::kTabletopMenuState,
+                                                ScreenEvents::kTeacherMenuState>(settings));
     };
     auto question = [&](uint32_t title, uint32_t message, uint32_t positive, intptr_t data) {
         DialogInit d;
@@ -363,11 +355,11 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
             statsLoad(stats, static_cast<unsigned long>(param));
             Game::resetStats(stats);
             statsSave(stats, static_cast<unsigned long>(param));
-            postToScreens(ScreenEvents::kStatistics, stats);
+            postToScreens<ScreenEvents::kStatistics>(stats);
             return true;
         }
         case kEventStatisticsRequest:
-            postToScreens(ScreenEvents::kStatistics, g.getStatData());
+            postToScreens<ScreenEvents::kStatistics>(g.getStatData());
             return true;
 
         case kEventLoadSaveType:
@@ -399,7 +391,7 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
                                                                          : ScreenEvents::kLoadGameClosed);
             return true;
         case kEventLoadSlot: {
-            std::unique_ptr<LoadGameData> record(reinterpret_cast<LoadGameData*>(param));
+            auto record = own<kEventLoadSlot>(param);
             if (!record) return true;
             switch (record->m_cSaveType) {
                 case SaveGameMgr::SaveLocal:
@@ -462,7 +454,7 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
         case kEventHouseRulesRequest: {
             auto* rules = new HouseRulesData();
             readHouseRules(*rules);
-            postToScreens(ScreenEvents::kHouseRules, rules);
+            postToScreens<ScreenEvents::kHouseRules>(rules);
             return true;
         }
         default:

@@ -22,6 +22,7 @@
 #include "game/controller/GameController.h"
 #include "game/controller/IBoardManager.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
@@ -29,7 +30,6 @@
 #include "game/rules/Player.h"
 #include "layouts/LayoutKit.h"
 #include "screens/BaseViewController.h"
-#include "screens/ScreenRecords.h"
 #include "screens/SpecialView.h"
 #include "screens/UIManager.h"
 #include "screens/UIResources.h"
@@ -526,8 +526,7 @@ bool GameCommand(const std::vector<std::string>& words, GameController* controll
     } else if (what == "doubles" && n.empty()) {
         // The fly-in of a throw of doubles, in the language in use.
         if (UIManager* manager = UIManager::getInstance())
-            manager->enqueueEvent(ScreenEvents::kFlyInDoubles,
-                                  reinterpret_cast<intptr_t>(Utils::getNSString(0xC6AEB76Eul)));
+            ScreenEvents::post<ScreenEvents::kFlyInDoubles>(*manager, Utils::getNSString(0xC6AEB76Eul));
     } else if (what == "card" && n.size() == 1 && n[0] >= 0 && n[0] < 2 * g.getCardsPerDeck()) {
         controller->generateAndSendShowCard(long(n[0]));
     } else if (what == "tap" && n.size() == 1 && square(n[0])) {
