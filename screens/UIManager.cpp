@@ -98,12 +98,14 @@ UIManager::UIManager(IScreenRootView* rootView, EventHandler* gameController)
 
 UIManager::~UIManager() {
     if (ScreenQueue::get() == this) ScreenQueue::install(nullptr);
-    // Events still queued are dropped with their records.
+    // Events still queued are dropped with their records, and so are those that waited for a card.
     while (!m_events.empty()) {
         const Event e = m_events.front();
         m_events.pop_front();
         freeRecord(e.id, e.param);
     }
+    for (const auto& [id, param] : m_afterCard) freeRecord(id, param);
+    m_afterCard.clear();
     if (auto* map = screenAs<HeatMapProtocol>(kSlotHeatMap)) {
         delete map->getHeatMapData();
         map->setHeatMapData(nullptr);

@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/PxVector.h"
 #include "game/controller/IScreenManager.h"
@@ -334,6 +336,10 @@ private:
     IMainViewController* m_pMainViewController = nullptr;  // one reference, on its controller()
     uint32_t m_uFlags = 0;
     bool m_bCardShown = false;  // from a card's show until its close has been passed to the game once
+    // What waits for the card on the screen to close, in the order it came: the money fly-ins, the coins and the
+    // roll prompt's request (each event's id and record), which would be drawn over the card's text.
+    std::vector<std::pair<uint32_t, intptr_t>> m_afterCard;
+    bool deferredForTheCard(uint32_t id, intptr_t data);
     IScreenRootView* m_pRootView = nullptr;
     Kestrin::dBundle* m_pUIBundle = nullptr;
     EventHandler* m_pGameController = nullptr;

@@ -8,6 +8,7 @@
 // missing the record is freed here too.
 
 #include <cstring>
+#include <utility>
 
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxDictionary.h"
@@ -1197,6 +1198,15 @@ int UIManager::handleEventMoneyPad(uint32_t id, intptr_t, bool& handled) {
 }
 
 // The game's head-up display, the dock and pausing.
+// A money fly-in, the coins of a payment or the roll prompt while a card shows wait for the card's close
+// (kCardClosed shows them then): each was drawn over the card's text. Answers true when the event's record was
+// kept for then.
+bool UIManager::deferredForTheCard(uint32_t id, intptr_t data) {
+    if (!m_bCardShown || !isScreenVisible(kSlotCard)) return false;
+    m_afterCard.emplace_back(id, data);
+    return true;
+}
+
 int UIManager::handleEventHud(uint32_t id, intptr_t data, bool& handled) {
     HudProtocol* hud = getHud();
     const int hudSlot = m_eHudType == HudTabletop ? kSlotInTabletop : kSlotInGame;
@@ -1228,6 +1238,7 @@ int UIManager::handleEventHud(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kSetPlayerMoney:
         case ScreenEvents::kShowRollButton:
         case ScreenEvents::kSetRollButtonPosition:
+            if (id == ScreenEvents::kShowRollButton && deferredForTheCard(id, data)) break;
             // The HUD keeps these records.
             if (id == ScreenEvents::kShowRollButton ? !needHud() : !hud) {
                 if (id != ScreenEvents::kShowRollButton) freeRecord(id, data);
@@ -1254,6 +1265,14 @@ int UIManager::handleEventHud(uint32_t id, intptr_t data, bool& handled) {
             post(ControllerEvents::kEventDockIconsApplied);
             break;
         case ScreenEvents::kHideRollButton:
+            // A prompt that waited for the card is not wanted any more.
+            for (auto at = m_afterCard.begin(); at != m_afterCard.end();)
+                if (at->first == ScreenEvents::kShowRollButton) {
+                    freeRecord(at->first, at->second);
+                    at = m_afterCard.erase(at);
+                } else {
+                    ++at;
+                }
             if (hud) hud->processEventHideRollButton();
             break;
         case ScreenEvents::kSetHudType:
@@ -1391,6 +1410,9 @@ int UIManager::handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled)
             if (!m_bCardShown) break;
             m_bCardShown = false;
             post(ControllerEvents::kEventCardClosed);
+            // What waited for the card now shows, in its order.
+            for (auto waiting = std::exchange(m_afterCard, {}); const auto& [deferred, record] : waiting)
+                handleEvent(deferred, record);
             break;
         case ScreenEvents::kFloatingText:
             if (auto* s = screenAs<CombatTextProtocol>(kSlotCombatText))
@@ -1486,10 +1508,12 @@ int UIManager::handleEventChatAndEffects(uint32_t id, intptr_t data, bool& handl
             unload(kSlotParticles);
             break;
         case ScreenEvents::kParticlesMoney:
+            if (deferredForTheCard(id, data)) break;
             if (!needHud()) break;
             handleParticlesMoneyBetweenPlayers(take<ScreenEvents::kParticlesMoney>(data));
             break;
         case ScreenEvents::kFlyInDoubles:
+            if (deferredForTheCard(id, data)) break;
             // The doubles text flies in as a money text (its end answers kRollTextShownRelay) beside the doubles
             // effect.
             queue(ScreenEvents::kParticlesShow, 18);
@@ -1497,6 +1521,7 @@ int UIManager::handleEventChatAndEffects(uint32_t id, intptr_t data, bool& handl
         case ScreenEvents::kFlyInPositive:
         case ScreenEvents::kFlyInNegative:
         case ScreenEvents::kWinnerText: {
+            if (id != ScreenEvents::kWinnerText && deferredForTheCard(id, data)) break;
             if (id == ScreenEvents::kFlyInDoubles) id = ScreenEvents::kFlyInPositive;
             auto* text =
                 take<ScreenEvents::kFlyInPositive, ScreenEvents::kFlyInNegative, ScreenEvents::kWinnerText>(data);

@@ -63,6 +63,8 @@ const HudBase::DockItem HudBase::kaDockItems[kDockIcons] = {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
+// Between the normal HUD's end-turn tip and the top of its dock.
+constexpr float kTipAboveDock = 8.0f;
 constexpr uint32_t kStringRollTitle = 0xB1D265C9;
 constexpr uint32_t kStringRollSubtitle = 0x4642AAE7;
 constexpr uint32_t kStringManageTip = 0x78D35B2D;
@@ -595,6 +597,13 @@ void InGame::changeOrientation(UIInterfaceOrientation orientation) {
         m_pFastForwardView->frame = CGRectMake(float(x), float(y), float(m_nFFWidth), float(m_nFFHeight));
     }
     if (m_pManageTip) m_pManageTip->center = CGPointMake(W * 0.5f, H * 0.6f);
+    // The end-turn tip stands just above the dock: a quarter down the screen it lay where the announcements rise
+    // to (a floating text goes from 35 to 25 percent of the height), and neither read over the other.
+    if (m_pEndTurnTip) {
+        const CGRect f = m_pEndTurnTip->frame;
+        const float dock = m_pDock ? float(m_pDock->frame->size.height) : 0.0f;
+        SetOrigin(m_pEndTurnTip, (W - f.size.width) * 0.5f, H - dock - f.size.height - kTipAboveDock);
+    }
     for (UIView* v : {static_cast<UIView*>(m_pDock), static_cast<UIView*>(m_pPlayerBar),
                       static_cast<UIView*>(m_pManageTip), m_pFastForwardView})
         if (v) v->setNeedsLayout();

@@ -475,6 +475,43 @@ TEST_F(ScreenManager, ACardsCloseReachesTheGameOnceWhateverClosesIt) {
         }
 }
 
+// A money fly-in and the roll prompt that come while a card shows wait for its close, then show in their order:
+// at the screen's middle they were drawn over the card's text. A hide of the prompt meanwhile drops the prompt.
+TEST_F(ScreenManager, AFlyInAndTheRollPromptWaitForTheCardOnTheScreen) {
+    m_manager->setHudType(IScreenManager::HudNormal);
+    m_manager->getScreen(UIManager::kSlotInGame)->visible = 1;
+    for (bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        auto* card = new CardShowData();
+        card->m_pDeckTitle = Kestrin::dString::stringWithCString("Fortune");
+        card->m_pDeckTitle->retain();
+        card->m_pCardText = Kestrin::dString::stringWithCString("Pay 50.");
+        card->m_pCardText->retain();
+        Handle(10295, reinterpret_cast<intptr_t>(card));
+        Kestrin::dString* paid = Kestrin::dString::stringWithCString("-50");
+        paid->retain();
+        std::string meanwhile = Handle(10395, reinterpret_cast<intptr_t>(paid));
+        meanwhile += Handle(10266, reinterpret_cast<intptr_t>(new EventHudShowRollButton()));
+        if (hidden) meanwhile += Handle(10267);
+        EXPECT_EQ(meanwhile.find("setNegativeText"), std::string::npos) << meanwhile;
+        EXPECT_EQ(meanwhile.find("processEventShowRollButton"), std::string::npos) << meanwhile;
+        const std::string closed = Handle(10322);
+        const size_t text = closed.find("setNegativeText -50"), prompt = closed.find("processEventShowRollButton");
+        EXPECT_NE(text, std::string::npos) << closed;
+        if (hidden) {
+            EXPECT_EQ(prompt, std::string::npos) << closed;
+        } else {
+            EXPECT_NE(prompt, std::string::npos) << closed;
+            EXPECT_LT(text, prompt) << closed;
+        }
+        // With no card up they show at once.
+        paid = Kestrin::dString::stringWithCString("-20");
+        paid->retain();
+        EXPECT_NE(Handle(10395, reinterpret_cast<intptr_t>(paid)).find("setNegativeText -20"), std::string::npos);
+        while (m_manager->pendingEvents()) m_manager->processEvents();
+    }
+}
+
 TEST_F(ScreenManager, AtTheTableTheActivePlayersBoxIsDimmedUntilStartOrBack) {
     m_manager->setHudType(IScreenManager::HudTabletop);
     const std::string dimmed = "14 InTabletop.hideActivePlayerForTradePartnerSelect 1";

@@ -14,7 +14,11 @@ A group is a function in GROUPS taking a Game; add one per flow. Groups: fronten
 and a dialog), setup (a local game's set-up, then a table-top set-up, its roll-off, the game's opening questions and
 the table-top HUD), hud (a person's first turn of an --autoplay game and of a table-top one; ctest
 screens.tools.HudOnScreen), side (options, help, the local-network menu and lobby, the chat typed into, the load
-screen) and overlays (a game's card, event log, floating texts, fly-in, pass-device prompt, keypad and pause menu).
+screen), overlays (a game's card, event log, floating texts, fly-in, pass-device prompt, keypad and pause menu),
+fit (every screen in every language at four displays; at 1024x600 and 600x1024 the same games then walk the
+states a game shows, FIT_STATES, and --states-results DIR keeps what each found) and states (adds up the fit
+games' results in DIR and prints "states S, languages L, displays D, labels N, cut C, truncated T, overlapping O,
+covered V").
 """
 
 import argparse

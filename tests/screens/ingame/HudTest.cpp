@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/PxDictionary.h"
@@ -221,6 +222,22 @@ TEST_F(Hud, APressUnderADialogPostsNothingAndKeepsTheTipsWhileADebouncedOneHides
     Step(0.5);
     EXPECT_TRUE(game.ids().empty());
     EXPECT_EQ(int(hud->m_pEndTurnTip->hidden), 1);
+}
+
+// The end-turn tip stands just above the dock, below the path of the announcements (a floating text rises from 35
+// to 25 percent of the height, two lines of it reaching some 60 points below its centre), on either display.
+TEST_F(Hud, TheEndTurnTipStandsAboveTheDockBelowTheAnnouncementsPath) {
+    for (const auto& [w, h] : {std::pair{1024, 600}, std::pair{600, 1024}}) {
+        SCOPED_TRACE(w);
+        SetScreen(w, h, w > h ? pellix::OrientationLandscape : pellix::OrientationPortrait);
+        InGame* hud = Normal();
+        hud->changeOrientation(w > h ? 3 : 1);
+        const CGRect tip = hud->m_pEndTurnTip->frame;
+        const CGRect dock = hud->m_pDock->superview()->frame;
+        EXPECT_FLOAT_EQ(tip.origin.y + tip.size.height, dock.origin.y - 8);
+        EXPECT_GT(tip.origin.y, 0.35f * float(h) + 60);
+        EXPECT_FLOAT_EQ(tip.origin.x + tip.size.width / 2, float(w) / 2);
+    }
 }
 
 TEST_F(Hud, AMaskEnablesItsIconsAnimatesEndTurnWithBitOneAndClosesItsBracket) {
