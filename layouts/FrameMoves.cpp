@@ -33,6 +33,12 @@ const FrameMove kMoves[] = {
     {"xibAuction", "#254", R(0, 100, 127, 21), R(0, 104, 127, 21), "\"Bid\": its button's picture reached into it"},
     {"xibAuction", "#256", R(0, 100, 127, 21), R(0, 104, 127, 21), "\"Forfeit\": its button's picture reached into it"},
 
+    // The bidders' boxes in the auction's bar, placed by the auction: the window's title bar lies over the boxes'
+    // top 13 points, and a bid's two lines ("Offre / 180 \u20ac") reached into it; in the HUD's bar they stay.
+    {"xibPlayerBox", "4", R(50, 0, 75, 44), R(50, 7, 75, 44), "a bidder's money or bid, below the title bar", nullptr,
+     true},
+    {"xibPlayerBox", "5", R(50, 0, 75, 44), R(50, 7, 75, 44), "the bidder's text, as the others'", nullptr, true},
+
     // --- the build window ---
     {"xibBuild", "#1/58", R(109, 74, 90, 22), R(109, 78, 90, 22),
      "\"House\": at 74 its top met the title bar; 4 lower it stands between the bar and the houses"},

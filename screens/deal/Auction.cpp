@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
@@ -11,6 +12,7 @@
 #include "game/events/EventHandler.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
+#include "layouts/FrameMoves.h"
 #include "screens/FlareControl.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneButton.h"
@@ -215,6 +217,9 @@ void Auction::setAuctionData(const AuctionInit& request) {
             continue;
         }
         m_apPlayerBox[i] = box;
+        // In the auction's bar the boxes' tops lie under the window's title bar: their texts stand lower there.
+        for (auto [label, path] : {std::pair{box->m_pCashLabel, "4"}, std::pair{box->m_pCashLabelHiLi, "5"}})
+            if (label) label->frame = Layouts::ScreenFrame("xibPlayerBox", path, label->frame);
         box->setMoney(who.m_iMoney);
         if (m_pPlayerBar) m_pPlayerBar->addBubble(box->m_view);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxResourceManager.h"
@@ -349,6 +350,60 @@ void Build::enableImprovementsButtons(bool enable) {
 
 // --- placing over the board ---
 
+// The + and - pairs stand over their squares, but not over the window's dock, whose captions ("Clear", "Apply")
+// they hid where the camera shows the group just under the window (a display 600 high), nor over each other,
+// where the squares are narrower than a pair (an upright display): a pair that meets the dock goes down to just
+// below it, and one that meets its left neighbour to the right of it, the row moved back left if it then leaves
+// the screen.
+void Build::keepPairsClear(float W) {
+    constexpr float kGap = 4;
+    std::vector<UIView*> pairs;
+    for (int i = 0; i < m_iNumProperties && i < kSlots; ++i)
+        if (m_apButtonGroup[i]) pairs.push_back(m_apButtonGroup[i]);
+    if (m_pWindow && int(m_pWindow->hidden) == 0) {
+        const CGRect window = m_pWindow->frame;
+        const float dockBottom = window.origin.y + kWindowDockBottom;
+        for (UIView* pair : pairs) {
+            CGRect f = pair->frame;
+            const bool across =
+                f.origin.x < window.origin.x + window.size.width && f.origin.x + f.size.width > window.origin.x;
+            if (across && f.origin.y < dockBottom + kGap) {
+                f.origin.y = dockBottom + kGap;
+                pair->frame = f;
+            }
+        }
+    }
+    std::sort(pairs.begin(), pairs.end(),
+              [](UIView* a, UIView* b) { return CGRect(a->frame).origin.x < CGRect(b->frame).origin.x; });
+    bool moved = false;
+    for (size_t i = 1; i < pairs.size(); ++i) {
+        const CGRect left = pairs[i - 1]->frame;
+        CGRect f = pairs[i]->frame;
+        const bool rows = f.origin.y < left.origin.y + left.size.height && f.origin.y + f.size.height > left.origin.y;
+        if (rows && f.origin.x < left.origin.x + left.size.width + kGap) {
+            f.origin.x = left.origin.x + left.size.width + kGap;
+            pairs[i]->frame = f;
+            moved = true;
+        }
+    }
+    if (!moved) return;
+    // The rightmost pair's row (the pairs beside it) goes back by what it went over, as far as its first allows.
+    const CGRect last = pairs.back()->frame;
+    auto inRow = [&last](const CGRect& f) {
+        return f.origin.y < last.origin.y + last.size.height && f.origin.y + f.size.height > last.origin.y;
+    };
+    float over = last.origin.x + last.size.width - W;
+    for (UIView* pair : pairs)
+        if (inRow(pair->frame)) over = std::min(over, float(CGRect(pair->frame).origin.x));
+    if (over <= 0) return;
+    for (UIView* pair : pairs) {
+        CGRect f = pair->frame;
+        if (!inRow(f)) continue;
+        f.origin.x -= over;
+        pair->frame = f;
+    }
+}
+
 void Build::updateButtonPos() {
     const float W = BuildScreenWidth();
     auto* controller =
@@ -374,6 +429,7 @@ void Build::updateButtonPos() {
             f.origin = CGPointMake(std::trunc(x) - f.size.width / 2, std::trunc(y) - f.size.height / 2);
             group->frame = f;
         }
+        if (!tabletopGame && !DealScreen::IsTabletopMode()) keepPairsClear(W);
         if (tabletopGame && m_iNumProperties > 0) {
             float angle = 0;
             bool turn = true;

@@ -157,6 +157,25 @@ TEST_F(AuctionScreen, PanelsAreBuiltForThePlayersAndAtMostFour) {
     }
 }
 
+// The window's title bar lies over the top of the bar's boxes: their money and bid texts stand 7 lower than in the
+// HUD's boxes (the table of moved frames), so that a bid's two lines stay below the bar.
+TEST_F(AuctionScreen, TheBiddersTextsStandBelowTheTitleBar) {
+    Auction* a = Screen();
+    a->setAuctionData(Record(1, 4));
+    for (PlayerBox* box : a->m_apPlayerBox) {
+        ASSERT_NE(box, nullptr);
+        for (vUILabel* label : {box->m_pCashLabel, box->m_pCashLabelHiLi}) {
+            const CGRect f = label->frame;
+            EXPECT_FLOAT_EQ(f.origin.y, 7);
+            EXPECT_FLOAT_EQ(f.size.height, 44);
+        }
+    }
+    auto* hudBox = PlayerBox::_alloc_impl();
+    ASSERT_EQ(hudBox->initWithIndex(0, 0, false), hudBox);
+    EXPECT_FLOAT_EQ(CGRect(hudBox->m_pCashLabel->frame).origin.y, 0);  // elsewhere as the layout makes it
+    hudBox->release();
+}
+
 TEST_F(AuctionScreen, ButtonsFollowWhoseTurnItIsAndTheirPressesReachTheGame) {
     Auction* a = Screen();
     a->setAuctionData(Record(1));

@@ -514,15 +514,16 @@ TEST_F(BuildScreen, GroupsFollowTheCameraAsItMovesAfterTheSetUp) {
     BuildInit init;
     init.m_pScene = &scene;
     init.m_iPropertyCount = 3;
-    init.m_aMarkerPos[0] = pellix::PxVector3(-1, 0, 1);
-    init.m_aMarkerPos[1] = pellix::PxVector3(0.5f, 0, -1);
-    init.m_aMarkerPos[2] = pellix::PxVector3(1.5f, 0, 0.5f);
+    init.m_aMarkerPos[0] = pellix::PxVector3(-3, 0, 2);
+    init.m_aMarkerPos[1] = pellix::PxVector3(0.5f, 0, -2);
+    init.m_aMarkerPos[2] = pellix::PxVector3(3, 0, 0.5f);
     // The manager's own screen of the slot, which its frames reach.
     manager->loadView(UIManager::kSlotBuild);
     auto* build = Kestrin::dobj_cast<Build>(manager->getScreen(UIManager::kSlotBuild));
     ASSERT_NE(build, nullptr);
     build->loadViews();
     build->show();
+    build->m_pWindow->hidden = 1;  // the pairs stand where the camera puts them, none under a window's dock
     build->setInitData(init);
     scene.drawn = &after;
     manager->update(1 / 60.0f);
@@ -535,6 +536,39 @@ TEST_F(BuildScreen, GroupsFollowTheCameraAsItMovesAfterTheSetUp) {
         EXPECT_FLOAT_EQ(f.origin.y, std::trunc(y) - f.size.height / 2) << i;
         EXPECT_GT(std::fabs(bx - x) + std::fabs(by - y), 10) << i;  // where the set-up had put them
     }
+}
+
+// A pair the camera puts under the window's dock goes down to just below it, and pairs over each other are moved
+// apart in their order: they hid the dock's captions and each other.
+TEST_F(BuildScreen, PairsKeepClearOfTheWindowsDockAndOfEachOther) {
+    Build* build = Screen();
+    build->showBuildUI(true, true);
+    BuildInit init;
+    init.m_pScene = &scene;
+    init.m_iPropertyCount = 3;
+    build->setInitData(init);  // the window where the screen puts it
+    const CGRect window = build->m_pWindow->frame;
+    const float dockBottom = window.origin.y + Build::kWindowDockBottom;
+    init.m_aMarkerPos[0] = At(window.origin.x + 100, dockBottom - 10);
+    init.m_aMarkerPos[1] = At(300, 800);
+    init.m_aMarkerPos[2] = At(340, 800);
+    build->setInitData(init);
+    const CGRect a = build->m_apButtonGroup[0]->frame, b = build->m_apButtonGroup[1]->frame,
+                 c = build->m_apButtonGroup[2]->frame;
+    float ax = 0, ay = 0;
+    camera.getCamera()->getPointOnScreenFromPosition(init.m_aMarkerPos[0], ax, ay);
+    EXPECT_FLOAT_EQ(a.origin.y, dockBottom + 4);
+    EXPECT_FLOAT_EQ(a.origin.x, std::trunc(ax) - a.size.width / 2);
+    EXPECT_FLOAT_EQ(b.origin.x, 300 - b.size.width / 2);  // where the camera puts it
+    EXPECT_FLOAT_EQ(c.origin.x, b.origin.x + b.size.width + 4);
+    EXPECT_FLOAT_EQ(c.origin.y, b.origin.y);
+    // Pushed past the screen's right edge, the row goes back left as far as it went over.
+    init.m_aMarkerPos[1] = At(600, 800);
+    init.m_aMarkerPos[2] = At(640, 800);
+    build->setInitData(init);
+    const CGRect d = build->m_apButtonGroup[1]->frame, e = build->m_apButtonGroup[2]->frame;
+    EXPECT_FLOAT_EQ(e.origin.x + e.size.width, 768);
+    EXPECT_FLOAT_EQ(e.origin.x, d.origin.x + d.size.width + 4);
 }
 
 // 1,000 seeded cameras, each with three property markers and four insight markers in front of it, half of them
@@ -572,6 +606,7 @@ TEST_F(BuildScreen, PlacementEqualsTheRuleOnGlmsProjectionOfRandomCamerasAndMark
         for (auto& p : init.m_aMarkerPos) p = pellix::PxVector3(target.x + 4 * unit(rng), 0, target.z + 4 * unit(rng));
         for (auto& p : init.m_aInsightPos) p = pellix::PxVector3(target.x + 4 * unit(rng), 0, target.z + 4 * unit(rng));
         Build* build = Make<Build>("xibBuild", "xibBuildL", 21);
+        build->m_pWindow->hidden = 1;  // no dock for the pairs to keep clear of
         build->setInitData(init);
 
         const glm::dvec3 ge(eye.x, eye.y, eye.z), gt(target.x, target.y, target.z);
@@ -581,6 +616,24 @@ TEST_F(BuildScreen, PlacementEqualsTheRuleOnGlmsProjectionOfRandomCamerasAndMark
         const double nw = nh * cam->getAspect();
         const glm::dmat4 proj = glm::frustum(-nw, nw, -nh, nh, double(cam->getNearPlaneDist()), 500.0);
         const glm::dmat4 shown = tabletop ? GlmOf(cam->getPostOrientation()) * view : view;
+        auto ruled = [&](const pellix::PxVector3& p, UIView* v) {
+            const glm::dvec3 win = glm::project(glm::dvec3(p.x, p.y, p.z), shown, proj, glm::dvec4(0, 0, sw, sh));
+            const CGRect f = v->frame;
+            return CGRectMake(float(std::trunc(win.x) - f.size.width / 2),
+                              float(std::trunc(sh - win.y) - f.size.height / 2), f.size.width, f.size.height);
+        };
+        // Pairs the rule puts over each other are moved apart (a test of its own): such a camera's are left out.
+        auto apart = [&](int i) {
+            const CGRect a = ruled(init.m_aMarkerPos[i], build->m_apButtonGroup[i]);
+            for (int k = 0; k < Build::kSlots; ++k) {
+                const CGRect b = ruled(init.m_aMarkerPos[k], build->m_apButtonGroup[k]);
+                if (k != i && a.origin.x < b.origin.x + b.size.width + 4 &&
+                    b.origin.x < a.origin.x + a.size.width + 4 && a.origin.y < b.origin.y + b.size.height &&
+                    b.origin.y < a.origin.y + a.size.height)
+                    return false;
+            }
+            return true;
+        };
         auto expect = [&](const pellix::PxVector3& p, UIView* v, bool bottom) {
             const glm::dvec3 win = glm::project(glm::dvec3(p.x, p.y, p.z), shown, proj, glm::dvec4(0, 0, sw, sh));
             const double x = win.x, y = sh - win.y;
@@ -599,7 +652,9 @@ TEST_F(BuildScreen, PlacementEqualsTheRuleOnGlmsProjectionOfRandomCamerasAndMark
                                   << ", " << oy << ")";
             }
         };
-        for (int i = 0; i < Build::kSlots; ++i) expect(init.m_aMarkerPos[i], build->m_apButtonGroup[i], false);
+        const bool allApart = apart(0) && apart(1) && apart(2);
+        for (int i = 0; i < Build::kSlots; ++i)
+            if (tabletop || allApart) expect(init.m_aMarkerPos[i], build->m_apButtonGroup[i], false);
         for (int i = 0; i < Build::kInsightWindows; ++i)
             expect(init.m_aInsightPos[i], build->m_apInsightWindow[i], true);
         // One screen at a time: each camera's is given back before the next.
@@ -610,7 +665,7 @@ TEST_F(BuildScreen, PlacementEqualsTheRuleOnGlmsProjectionOfRandomCamerasAndMark
     std::printf("1000 cameras, %d origins compared (%d near a whole pixel left out), mismatches %d\n", compared,
                 skipped, mismatches);
     EXPECT_EQ(mismatches, 0);
-    EXPECT_GT(compared, 6500);
+    EXPECT_GT(compared, 5000);
 }
 
 #endif
