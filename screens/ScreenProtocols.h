@@ -344,6 +344,8 @@ class TutorialProtocol {
     virtual void orientationChange() = 0;
     // Keeps the record (and frees it).
     virtual void passPointerData(TutorialPointerAnimData* data) = 0;
+    // The tutorial whose page is up, -1 while none is.
+    virtual int32_t shownTutorial() const = 0;
 };
 
 class AnimatedTextDisplayProtocol {
