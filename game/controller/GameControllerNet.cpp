@@ -862,11 +862,7 @@ void GameController::checkLobbyPackets() {
                     setup->m_Wireless.m_cMySlot = static_cast<uint8_t>(k);
             }
             if (bt && setup->m_Wireless.m_cMySlot == 255) setup->m_Wireless.m_cMySlot = 1;
-            uint32_t wanted[4], chosen[4];
-            for (int k = 0; k < 4; ++k)
-                chosen[k] = wanted[k] = static_cast<uint32_t>(setup->m_aPlayers[k].m_iTokenActual);
-            content->adjustTokensFromActualTokens(wanted, chosen, 4, 0);
-            for (int k = 0; k < 4; ++k) setup->m_aPlayers[k].m_iToken = static_cast<int32_t>(chosen[k]);
+            adjustSetupTokens(*setup, false);
             setCurrentLevel(setup->m_uiEnvironment);
             postToScreens(ScreenEvents::kLobbyUpdate, setup);
         }

@@ -354,3 +354,30 @@ TEST_F(NetFlow, AnAcceptedOrRefusedClientEndsTheWaitOnEitherLink) {
         }
     }
 }
+
+// A new network game's set-up takes its link from the manager; the host sits in seat 0 under its own network id
+// and the options' name, and a client's own seat is 0 until the host's lobby says otherwise.
+TEST_F(NetFlow, ANewNetworkSetUpTakesTheLinkAndTheHostsSeat) {
+    vNetFuns::setMyNetId(kHostId);
+    const std::u16string name = u"Hosting";
+    std::copy(name.begin(), name.end() + 1, GameControllerProbe::s_options.m_aName);
+    net->m_type = ConnectionTypeBluetooth;
+    NetGame& g = *c->getNetGame();
+    for (const bool host : {true, false}) {
+        SCOPED_TRACE(host ? "host" : "client");
+        g.setNetGame(true);
+        g.setServer(host);
+        c->handleEvent(E::kEventNewGameSetup, reinterpret_cast<intptr_t>(new GameSetupRequestData()));
+        ui->processEvents();
+        const GameSetupData& s = *HeadlessScreenManager::getGameSetupData();
+        EXPECT_EQ(s.m_Wireless.m_iConnectionType, ConnectionTypeBluetooth);
+        EXPECT_EQ(s.m_Wireless.m_bNetworked, 1);
+        EXPECT_EQ(s.m_Wireless.m_bHost, host ? 1 : 0);
+        EXPECT_EQ(s.m_Wireless.m_cMySlot, 0);
+        EXPECT_EQ(s.m_aPlayers[1].m_bHuman, host ? 1 : 0);
+        if (!host) continue;
+        EXPECT_EQ(s.m_aPlayers[0].m_uiClientId, kHostId);
+        EXPECT_EQ(s.m_aPlayers[0].m_uiConnection, 0u);
+        EXPECT_TRUE(std::u16string(s.m_aPlayers[0].m_aName) == name);
+    }
+}
