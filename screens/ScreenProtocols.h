@@ -298,6 +298,9 @@ class BuildProtocol {
     virtual void showInsightUI(bool show, bool animate) = 0;
     virtual void enableImprovementsButtons(bool enable) = 0;
     virtual void updateButtonPos() = 0;
+    // Every frame while shown: the buttons and windows move with their squares while the camera that draws the
+    // board moves (they are placed when the screen gets its group, often at the start of the camera's way).
+    virtual void followCamera() = 0;
     virtual int32_t nextPlayer(int32_t index) = 0;
     virtual CGPoint getPlayerImagePosition(int32_t player) = 0;
     virtual CGPoint getPlayerLabelPosition(int32_t player) = 0;

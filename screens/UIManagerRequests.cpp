@@ -34,6 +34,8 @@ void UIManager::update(float dt) {
     if (auto* s = screenAs<CombatTextProtocol>(kSlotCombatText)) s->update(dt);
     if (isScreenVisible(kSlotTrade))
         if (auto* s = screenAs<TradeProtocol>(kSlotTrade)) s->update(dt);
+    if (isScreenVisible(kSlotBuild))
+        if (auto* s = screenAs<BuildProtocol>(kSlotBuild)) s->followCamera();
     if (HudProtocol* hud = getHud()) hud->update();
     if (isScreenVisible(kSlotMainMenu))
         if (auto* s = screenAs<MainMenuProtocol>(kSlotMainMenu)) s->update(dt);

@@ -197,6 +197,7 @@ public:
     void showInsightUI(bool show, bool animate) override;
     void enableImprovementsButtons(bool enable) override;
     void updateButtonPos() override;
+    void followCamera() override {}
     int32_t nextPlayer(int32_t index) override;
     CGPoint getPlayerImagePosition(int32_t player) override;
     CGPoint getPlayerLabelPosition(int32_t player) override;
