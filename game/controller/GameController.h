@@ -729,9 +729,6 @@ private:
     void seatsOfSavedGame(GameSetupData& setup);
     void seatsOfNewGame(GameSetupData& setup, const uint32_t* tokens, unsigned long count, bool tabletop);
     void networkPartOfSetup(GameSetupData& setup, bool continuing);
-    // The tokens of a set-up as this device can show them: each active seat's wanted token (m_iTokenActual) into
-    // m_iToken, or, with classicOnly, each seat's into m_iTokenZerirad among the classic set's tokens.
-    void adjustSetupTokens(GameSetupData& setup, bool classicOnly);
     bool applyRulePack(const uint8_t* data, size_t size, const char* folder);
     void queueLoadMessage(uint32_t message);
     // True for a loadable slot; otherwise the message that says why it cannot be loaded is queued.
