@@ -21,6 +21,9 @@
 #include "platform/core/MemoryLogger.h"
 #include "platform/core/ModuleRegistry.h"
 #include "runtime/allocator/SharedAllocator.h"
+#include "runtime/trace/LogFilterGroupLevels.h"
+#include "runtime/trace/LogReporter.h"
+#include "runtime/trace/Server.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "screens/ingame/Tutorial.h"
 #include "screens/vUILabel.h"
@@ -654,6 +657,28 @@ TEST(ProcessHooks, TheMemoryLoggerFollowsTheRootHeapFromPreInitToShutdown) {
     MemoryLogger::SetFacadeWatcher(nullptr);
     EXPECT_EQ(gLoggerCalls,
               (std::vector<std::string>{"Init", "AddAllocator root", "RemoveAllocator root", "Shutdown"}));
+}
+
+// With a trace server, the set-up opens the unnamed group and the game's own on the debugger's reporter; without
+// one (this system's case) it does nothing.
+TEST(ProcessHooks, TraceSetUpOpensTheGameGroupsOnTheDebuggerReporter) {
+    using namespace Qel::Trace;
+    InitTrace();  // no server: nothing to do
+    AutoRefCount<Server> server{new Server};
+    auto* reporter = new LogReporterDebugger("AppDebugger");
+    auto* levels = new LogFilterGroupLevels("AppDebugger", nullptr);
+    levels->AddGroupLevel("", 4);
+    reporter->SetFilter(levels);
+    ASSERT_TRUE(server->AddLogReporter(reporter));
+    const int references = reporter->AddRef() - 1;
+    reporter->Release();
+    SetServer(server.get());
+    InitTrace();
+    SetServer(nullptr);
+    EXPECT_EQ(levels->GetDefaultLevel(), 1);
+    EXPECT_EQ(levels->GetGroupLevel("GameApplication"), 1);
+    EXPECT_EQ(reporter->AddRef() - 1, references);  // the look-up's reference went back
+    reporter->Release();
 }
 
 TEST_F(ApplicationModule, TheAudioHeapIsLoggedFromInitToShutdownAndShutdownLeavesALabel) {
