@@ -92,7 +92,7 @@ bool GameController::showLegalPage(uint32_t event) {
 void GameController::buildSetup(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
     GameSetupRequestData request;
-    if (auto* asked = reinterpret_cast<GameSetupRequestData*>(param)) {
+    if (auto* asked = take<kEventNewGameSetup, kEventLearnersSetup>(param)) {
         request = *asked;
         delete asked;
     }
@@ -171,7 +171,8 @@ void GameController::buildSetup(uint32_t id, intptr_t param) {
         adjustSetupTokens(*setup, false);
         adjustSetupTokens(*setup, true);
     }
-    postToScreens(id == kEventLearnersSetup ? ScreenEvents::kLearnersSetup : ScreenEvents::kNewGameSetup, setup);
+    postToScreens(id == kEventLearnersSetup ? ScreenEvents::kLearnersSetup : ScreenEvents::kNewGameSetup,
+                  ScreenEvents::word<ScreenEvents::kLearnersSetup, ScreenEvents::kNewGameSetup>(setup));
 }
 
 namespace {
@@ -301,7 +302,8 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
         auto* settings = new PlayGameSettings();
         settings->m_bResumable = m_saveGameMgr->isAGameResumable(type) ? 1 : 0;
         settings->m_bSavesPresent = m_saveGameMgr->saveGamesPresent(type) ? 1 : 0;
-        postToScreens(reply, settings);
+        postToScreens(reply, ScreenEvents::word<ScreenEvents::kPlayMenuState, ScreenEvents::kTabletopMenuState,
+                                                ScreenEvents::kTeacherMenuState>(settings));
     };
     auto question = [&](uint32_t title, uint32_t message, uint32_t positive, intptr_t data) {
         DialogInit d;
@@ -367,11 +369,11 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
             statsLoad(stats, static_cast<unsigned long>(param));
             Game::resetStats(stats);
             statsSave(stats, static_cast<unsigned long>(param));
-            postToScreens(ScreenEvents::kStatistics, stats);
+            postToScreens<ScreenEvents::kStatistics>(stats);
             return true;
         }
         case kEventStatisticsRequest:
-            postToScreens(ScreenEvents::kStatistics, g.getStatData());
+            postToScreens<ScreenEvents::kStatistics>(g.getStatData());
             return true;
 
         case kEventLoadSaveType:
@@ -403,7 +405,7 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
                                                                          : ScreenEvents::kLoadGameClosed);
             return true;
         case kEventLoadSlot: {
-            std::unique_ptr<LoadGameData> record(reinterpret_cast<LoadGameData*>(param));
+            auto record = own<kEventLoadSlot>(param);
             if (!record) return true;
             switch (record->m_cSaveType) {
                 case SaveGameMgr::SaveLocal:
@@ -466,7 +468,7 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
         case kEventHouseRulesRequest: {
             auto* rules = new HouseRulesData();
             readHouseRules(*rules);
-            postToScreens(ScreenEvents::kHouseRules, rules);
+            postToScreens<ScreenEvents::kHouseRules>(rules);
             return true;
         }
         default:

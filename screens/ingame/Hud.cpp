@@ -230,6 +230,7 @@ void HudBase::postUnload() {
     m_pFastForwardView = nullptr;
     m_pManageTip = nullptr;
     m_pEndTurnTip = nullptr;
+    m_pGhostView = nullptr;
     BaseViewController::postUnload();
 }
 
@@ -698,8 +699,11 @@ void InTabletop::postLoad() {
 
 void InTabletop::postUnload() {
     for (PlayerBoxTableTop*& box : m_aBoxOfPlayer) box = nullptr;
+    for (PlayerBoxTableTop*& box : m_apPlayerBoxes) box = nullptr;
     HudBase::postUnload();
     m_pDockTop = nullptr;
+    m_pTipLayer = nullptr;
+    m_pFastForwardLayer = nullptr;
 }
 
 void InTabletop::retextHud() {
@@ -860,7 +864,8 @@ void InTabletop::hideActivePlayerForTradePartnerSelect(bool hide) {
 
 void InTabletop::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation, NSTimeInterval) {
     m_nOrientation = orientation;
-    changeOrientation(orientation);
+    // Every screen hears of a turn, loaded or not; the layers are turned when the views next load.
+    if (isViewLoaded()) changeOrientation(orientation);
 }
 
 void InTabletop::changeOrientation(UIInterfaceOrientation orientation) {

@@ -55,7 +55,7 @@ std::string Text(vUILabel* label) {
 // The controller as the HUD reads it: the rule set in use and the end-turn countdown.
 class HudServices final : public IControllerServices {
 public:
-    void playSFX(int32_t, bool) override {}
+    void playSFX(SFX, bool) override {}
     void setPaused(bool) override {}
     const OptionsData* getOptions() override { return nullptr; }
     uint32_t getUIRuleSet() const override { return ContentManager::kDefaultRulesId; }
@@ -877,6 +877,23 @@ TEST_F(Hud, TableTopFastForwardLayerFollowsTheSide) {
     EXPECT_FLOAT_EQ(panel.size.width, 85);
     EXPECT_FLOAT_EQ(panel.size.height, 132);
     EXPECT_FLOAT_EQ(hud->m_pFastForwardLayer->center->x, W / 2);
+}
+
+// Every screen hears of a turn of the device, loaded or not: the table-top HUD, unloaded after a game on the
+// normal HUD, kept its layers and boxes and turned them when the table-top set-up turned the screen.
+TEST_F(Hud, AnUnloadedTableTopHudForgetsItsViewsAndTurnsThemOnlyWhenLoadedAgain) {
+    InTabletop* hud = Tabletop();
+    hud->unloadViews();
+    EXPECT_EQ(hud->m_pTipLayer, nullptr);
+    EXPECT_EQ(hud->m_pFastForwardLayer, nullptr);
+    EXPECT_EQ(hud->m_pGhostView, nullptr);
+    EXPECT_EQ(hud->m_pDockTop, nullptr);
+    for (PlayerBoxTableTop* box : hud->m_apPlayerBoxes) EXPECT_EQ(box, nullptr);
+    hud->willAnimateRotationToInterfaceOrientation(2, 0);
+    hud->loadViews();
+    ASSERT_NE(hud->m_pFastForwardLayer, nullptr);
+    hud->willAnimateRotationToInterfaceOrientation(2, 0);
+    EXPECT_EQ(hud->m_nOrientation, 2);
 }
 
 }  // namespace
