@@ -18,7 +18,7 @@ TEST(BaseShaders, LoadedByIndexFromThePackAndEmptiedByShutdown) {
     ASSERT_NE(build, nullptr) << "QV_BINARY_DIR names the build folder";
     Testing::FakeRenderer fake;
     pellix::PxFileManager::getInstance()->addSearchLocation(pellix::PxFileManager::FolderLocation,
-                                                          (std::string(build) + "/app/native/Quorvane").c_str());
+                                                            (std::string(build) + "/app/native/Quorvane").c_str());
     EXPECT_EQ(ShaderManager::getBaseProgram(ShaderManager::BaseProgramSimple), nullptr);
     ShaderManager::initSimpleShader();
     ASSERT_NE(ShaderManager::getBaseProgram(ShaderManager::BaseProgramSimple), nullptr);
