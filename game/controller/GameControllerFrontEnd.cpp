@@ -168,8 +168,8 @@ void GameController::buildSetup(uint32_t id, intptr_t param) {
     }
     // A continued game keeps the tokens it was saved with.
     if (!continuing) {
-        adjustSetupTokens(*setup, false);
-        adjustSetupTokens(*setup, true);
+        m_content->adjustTokensFromActualTokens(*setup, 0);
+        m_content->adjustTokensFromActualTokens(*setup, 1);
     }
     postToScreens(id == kEventLearnersSetup ? ScreenEvents::kLearnersSetup : ScreenEvents::kNewGameSetup,
                   ScreenEvents::word<ScreenEvents::kLearnersSetup, ScreenEvents::kNewGameSetup>(setup));
@@ -278,20 +278,6 @@ void GameController::networkPartOfSetup(GameSetupData& setup, bool continuing) {
     host.m_uiConnection = 0;
     host.m_uiClientId = vNetFuns::getMyNetId();
     copyOptionsName(host.m_aName, s_options.m_aName);
-}
-
-void GameController::adjustSetupTokens(GameSetupData& setup, bool classicOnly) {
-    uint32_t wanted[4] = {}, shown[4] = {};
-    PlayerSelectData* seats[4] = {};
-    unsigned long count = 0;
-    for (PlayerSelectData& s : setup.m_aPlayers) {
-        if (!classicOnly && !s.m_bActive) continue;
-        seats[count] = &s;
-        wanted[count++] = static_cast<uint32_t>(s.m_iTokenActual);
-    }
-    m_content->adjustTokensFromActualTokens(wanted, shown, count, classicOnly ? 1 : 0);
-    for (unsigned long k = 0; k < count; ++k)
-        (classicOnly ? seats[k]->m_iTokenZerirad : seats[k]->m_iToken) = static_cast<int32_t>(shown[k]);
 }
 
 bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {

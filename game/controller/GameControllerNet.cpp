@@ -864,7 +864,7 @@ void GameController::checkLobbyPackets() {
                     setup->m_Wireless.m_cMySlot = static_cast<uint8_t>(k);
             }
             if (bt && setup->m_Wireless.m_cMySlot == 255) setup->m_Wireless.m_cMySlot = 1;
-            adjustSetupTokens(*setup, false);
+            content->adjustTokensFromActualTokens(*setup, 0);
             setCurrentLevel(setup->m_uiEnvironment);
             postToScreens<ScreenEvents::kLobbyUpdate>(setup);
         }
