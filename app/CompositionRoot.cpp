@@ -12,6 +12,7 @@
 #include "board/headless/HeadlessBoardManager.h"
 #include "board/headless/HeadlessSceneManager.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "game/controller/GameController.h"
 #include "screens/UIManager.h"
@@ -36,6 +37,11 @@ bool CompositionRoot::startEngine() {
     if (!mayRun(Step::Engine)) return false;
     pellix::PxDeviceInfo::initialize(0, false);
     pellix::PxResourceManager::instantiate();
+    // The two resource packages are asked for before the root view adds any search location, so no package
+    // path can be built yet and nothing is loaded: all content is read from the resource folder.
+    pellix::PxFileManager* files = pellix::PxFileManager::getInstance();
+    files->loadResourcePackage("r03.sca");
+    files->loadResourcePackage("r04.sca");
     markRun(Step::Engine);
     return true;
 }

@@ -8,7 +8,9 @@
 
 #include "app/CompositionRoot.h"
 #include "board/headless/HeadlessBoardManager.h"
+#include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
+#include "engine/core/PxSatchelPackageManager.h"
 #include "game/controller/GameController.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/ScreenQueue.h"
@@ -54,6 +56,9 @@ TEST_F(CompositionRootTest, StepsMakeTheProcessWideObjectsAndWireTheController) 
     ASSERT_TRUE(runAll());
     for (int k = 0; k < static_cast<int>(Step::Count); ++k) EXPECT_TRUE(root.hasRun(static_cast<Step>(k))) << k;
     EXPECT_NE(pellix::PxResourceManager::getInstance(), nullptr);
+    // The packages were asked for (the reader exists) before any search location, so none was loaded.
+    ASSERT_NE(pellix::PxFileManager::getInstance()->getPackageManager(), nullptr);
+    EXPECT_EQ(pellix::PxFileManager::getInstance()->getPackageManager()->getPackageCount(), 0u);
     EXPECT_EQ(ContentManager::getInstance(), root.getContent());
     EXPECT_EQ(ContentCatalogue::get(), root.getContent());
     EXPECT_EQ(HeadlessScreenManager::getInstance(), root.getScreens());
