@@ -36,10 +36,10 @@ bool CompositionRoot::mayRun(Step step) const {
 bool CompositionRoot::startEngine() {
     if (!mayRun(Step::Engine)) return false;
     pellix::PxDeviceInfo::initialize(0, false);
-    pellix::PxResourceManager::instantiate();
-    // The two resource packages are asked for before the root view adds any search location, so no package
-    // path can be built yet and nothing is loaded: all content is read from the resource folder.
     pellix::PxFileManager* files = pellix::PxFileManager::getInstance();
+    pellix::PxResourceManager::instantiate();
+    // The packages are looked for in the search locations, and staged loading adds the first one later: the game
+    // reads the same files loose. A location added before this start (a tool's, a test's) finds them.
     files->loadResourcePackage("r03.sca");
     files->loadResourcePackage("r04.sca");
     markRun(Step::Engine);

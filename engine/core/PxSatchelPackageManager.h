@@ -9,7 +9,6 @@
 // (first byte: 0 stored, 1 zlib), unpacked size, stored size, name length}; then the names, no terminators.
 // The CRC (seed 0) runs over the header with its CRC field 0, then over the rest of the file.
 
-#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -96,7 +95,6 @@ public:
     [[nodiscard]] bool loadFileIntoBufferExpandAsRequired(const char* name, unsigned char** buffer, int32_t* capacity,
                                                           uint32_t* size);
     bool doesFileExist(const char* name) const;
-    size_t getPackageCount() const { return m_packages.size(); }
     // The location key of the package that serves the name; 0 when none does.
     uint32_t getLocationKeyForFile(const char* name) const;
 

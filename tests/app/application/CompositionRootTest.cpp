@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/CompositionRoot.h"
@@ -15,10 +16,12 @@
 #include "game/events/ScreenEvents.h"
 #include "game/events/ScreenQueue.h"
 #include "game/rules/ContentCatalogue.h"
+#include "io/StorageDirectory.h"
 #include "screens/BaseViewController.h"
 #include "screens/UIManager.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "services/content/ContentManager.h"
+#include "tests/support/TempFolder.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 #include "uikit/foundation/dClass.h"
 #include "uikit/views/CRegistrator.h"
@@ -56,9 +59,6 @@ TEST_F(CompositionRootTest, StepsMakeTheProcessWideObjectsAndWireTheController) 
     ASSERT_TRUE(runAll());
     for (int k = 0; k < static_cast<int>(Step::Count); ++k) EXPECT_TRUE(root.hasRun(static_cast<Step>(k))) << k;
     EXPECT_NE(pellix::PxResourceManager::getInstance(), nullptr);
-    // The packages were asked for (the reader exists) before any search location, so none was loaded.
-    ASSERT_NE(pellix::PxFileManager::getInstance()->getPackageManager(), nullptr);
-    EXPECT_EQ(pellix::PxFileManager::getInstance()->getPackageManager()->getPackageCount(), 0u);
     EXPECT_EQ(ContentManager::getInstance(), root.getContent());
     EXPECT_EQ(ContentCatalogue::get(), root.getContent());
     EXPECT_EQ(HeadlessScreenManager::getInstance(), root.getScreens());
@@ -78,6 +78,22 @@ TEST_F(CompositionRootTest, StepsMakeTheProcessWideObjectsAndWireTheController) 
     root.getScreens()->enqueueEvent(ScreenEvents::kTradeHide, 0);
     root.getScreens()->processEvents();
     EXPECT_FALSE(controller->isPaused());
+}
+
+// The engine's start loads both resource packages from the search locations there are; the game has none yet
+// then, so a location a tool added before shows that both were asked for.
+TEST_F(CompositionRootTest, EngineStartLoadsBothResourcePackages) {
+    qv_test::TempFolder folder("qv-packages");
+    const std::string pack = Qel::Vimble::GetAppBundledResourceDirectory().c_str();
+    for (const char* name : {"r03.sca", "r04.sca"}) std::filesystem::copy_file(pack + name, folder.path() + "/" + name);
+    pellix::PxFileManager* files = pellix::PxFileManager::getInstance();
+    files->addSearchLocation(pellix::PxFileManager::FolderLocation, folder.path().c_str());
+    ASSERT_TRUE(root.startEngine());
+    ASSERT_NE(files->getPackageManager(), nullptr);
+    const std::string tables = "Quorvane/content_full_zerirad/classic/rules/strings/";
+    EXPECT_TRUE(files->getPackageManager()->doesFileExist((tables + "strings_enUS.dat").c_str()));       // r03
+    EXPECT_TRUE(files->getPackageManager()->doesFileExist((tables + "help/strings_enUS.dat").c_str()));  // r04
+    pellix::PxFileManager::shutdown();
 }
 
 TEST_F(CompositionRootTest, AStepOutOfOrderOrTwiceMakesNothing) {
