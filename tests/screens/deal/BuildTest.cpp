@@ -499,45 +499,6 @@ TEST_F(BuildScreen, GroupsFollowTheCameraTheSceneIsDrawnThroughNotThePrimaryOne)
     }
 }
 
-// The game sets the screen up as the camera sets off for the group: every frame of the screen manager places the
-// groups again through the camera the board is drawn with, so that they stand over the squares where the camera
-// comes to rest.
-TEST_F(BuildScreen, GroupsFollowTheCameraAsItMovesAfterTheSetUp) {
-    pellix::PxCamera before, after;
-    before.setLocalPosition(pellix::PxVector3(6, 12, 6));
-    after.setLocalPosition(pellix::PxVector3(-2, 5, 8));
-    for (pellix::PxCamera* c : {&before, &after}) {
-        c->setTarget(pellix::PxVector3(0, 0, 0));
-        c->update(0, pellix::PxGraphObject::UPDATE_ALL);
-    }
-    scene.drawn = &before;
-    BuildInit init;
-    init.m_pScene = &scene;
-    init.m_iPropertyCount = 3;
-    init.m_aMarkerPos[0] = pellix::PxVector3(-3, 0, 2);
-    init.m_aMarkerPos[1] = pellix::PxVector3(0.5f, 0, -2);
-    init.m_aMarkerPos[2] = pellix::PxVector3(3, 0, 0.5f);
-    // The manager's own screen of the slot, which its frames reach.
-    manager->loadView(UIManager::kSlotBuild);
-    auto* build = Kestrin::dobj_cast<Build>(manager->getScreen(UIManager::kSlotBuild));
-    ASSERT_NE(build, nullptr);
-    build->loadViews();
-    build->show();
-    build->m_pWindow->hidden = 1;  // the pairs stand where the camera puts them, none under a window's dock
-    build->setInitData(init);
-    scene.drawn = &after;
-    manager->update(1 / 60.0f);
-    for (int i = 0; i < 3; ++i) {
-        float x = 0, y = 0, bx = 0, by = 0;
-        after.getPointOnScreenFromPosition(init.m_aMarkerPos[i], x, y);
-        before.getPointOnScreenFromPosition(init.m_aMarkerPos[i], bx, by);
-        const CGRect f = build->m_apButtonGroup[i]->frame;
-        EXPECT_FLOAT_EQ(f.origin.x, std::trunc(x) - f.size.width / 2) << i;
-        EXPECT_FLOAT_EQ(f.origin.y, std::trunc(y) - f.size.height / 2) << i;
-        EXPECT_GT(std::fabs(bx - x) + std::fabs(by - y), 10) << i;  // where the set-up had put them
-    }
-}
-
 // A pair the camera puts under the window's dock goes down to just below it, and pairs over each other are moved
 // apart in their order: they hid the dock's captions and each other.
 TEST_F(BuildScreen, PairsKeepClearOfTheWindowsDockAndOfEachOther) {
@@ -569,6 +530,39 @@ TEST_F(BuildScreen, PairsKeepClearOfTheWindowsDockAndOfEachOther) {
     const CGRect d = build->m_apButtonGroup[1]->frame, e = build->m_apButtonGroup[2]->frame;
     EXPECT_FLOAT_EQ(e.origin.x + e.size.width, 768);
     EXPECT_FLOAT_EQ(e.origin.x, d.origin.x + d.size.width + 4);
+// The group often comes at the start of the camera's way to it: placed then, the buttons and the odds windows stood
+// where the squares were seen from the start (the windows of a group at the board's middle, one over the other).
+// Each frame they move on with the camera the board is drawn through; a window hidden stays hidden.
+TEST_F(BuildScreen, ButtonsAndWindowsMoveWithTheCameraTheBoardIsDrawnThrough) {
+    pellix::PxCamera moving;
+    moving.setLocalPosition(pellix::PxVector3(6, 12, 6));
+    moving.setTarget(pellix::PxVector3(0, 0, 0));
+    moving.update(0, pellix::PxGraphObject::UPDATE_ALL);
+    scene.drawn = &moving;
+    BuildInit init;
+    init.m_pScene = &scene;
+    init.m_iPropertyCount = 2;
+    init.m_iInsightCount = 2;
+    init.m_aMarkerPos[0] = init.m_aInsightPos[0] = pellix::PxVector3(-1, 0, 1);
+    init.m_aMarkerPos[1] = init.m_aInsightPos[1] = pellix::PxVector3(1.5f, 0, 0.5f);
+    Build* build = Screen();
+    build->setVisible(true);
+    build->setInitData(init);
+    // One window hidden meanwhile.
+    build->m_apInsightWindow[1]->hidden = 1;
+    moving.setLocalPosition(pellix::PxVector3(-4, 10, 8));
+    moving.update(0, pellix::PxGraphObject::UPDATE_ALL);
+    build->followCamera();
+    for (int i = 0; i < 2; ++i) {
+        float x = 0, y = 0;
+        moving.getPointOnScreenFromPosition(init.m_aMarkerPos[i], x, y);
+        const CGRect group = build->m_apButtonGroup[i]->frame, window = build->m_apInsightWindow[i]->frame;
+        EXPECT_FLOAT_EQ(group.origin.x, std::trunc(x) - group.size.width / 2) << i;
+        EXPECT_FLOAT_EQ(group.origin.y, std::trunc(y) - group.size.height / 2) << i;
+        EXPECT_FLOAT_EQ(window.origin.x, std::trunc(x) - window.size.width / 2) << i;
+        EXPECT_FLOAT_EQ(window.origin.y, std::trunc(y) - window.size.height) << i;
+        EXPECT_EQ(Shown(build->m_apInsightWindow[i]), i == 0) << i;
+    }
 }
 
 // 1,000 seeded cameras, each with three property markers and four insight markers in front of it, half of them
