@@ -530,6 +530,8 @@ TEST_F(BuildScreen, PairsKeepClearOfTheWindowsDockAndOfEachOther) {
     const CGRect d = build->m_apButtonGroup[1]->frame, e = build->m_apButtonGroup[2]->frame;
     EXPECT_FLOAT_EQ(e.origin.x + e.size.width, 768);
     EXPECT_FLOAT_EQ(e.origin.x, d.origin.x + d.size.width + 4);
+}
+
 // The group often comes at the start of the camera's way to it: placed then, the buttons and the odds windows stood
 // where the squares were seen from the start (the windows of a group at the board's middle, one over the other).
 // Each frame they move on with the camera the board is drawn through; a window hidden stays hidden.
