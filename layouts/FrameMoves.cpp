@@ -35,9 +35,9 @@ const FrameMove kMoves[] = {
 
     // The bidders' boxes in the auction's bar, placed by the auction: the window's title bar lies over the boxes'
     // top 13 points, and a bid's two lines ("Offre / 180 \u20ac") reached into it; in the HUD's bar they stay.
-    {"xibPlayerBox", "4", R(50, 0, 75, 44), R(50, 7, 75, 44), "a bidder's money or bid, below the title bar", nullptr,
+    {"xibPlayerBox", "4", R(50, 0, 75, 44), R(50, 11, 75, 44), "a bidder's money or bid, below the title bar", nullptr,
      true},
-    {"xibPlayerBox", "5", R(50, 0, 75, 44), R(50, 7, 75, 44), "the bidder's text, as the others'", nullptr, true},
+    {"xibPlayerBox", "5", R(50, 0, 75, 44), R(50, 11, 75, 44), "the bidder's text, as the others'", nullptr, true},
 
     // --- the build window ---
     {"xibBuild", "#1/58", R(109, 74, 90, 22), R(109, 78, 90, 22),

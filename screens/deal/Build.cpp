@@ -442,7 +442,11 @@ void Build::place(bool showWindows) {
             f.origin = CGPointMake(std::trunc(x) - f.size.width / 2, std::trunc(y) - f.size.height / 2);
             group->frame = f;
         }
-        if (!tabletopGame && !DealScreen::IsTabletopMode()) keepPairsClear(W);
+        if (!tabletopGame && !DealScreen::IsTabletopMode()) {
+            keepPairsClear(W);
+            // The tip stays clear of the pairs where they have gone.
+            if (m_pTipPopup && m_bBuildUIShown) m_pTipPopup->center = tipCentre(W, BuildScreenHeight());
+        }
         if (tabletopGame && m_iNumProperties > 0) {
             float angle = 0;
             bool turn = true;

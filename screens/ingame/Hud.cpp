@@ -187,8 +187,8 @@ void HudBase::postLoad() {
     }
     const float W = ScreenW(), H = ScreenH();
     if (m_pEndTurnTip) {
-        const CGRect f = m_pEndTurnTip->frame;
-        SetOrigin(m_pEndTurnTip, (W - f.size.width) * 0.5f, (H - f.size.height) * 0.25f);
+        const CGPoint at = endTurnTipOrigin(W, H, CGRect(m_pEndTurnTip->frame).size);
+        SetOrigin(m_pEndTurnTip, at.x, at.y);
         m_pEndTurnTip->hidden = 1;
     }
     m_nFFWidth = 85;
@@ -212,6 +212,17 @@ void HudBase::postLoad() {
     HudProtocol::s_fDockTouchDelay = 0;
     postToGame(ControllerEvents::kEventHudLoaded);
     BaseViewController::postLoad();
+}
+
+CGPoint HudBase::endTurnTipOrigin(float W, float H, CGSize tip) const {
+    return CGPointMake((W - tip.width) * 0.5f, (H - tip.height) * 0.25f);
+}
+
+// The normal HUD's end-turn tip stands just above the dock: a quarter down the screen it lay where the announcements
+// rise to (a floating text goes from 35 to 25 percent of the height), and neither read over the other.
+CGPoint InGame::endTurnTipOrigin(float W, float H, CGSize tip) const {
+    const float dock = m_pDock ? float(m_pDock->frame->size.height) : 0.0f;
+    return CGPointMake((W - tip.width) * 0.5f, H - dock - tip.height - kTipAboveDock);
 }
 
 void HudBase::dropRollView() {
@@ -593,12 +604,9 @@ void InGame::changeOrientation(UIInterfaceOrientation orientation) {
         m_pFastForwardView->frame = CGRectMake(float(x), float(y), float(m_nFFWidth), float(m_nFFHeight));
     }
     if (m_pManageTip) m_pManageTip->center = CGPointMake(W * 0.5f, H * 0.6f);
-    // The end-turn tip stands just above the dock: a quarter down the screen it lay where the announcements rise
-    // to (a floating text goes from 35 to 25 percent of the height), and neither read over the other.
     if (m_pEndTurnTip) {
-        const CGRect f = m_pEndTurnTip->frame;
-        const float dock = m_pDock ? float(m_pDock->frame->size.height) : 0.0f;
-        SetOrigin(m_pEndTurnTip, (W - f.size.width) * 0.5f, H - dock - f.size.height - kTipAboveDock);
+        const CGPoint at = endTurnTipOrigin(W, H, CGRect(m_pEndTurnTip->frame).size);
+        SetOrigin(m_pEndTurnTip, at.x, at.y);
     }
     for (UIView* v : {static_cast<UIView*>(m_pDock), static_cast<UIView*>(m_pPlayerBar),
                       static_cast<UIView*>(m_pManageTip), m_pFastForwardView})

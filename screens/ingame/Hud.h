@@ -124,6 +124,8 @@ protected:
     void postToGame(uint32_t id, intptr_t param = 0);
     // Whether the dock of the icon takes presses (the table-top HUD has two).
     virtual bool dockAcceptsInput();
+    // Where the end-turn tip of that size stands on a screen W x H: centred, a quarter of the way down.
+    virtual CGPoint endTurnTipOrigin(float W, float H, CGSize tip) const;
     void initImageDockIcons();
     void dropRollView();
 };
@@ -160,6 +162,8 @@ public:
 
 protected:
     ~InGame() override = default;
+    // Just above the dock (below).
+    CGPoint endTurnTipOrigin(float W, float H, CGSize tip) const override;
 
 private:
     PlayerBox* boxOf(int32_t player) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxDictionary.h"
@@ -24,7 +25,9 @@
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/foundation/dValue.h"
+#include "uikit/views/UIControl.h"
 #include "uikit/views/UIImageView.h"
+#include "uikit/views/UILabel.h"
 #include "uikit/views/UITouch.h"
 #include "uikit/views/UIView.h"
 
@@ -243,9 +246,9 @@ void Tutorial::setTutorialPosition() {
     const bool portrait = bits == pellix::OrientationPortrait || bits == pellix::OrientationPortraitUpsideDown;
     const TutorialPageData& page = pageData(m_page);
     const CGRect bounds = root->bounds;
-    const CGPoint target =
+    const CGPoint target = clearestPlace(
         CGPointMake(bounds.size.width / 2 + (portrait ? page.m_portraitOffsetX : page.m_landscapeOffsetX),
-                    bounds.size.height / 2 + (portrait ? page.m_portraitOffsetY : page.m_landscapeOffsetY));
+                    bounds.size.height / 2 + (portrait ? page.m_portraitOffsetY : page.m_landscapeOffsetY)));
     if (!m_visible) {
         m_pHostGroup->center = target;
         return;
@@ -255,6 +258,83 @@ void Tutorial::setTutorialPosition() {
     BeginBlock(this, "move_anim_tutorial", 0.5, 0, nullptr, false);
     m_pHostGroup->center = target;
     UIView::commitAnimations();
+}
+
+namespace {
+
+// The screen rectangles of what a player reads or presses on the shown screens below the guide: shown controls
+// and labels with a text, as each was last drawn.
+void CollectReadable(UIView* view, std::vector<CGRect>& out) {
+    if (!view || int(view->hidden) != 0 || view->alpha < 0.01f) return;
+    const bool control = Kestrin::dobj_cast<UIControl>(view) != nullptr;
+    auto* label = Kestrin::dobj_cast<UILabel>(view);
+    Kestrin::dString* text = label ? static_cast<Kestrin::dString*>(label->text) : nullptr;
+    if (control || (text && text->length() > 0)) out.push_back(view->m_screenRect);
+    for (int32_t i = 0; i < view->subviewCount(); ++i) CollectReadable(view->subviewAt(i), out);
+}
+
+float Overlap(const CGRect& a, const CGRect& b) {
+    const float w = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width) - std::max(a.origin.x, b.origin.x);
+    const float h = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height) - std::max(a.origin.y, b.origin.y);
+    return w > 0 && h > 0 ? w * h : 0.0f;
+}
+
+}  // namespace
+
+// The design places the guide for a 1024 x 768 screen: on a smaller one (600 high) the figure and its balloon
+// stood over the deed of the buy prompt, the build window's figures and the trade's board. Of the design's place
+// and the places at the screen's sides and corners, the one whose figure and balloon cover the least of the
+// shown controls and texts of the screens below is taken (the design's while none is better). At a table the
+// guide turns with the seat and keeps the design's place.
+CGPoint Tutorial::clearestPlace(const CGPoint& target) const {
+    UIManager* manager = UIManager::getInstance();
+    if (!manager || !m_view || !m_pHostGroup || manager->isTabletopMode()) return target;
+    std::vector<CGRect> readable;
+    for (int slot = 0; slot < UIManager::kViewCount; ++slot) {
+        if (slot == UIManager::kSlotTutorial || slot == UIManager::kSlotDialog || slot == UIManager::kSlotParticles ||
+            slot == UIManager::kSlotCombatText || slot == UIManager::kSlotAnimatedText)
+            continue;
+        BaseViewController* screen = manager->getScreen(slot);
+        if (screen && screen->isVisible() && screen->isViewLoaded()) CollectReadable(screen->m_view, readable);
+    }
+    if (readable.empty()) return target;
+    // The figure and the balloon, in the group's coordinates, about its centre.
+    const CGRect group = m_pHostGroup->bounds;
+    const CGPoint middle = CGPointMake(group.size.width / 2, group.size.height / 2);
+    std::vector<CGRect> parts;
+    for (UIView* part : {static_cast<UIView*>(m_pHostImage), m_pBalloon})
+        if (part) parts.push_back(part->frame);
+    auto cover = [&](const CGPoint& centre) {
+        float area = 0;
+        for (const CGRect& p : parts) {
+            const CGRect at = CGRectMake(centre.x - middle.x + p.origin.x, centre.y - middle.y + p.origin.y,
+                                         p.size.width, p.size.height);
+            for (const CGRect& r : readable) area += Overlap(at, r);
+        }
+        return area;
+    };
+    const CGRect screen = m_view->bounds;
+    const float W = screen.size.width, H = screen.size.height;
+    // The parts' extent about the centre, so that a side place keeps them on the screen.
+    float left = 0, top = 0, right = 0, bottom = 0;
+    for (const CGRect& p : parts) {
+        left = std::max(left, middle.x - p.origin.x);
+        top = std::max(top, middle.y - p.origin.y);
+        right = std::max(right, p.origin.x + p.size.width - middle.x);
+        bottom = std::max(bottom, p.origin.y + p.size.height - middle.y);
+    }
+    const float xs[3] = {left, W / 2, W - right}, ys[3] = {top, H / 2, H - bottom};
+    CGPoint best = target;
+    float least = cover(target);
+    for (float x : xs)
+        for (float y : ys) {
+            const float area = cover(CGPointMake(x, y));
+            if (area < least) {
+                least = area;
+                best = CGPointMake(x, y);
+            }
+        }
+    return best;
 }
 
 void Tutorial::show() {

@@ -81,6 +81,9 @@ public:
     void show();
     void setupPage();
     void setTutorialPosition();
+    // Where the host group's centre goes for a page whose design puts it at target: target, unless another place
+    // on the screen covers less of the controls and texts the screens below show (below).
+    CGPoint clearestPlace(const CGPoint& target) const;
     void setupPointerAnim(bool relayout);
 
     static const TutorialRange& tutorialRange(int32_t tutorial);

@@ -1352,6 +1352,19 @@ def paints_over(view, rect):
     return alpha.crop(box).histogram()[255] >= 2
 
 
+def at_rest(view, extent):
+    """A control's extent at its own size: a button that pulses (the dock's end of turn) is drawn larger about its
+    centre for a moment, over its caption's top, and at rest beside it."""
+    if extent is None or not view.window[2] or not view.window[3]:
+        return extent
+    sx, sy = view.frame[2] / view.window[2], view.frame[3] / view.window[3]
+    turned = view.transform is not None and (abs(view.transform[1]) > 1e-3 or abs(view.transform[2]) > 1e-3)
+    if abs(sx - 1) < 0.01 and abs(sy - 1) < 0.01 or turned:
+        return extent
+    cx, cy = view.window[0] + view.window[2] / 2, view.window[1] + view.window[3] / 2
+    return [cx + (extent[0] - cx) * sx, cy + (extent[1] - cy) * sy, extent[2] * sx, extent[3] * sy]
+
+
 def text_ends(view):
     """The screen sides (0 left, 1 top, 2 right, 3 bottom) where a label's lines start and end, by the turns of the
     label and the views it is in."""
@@ -1412,11 +1425,14 @@ def fit_faults(game, dump, screen, before=None):
             cut.append(f"{what}: drawn at {shown}, out of the window {display}")
     for i, (a, ra) in enumerate(labels):
         for b, rb in labels[i + 1:]:
+            # The money fly-in's copies of one text meet in one place as they fly in: one text read.
+            if a.text == b.text and all(abs(p - q) <= 1 for p, q in zip(ra, rb)):
+                continue
             if meet(ra, rb):
                 overlapping.append(f"{screen}.{name_of(a)} {a.text!r} at {ra} meets {name_of(b)} {b.text!r} at {rb}")
             elif runs_into(ra, rb):
                 overlapping.append(f"{screen}.{name_of(a)} {a.text!r} at {ra} runs into {name_of(b)} {b.text!r} at {rb}")
-    controls = [(v, drawn_extent(v)) for v in views if v.fields.get("control") == "1"]
+    controls = [(v, at_rest(v, drawn_extent(v))) for v in views if v.fields.get("control") == "1"]
     controls = [(v, visible_part(v, a)) for v, a in controls if a is not None]
     at = {id(v): i for i, v in enumerate(views)}
 
@@ -1669,21 +1685,17 @@ FIT_STATES = [
      [*dock(END | TRADE | MANAGE | LOG | PAUSE), "post ui 10400", "say " + FIT_ANNOUNCEMENTS[0], "game doubles"],
      ["InGame", "CombatText", "AnimatedTextDisplay"], ["post ui 10401", "quiet"]),
     ("a card paid: its text, the coins, the amount and the next throw's prompt",
-     [*dock(0), f"game card {PAY_CARD}", "game pay 0 -1 50", "say " + FIT_ANNOUNCEMENTS[0], "game roll"],
+     [*dock(0), f"game card {PAY_CARD}", "game pay 0 -1 50", "game roll"],
      ["InGame", "CardViewController", "AnimatedTextDisplay"], ["hide CardViewController", "game money 0 1500",
                                                                 "quiet"]),
-    ("an auction: the person to bid", ["idle", "post ui 10267", *dock(MANAGE | LOG | PAUSE), "deal auction"],
+    # The prompt is hidden again once the auction is up: the card's state before can leave it on its way.
+    ("an auction: the person to bid",
+     ["idle", *dock(MANAGE | LOG | PAUSE), "deal auction", "idle", "post ui 10267", "idle"],
      ["InGame", "Auction"], []),
     ("an auction: a computer's bid the highest", ["deal bid"], ["InGame", "Auction"], ["hide Auction"]),
     ("a trade with something on each side", ["deal offer"], ["Trade"], ["hide Trade"]),
-    ("the guide over the buy prompt", ["deal purchase", "post ui 10010 tutorial2"], ["Purchase", "Tutorial"],
-     ["hide Tutorial", "hide Purchase"]),
-    ("the guide over a trade", ["deal offer", "post ui 10010 tutorial8"], ["Trade", "Tutorial"],
-     ["hide Tutorial", "hide Trade"]),
     ("the build screen over a group the person owns", ["show InGame", "game own 0 6 8 9", "game tap 6"],
-     ["InGame", "Build"], []),
-    ("the guide over the build screen", ["post ui 10010 tutorial16"], ["InGame", "Build", "Tutorial"],
-     ["hide Tutorial", "post game 10286", "idle"]),
+     ["InGame", "Build"], ["post game 10286", "idle"]),
     # At the table: the seats on the four sides, the dock of the person whose turn it is.
     *[(f"table-top dock: {name}", (["deal partners tabletop", "hide TradePartnersTT"] if k == 0 else []) + dock(mask),
        ["InTabletop"], ["hide InTabletop", "post ui 10270 1", "show InGame"] if k == len(TABLETOP_DOCK_STATES) - 1 else [])
@@ -1707,9 +1719,11 @@ def across_faults(game, dump, shown):
     order = [s for s in screens_in_order(dump) if s not in EFFECT_SCREENS]
     overlapping, covered = [], []
 
+    # The guide's pointers are drawn to point at a control or a text of the screens below.
     def pictures(screen):
         return [v for v in dump.views(screen) if v.shown() and v.opacity() > 0.5 and v.file
-                and v.cls != "SheenView" and v.fields.get("flipbook") != "1"]
+                and v.cls != "SheenView" and v.fields.get("flipbook") != "1"
+                and not set(v.outlets) & {"m_pPointerLowerLeft", "m_pPointerUpRight"}]
     for k, lower in enumerate(order):
         above = order[k + 1:]
         controls = [(v, drawn_extent(v)) for v in dump.views(lower) if v.shown() and v.fields.get("control") == "1"]

@@ -157,7 +157,7 @@ TEST_F(AuctionScreen, PanelsAreBuiltForThePlayersAndAtMostFour) {
     }
 }
 
-// The window's title bar lies over the top of the bar's boxes: their money and bid texts stand 7 lower than in the
+// The window's title bar lies over the top of the bar's boxes: their money and bid texts stand 11 lower than in the
 // HUD's boxes (the table of moved frames), so that a bid's two lines stay below the bar.
 TEST_F(AuctionScreen, TheBiddersTextsStandBelowTheTitleBar) {
     Auction* a = Screen();
@@ -166,7 +166,7 @@ TEST_F(AuctionScreen, TheBiddersTextsStandBelowTheTitleBar) {
         ASSERT_NE(box, nullptr);
         for (vUILabel* label : {box->m_pCashLabel, box->m_pCashLabelHiLi}) {
             const CGRect f = label->frame;
-            EXPECT_FLOAT_EQ(f.origin.y, 7);
+            EXPECT_FLOAT_EQ(f.origin.y, 11);
             EXPECT_FLOAT_EQ(f.size.height, 44);
         }
     }
