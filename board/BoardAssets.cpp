@@ -70,11 +70,14 @@ bool programmable() {
     return !r || r->isCapSupported(PxRendererDefs::SupportsShaderPrograms);
 }
 
-// Pushes the material on the node and on every mesh below it.
-void pushOnMeshes(PxGraphObject* node, PxMaterial* material, bool includeNode) {
+constexpr int32_t kMeshesOnly = 1;
+
+// Pushes the material on the node itself, whatever its kind, and on every mesh below it.
+void pushOnNodeAndMeshes(PxGraphObject* node, PxMaterial* material) {
     if (!node || !material) return;
-    if (includeNode || node->getObjectType() == PxGraphObject::OBJECT_TYPE_MESH) node->pushModifierMaterial(material);
-    for (PxGraphObject* c = node->getFirstChild(); c; c = c->getNextSibling()) pushOnMeshes(c, material, false);
+    node->pushModifierMaterial(material);
+    for (PxGraphObject* c = node->getFirstChild(); c; c = c->getNextSibling())
+        Utils::propagateMaterial(c, &Utils::pushModifierMaterial, material, kMeshesOnly);
 }
 
 void giveMaxAnisotropy(PxTexture* texture) {
@@ -436,7 +439,9 @@ void BoardManager::setupSpecularGeometry() {
     auto setUp = [&](PxGraphObject* group, PxGraphObject* plane, uint8_t stack) {
         if (!plane) return;
         plane->pushModifierMaterial(base);
-        pushOnMeshes(plane, modifier, true);
+        // Each mesh draws its own material again under the overlay, so the overlay's second pass has a pass
+        // of its own to add the light in.
+        Utils::propagateMaterial(plane, &Utils::pushModifierMaterialOverBase, modifier, kMeshesOnly);
         if (lights && group) lights->setupLightStack(group, stack);
         if (PxLightingState* state = plane->getLocalLightingState(true)) state->setLightingEnable(1, 1);
         if (lights) lights->applyLights(plane, true, stack);
@@ -523,7 +528,8 @@ void BoardManager::cacheModelReferences() {
                                             textureOn(0, m_diffuseIrradiance), textureOn(1, m_specularIrradiance)});
         }
         PxSmartPointer<PxMaterial> hold(diceMaterial);
-        for (PxGraphObject* die : m_dieNodes) pushOnMeshes(die, diceMaterial, false);
+        for (PxGraphObject* die : m_dieNodes)
+            Utils::propagateMaterial(die, &Utils::pushModifierMaterial, diceMaterial, kMeshesOnly);
     }
 
     PxSmartPointer<PxMaterial> dieShadow(onePassMaterial(
@@ -557,7 +563,7 @@ void BoardManager::cacheModelReferences() {
                                 {programProperty(ShaderManager::BaseProgramGlobalIllumTex), textureOn(0, texture),
                                  textureOn(1, m_diffuseIrradiance), textureOn(2, m_specularIrradiance)}));
             if (part[5] == 'b')
-                pushOnMeshes(PxGraphObject::findByName(m_stampNode, "stampshaft"), material, true);
+                pushOnNodeAndMeshes(PxGraphObject::findByName(m_stampNode, "stampshaft"), material);
             else
                 m_stampNode->pushModifierMaterial(material);
         }
@@ -566,7 +572,7 @@ void BoardManager::cacheModelReferences() {
         // Meshes under the board's lights draw with the renderer's own lit program.
         m_programResetMaterial = onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES,
                                                  {new PxCustomProgramProperty(static_cast<PxShaderProgram*>(nullptr))});
-        pushOnMeshes(m_boardLightGroup, m_programResetMaterial, true);
+        pushOnNodeAndMeshes(m_boardLightGroup, m_programResetMaterial);
     }
     makeMarkerMaterials();
     if (PxLightManager* lights = PxLightManager::getInstance(); lights && m_boardLightGroup) {
