@@ -159,7 +159,7 @@ public:
     // Money flying between two players' HUD boxes; the request is freed here.
     void handleParticlesMoneyBetweenPlayers(EventParticlesMoneyBetweenPlayers* request);
     void updateParticles(double dt);
-    // The back key on the main menu: asks whether to leave the game (event 10402 leaves).
+    // The back key on the main menu: asks whether to leave the game (event kExitApplication leaves).
     void exitToOS();
     void setGamePaused(bool paused);
     // The application regained focus: every special container goes back to live drawing.

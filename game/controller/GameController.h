@@ -162,6 +162,7 @@ public:
     NetGame* getNetGame() { return &m_game; }
     const Game& game() const override { return m_game; }
     bool isNetGame() const override { return m_game.isNetGame(); }
+    bool takesSquareTaps() const override;
     IBoardManager* getBoard() { return m_board; }
     IScreenManager* getScreens() const override { return m_screens; }
     void* getScene() const;
@@ -240,9 +241,10 @@ public:
     void openManageAtFirstSquare();
     void updateHouseInfo();
     bool canManagePlayerBuild();
-    // A touch in the manage view, on a square (object TouchNothing) or an object (square -1): -6 when it is not
-    // the manage view's.
-    int onTouchManage(int object, int16_t square);
+    // A touch in the manage view, on a square (object TouchNothing) or an object (square -1): taken, or not the
+    // manage view's.
+    enum class ManageTouch : int32_t { Taken = 1, NotManages = -6 };
+    ManageTouch onTouchManage(int object, int16_t square);
     void showManageDialog(uint16_t square);
     void setCurrentManagePropSel(int16_t square) override;
     bool usesMK() const { return s_MK != 0; }
@@ -270,7 +272,7 @@ public:
     void updateTradeFromUI(const TradeData* offer);
     int updateTrade(float dt);
     int handleEventTrade(uint32_t id, intptr_t param);
-    // Asks the screens to close the trade screen; its answer (10257) completes the exit.
+    // Asks the screens to close the trade screen; its answer (kEventTradeClosed) completes the exit.
     void exitTrade();
     void exitTradeComplete();
     // Moves the auction to another step: the auction screen and the dock are refreshed; a call with the current
@@ -309,7 +311,7 @@ public:
     // --- rule packs ---
     // Loads a rule pack: its header, the board's section and the rule set. A pack that is missing or refused
     // changes nothing but the statistics (those of the id are loaded first) and answers false. The screens hear
-    // 10203 either way.
+    // kRuleSetLoaded either way.
     bool loadRuleSet(unsigned long contentId);
     void setSelectedRuleSet(unsigned long contentId);
     // Makes the first UI pack of the selected pack's content set the active UI; a set without one changes nothing.
@@ -389,8 +391,8 @@ public:
     };
     static void setPlatformServices(PlatformServices* services) { s_platform = services; }
     static PlatformServices* getPlatformServices() { return s_platform; }
-    // The pack's file of a legal page (10133 licence, 10134 privacy, 10135 terms) for a language code, below the
-    // content's folder; null for a language that has none.
+    // The pack's file of a legal page (kEventShowLicence, kEventShowPrivacy, kEventShowTerms) for a language code,
+    // below the content's folder; null for a language that has none.
     static const char* legalPageFile(uint32_t event, uint32_t language);
     // The file address of that page in a content folder (absolute); empty when there is none.
     static std::string legalPageAddress(uint32_t event, uint32_t language, const char* folder);
@@ -729,6 +731,8 @@ private:
     void networkPartOfSetup(GameSetupData& setup, bool continuing);
     bool applyRulePack(const uint8_t* data, size_t size, const char* folder);
     void queueLoadMessage(uint32_t message);
+    // True for a loadable slot; otherwise the message that says why it cannot be loaded is queued.
+    bool loadable(SaveGameMgr::LoadCheck check);
     bool afterFailedLoad(uint32_t previousRuleSet);
     bool runTaken(TutorialInit& request, int32_t tutorial);
 

@@ -5,10 +5,11 @@
 // insight windows floating over squares; two scroll arrows that swing towards the centre and back; a tip.
 //
 // The game controller drives it through the screen manager (set-up, stock updates, showing and hiding its
-// parts); the screen answers on the game controller's queue: 10362 with a BuildParam for an add or remove
-// press, 10346 clear, 10339 accept, 10363 after every stock update; and 10337 to the screen manager when its
-// fade-out has ended (unless it was asked to show again meanwhile: then it fades back in). Add and remove
-// presses are ignored while the game is paused, and a press that only sends the tip away does nothing else.
+// parts); the screen answers on the game controller's queue: kEventBuildChangeHouse with a BuildParam for an add or
+// remove press, clear (kEventBuildClearQuestion), accept (kEventBuildApply), kEventManageQuestionClosed after every
+// stock update; and kBuildClosed to the screen manager when its fade-out has ended (unless it was asked to show again
+// meanwhile: then it fades back in). Add and remove presses are ignored while the game is paused, and a press that only
+// sends the tip away does nothing else.
 //
 // Counts from the records are kept to the screen's slots: properties 0-3, insight windows 0-4, the bank's
 // houses 0-32 and hotels 0-12. Main thread only.

@@ -253,8 +253,9 @@ public:
         return false;
     }
 
-    // A fly-in text is on its way (its screen does not count as animating): its end answers the game (10398),
-    // which the double answers at once. A pulsing one pulses for as long as it is shown and does not count.
+    // A fly-in text is on its way (its screen does not count as animating): its end answers the game
+    // (kEventRollTextShown), which the double answers at once. A pulsing one pulses for as long as it is shown and does
+    // not count.
     static bool FlyingIn() {
         for (const UIView::AnimationStack& stack : UIView::_allAnimations) {
             if (stack.m_repeatCount != 0) continue;
@@ -297,9 +298,9 @@ private:
 };
 
 // The double as the game program's person sees it: its dock counts as not there while the controller keeps the
-// dock (10277) or the whole HUD hidden (the screen manager shows it once the camera has settled, 10297, and
-// hides it on 10298), as the drawn HUD's is, so that he
-// presses no icon a person at the real screens could not.
+// dock (kShowDock) or the whole HUD hidden (the screen manager shows it once the camera has settled, kCameraSettled,
+// and hides it on kCameraMoving), as the drawn HUD's is, so that he presses no icon a person at the real screens could
+// not.
 class DoubleScreens final : public quorvane_sim::ScreenAnswers {
 public:
     explicit DoubleScreens(HeadlessScreenManager& headless) : ScreenAnswers(headless) {
