@@ -413,13 +413,7 @@ void BoardManager::environmentHacks(PxGraphObject* root) {
         texture->setWrapping(PxTexture::TextureWrapping(0), PxTexture::TextureWrapping(0));
 }
 
-void BoardManager::setupSpecularGeometry() {
-    PxGraphObject* root = sceneRoot();
-    if (!root) return;
-    PxSmartPointer<PxMaterial> base(onePassMaterial(
-        PxMaterial::MERGE_APPLY_TO_PASSES,
-        {blend(7, 1),
-         new PxBaseColorProperty(PxColor(1, 1, 1, 1), PxColor::ColorOperation(0), PxColor::ColorMask(15))}));
+PxMaterial* BoardManager::makeSpecularOverlayMaterial() {
     auto* overlay = new PxMaterial(PxMaterial::MERGE_APPLY_TO_PASSES);
     auto* first = new PxMaterial::Pass();
     first->addProperty(
@@ -434,7 +428,17 @@ void BoardManager::setupSpecularGeometry() {
     second->addProperty(new PxDepthTestProperty(true, PxRendererDefs::CompareFunc(3)));
     second->addProperty(new PxDepthWriteProperty(false));
     overlay->addPass(second);
-    PxSmartPointer<PxMaterial> modifier(overlay);
+    return overlay;
+}
+
+void BoardManager::setupSpecularGeometry() {
+    PxGraphObject* root = sceneRoot();
+    if (!root) return;
+    PxSmartPointer<PxMaterial> base(onePassMaterial(
+        PxMaterial::MERGE_APPLY_TO_PASSES,
+        {blend(7, 1),
+         new PxBaseColorProperty(PxColor(1, 1, 1, 1), PxColor::ColorOperation(0), PxColor::ColorMask(15))}));
+    PxSmartPointer<PxMaterial> modifier(makeSpecularOverlayMaterial());
     PxLightManager* lights = PxLightManager::getInstance();
     auto setUp = [&](PxGraphObject* group, PxGraphObject* plane, uint8_t stack) {
         if (!plane) return;

@@ -289,22 +289,9 @@ void Token::buildMaterials() {
         surface = new PxMaterial(PxMaterial::MERGE_APPLY_TO_PASSES);
         surface->addPass(pass);
     } else {
-        // Without programs the model's own material draws the token, darkened at its specular; a second pass
+        // Without programs the model's own material draws the token, darkened at its specular, and a second pass
         // adds the light over it.
-        auto* first = new PxMaterial::Pass();
-        first->addProperty(
-            new PxSpecularColorProperty(PxColor(0, 0, 0, 1), PxColor::ColorOperation(0), PxColor::ColorMask(7)));
-        auto* second = new PxMaterial::Pass();
-        second->addProperty(blend(6, 1));
-        second->addProperty(new PxDisableTextureProperty(0));
-        second->addProperty(
-            new PxBaseColorProperty(PxColor(0, 0, 0, 1), PxColor::ColorOperation(0), PxColor::ColorMask(7)));
-        second->addProperty(new PxDepthBiasProperty(-2));
-        second->addProperty(new PxDepthTestProperty(true, PxRendererDefs::CompareFunc(3)));
-        second->addProperty(new PxDepthWriteProperty(false));
-        surface = new PxMaterial(PxMaterial::MERGE_APPLY_TO_PASSES);
-        surface->addPass(first);
-        surface->addPass(second);
+        surface = BoardManager::makeSpecularOverlayMaterial();
     }
     // Meshes only: the models' group nodes draw nothing.
     constexpr int32_t kMeshesOnly = 1;
