@@ -230,6 +230,7 @@ void HudBase::postUnload() {
     m_pFastForwardView = nullptr;
     m_pManageTip = nullptr;
     m_pEndTurnTip = nullptr;
+    m_pGhostView = nullptr;
     BaseViewController::postUnload();
 }
 
@@ -697,9 +698,14 @@ void InTabletop::postLoad() {
 }
 
 void InTabletop::postUnload() {
+    // The screen stays and is told of every rotation, a table-top game's forced one among them: no outlet may
+    // outlive the views it points to.
     for (PlayerBoxTableTop*& box : m_aBoxOfPlayer) box = nullptr;
+    for (PlayerBoxTableTop*& box : m_apPlayerBoxes) box = nullptr;
     HudBase::postUnload();
     m_pDockTop = nullptr;
+    m_pTipLayer = nullptr;
+    m_pFastForwardLayer = nullptr;
 }
 
 void InTabletop::retextHud() {
