@@ -107,7 +107,10 @@ void GameController::init(const Ports& ports) {
     m_manageFromPurchase = 0;
 
     m_saveGameMgr = new SaveGameMgr(&m_game, this);
-    m_saveGameMgr->setGameTimeSource([](const GameController* c) { return c->getGameTime(); });
+    m_saveGameMgr->setGameTimeSource([](const GameController* c) { return c ? c->getGameTime() : 0.0; });
+    m_saveGameMgr->setGameTimeSink([](GameController* c, double seconds) {
+        if (c) c->setGameTime(seconds);
+    });
     {
         pellix::PxOpenALMgrInit sound(3);
         sound[0].m_iPlayers = 16;
@@ -716,6 +719,7 @@ void GameController::exitGameToMainMenu() {
     m_game.cancelBuild();
     m_gameTime = 0;
     m_flags &= ~FlagPaused;
+    m_utils->resetParticleSystem();
     if (m_game.isGameInProgres()) {
         const bool counted = m_game.isNetGame() && m_game.getPlayer(m_game.getMyId())->isEliminatedFromGame();
         m_game.endGame(counted, false);

@@ -716,6 +716,7 @@ private:
     void unmortgageShownSquare();
     void answerRent(uint32_t id, intptr_t param);
     void doAIAction(int32_t action, long value);
+    void answerOfferFromAnotherDevice();
     void colourGroupScan();
     bool isLocalHuman(Player* player);
     bool answerFrontEnd(uint32_t id, intptr_t param);
@@ -723,7 +724,9 @@ private:
     void seatsOfSavedGame(GameSetupData& setup);
     void seatsOfNewGame(GameSetupData& setup, const uint32_t* tokens, unsigned long count, bool tabletop);
     void networkPartOfSetup(GameSetupData& setup, bool continuing);
-    void adjustSetupTokens(GameSetupData& setup);
+    // The tokens of a set-up as this device can show them: each active seat's wanted token (m_iTokenActual) into
+    // m_iToken, or, with classicOnly, each seat's into m_iTokenZerirad among the classic set's tokens.
+    void adjustSetupTokens(GameSetupData& setup, bool classicOnly);
     bool applyRulePack(const uint8_t* data, size_t size, const char* folder);
     void queueLoadMessage(uint32_t message);
     bool afterFailedLoad(uint32_t previousRuleSet);

@@ -167,7 +167,10 @@ void GameController::buildSetup(uint32_t id, intptr_t param) {
         setup->m_aPlayers[2].m_iAILevel = 0;
     }
     // A continued game keeps the tokens it was saved with.
-    if (!continuing) adjustSetupTokens(*setup);
+    if (!continuing) {
+        adjustSetupTokens(*setup, false);
+        adjustSetupTokens(*setup, true);
+    }
     postToScreens(id == kEventLearnersSetup ? ScreenEvents::kLearnersSetup : ScreenEvents::kNewGameSetup, setup);
 }
 
@@ -276,17 +279,18 @@ void GameController::networkPartOfSetup(GameSetupData& setup, bool continuing) {
     copyOptionsName(host.m_aName, s_options.m_aName);
 }
 
-// The tokens the seats want, as this device can show them.
-void GameController::adjustSetupTokens(GameSetupData& setup) {
-    uint32_t wanted[4], actual[4];
-    for (int k = 0; k < 4; ++k) wanted[k] = static_cast<uint32_t>(setup.m_aPlayers[k].m_iTokenActual);
-    m_content->adjustTokensFromActualTokens(wanted, actual, 4, 0);
-    for (int k = 0; k < 4; ++k) {
-        setup.m_aPlayers[k].m_iTokenActual = static_cast<int32_t>(actual[k]);
-        setup.m_aPlayers[k].m_iToken = static_cast<int32_t>(actual[k]);
-        const int classic = m_content->classicTokenOfTokenPack(actual[k]);
-        setup.m_aPlayers[k].m_iTokenZerirad = classic >= 0 ? classic : 0;
+void GameController::adjustSetupTokens(GameSetupData& setup, bool classicOnly) {
+    uint32_t wanted[4] = {}, shown[4] = {};
+    PlayerSelectData* seats[4] = {};
+    unsigned long count = 0;
+    for (PlayerSelectData& s : setup.m_aPlayers) {
+        if (!classicOnly && !s.m_bActive) continue;
+        seats[count] = &s;
+        wanted[count++] = static_cast<uint32_t>(s.m_iTokenActual);
     }
+    m_content->adjustTokensFromActualTokens(wanted, shown, count, classicOnly ? 1 : 0);
+    for (unsigned long k = 0; k < count; ++k)
+        (classicOnly ? seats[k]->m_iTokenZerirad : seats[k]->m_iToken) = static_cast<int32_t>(shown[k]);
 }
 
 bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {

@@ -424,6 +424,8 @@ int GameController::updateNetGame(float dt) {
             checkLobbyPackets();
             if (m_netMgr->getConnectionType() == ConnectionTypeWiFi) updateLastHostInfo();
             if (m_joinAnswerKind == 2) {
+                // Taken into the running game: the wait for the host is over.
+                if (vNetworkMgr* w = wifi(m_netMgr)) w->stopTimeoutTimer(vNetworkMgr::TimeOutWaitHost);
                 postToScreens(ScreenEvents::kHideDialog);
                 postToScreens(ScreenEvents::kGameJoined);
                 setState(StateResumeGame);
@@ -862,11 +864,7 @@ void GameController::checkLobbyPackets() {
                     setup->m_Wireless.m_cMySlot = static_cast<uint8_t>(k);
             }
             if (bt && setup->m_Wireless.m_cMySlot == 255) setup->m_Wireless.m_cMySlot = 1;
-            uint32_t wanted[4], chosen[4];
-            for (int k = 0; k < 4; ++k)
-                chosen[k] = wanted[k] = static_cast<uint32_t>(setup->m_aPlayers[k].m_iTokenActual);
-            content->adjustTokensFromActualTokens(wanted, chosen, 4, 0);
-            for (int k = 0; k < 4; ++k) setup->m_aPlayers[k].m_iToken = static_cast<int32_t>(chosen[k]);
+            adjustSetupTokens(*setup, false);
             setCurrentLevel(setup->m_uiEnvironment);
             postToScreens(ScreenEvents::kLobbyUpdate, setup);
         }

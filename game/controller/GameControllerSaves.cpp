@@ -69,7 +69,6 @@ void GameController::loadLocalGame(long slot) {
                 afterFailedLoad(previous);
                 return;
             }
-            if (const SaveGameMgr::MetaData* meta = m_saveGameMgr->getMetaData(slot)) setGameTime(meta->m_gameTime);
             postToScreens(ScreenEvents::kGameLoaded);
             break;
         }

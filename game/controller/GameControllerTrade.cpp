@@ -265,8 +265,10 @@ int GameController::handleEventTrade(uint32_t id, intptr_t param) {
             exitTrade();
             break;
         case ControllerEvents::kEventTradePartnerChosen:
+            // The token travels as the chooser's 32-bit value, widened with its sign: a content id of the upper
+            // half arrives negative, so only its 32 bits are compared.
             for (int16_t p = 0; p < g.getNumberOfPlayers() && p < kMaxPlayers; ++p)
-                if (static_cast<intptr_t>(g.getPlayer(p)->getPieceID()) == param) {
+                if (g.getPlayer(p)->getPieceID() == static_cast<uint32_t>(param)) {
                     m_tradeOpponent = p;
                     break;
                 }

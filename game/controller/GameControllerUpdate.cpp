@@ -46,7 +46,7 @@ bool GameController::update(float dt) {
     if (m_game.isGameInProgres()) m_gameTime += dt;
     if (m_flags & (FlagPaused | FlagAppSleeping)) return true;
     m_runTime += dt;
-    m_lastFrameTime = m_runTime;
+    m_lastFrameTime = dt;  // the latest frame's own length
 
     if (s_endTurnTimer != 0 && m_game.isGameInProgres() && m_game.isTimerEnabled() && !ui->isDialogVisible(1) &&
         !ui->isWindowScreenVisible()) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "game/rules/GameTypes.h"
+#include "game/rules/IToken.h"
 
 class EventHandler;
 class IControllerListener;
@@ -19,26 +20,6 @@ struct PxTouchArgs;
 class PxCamera;
 class PxVector3;
 }  // namespace pellix
-
-enum TokenState : int32_t {
-    TokenStateIdle = 0,
-    TokenStateMoving = 1,
-    TokenStateGoToJail = 5,
-};
-
-// A player's token.
-class IToken {
-public:
-    // The string id of the token's name, which is the player's name outside network games.
-    virtual uint32_t getName() const = 0;
-    // State 5 plays the go-to-jail animation.
-    virtual void setState(TokenState state) = 0;
-    virtual TokenState getState() const = 0;
-    virtual void setVisible(bool visible) = 0;
-
-protected:
-    ~IToken() = default;
-};
 
 // The board's dice and the finger that throws them.
 class IDiceManager {

@@ -38,6 +38,9 @@ public:
     virtual bool isOverrideCallValid() const = 0;
     virtual void setOverrideCallIsValid(bool on) = 0;
 
+    // Ends every running effect of the board's 3D particle system (a game being left keeps none).
+    virtual void resetParticleSystem() = 0;
+
 protected:
     ~IPresentationUtils() = default;
 };

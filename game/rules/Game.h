@@ -201,6 +201,8 @@ public:
     int16_t getPropertyHousesBeingBuilt(int16_t square) const {
         return validSquare(square) ? m_housesBeingBuilt[square] : 0;
     }
+    // The same pending change, under the name the build screens use.
+    int16_t getHousesBeingBuilt(int16_t square) const { return getPropertyHousesBeingBuilt(square); }
     int16_t getHousesBeingBuiltTo(int16_t square) const;
     int16_t getHousesBeforeBuild(int16_t square) const;
     int32_t getTotalBuildingCost() const { return m_totalBuildingCost; }

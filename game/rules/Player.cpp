@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/core/PxDictionary.h"
+#include "engine/core/PxResourceManager.h"
 #include "game/events/ScreenQueue.h"
 #include "game/events/UIEvents.h"
 #include "game/rules/ComputerPlayer.h"
 #include "game/rules/Game.h"
+#include "game/rules/IToken.h"
 #include "game/rules/SaveGameFormat.h"
 
 bool Player::init(Game* game, int16_t id) {
@@ -396,11 +399,14 @@ bool Player::isCheatAvailable(int n) const {
     return (static_cast<uint32_t>(m_cheatFlags) & (1u << n)) == 0;
 }
 
-// The token names come from the board's tokens and the string table, neither of which the rules engine holds;
-// until a token is set the name is empty, never null, so callers can format it.
 const char16_t* Player::getName() const {
-    return u"";
+    const uint32_t id = getNameID();
+    const pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
+    const pellix::PxDictionary* strings = resources ? resources->getStrings() : nullptr;
+    const char16_t* text = id != 0 && strings ? strings->getString(id) : nullptr;
+    return text ? text : u"";
 }
+
 uint32_t Player::getNameID() const {
-    return 0;
+    return m_token ? m_token->getName() : 0;
 }

@@ -9,7 +9,7 @@
 #include "game/rules/GameTypes.h"
 
 class Game;
-class IToken;  // the board's token of a player; the rules only hold it
+class IToken;
 
 class Player {
 public:
@@ -99,7 +99,8 @@ public:
     void markCheatAsUsed(int n, bool used);
     bool isCheatAvailable(int n) const;
 
-    // The token's name from the current string table; null until the board has given the player a token.
+    // The name of his token: its string id (0 without a token) and that string's text in the current string
+    // table, an empty text (never null) without a token or a table.
     const char16_t* getName() const;
     uint32_t getNameID() const;
     void setJailCB(JailCB cb) { m_jailCB = cb; }

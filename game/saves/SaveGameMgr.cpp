@@ -269,7 +269,7 @@ bool SaveGameMgr::isAGameResumable(SaveGameTp type) const {
 void SaveGameMgr::fillMeta(MetaData* meta) {
     meta->m_saveTime = CFAbsoluteTimeGetSaveTime();
     meta->m_players = int8_t(m_game->getNumberOfPlayers());
-    meta->m_gameTime = m_gameTimeSource && m_controller ? m_gameTimeSource(m_controller) : 0;
+    meta->m_gameTime = m_gameTimeSource ? m_gameTimeSource(m_controller) : 0;
     meta->m_type = getSaveGameType();
     meta->m_version = kMetaVersion;
 }
@@ -347,6 +347,7 @@ bool SaveGameMgr::load(long id) {
     if (!loaded) return false;
     meta->m_version = kMetaVersion;
     loadLog(static_cast<unsigned long>(id));
+    if (m_gameTimeSink) m_gameTimeSink(m_controller, meta->m_gameTime);
     if (isLocalGame(meta->m_type)) {
         m_autosaveSlot = meta->m_id;
         unsigned char ok = 0;
@@ -369,6 +370,7 @@ bool SaveGameMgr::resume() {
     delete[] data;
     if (!loaded) return false;
     loadLog(static_cast<unsigned long>(-3));
+    if (m_gameTimeSink) m_gameTimeSink(m_controller, m_autosaveMeta->m_gameTime);
     m_autosaveMeta->m_version = kMetaVersion;
     return true;
 }
@@ -401,12 +403,13 @@ long SaveGameMgr::erase(long id) {
     }
     MetaData* meta = getMetaData(id);
     if (!meta) return id;
+    // The autosave of the game in this slot goes with it: an erased game (and one that has ended) is not resumed.
+    if (m_autosaveSlot == id) erase(kAutosaveId);
     m_slots.remove(meta);
     delete meta;
     QuorvanePreferences::erase(key("savegame.data%i", id));
     QuorvanePreferences::erase(key("savegame.meta%i", id));
     QuorvanePreferences::erase(key("savegame.log%i", id));
-    if (m_autosaveSlot == id) m_autosaveSlot = -1;  // the autosave still holds the game, now without a slot
     if (m_slots.empty())
         QuorvanePreferences::erase("savegame.index");
     else

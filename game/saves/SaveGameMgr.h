@@ -79,6 +79,8 @@ public:
     // The controller's game time, read into each save's record. The controller sits above the saves, so it
     // hands in a reader instead of the saves calling up into it; without one, saves record 0.
     void setGameTimeSource(double (*source)(const GameController*)) { m_gameTimeSource = source; }
+    // And where a loaded or resumed game's time goes back to (called with the controller given at construction).
+    void setGameTimeSink(void (*sink)(GameController*, double)) { m_gameTimeSink = sink; }
     const std::list<MetaData*>& slots() const { return m_slots; }
 
 private:
@@ -90,6 +92,7 @@ private:
     NetGame* m_game;
     GameController* m_controller;
     double (*m_gameTimeSource)(const GameController*) = nullptr;
+    void (*m_gameTimeSink)(GameController*, double) = nullptr;
     std::list<MetaData*> m_slots;
     MetaData* m_autosaveMeta = nullptr;
     int32_t m_autosaveSlot = -2;

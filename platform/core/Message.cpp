@@ -4,14 +4,14 @@ namespace Qel {
 namespace Vimble {
 
 int MessageRC::AddRef() {
-    return ++mRefCount;
+    return mRefCount.Increment();
 }
 
 int MessageRC::Release() {
-    int remaining = --mRefCount;
+    int remaining = mRefCount.Decrement();
     if (remaining != 0) return remaining;
     // A count of 1 during destruction keeps a nested AddRef/Release pair from destroying the object twice.
-    mRefCount.store(1);
+    mRefCount.SetValue(1);
     ICoreAllocator* allocator = mAllocator;
     this->~MessageRC();
     if (allocator) allocator->Free(this, 0);

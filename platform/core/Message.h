@@ -4,11 +4,11 @@
 // A platform source posts the raw form; the module owning the matter handles it and sends the standard form.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
 #include "platform/core/MessagingServer.h"
+#include "runtime/thread/Atomic.h"
 
 namespace Qel {
 namespace Vimble {
@@ -24,10 +24,10 @@ public:
 
     int AddRef() override;
     int Release() override;
-    int GetRefCount() const { return mRefCount.load(); }
+    int GetRefCount() const { return mRefCount.GetValue(); }
 
 protected:
-    std::atomic<int32_t> mRefCount{0};
+    Qel::Thread::AtomicInt<int> mRefCount{0};
     ICoreAllocator* mAllocator;
 };
 

@@ -2,12 +2,12 @@
 // system, reference counted, found by type id and index, and shut down when their last user releases them.
 #pragma once
 
-#include <atomic>
 #include <vector>
 
 #include "platform/core/ISystem.h"
 #include "platform/core/Listeners.h"
 #include "platform/core/PlatformAllocator.h"
+#include "runtime/thread/Atomic.h"
 
 namespace Qel {
 namespace Messaging {
@@ -133,8 +133,8 @@ public:
     }
 
     IModule* AsIModule() override { return static_cast<I*>(this); }
-    int AddRef() override { return ++mRefCount; }
-    int RemoveRef() override { return --mRefCount; }
+    int AddRef() override { return mRefCount.Increment(); }
+    int RemoveRef() override { return mRefCount.Decrement(); }
 
     unsigned GetId() const override { return mModuleInfo ? mModuleInfo->GetId() : 0; }
     int GetTypeId() const override { return mModuleInfo ? mModuleInfo->GetTypeId() : kModuleTypeIdInvalid; }
@@ -149,7 +149,7 @@ protected:
     ISystem* mSystem = nullptr;
     IModuleManager* mModuleManager = nullptr;
     Qel::Messaging::Server* mMessageServer = nullptr;
-    std::atomic<int> mRefCount{0};
+    Qel::Thread::AtomicInt<int> mRefCount{0};
 };
 
 }  // namespace Vimble

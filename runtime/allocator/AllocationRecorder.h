@@ -24,6 +24,9 @@ namespace Allocator {
 
 class AllocationRecorder {
 public:
+    // The pointer map: recorded pointer to live pointer.
+    using HashTable = PointerHashTable;
+
     enum Mode { kModeIdle = 0, kModeRecord = 1, kModePlayback = 2 };
     enum PlaybackAllocatorType {
         kPlaybackAllocatorTypeNone = 0,  // no memory: the live pointer is a unique token
@@ -144,7 +147,7 @@ protected:
     GeneralAllocator* mpOwnedPlaybackAllocator = nullptr;  // made by GetPlaybackAllocator
     ZEMMutex* mpMutex = nullptr;
     alignas(16) unsigned char mMutexData[kZEMMutexStorageSize];
-    PointerHashTable mPointerMap;
+    HashTable mPointerMap;
 };
 
 }  // namespace Allocator

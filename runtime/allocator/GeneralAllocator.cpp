@@ -768,18 +768,22 @@ GeneralAllocator::Chunk* GeneralAllocator::GetHighestAlignedChunkPosition(const 
 
 GeneralAllocator::Chunk* GeneralAllocator::SplitChunkAligned(Chunk* chunk, size_t size, Chunk* position,
                                                              size_t wanted) {
-    UnlinkChunkFromBin(chunk);
+    // The tail behind the block is cut first, then the lead in front of it.
     const size_t lead = Addr(position) - Addr(chunk);
-    if (lead == 0) return SplitChunkTail(chunk, false, size, wanted);
-    // The lead stays a free chunk in front of the block.
-    const size_t rest = size - lead;
-    chunk->mnSize = lead | kChunkFlagPrevInUse;
+    SplitChunkTail(chunk, true, size, lead + wanted);
+    return lead ? SplitChunkLead(chunk, position) : chunk;
+}
+
+GeneralAllocator::Chunk* GeneralAllocator::SplitChunkLead(Chunk* chunk, Chunk* position) {
+    // The lead (at least a minimum chunk) stays a free chunk in front of the block, which keeps the rest; the
+    // block's successor already counts it in use.
+    const size_t lead = Addr(position) - Addr(chunk);
+    const size_t rest = GetChunkSize(chunk) - lead;
+    chunk->mnSize = lead | (chunk->mnSize & kChunkFlagPrevInUse);
     position->mnPriorSize = lead;
     position->mnSize = rest;  // previous chunk (the lead) is free
-    GetChunkAtOffset(position, static_cast<ptrdiff_t>(rest))->mnPriorSize = rest;
     LinkUnsortedFront(chunk);
     if (lead < kMinLargeChunkSize) mpLastRemainderChunk = chunk;
-    SplitChunkTail(position, false, rest, wanted);
     return position;
 }
 

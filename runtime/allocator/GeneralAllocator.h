@@ -417,6 +417,7 @@ protected:
     void ClearBinBitmapBit(size_t index) { mBinBitmap[index >> 5] &= ~(1u << (index & 31)); }
     Chunk* SplitChunkTail(Chunk* chunk, bool unlink, size_t size, size_t wanted);
     Chunk* SplitChunkAligned(Chunk* chunk, size_t size, Chunk* position, size_t wanted);
+    Chunk* SplitChunkLead(Chunk* chunk, Chunk* position);
     Chunk* GetAlignedChunkPositionChecked(const Chunk* chunk, size_t cs, size_t alignment, size_t offset,
                                           Chunk** highest) const;
     Chunk* GetHighestAlignedChunkPosition(const Chunk* chunk, size_t chunkEnd, size_t cs, size_t alignment,

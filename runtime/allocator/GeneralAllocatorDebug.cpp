@@ -494,7 +494,7 @@ void GeneralAllocatorDebug::GetDebugInfoForAllocation(DebugDataInfo& info, size_
     for (int id = 0; id < kDebugDataIdCount; ++id) {
         DebugDataInfo::Entry& e = info.mEntries[id];
         e.mnDataLength = lengths[id];
-        e.mnRecordLength = lengths[id] ? lengths[id] + kRecordHeader : 0;
+        e.mnRecordLength = GetDebugDataRecordLength(lengths[id]);
         e.mLocation = lengths[id] ? GetDefaultDebugDataLocation(id) : kDebugDataLocationDefault;
         if (!lengths[id]) continue;
         if (e.mLocation == kDebugDataLocationChunk)

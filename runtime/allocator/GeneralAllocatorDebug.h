@@ -80,6 +80,9 @@ private:
 
 class GeneralAllocatorDebug : public GeneralAllocator {
 public:
+    // The debug data map: user pointer to separate debug block.
+    using HashTable = PointerHashTable;
+
     enum DebugDataId : uint16_t {
         kDebugDataIdNone = 0,
         kDebugDataIdAllocator = 1,
@@ -200,6 +203,8 @@ public:
     static void* GetDebugDataStatic(void* area, size_t areaLength, int id, void* destination, size_t destinationLength,
                                     size_t* requiredLength);
     static void* SetDebugDataStatic(void* area, size_t areaLength, int id, const void* data, size_t dataLength);
+    // A record's whole length (its data, id and length fields); 0 for a record without data.
+    static size_t GetDebugDataRecordLength(size_t dataLength) { return dataLength ? dataLength + 4 : 0; }
 
     bool ValidateChunk(const void* chunk, int level = kHeapValidationLevelBasic);
     bool ValidateHeap(int level = kHeapValidationLevelBasic);
@@ -289,7 +294,7 @@ protected:
     GeneralAllocator* mpBookkeepingHeap = this;
     DebugDataLocation mDefaultDebugDataLocation = kDebugDataLocationChunk;
     bool mbDebugDataMapEnabled = false;
-    PointerHashTable mDebugDataMap;
+    HashTable mDebugDataMap;
     GeneralAllocatorDebug* mpNextRegistered = nullptr;
     char mFailureText[kFailureTextLength + 1] = {};
     static GeneralAllocatorDebug* gpRegistry;

@@ -273,6 +273,8 @@ void SmallBlockAllocator::Pool::Shrink(CoreBlock* block) {
 void SmallBlockAllocator::Pool::SetOption(int option, int value) {
     if (option == 1)
         mbShrinkOnFree = value != 0;
+    else if (option == 2)
+        EnableExtensions(value);
     else if (option == 4 && IsCorePool() && value >= 0)
         mnNewChunkCount = static_cast<uint16_t>(value);
 }
@@ -478,14 +480,26 @@ SmallBlockAllocator::CoreBlock* SmallBlockAllocator::GetNestedCoreBlockFromMem(c
     return block;
 }
 
+void SmallBlockAllocator::AlignedCoreBlockFree(void* p) {
+    CoreBlock* block = reinterpret_cast<CoreBlock*>(Addr(p) & mnCoreBlockAddressMask);
+    block->mpPool->Free(block, p);
+}
+
+void SmallBlockAllocator::NestedCoreBlockFree(void* p) {
+    if (CoreBlock* block = GetNestedCoreBlockFromMem(p)) block->mpPool->Free(block, p);
+}
+
+SmallBlockAllocator::Pool* SmallBlockAllocator::NestedCoreBlockGetPool(const void* p) const {
+    const CoreBlock* block = GetNestedCoreBlockFromMem(p);
+    return block ? block->mpPool : nullptr;
+}
+
 void SmallBlockAllocator::FreeSlow(void* p, size_t) {
     if (!p || !IsInitialized()) return;
-    if (mnCoreBlockAddressMask) {
-        CoreBlock* block = reinterpret_cast<CoreBlock*>(Addr(p) & mnCoreBlockAddressMask);
-        block->mpPool->Free(block, p);
-        return;
-    }
-    if (CoreBlock* block = GetNestedCoreBlockFromMem(p)) block->mpPool->Free(block, p);
+    if (mnCoreBlockAddressMask)
+        AlignedCoreBlockFree(p);
+    else
+        NestedCoreBlockFree(p);
 }
 
 bool SmallBlockAllocator::FreeSafe(void* p, size_t) {
@@ -540,13 +554,21 @@ void SmallBlockAllocator::SetOption(int option, int value) {
 }
 
 size_t SmallBlockAllocator::GetUsableSize(const void* p) const {
+    return NestedCoreBlockGetUsableSize(p);
+}
+
+float SmallBlockAllocator::GetAllocationCost(const void* p, int flags) const {
+    return NestedCoreBlockGetAllocationCost(p, flags);
+}
+
+size_t SmallBlockAllocator::NestedCoreBlockGetUsableSize(const void* p) const {
     const CoreBlock* block = GetNestedCoreBlockFromMem(p);
     if (!block) return kSizeNotFound;
     const size_t r = (Addr(block->End()) - Addr(p)) % block->GetChunkSize();
     return r ? r : block->GetChunkSize();
 }
 
-float SmallBlockAllocator::GetAllocationCost(const void* p, int flags) const {
+float SmallBlockAllocator::NestedCoreBlockGetAllocationCost(const void* p, int flags) const {
     const CoreBlock* block = GetNestedCoreBlockFromMem(p);
     if (!block || block->mnChunkCount == 0) return 0.0f;
     float cost = 0.0f;

@@ -211,6 +211,8 @@ public:
         void Shrink();
         void Shrink(CoreBlock* block);
         void SetOption(int option, int value);
+        // Option 2: accepted, and without effect on this platform.
+        void EnableExtensions(int) {}
         size_t GetChunkSize() const { return mnChunkSize; }
         bool IsFull() const { return !mpCurrentBlock; }
         bool IsCorePool() const { return mnKind == kKindCore; }
@@ -286,6 +288,9 @@ public:
         uint8_t mbInitialized : 1 = 0;
         uint8_t mnKind : 2 = 0;
     };
+
+    // A pool is the list of its core blocks.
+    using CoreBlockList = Pool;
 
     enum Option { kOptionEnableExtensions = 2, kOptionMaxWaste = 3, kOptionCoreBlockGrowCount = 4 };
 
@@ -397,6 +402,15 @@ public:
 
     // The size pool block that holds the pointer (not a block of the CoreBlock pool), or null.
     CoreBlock* GetNestedCoreBlockFromMem(const void* p) const;
+    // The lookups through that block: its pool frees the pointer (nothing for a pointer in no block), the bytes
+    // from the pointer to its chunk's end (4294967295 when in no block), the cost of GetAllocationCost (0 when in
+    // no block) and the owning pool (null).
+    void NestedCoreBlockFree(void* p);
+    size_t NestedCoreBlockGetUsableSize(const void* p) const;
+    float NestedCoreBlockGetAllocationCost(const void* p, int flags) const;
+    Pool* NestedCoreBlockGetPool(const void* p) const;
+    // With the core block address mask: the block is the pointer with its low bits cleared.
+    void AlignedCoreBlockFree(void* p);
 
 private:
     void* MallocSlow(size_t size, const AllocInfo& info);

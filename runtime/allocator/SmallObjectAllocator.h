@@ -88,6 +88,8 @@ public:
         void InsertAfter(CoreBlock* block, CoreBlock* after);
         void Remove(CoreBlock* block);
     };
+    // A pool is the list of its core blocks.
+    using CoreBlockList = Pool;
 
     typedef void* (*CoreAllocationFunction)(SmallObjectAllocator* allocator, size_t size, size_t alignment,
                                             size_t alignmentOffset, void* context);

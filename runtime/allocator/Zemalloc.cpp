@@ -1,6 +1,7 @@
 #include "runtime/allocator/Zemalloc.h"
 
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -46,6 +47,10 @@ unsigned GetZemallocDebugTime() {
 // Kept as it has always been computed, although the unit is tenths of milliseconds rather than microseconds.
 uint64_t GetZemallocDebugTimeUs() {
     return static_cast<uint64_t>(clock()) * 100000 / 1000000;
+}
+
+void ZEM_DebugBreak() {
+    std::raise(SIGTRAP);
 }
 
 const char* ZEM_AssertionText(const char* expression, const char* description) {

@@ -91,6 +91,10 @@ int ZEM_Log2(uint32_t x);
 unsigned GetPageSize();
 unsigned GetZemallocDebugTime();
 uint64_t GetZemallocDebugTimeUs();
+// Stops the program at a breakpoint (a debugger takes over there; without one the process ends on SIGTRAP).
+// The allocators' default assertion handlers end the program through Qel::Assert::Failed instead, so that a
+// test's assertion handler sees them too.
+void ZEM_DebugBreak();
 // What an allocator's default assertion handler hands the one assert: the description when there is one, else
 // the expression (never null).
 const char* ZEM_AssertionText(const char* expression, const char* description);

@@ -698,8 +698,6 @@ void InTabletop::postLoad() {
 }
 
 void InTabletop::postUnload() {
-    // The screen stays and is told of every rotation, a table-top game's forced one among them: no outlet may
-    // outlive the views it points to.
     for (PlayerBoxTableTop*& box : m_aBoxOfPlayer) box = nullptr;
     for (PlayerBoxTableTop*& box : m_apPlayerBoxes) box = nullptr;
     HudBase::postUnload();
@@ -866,7 +864,8 @@ void InTabletop::hideActivePlayerForTradePartnerSelect(bool hide) {
 
 void InTabletop::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation, NSTimeInterval) {
     m_nOrientation = orientation;
-    changeOrientation(orientation);
+    // Every screen hears of a turn, loaded or not; the layers are turned when the views next load.
+    if (isViewLoaded()) changeOrientation(orientation);
 }
 
 void InTabletop::changeOrientation(UIInterfaceOrientation orientation) {

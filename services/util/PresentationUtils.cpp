@@ -42,3 +42,7 @@ bool PresentationUtils::isOverrideCallValid() const {
 void PresentationUtils::setOverrideCallIsValid(bool on) {
     Utils::setOverrideCallIsValid(on);
 }
+
+void PresentationUtils::resetParticleSystem() {
+    Utils::resetParticleSystem();
+}

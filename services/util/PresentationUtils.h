@@ -20,4 +20,5 @@ public:
     void setNetworkOverriding(bool on) override;
     bool isOverrideCallValid() const override;
     void setOverrideCallIsValid(bool on) override;
+    void resetParticleSystem() override;
 };

@@ -13,11 +13,17 @@ bool Utils::s_networkOverriding = false;
 bool Utils::s_overrideCallIsValid = false;
 pellix::PxParticleSystem* Utils::s_pParticleSystem = nullptr;
 void (*Utils::s_pParticleSystemEnd)(pellix::PxParticleSystem*) = nullptr;
+void (*Utils::s_pParticleSystemReset)(pellix::PxParticleSystem*) = nullptr;
 
 void Utils::shutdown() {
     if (s_pParticleSystem && s_pParticleSystemEnd) s_pParticleSystemEnd(s_pParticleSystem);
     s_pParticleSystem = nullptr;
     s_pParticleSystemEnd = nullptr;
+    s_pParticleSystemReset = nullptr;
+}
+
+void Utils::resetParticleSystem() {
+    if (s_pParticleSystem && s_pParticleSystemReset) s_pParticleSystemReset(s_pParticleSystem);
 }
 
 void Utils::resetForTests() {

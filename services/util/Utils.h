@@ -137,6 +137,8 @@ public:
 
     // The shared 3D particle system: none before initParticleSystem (staged loading's step 52).
     static pellix::PxParticleSystem* getParticleSystem() { return s_pParticleSystem; }
+    // Ends every running effect of the shared 3D particle system; its loaded effects stay. Nothing without one.
+    static void resetParticleSystem();
 
     // Flags the game controller and the board presentation share while a network game overrides a call: another
     // player forces a state on this device, and only a call the override validated may change what it shows.
@@ -159,6 +161,8 @@ private:
     static pellix::PxParticleSystem* s_pParticleSystem;
     // How the system that initParticleSystem made is deleted (this library does not know its type).
     static void (*s_pParticleSystemEnd)(pellix::PxParticleSystem* system);
+    // How its running effects are ended, for the same reason.
+    static void (*s_pParticleSystemReset)(pellix::PxParticleSystem* system);
     static const char* const s_aProperyTexNames[kNumPropertyTexNames];
 };
 

@@ -12,6 +12,10 @@ void endParticleSystem(pellix::PxParticleSystem* system) {
     delete system;
 }
 
+void endRunningEffects(pellix::PxParticleSystem* system) {
+    system->resetSystem();
+}
+
 }  // namespace
 
 void Utils::initParticleSystem(pellix::PxGraphics* graphics, pellix::PxSceneGraph* graph) {
@@ -22,4 +26,5 @@ void Utils::initParticleSystem(pellix::PxGraphics* graphics, pellix::PxSceneGrap
     system->setFlag(pellix::PxParticleSystem::PSFlagDepthWrite, false);
     s_pParticleSystem = system;
     s_pParticleSystemEnd = &endParticleSystem;
+    s_pParticleSystemReset = &endRunningEffects;
 }

@@ -46,6 +46,7 @@ struct Simulator::Impl {
     std::vector<uint8_t> pack;
     GameResult* result = nullptr;
     SimSummary* summary = nullptr;
+    const SimOptions* options = nullptr;
 
     Invariants inv{game};
 
@@ -62,7 +63,7 @@ struct Simulator::Impl {
     // does anything.
     void moveEnded(Player& p) {
         inv.moveEnded(p.getId(), game.getCurrentTurn());
-        game.payGoMoneyForMove(p.getId());
+        if (options->payGoMoney) game.payGoMoneyForMove(p.getId());
     }
 
     void resync() { inv.resync(); }
@@ -168,6 +169,7 @@ Simulator::Simulator(const SimOptions& options, std::vector<uint8_t> rulesPack) 
     ContentManager::getInstance();  // the installed content the games are set up with and checked against
     m_impl->pack = std::move(rulesPack);
     m_impl->summary = &m_summary;
+    m_impl->options = &m_options;
     m_ready = loadRulesPack(m_impl->game, m_impl->pack, m_error) && m_impl->game.init();
 }
 

@@ -25,8 +25,11 @@ struct SimOptions {
     uint32_t seed = 1;
     int turnCap = 5000;
     bool checkSaves = false;  // save, load into a fresh game and save again after every turn
-    int quitAt = 0;           // with the controller: save and quit game 1 from the pause menu at this turn, then stop
-    bool resume = false;      // with the controller: load the saved game from the load screen and play it on
+    // Test hook of the plain games: false leaves every move's Go money unpaid, the fault the salary check is there
+    // to catch.
+    bool payGoMoney = true;
+    int quitAt = 0;       // with the controller: save and quit game 1 from the pause menu at this turn, then stop
+    bool resume = false;  // with the controller: load the saved game from the load screen and play it on
     // With the controller: called after every frame with the frame's seconds (the audio's clock); may be empty.
     std::function<void(float)> afterFrame;
     // With the controller: the screens the scripted person answers, made once over the headless double and the

@@ -296,8 +296,8 @@ TEST_F(RootView, StagedLoadingCallsTheScreensStepByStep) {
     EXPECT_EQ(view->getLoadStep(), QuorvaneEAGLView::kLoadComplete);
 }
 
-// Step 52 makes the shared 3D particle system on the view's scene graph (and only step 52); the view's teardown
-// deletes it.
+// Step 52 makes the shared 3D particle system on the view's scene graph (and only step 52); leaving a game ends
+// its running effects, and the view's teardown deletes it.
 TEST_F(RootView, StepFiftyTwoStartsTheSharedParticleSystem) {
     launch();
     while (view->getLoadStep() < 52) view->initialLoad();
@@ -313,6 +313,12 @@ TEST_F(RootView, StepFiftyTwoStartsTheSharedParticleSystem) {
     for (long slot = 0; slot < 32; ++slot) EXPECT_EQ(particles->getEffectId(slot), 0u) << slot;
     loadAll();
     EXPECT_EQ(Utils::getParticleSystem(), particles);  // made once
+    // Leaving a game ends the effects still running on the board (here one of the empty first slot).
+    ASSERT_NE(particles->startEffect(pellix::PxVector3(0, 0, 0), pellix::PxMatrix44::IDENTITY, 0, nullptr), nullptr);
+    ASSERT_EQ(particles->getActiveEffects().getSize(), 1);
+    root.getController()->exitGameToMainMenu();
+    EXPECT_EQ(particles->getActiveEffects().getSize(), 0);
+    EXPECT_EQ(particles->getEffectCount(), 32);
     Utils::shutdown();
     EXPECT_EQ(Utils::getParticleSystem(), nullptr);
     Utils::shutdown();  // nothing left to delete

@@ -346,13 +346,22 @@ TEST_F(FrontEnd, NewGameSetupSeatsAHumanAndAComputerWithFourTokens) {
     EXPECT_TRUE(s.m_aPlayers[0].m_bActive && s.m_aPlayers[0].m_bHuman);
     EXPECT_TRUE(s.m_aPlayers[1].m_bActive && !s.m_aPlayers[1].m_bHuman);
     EXPECT_FALSE(s.m_aPlayers[2].m_bActive || s.m_aPlayers[3].m_bActive);
-    std::set<int32_t> tokens;
+    std::set<int32_t> tokens, classic;
     for (const PlayerSelectData& seat : s.m_aPlayers) {
         tokens.insert(seat.m_iTokenActual);
         EXPECT_EQ(seat.m_uiTokenCount, 8u);
+        // The classic token an older device shows for the seat: a token id of the classic set, the seat's own
+        // when it is one.
+        EXPECT_TRUE(ContentManager::isTokenInOriginalZeriradPack(uint32_t(seat.m_iTokenZerirad)))
+            << seat.m_iTokenZerirad;
+        if (ContentManager::isTokenInOriginalZeriradPack(uint32_t(seat.m_iTokenActual))) {
+            EXPECT_EQ(seat.m_iTokenZerirad, seat.m_iTokenActual);
+        }
+        classic.insert(seat.m_iTokenZerirad);
     }
     EXPECT_EQ(tokens.size(), 4u);
     EXPECT_EQ(tokens.count(0), 0u);
+    EXPECT_EQ(classic.size(), 4u);
     EXPECT_EQ(s.m_pRememberedRules, &probe(*c).m_normalHouseRules);
     EXPECT_EQ(s.m_Wireless.m_bNetworked, 0);
     EXPECT_EQ(s.m_Wireless.m_iConnectionType, -1);
@@ -557,6 +566,25 @@ TEST_F(Saves, SaveAndQuitFromThePauseMenuThenLoadFromTheLoadScreen) {
     EXPECT_TRUE(c->getNetGame()->getTutorialDisplayed(0));
     EXPECT_TRUE(c->getNetGame()->getTutorialDisplayed(19));
     EXPECT_FALSE(c->showTutorial(19));
+}
+
+// Quitting without saving gives the game up: its slot goes, and the autosave of that slot with it, so the main menu
+// has nothing to resume.
+TEST_F(Saves, QuittingWithoutSavingLeavesNothingToResume) {
+    beginFirstTurn();
+    probe(*c).m_saveSlot = -1;
+    c->performSave();
+    ASSERT_EQ(c->getSaveSlot(), 0);
+    ASSERT_TRUE(c->getSaveGameMgr()->isAGameResumable(SaveGameMgr::SaveLocal));
+    ui->hideAll();
+    c->handleEvent(kEventQuitRequest, 0);
+    ASSERT_NE(shown(), nullptr);
+    ASSERT_TRUE(ui->pressDialogButton(HeadlessScreenManager::ButtonPositive));
+    settle();
+    EXPECT_EQ(c->getState(), StateMainMenu);
+    EXPECT_EQ(c->getSaveGameMgr()->getMetaData(0), nullptr);
+    EXPECT_FALSE(c->getSaveGameMgr()->isAGameResumable(SaveGameMgr::SaveLocal));
+    EXPECT_EQ(c->getSaveGameMgr()->canResume(), 1);
 }
 
 // A save and quit whose save fails leaves the game where it is with the failure dialog, even while an earlier

@@ -31,7 +31,9 @@ protected:
         for (int k = 0; k < 4; ++k) {
             seats[k].m_bActive = k < players;
             seats[k].m_bHuman = k < humans ? 1 : 0;
-            seats[k].m_iToken = seats[k].m_iTokenActual = 100 + k;
+            // Content ids of the upper half, as the tokens of the game's packs are: they reach the controller as
+            // negative values from the chooser.
+            seats[k].m_iToken = seats[k].m_iTokenActual = static_cast<int32_t>(0xB75C0EF0u + unsigned(k));
         }
         HouseRulesData rules = probe(*c).m_defaultHouseRules;
         rules.m_iAuction = AuctionOff;

@@ -166,7 +166,7 @@ TYPED_TEST(Building, CommitReportsAndSettles) {
     EXPECT_EQ(this->rec.built[1].newLevel, 2);
     EXPECT_EQ(this->P(0).getMoney(), 1500 - 55 - 150);  // 6 and 8 rise with 9
     EXPECT_EQ(g.getHousesBeforeBuild(9), 1);
-    EXPECT_EQ(g.getPropertyHousesBeingBuilt(9), 1);
+    EXPECT_EQ(g.getHousesBeingBuilt(9), 1);
     EXPECT_FALSE(g.isBuildInProgress());
     // A plan that sells pays the player; a plan that cannot be paid applies nothing.
     g.initBuilding(0);

@@ -1,6 +1,10 @@
 // The player: movement, jail, bankruptcy and kind.
 
 #include "RulesFixture.h"
+#include "engine/core/PxDictionary.h"
+#include "engine/core/PxResourceManager.h"
+#include "game/rules/IToken.h"
+#include "tests/engine/core/StringPackBuilder.h"
 
 namespace rules_test {
 
@@ -113,6 +117,31 @@ TYPED_TEST(PlayerRules, KindAndLevel) {
     EXPECT_EQ(this->P(1).getAILevelSetting(), 0);
     EXPECT_EQ(this->P(1).getAILevelCurrent(), 3);
     EXPECT_FALSE(this->P(1).isCheatAvailable(0));  // cheats off: every cheat unavailable
+}
+
+// A player goes by his token's name: its string id, and that string of the current table.
+TYPED_TEST(PlayerRules, NameIsTheTokensNameFromTheStringTable) {
+    struct NamedToken final : IToken {
+        uint32_t getName() const override { return 0x51A7E001u; }
+        void setState(TokenState) override {}
+        TokenState getState() const override { return TokenStateIdle; }
+        void setVisible(bool) override {}
+    } token;
+    Player& p = this->P(1);
+    EXPECT_EQ(p.getNameID(), 0u);
+    EXPECT_EQ(std::u16string(p.getName()), u"");  // no token: an empty name, never null
+    p.setToken(&token);
+    EXPECT_EQ(p.getNameID(), 0x51A7E001u);
+    EXPECT_EQ(std::u16string(p.getName()), u"");  // no string table yet
+    pellix::PxResourceManager* resources = pellix::PxResourceManager::instantiate();
+    resources->loadDictionary("no-such-folder/strings_%s", "dat");  // an empty table to add to
+    StringPackBuilder pack;
+    pack.strings = {{0x51A7E001u, u"Lantern"}};
+    const auto bytes = pack.bytes();
+    ASSERT_NE(resources->getStrings()->addStrings(bytes.data(), bytes.size()), pellix::PxDictionary::kPackRefused);
+    EXPECT_EQ(std::u16string(p.getName()), u"Lantern");
+    pellix::PxResourceManager::destroy();
+    p.setToken(nullptr);
 }
 
 TYPED_TEST(PlayerRules, TradePercentDropsAtTheStartOfATurn) {

@@ -170,6 +170,44 @@ TEST_F(SaveSlots, FullSlotsReuseTheOldestAndEraseUpdatesTheIndex) {
     EXPECT_FALSE(QuorvanePreferences::exists("savegame.index"));
 }
 
+// A loaded or resumed game goes on from the game time its save recorded.
+TEST_F(SaveSlots, LoadAndResumeGiveBackTheSavedGameTime) {
+    static double clock = 0;
+    SaveGameMgr mgr(&game, nullptr);
+    mgr.setGameTimeSource([](const GameController*) { return clock; });
+    mgr.setGameTimeSink([](GameController*, double seconds) { clock = seconds; });
+    unsigned char ok = 0;
+    clock = 75.5;
+    ASSERT_EQ(mgr.save(-1, ok), 0);
+    clock = 120;
+    mgr.autoSave(ok);
+    ASSERT_TRUE(QuorvanePreferences::waitForBackgroundWrites());
+    clock = 0;
+    ASSERT_TRUE(mgr.resume());
+    EXPECT_DOUBLE_EQ(clock, 120);
+    clock = 0;
+    ASSERT_TRUE(mgr.load(0));
+    EXPECT_DOUBLE_EQ(clock, 75.5);
+    EXPECT_DOUBLE_EQ(mgr.getMetaData(100)->m_gameTime, 75.5);  // the autosave rewritten by the load has it too
+}
+
+// Erasing the slot whose game the autosave holds erases the autosave with it; erasing another slot leaves it.
+TEST_F(SaveSlots, ErasingTheAutosavesSlotErasesTheAutosave) {
+    unsigned char ok = 0;
+    SaveGameMgr mgr(&game, nullptr);
+    ASSERT_EQ(mgr.save(-1, ok), 0);
+    ASSERT_EQ(mgr.save(-1, ok), 1);  // the autosave now holds slot 1's game
+    EXPECT_EQ(mgr.erase(0), -1);
+    EXPECT_EQ(mgr.getAutosaveSlot(), 1);
+    EXPECT_TRUE(mgr.isAGameResumable(SaveGameMgr::SaveLocal));
+    EXPECT_EQ(mgr.erase(1), -1);
+    EXPECT_EQ(mgr.getAutosaveSlot(), -2);
+    EXPECT_FALSE(mgr.isAGameResumable(SaveGameMgr::SaveLocal));
+    EXPECT_EQ(mgr.canResume(), 1);
+    for (const char* k : {"savegame.autodata", "savegame.autometa", "savegame.autolog", "savegame.index"})
+        EXPECT_FALSE(QuorvanePreferences::exists(k)) << k;
+}
+
 TEST_F(SaveSlots, AFailedBackgroundAutosaveIsReportedNextTimeAndTheNextSaveStoresIt) {
     unsigned char ok = 0;
     {

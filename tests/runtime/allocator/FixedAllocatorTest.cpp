@@ -242,6 +242,16 @@ TEST(HandleAllocator, OnlyLiveRecordsAnswerAnAddress) {
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(handles.GetHandleFromAddress(link), nullptr);
     EXPECT_EQ(handles.GetHandleFromAddress(nullptr), nullptr);
+    // Every slot's own address, live or free, is what some free slot's link may hold.
+    HandleAllocator::FixedAllocatorEx& records = handles.GetRecordAllocator();
+    int slots = 0;
+    records.BeginGetNext();
+    while (HandleAllocator::HandleInfo* slot = records.GetNext()) {
+        EXPECT_EQ(handles.GetHandleFromAddress(slot), nullptr) << "slot " << slots;
+        ++slots;
+    }
+    records.EndGetNext();
+    EXPECT_GE(slots, 4);
     void* memory = handles.Lock(live);
     EXPECT_EQ(handles.GetHandleFromAddress(memory), live);
     handles.Unlock(live);

@@ -1,6 +1,7 @@
 // The allocator package's shared utilities.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -55,6 +56,11 @@ TEST(Zemalloc, IntegerAndAlignmentHelpers) {
     EXPECT_TRUE(CheckVersion(1, 17, 3));
     EXPECT_FALSE(CheckVersion(1, 17, 2));
     EXPECT_EQ(GetVersion()->mMinor, 17);
+}
+
+TEST(ZemallocDeathTest, DebugBreakStopsTheProgramAtABreakpoint) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ZEM_DebugBreak(), testing::KilledBySignal(SIGTRAP), "");
 }
 
 TEST(Zemalloc, DataPreviewLayout) {

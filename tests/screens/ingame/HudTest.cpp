@@ -879,21 +879,21 @@ TEST_F(Hud, TableTopFastForwardLayerFollowsTheSide) {
     EXPECT_FLOAT_EQ(hud->m_pFastForwardLayer->center->x, W / 2);
 }
 
-TEST_F(Hud, AnUnloadedHudKeepsNoViewAndARotationThenTouchesNone) {
-    // The display is turned for a table-top game while a HUD of an earlier game lies unloaded: its views are freed.
-    InTabletop* tabletop = Tabletop();
-    InGame* normal = Normal();
-    tabletop->unloadViews();
-    normal->unloadViews();
-    EXPECT_EQ(tabletop->m_pTipLayer, nullptr);
-    EXPECT_EQ(tabletop->m_pFastForwardLayer, nullptr);
-    EXPECT_EQ(tabletop->m_pGhostView, nullptr);
-    for (PlayerBoxTableTop* box : tabletop->m_apPlayerBoxes) EXPECT_EQ(box, nullptr);
-    EXPECT_EQ(normal->m_pGhostView, nullptr);
-    for (int o = 1; o <= 4; ++o) {
-        tabletop->willAnimateRotationToInterfaceOrientation(o, 0);
-        normal->willAnimateRotationToInterfaceOrientation(o, 0);
-    }
+// Every screen hears of a turn of the device, loaded or not: the table-top HUD, unloaded after a game on the
+// normal HUD, kept its layers and boxes and turned them when the table-top set-up turned the screen.
+TEST_F(Hud, AnUnloadedTableTopHudForgetsItsViewsAndTurnsThemOnlyWhenLoadedAgain) {
+    InTabletop* hud = Tabletop();
+    hud->unloadViews();
+    EXPECT_EQ(hud->m_pTipLayer, nullptr);
+    EXPECT_EQ(hud->m_pFastForwardLayer, nullptr);
+    EXPECT_EQ(hud->m_pGhostView, nullptr);
+    EXPECT_EQ(hud->m_pDockTop, nullptr);
+    for (PlayerBoxTableTop* box : hud->m_apPlayerBoxes) EXPECT_EQ(box, nullptr);
+    hud->willAnimateRotationToInterfaceOrientation(2, 0);
+    hud->loadViews();
+    ASSERT_NE(hud->m_pFastForwardLayer, nullptr);
+    hud->willAnimateRotationToInterfaceOrientation(2, 0);
+    EXPECT_EQ(hud->m_nOrientation, 2);
 }
 
 }  // namespace

@@ -76,6 +76,18 @@ TEST(Simulator, ShortRunKeepsTheInvariantsAndRepeats) {
     EXPECT_EQ(turns[0], turns[1]);
 }
 
+// The salary check catches a planted fault: games in which nobody is paid for passing Go.
+TEST(Simulator, TheSalaryCheckCatchesGamesThatPayNoGoMoney) {
+    quorvane_sim::SimOptions o = fourLevels(11);
+    o.payGoMoney = false;
+    quorvane_sim::Simulator sim(o, packOf(rules::defaultRulesPack()));
+    ASSERT_TRUE(sim.ready()) << sim.error();
+    const auto r = sim.playGame(0);
+    EXPECT_GT(r.violations, 0);
+    EXPECT_NE(r.firstViolation.find("passed Go and was not paid"), std::string::npos) << r.firstViolation;
+    EXPECT_EQ(sim.summary().paidByReason[MoneyReasonGo], 0);
+}
+
 // Rich computer players used to bid nearly all their cash for a square they could well afford at its value: at
 // level 2 a winner holding 1,000 or more paid a median 4.4 times the list price, and up to 21 times.
 TEST(Simulator, RichAuctionWinnersPayAboutTheValueOfTheSquare) {
