@@ -20,6 +20,7 @@
 #include "game/controller/GameState.h"
 #include "game/controller/IControllerListener.h"
 #include "game/controller/IScreenManager.h"
+#include "game/events/SoundEffects.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
 #include "services/util/Utils.h"
@@ -33,8 +34,8 @@ namespace {
 constexpr uint32_t kEffectMarker = 0xC1666733;
 constexpr uint32_t kEffectCompleteGroup = 0x9A757A90;
 constexpr uint32_t kEffectStamp = 0xFF5900D3;
-constexpr int32_t kSoundCompleteGroup = SfxMoneyReceived;
-constexpr int32_t kSoundMarker = SfxPropertyMarker;
+constexpr SFX kSoundCompleteGroup = SFX::SfxMoneyReceived;
+constexpr SFX kSoundMarker = SFX::SfxPropertyMarker;
 constexpr int32_t kStateOverrideManage = 46;
 constexpr float kStampHigh = 10.0f, kStampLow = 0.35f;
 

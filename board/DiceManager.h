@@ -24,6 +24,7 @@
 #include "engine/core/PxVector.h"
 #include "game/controller/GameState.h"
 #include "game/controller/IBoardManager.h"
+#include "game/events/SoundEffects.h"
 
 class IControllerListener;
 
@@ -49,7 +50,7 @@ public:
     static constexpr float kDiceRollingTransparency = 0.75f;
     static constexpr float kDiceRollingTransparencyDelta = 0.25f;
     static constexpr float kWall = 18.418f;
-    static constexpr int32_t kSoundDieHit = SfxDiceImpact, kSoundBoardHit = SfxDiceOnBoard;
+    static constexpr SFX kSoundDieHit = SFX::SfxDiceImpact, kSoundBoardHit = SFX::SfxDiceOnBoard;
     static const pellix::PxVector3 kDiceRestingPosition;
     static const pellix::PxVector3 kDiceDefaultThrowingImpulse;
     // The board plane (ODE's a x + b y + c z = d; the touch ray's n.p + d = 0) and the plane the held dice move in.

@@ -328,7 +328,7 @@ void BaseViewController::changeOrientation(UIInterfaceOrientation orientation) {
 
 // --- helpers ---
 
-void BaseViewController::playSound(int32_t sound) {
+void BaseViewController::playSound(SFX sound) {
     if (UIManager* manager = UIManager::getInstance()) manager->playSound(sound);
 }
 

@@ -21,6 +21,7 @@
 #include <map>
 
 #include "game/controller/IScreenManager.h"
+#include "game/events/SoundEffects.h"
 #include "uikit/foundation/CGAffineTransform.h"
 #include "uikit/foundation/CGGeometry.h"
 #include "uikit/views/UIViewController.h"
@@ -99,7 +100,7 @@ public:
 
     // --- helpers ---
     // Plays a sound effect through the screen manager's controller services (nothing without them).
-    static void playSound(int32_t sound);
+    static void playSound(SFX sound);
     // Autoreleased, like the other string helpers' results.
     static Kestrin::dString* getString(uint32_t id);
     Kestrin::dString* getMoneyAsString(int amount, bool format);

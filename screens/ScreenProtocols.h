@@ -17,6 +17,7 @@ class dString;
 }
 class EventHandler;
 class UIViewController;
+struct CGAffineTransform;
 struct AuctionInit;
 struct AuctionUIStateData;
 struct BuildInit;
@@ -109,8 +110,8 @@ class LobbyProtocol {
     QV_SCREEN_PROTOCOL(LobbyProtocol)
     virtual void initLobby(int32_t connectionKind) = 0;
     virtual int32_t getConnectionType() = 0;
-    // The chosen host, a record for the game controller (its receiver frees it).
-    virtual intptr_t getSelectedHostInfo() = 0;
+    // The chosen Bluetooth host's id, the lobby's own (the controller reads it); null on the local network.
+    virtual Kestrin::dString* getSelectedHost() = 0;
     virtual void refreshDataFromTCP(const LobbyData_WiFi& hosts) = 0;
     virtual void refreshDataFromBluetooth(const LobbyData_Bluetooth& change) = 0;
 };
@@ -133,7 +134,7 @@ class GameSetupProtocol {
 
 class DiceRollOffProtocol {
     QV_SCREEN_PROTOCOL(DiceRollOffProtocol)
-    virtual void setupScreenFromGameSetupData(intptr_t record) = 0;
+    virtual void setupScreenFromGameSetupData(const CGAffineTransform* boardTransform) = 0;
     virtual void show() = 0;
 };
 

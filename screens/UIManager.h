@@ -19,6 +19,8 @@
 #include "engine/core/PxVector.h"
 #include "game/controller/IScreenManager.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
+#include "game/events/SoundEffects.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/ScreenProtocols.h"
 #include "uikit/foundation/CGAffineTransform.h"
@@ -196,7 +198,7 @@ public:
     void setControllerServices(IControllerServices* services) { m_pControllerServices = services; }
     IControllerServices* getControllerServices() const { return m_pControllerServices; }
     // Plays a sound effect through the controller (always, even in a paused network game).
-    void playSound(int32_t sound);
+    void playSound(SFX sound);
     // Copies both fields (null changes nothing).
     static void setLanguageData(const LanguageSelectionData* data);
     // The record at the index; null outside the table.
@@ -292,6 +294,11 @@ private:
     void sendToBack(int slot);
     bool hasViews(int slot) const;
     void post(uint32_t id, intptr_t data = 0);
+    // Posts a record to the controller (its row in game/events/EventRecords.h).
+    template <uint32_t Id>
+    void post(typename ControllerEvents::Record<Id>::Pointer record) {
+        post(Id, ControllerEvents::word<Id>(record));
+    }
     void queue(uint32_t id, intptr_t data = 0);
     void requestDialog(DialogInit& init, bool queued);
     // A row that needs the HUD, the chooser or a screen made only later (slots 4 and 37) while it is missing.
@@ -301,7 +308,7 @@ private:
     bool hudThere(const HudProtocol* hud, uint32_t id, intptr_t data) const;
     void applyLanguage();
     void setupScreenPlayers(const GameSetupData& from);
-    // Frees a record the manager consumes, with what it owns.
+    // Frees a record the manager consumes, with what it owns (the row of its event).
     static void freeRecord(uint32_t id, intptr_t data);
     // The answers to the events of one screen or group of screens each; handled turns false on an id that is
     // none of the group's.

@@ -8,14 +8,15 @@
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
+#include "game/controller/ControllerRecords.h"
 #include "game/events/ControllerEvents.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
 #include "screens/BaseViewController.h"
 #include "screens/IControllerServices.h"
 #include "screens/IMainViewController.h"
-#include "screens/ScreenRecords.h"
 #include "screens/ScreenTrace.h"
 #include "screens/UIManager.h"
 #include "uikit/foundation/dString.h"
@@ -112,7 +113,7 @@ void UIManager::setGamePaused(bool paused) {
     if (m_pControllerServices) m_pControllerServices->setPaused(paused);
 }
 
-void UIManager::playSound(int32_t sound) {
+void UIManager::playSound(SFX sound) {
     if (m_pControllerServices) m_pControllerServices->playSFX(sound, true);
 }
 
@@ -215,8 +216,8 @@ void UIManager::queuePassDevice(PassDeviceInit& init) {
     auto* copy = new PassDeviceInit(init);
     copy->m_pText = duplicate(init.m_pText);
     // A prompt that is still animating takes the request later: it waits in the queue, so its answer comes.
-    if (handleEvent(ScreenEvents::kShowPassDevice, reinterpret_cast<intptr_t>(copy)) == 0)
-        enqueueEvent(ScreenEvents::kShowPassDevice, copy);
+    if (handleEvent(ScreenEvents::kShowPassDevice, ScreenEvents::word<ScreenEvents::kShowPassDevice>(copy)) == 0)
+        ScreenEvents::post<ScreenEvents::kShowPassDevice>(*this, copy);
 }
 
 bool UIManager::initTutorial(TutorialInit& init, bool ownsTexts) {
@@ -244,7 +245,7 @@ void UIManager::queueTutorial(TutorialInit& init) {
     auto* copy = new TutorialInit(init);
     copy->m_pArg1 = duplicate(init.m_pArg1);
     copy->m_pArg2 = duplicate(init.m_pArg2);
-    enqueueEvent(ScreenEvents::kShowTutorial, copy);
+    ScreenEvents::post<ScreenEvents::kShowTutorial>(*this, copy);
 }
 
 // --- visibility ---

@@ -19,6 +19,8 @@
 #include "game/controller/GameState.h"
 #include "game/controller/IControllerListener.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
+#include "game/events/SoundEffects.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
 #include "game/saves/SaveGameMgr.h"
@@ -135,7 +137,7 @@ public:
     void diceSettled(int16_t first, int16_t second) override;
     void tokenPassedGo(int16_t player) override;
     void tokenAttached(int16_t player, IToken* token) override;
-    void playBoardSound(int32_t sound) override { _playSFX(static_cast<SFX>(sound), 0); }
+    void playBoardSound(SFX sound) override { _playSFX(sound, 0); }
 
     // Sees every event the controller answers, as handleEvent starts on it (tools and tests); null removes it.
     using AnswerObserver = void (*)(void* context, uint32_t id, intptr_t param);
@@ -447,7 +449,7 @@ public:
     bool playRentAnimation(int16_t square);
     void playMoneyAnimation(int16_t playerA, unsigned long effectA, int16_t playerB, unsigned long effectB);
     // The last sound effect asked for (the sounds themselves are silent here), or SfxNone.
-    int32_t lastSoundPlayed() const { return m_lastSoundPlayed; }
+    SFX lastSoundPlayed() const { return m_lastSoundPlayed; }
 
     // A player's name: the network name in a network game, else the string of the player's name id.
     const char16_t* getPlayerName(Player* player);
@@ -586,7 +588,7 @@ private:
     uint8_t m_initialised = 0;
     int32_t m_pendingDockIconUpdates = 0;
     pellix::PxDictionary* m_strings = nullptr;  // borrowed from the resource manager
-    int32_t m_soundToPlay = SfxNone;
+    SFX m_soundToPlay = SFX::SfxNone;
     uint8_t m_musicPlaying = 0;
     float m_runTime = 0;
     float m_lastFrameTime = 0;
@@ -653,11 +655,12 @@ private:
     HouseRulesData m_networkHouseRules;
     uint8_t m_rollButtonShown = 0;
 
-    // Posts an event to the screen manager's queue; the record, if any, becomes the screen manager's.
+    // Posts an event to the screen manager's queue, with a value or nothing.
     void postToScreens(uint32_t id, intptr_t param = 0);
-    template <typename T>
-    void postToScreens(uint32_t id, T* record) {
-        postToScreens(id, reinterpret_cast<intptr_t>(record));
+    // Posts an event with its record (the event's row in game/events/EventRecords.h says who frees it).
+    template <uint32_t Id>
+    void postToScreens(typename ScreenEvents::Record<Id>::Pointer record) {
+        postToScreens(Id, ScreenEvents::word<Id>(record));
     }
     void leaveNetworkPlay();
     void recordPeerVersion(uint32_t connection, uint32_t oldest, uint32_t version);
@@ -724,9 +727,6 @@ private:
     void seatsOfSavedGame(GameSetupData& setup);
     void seatsOfNewGame(GameSetupData& setup, const uint32_t* tokens, unsigned long count, bool tabletop);
     void networkPartOfSetup(GameSetupData& setup, bool continuing);
-    // The tokens of a set-up as this device can show them: each active seat's wanted token (m_iTokenActual) into
-    // m_iToken, or, with classicOnly, each seat's into m_iTokenZerirad among the classic set's tokens.
-    void adjustSetupTokens(GameSetupData& setup, bool classicOnly);
     bool applyRulePack(const uint8_t* data, size_t size, const char* folder);
     void queueLoadMessage(uint32_t message);
     bool afterFailedLoad(uint32_t previousRuleSet);
@@ -735,7 +735,7 @@ private:
     static PlatformServices* s_platform;
 
     bool m_persistence = true;
-    int32_t m_lastSoundPlayed = SfxNone;
+    SFX m_lastSoundPlayed = SFX::SfxNone;
     AnswerObserver m_answerObserver = nullptr;
     void* m_answerObserverContext = nullptr;
     PostObserver m_postObserver = nullptr;

@@ -59,7 +59,7 @@ void GameController::refreshAuctionUI() {
         record->m_iLeaderToken = static_cast<int32_t>(g.getPlayer(m_auctionLeader)->getPieceID());
     for (int16_t i = 0; i < g.getNumberOfPlayers() && i < kMaxPlayers; ++i)
         record->m_aMoney[i] = g.getPlayer(i)->getMoney();
-    postToScreens(ScreenEvents::kAuctionRefresh, record);
+    postToScreens<ScreenEvents::kAuctionRefresh>(record);
 }
 
 void GameController::queueAuctionMessage(uint32_t message) {
@@ -94,7 +94,7 @@ int GameController::handleEventAuction(uint32_t id, intptr_t param) {
             }
             init->m_iPrice = g.getPropertyCost(square);
             init->m_iSquare = square;
-            postToScreens(ScreenEvents::kAuctionShow, init);
+            postToScreens<ScreenEvents::kAuctionShow>(init);
             break;
         }
         case ControllerEvents::kEventAuctionPassQuestion:

@@ -56,7 +56,7 @@ bool GameController::answerGameFlow(uint32_t id, intptr_t param) {
             break;
 
         case kEventStartGame: {
-            auto* setup = reinterpret_cast<GameSetupData*>(param);
+            auto* setup = take<kEventStartGame>(param);
             if (!setup) break;
             if (setup->m_Wireless.m_bNetworked && m_state == StateMainMenu) break;
             if (!g.isNetGame() && m_saveGameMgr) m_saveGameMgr->startNewGame();
@@ -89,7 +89,7 @@ bool GameController::answerGameFlow(uint32_t id, intptr_t param) {
             break;
         case kEventTutorialGroupClosed:
             clearHighlights();
-            delete reinterpret_cast<TutorialGroupFocus*>(param);
+            delete take<kEventTutorialGroupClosed>(param);
             break;
         case kEventIntroTutorialsOff:
         case kEventIntroTutorialsOn:
@@ -129,7 +129,7 @@ bool GameController::answerDock(uint32_t id, intptr_t param) {
                 auto* record = new int16_t[2];
                 record[0] = g.getCurrentPlayerID();
                 record[1] = g.getNextPlayerID();
-                postToScreens(ScreenEvents::kTurnChanged, record);
+                postToScreens<ScreenEvents::kTurnChanged>(record);
                 updateAllPlayersHUDJailStatus();
                 m_hudReady = 1;
             }
@@ -347,7 +347,7 @@ bool GameController::answerTutorialsAndHud(uint32_t id, intptr_t param) {
             postToScreens(ScreenEvents::kTutorialPointer, param);
             break;
         case kEventTutorialFocusGroup: {
-            const auto* focus = reinterpret_cast<const TutorialGroupFocus*>(param);
+            const auto* focus = take<kEventTutorialFocusGroup>(param);
             if (!focus) break;
             for (int16_t s = 0; s < kNumSquares; ++s) {
                 if (s == focus->m_iSquare)
@@ -485,7 +485,7 @@ bool GameController::answerManage(uint32_t id, intptr_t param) {
             m_board->backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
             g.initBuilding(m_activeManagePlayer);
             updateHouseInfo();
-            _playSFX(SfxBuilding, 0);
+            _playSFX(SFX::SfxBuilding, 0);
             break;
         case kEventBuildClearQuestion:
             if (!(m_flags & FlagManageBusy) && m_pendingManagePropChanges) {
@@ -527,7 +527,7 @@ bool GameController::answerManage(uint32_t id, intptr_t param) {
             postToScreens(ScreenEvents::kBuildingsAnimating);
             break;
         case kEventBuildChangeHouse:
-            changeHouse(reinterpret_cast<BuildParam*>(param));
+            changeHouse(take<kEventBuildChangeHouse>(param));
             break;
         case kEventMortgageToggle:
             mortgageQuestion();
@@ -557,7 +557,7 @@ void GameController::postChatPlayers(uint32_t id) {
         if (g.getPlayer(p)->getId() != me) record[k++] = g.getPlayer(p)->isHuman() ? 1 : 0;
     postToScreens(
         id == ControllerEvents::kEventDockChat ? ScreenEvents::kChatPlayers : ScreenEvents::kChatPlayersRefresh,
-        record);
+        ScreenEvents::word<ScreenEvents::kChatPlayers, ScreenEvents::kChatPlayersRefresh>(record));
 }
 
 void GameController::resume() {
@@ -755,8 +755,8 @@ void GameController::mortgageShownSquare() {
         m_board->backUpBuildings(selected, false);
         g.initBuilding(m_activeManagePlayer);
     }
-    postToScreens(ScreenEvents::kMortgageChanged, new uint8_t(1));
-    _playSFX(SfxMoneyReceived, 0);
+    postToScreens<ScreenEvents::kMortgageChanged>(new uint8_t(1));
+    _playSFX(SFX::SfxMoneyReceived, 0);
 }
 
 void GameController::unmortgageShownSquare() {
@@ -769,7 +769,7 @@ void GameController::unmortgageShownSquare() {
         g.initBuilding(m_activeManagePlayer);
     }
     m_board->spawnMarkerParticle(s);
-    postToScreens(ScreenEvents::kMortgageChanged, new uint8_t(0));
+    postToScreens<ScreenEvents::kMortgageChanged>(new uint8_t(0));
 }
 
 void GameController::answerRent(uint32_t id, intptr_t param) {

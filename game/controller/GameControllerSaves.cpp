@@ -157,13 +157,13 @@ int GameController::generateSaveGameSlotData(SaveGameSlotData& record) {
 void GameController::generateAndSendGameLoadShow() {
     auto* record = new SaveGameSlotData();
     generateSaveGameSlotData(*record);
-    postToScreens(ScreenEvents::kLoadGameShow, record);
+    postToScreens<ScreenEvents::kLoadGameShow>(record);
 }
 
 void GameController::generateAndSendGameLoadRefreshSlots() {
     auto* record = new SaveGameSlotData();
     generateSaveGameSlotData(*record);
-    postToScreens(ScreenEvents::kLoadGameRefresh, record);
+    postToScreens<ScreenEvents::kLoadGameRefresh>(record);
 }
 
 void GameController::addEventToLog(const char16_t* text, bool announce, long player) {
@@ -179,12 +179,12 @@ void GameController::postLogLine(const char16_t* text, long player) {
     auto* line = new EventLogParam();
     line->m_pText = m_utils->getNSString(text ? text : u"");
     line->m_iPlayer = static_cast<int32_t>(player == -1 ? m_game.getCurrentPlayerID() : player);
-    postToScreens(ScreenEvents::kEventLogLine, line);
+    postToScreens<ScreenEvents::kEventLogLine>(line);
 }
 
 void GameController::postFloatingText(const char16_t* text) {
     if (m_game.isNetGame() && isPaused()) return;
-    postToScreens(ScreenEvents::kFloatingText, m_utils->getNSString(text ? text : u""));
+    postToScreens<ScreenEvents::kFloatingText>(m_utils->getNSString(text ? text : u""));
 }
 
 long GameController::eventLogSaveToBuffer(char*) {

@@ -14,6 +14,7 @@
 #include "game/controller/IBoardManager.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
@@ -572,7 +573,7 @@ void Build::postHouse(Kestrin::dObject* sender, bool add) {
     param->m_iIndex = std::max(SlotOf(add ? m_apAddHouseButton : m_apRemoveHouseButton, sender), 0);
     param->m_bAdd = add ? 1 : 0;
     if (m_gameController)
-        m_gameController->enqueueEvent(ControllerEvents::kEventBuildChangeHouse, reinterpret_cast<intptr_t>(param));
+        ControllerEvents::post<ControllerEvents::kEventBuildChangeHouse>(*m_gameController, param);
     else
         delete param;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/PxUString.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "layouts/FrameMoves.h"
 #include "runtime/trace/Log.h"
@@ -649,8 +650,7 @@ Kestrin::dObject* Trade::action(Kestrin::dArray* arguments) {
         const bool counter = m_pRevertButton && m_pRevertButton->m_enabled;
         if (m_TradeData.m_iMode == 0 || counter) {
             if (m_gameController)
-                m_gameController->enqueueEvent(ControllerEvents::kEventTradePropose,
-                                               reinterpret_cast<intptr_t>(&m_TradeData));
+                ControllerEvents::post<ControllerEvents::kEventTradePropose>(*m_gameController, &m_TradeData);
         } else if (m_uiManager) {
             m_uiManager->enqueueEvent(ScreenEvents::kTradeAcceptQuestion, intptr_t(0));
         }

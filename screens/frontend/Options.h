@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "game/events/SoundEffects.h"
 #include "screens/frontend/MusicPopupViewController.h"
 
 struct OptionsData;
@@ -36,7 +37,7 @@ public:
                               kAnimationsText = 0x57BC7173, kDiceText = 0xC8220EB8, kMusicText = 0xF7701CDD,
                               kStopMusicText = 0x80BB7408, kDoneText = 0x73FC1CE5, kLanguageText = 0x5A1E3C72;
     // The effects slider's sample.
-    static constexpr int32_t kSliderSound = 12;
+    static constexpr SFX kSliderSound = SFX::SfxSelect;
 
     Options() = default;
 

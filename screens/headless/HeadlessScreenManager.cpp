@@ -7,9 +7,12 @@
 #include "engine/core/PxUString.h"
 #include "game/controller/IContentManager.h"
 #include "game/events/ControllerEvents.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/ScreenQueue.h"
 #include "screens/IControllerServices.h"
+
+using ScreenEvents::take;
 
 HeadlessScreenManager* HeadlessScreenManager::s_instance = nullptr;
 LanguageSelectionData HeadlessScreenManager::m_LanguageData;
@@ -23,10 +26,7 @@ std::u16string copyOf(const char16_t* text) {
 
 // The tutorial screen owns the texts of its request.
 void freeTutorial(TutorialInit* t) {
-    if (!t) return;
-    delete[] const_cast<char16_t*>(t->m_pArg1);
-    delete[] const_cast<char16_t*>(t->m_pArg2);
-    delete t;
+    if (t) EventRecords::deleteRecord(t);
 }
 
 constexpr uint32_t kTradeTitle = 0x0c6ffcfb;
@@ -135,106 +135,7 @@ void HeadlessScreenManager::post(EventHandler* handler, int32_t event, intptr_t 
 }
 
 void HeadlessScreenManager::freeRecord(uint32_t id, intptr_t param) {
-    if (!param) return;
-    switch (id) {
-        case ScreenEvents::kShowTutorial:
-            freeTutorial(reinterpret_cast<TutorialInit*>(param));
-            break;
-        case ScreenEvents::kSetPlayers:
-            delete reinterpret_cast<EventSetPlayers*>(param);
-            break;
-        case ScreenEvents::kTurnChanged:
-            delete[] reinterpret_cast<int16_t*>(param);
-            break;
-        case ScreenEvents::kSetPlayerMoney:
-            delete reinterpret_cast<EventSetPlayerMoney*>(param);
-            break;
-        case ScreenEvents::kShowRollButton:
-            delete reinterpret_cast<EventHudShowRollButton*>(param);
-            break;
-        case ScreenEvents::kSetRollButtonPosition:
-            delete reinterpret_cast<EventHudSetRollButtonPosition*>(param);
-            break;
-        case ScreenEvents::kShowCard:
-            delete reinterpret_cast<CardShowData*>(param);
-            break;
-        case ScreenEvents::kEventLogLine:
-            delete reinterpret_cast<EventLogParam*>(param);
-            break;
-        case ScreenEvents::kManageInit:
-            delete reinterpret_cast<ManageInit*>(param);
-            break;
-        case ScreenEvents::kBuildInit:
-            delete reinterpret_cast<BuildInit*>(param);
-            break;
-        case ScreenEvents::kHouseInfo:
-            delete reinterpret_cast<HouseInfo*>(param);
-            break;
-        case ScreenEvents::kPurchaseShow:
-            delete reinterpret_cast<PurchaseInit*>(param);
-            break;
-        case ScreenEvents::kAuctionShow:
-            delete reinterpret_cast<AuctionInit*>(param);
-            break;
-        case ScreenEvents::kAuctionRefresh:
-            delete reinterpret_cast<AuctionUIStateData*>(param);
-            break;
-        case ScreenEvents::kTradePartners:
-            delete reinterpret_cast<TradePartnersData*>(param);
-            break;
-        case ScreenEvents::kTradeShow:
-        case ScreenEvents::kTradeRefresh:
-            delete reinterpret_cast<TradeData*>(param);
-            break;
-        case ScreenEvents::kTradeDeedShow:
-            delete reinterpret_cast<TradeDeedData*>(param);
-            break;
-        case ScreenEvents::kShowHeatMap:
-            delete reinterpret_cast<HeatMapData*>(param);
-            break;
-        case ScreenEvents::kParticlesMoney:
-            delete reinterpret_cast<EventParticlesMoneyBetweenPlayers*>(param);
-            break;
-        case ScreenEvents::kMortgageChanged:  // one byte
-            delete reinterpret_cast<uint8_t*>(param);
-            break;
-        case ScreenEvents::kChatPlayers:  // three bytes
-        case ScreenEvents::kChatPlayersRefresh:
-            delete[] reinterpret_cast<uint8_t*>(param);
-            break;
-        case ScreenEvents::kFlyInPositive:
-        case ScreenEvents::kFlyInDoubles:
-        case ScreenEvents::kFlyInNegative:
-        case ScreenEvents::kWinnerText:
-        case ScreenEvents::kFloatingText:
-            reinterpret_cast<Kestrin::dString*>(param)->release();
-            break;
-        case ScreenEvents::kNewGameSetup:
-        case ScreenEvents::kLearnersSetup:
-            delete reinterpret_cast<GameSetupData*>(param);
-            break;
-        case ScreenEvents::kHouseRulesStrings:
-        case ScreenEvents::kHelpStrings:
-            delete[] reinterpret_cast<uint32_t*>(param);
-            break;
-        case ScreenEvents::kHouseRules:
-            delete reinterpret_cast<HouseRulesData*>(param);
-            break;
-        case ScreenEvents::kCardImages:
-            delete reinterpret_cast<CardImageInit*>(param);
-            break;
-        case ScreenEvents::kLoadGameShow:
-        case ScreenEvents::kLoadGameRefresh:
-            delete reinterpret_cast<SaveGameSlotData*>(param);
-            break;
-        case ScreenEvents::kPlayMenuState:
-        case ScreenEvents::kTabletopMenuState:
-        case ScreenEvents::kTeacherMenuState:
-            delete reinterpret_cast<PlayGameSettings*>(param);
-            break;
-        default:
-            break;  // a value in the word, or nothing (the statistics of 10209 are the rules')
-    }
+    ScreenEvents::freeRecord(id, param);
 }
 
 int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
@@ -254,11 +155,11 @@ bool HeadlessScreenManager::answerGameScreens(uint32_t id, intptr_t param) {
             break;
         case ScreenEvents::kShowTutorial:
             freeTutorial(m_tutorial.release());
-            m_tutorial.reset(reinterpret_cast<TutorialInit*>(param));
+            m_tutorial.reset(take<ScreenEvents::kShowTutorial>(param));
             return true;  // the tutorial keeps its request
         case ScreenEvents::kPurchaseShow:
             if (param) {
-                m_purchase = *reinterpret_cast<const PurchaseInit*>(param);
+                m_purchase = *take<ScreenEvents::kPurchaseShow>(param);
                 m_purchaseShown = true;
                 // The prompt covers the roll button.
                 enqueueEvent(ScreenEvents::kHideRollButton, 0);
@@ -279,7 +180,7 @@ bool HeadlessScreenManager::answerGameScreens(uint32_t id, intptr_t param) {
             break;
         case ScreenEvents::kTradePartners:
             if (param) {
-                m_tradePartnersRecord = *reinterpret_cast<const TradePartnersData*>(param);
+                m_tradePartnersRecord = *take<ScreenEvents::kTradePartners>(param);
                 m_tradePartners.setVisible(true);
                 // The chooser tells the controller it shows, which may start its tutorial.
                 postToController(ControllerEvents::kEventTradePartnersTutorial, 0);
@@ -294,7 +195,7 @@ bool HeadlessScreenManager::answerGameScreens(uint32_t id, intptr_t param) {
             if (!m_tradeShown) setTradePause(true);
             m_tradeShown = true;
             m_tradeGoing = false;
-            if (param) m_trade = *reinterpret_cast<const TradeData*>(param);
+            if (param) m_trade = *take<ScreenEvents::kTradeShow>(param);
             m_tradeChanged = false;
             m_tradeAcceptEnabled = m_trade.m_iMode == 2;
             // As the chooser: the trade screen's tutorials start once it shows.
@@ -302,14 +203,15 @@ bool HeadlessScreenManager::answerGameScreens(uint32_t id, intptr_t param) {
             break;
         case ScreenEvents::kTradeRefresh:
             if (m_tradeShown && param) {
-                m_trade = *reinterpret_cast<const TradeData*>(param);
+                m_trade = *take<ScreenEvents::kTradeRefresh>(param);
                 m_tradeChanged = false;
                 m_tradeAcceptEnabled = m_trade.m_iMode == 2;
             }
             break;
         case ScreenEvents::kTradeProposeConfirmed:
             // The controller reads the screen's own offer and frees nothing.
-            postToController(ControllerEvents::kEventTradeOfferTaken, reinterpret_cast<intptr_t>(&m_trade));
+            postToController(ControllerEvents::kEventTradeOfferTaken,
+                             ControllerEvents::word<ControllerEvents::kEventTradeOfferTaken>(&m_trade));
             break;
         case ScreenEvents::kTradeRejectRelay:
             postToController(ControllerEvents::kEventTradeRejectSent, 0);
@@ -343,7 +245,7 @@ bool HeadlessScreenManager::answerGameScreens(uint32_t id, intptr_t param) {
             break;
         case ScreenEvents::kManageInit:
             if (param) {
-                m_manageWindow = *reinterpret_cast<const ManageInit*>(param);
+                m_manageWindow = *take<ScreenEvents::kManageInit>(param);
                 m_manageWindowShown = true;
             }
             break;
@@ -402,9 +304,9 @@ bool HeadlessScreenManager::answerOtherScreens(uint32_t id, intptr_t param) {
             break;
         case ScreenEvents::kShowHeatMap:
             if (param) {
-                m_heatMap.reset(reinterpret_cast<HeatMapData*>(param));
+                m_heatMap.reset(take<ScreenEvents::kShowHeatMap>(param));
                 // Closed at once: its event goes out while the record still holds the text it points at.
-                post(m_heatMap->m_pHandler, m_heatMap->m_iEvent, reinterpret_cast<intptr_t>(m_heatMap->m_pEventData));
+                post(m_heatMap->m_pHandler, m_heatMap->m_iEvent, EventRecords::untypedWord(m_heatMap->m_pEventData));
             }
             return true;  // the screen keeps its record until the close event has been handled
         case ScreenEvents::kHeatMapClosed:
@@ -413,12 +315,12 @@ bool HeadlessScreenManager::answerOtherScreens(uint32_t id, intptr_t param) {
         case ScreenEvents::kNewGameSetup:
         case ScreenEvents::kLearnersSetup:
             // The set-up screens take the controller's set-up into the shared record.
-            if (param) m_GameSetupData = *reinterpret_cast<const GameSetupData*>(param);
+            if (param) m_GameSetupData = *take<ScreenEvents::kNewGameSetup, ScreenEvents::kLearnersSetup>(param);
             break;
         case ScreenEvents::kLoadGameShow:
         case ScreenEvents::kLoadGameRefresh:
             if (param && (id == ScreenEvents::kLoadGameShow || m_loadScreen)) {
-                m_loadScreen.reset(reinterpret_cast<SaveGameSlotData*>(param));
+                m_loadScreen.reset(take<ScreenEvents::kLoadGameShow, ScreenEvents::kLoadGameRefresh>(param));
                 return true;  // the load screen keeps its list
             }
             break;
@@ -626,12 +528,14 @@ bool HeadlessScreenManager::pressTradeButton(TradeButton button) {
         case TradeAccept:
             if (!m_tradeAcceptEnabled) return false;
             if (m_trade.m_iMode == 0 || m_tradeChanged) {
-                postToController(ControllerEvents::kEventTradePropose, reinterpret_cast<intptr_t>(&m_trade));
+                postToController(ControllerEvents::kEventTradePropose,
+                                 ControllerEvents::word<ControllerEvents::kEventTradePropose>(&m_trade));
                 return true;
             }
             d.m_pMessage = stringText(0xaa64e8b1);
             d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventTradeAccepted;
-            d.m_aData[DialogInit::SlotPositiveClosed] = reinterpret_cast<intptr_t>(&m_trade);
+            d.m_aData[DialogInit::SlotPositiveClosed] =
+                ControllerEvents::word<ControllerEvents::kEventTradeAccepted>(&m_trade);
             break;
         case TradeCancel:
             if (m_trade.m_iMode == 0) {
@@ -678,7 +582,8 @@ bool HeadlessScreenManager::pressLoadSlot(int k) {
     auto* record = new LoadGameData();
     record->m_iSlot = m_loadScreen->m_apSlots[k]->m_id;
     record->m_cSaveType = static_cast<uint8_t>(m_loadScreen->m_apSlots[k]->m_type);
-    postToController(ControllerEvents::kEventLoadSlot, reinterpret_cast<intptr_t>(record));
+    postToController(ControllerEvents::kEventLoadSlot,
+                     ControllerEvents::word<ControllerEvents::kEventLoadSlot>(record));
     return true;
 }
 
@@ -784,7 +689,7 @@ void HeadlessScreenManager::queueTutorial(TutorialInit& init) {
     auto* copy = new TutorialInit(init);
     copy->m_pArg1 = pellix::PxUString::strdup(init.m_pArg1);
     copy->m_pArg2 = pellix::PxUString::strdup(init.m_pArg2);
-    enqueueEvent(ScreenEvents::kShowTutorial, copy);
+    ScreenEvents::post<ScreenEvents::kShowTutorial>(*this, copy);
 }
 
 bool HeadlessScreenManager::dismissTutorial() {

@@ -47,7 +47,7 @@ public:
     virtual Kestrin::dObject* diceAnimComplete(Kestrin::dArray* arguments);
 
     // The record is a pointer to the board's transform on the set-up screen (or 0).
-    void setupScreenFromGameSetupData(intptr_t boardTransform) override;
+    void setupScreenFromGameSetupData(const CGAffineTransform* boardTransform) override;
     void show() override;
 
     // The seat whose ordinal among the active seats is the record's starting player; the first active seat when

@@ -9,6 +9,7 @@
 #include "engine/core/PxUString.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
@@ -546,16 +547,18 @@ void Tutorial::releaseRecord(TutorialPointerAnimData* data, bool free) {
 
 void Tutorial::postRecord(EventHandler* queue, TutorialPointerAnimData* data) {
     releaseRecord(data, !queue);
-    // The screen manager and the controller take the record under the same number.
-    static_assert(ScreenEvents::kTutorialPointer == ControllerEvents::kEventTutorialPointerRequest);
-    if (queue) queue->enqueueEvent(ScreenEvents::kTutorialPointer, reinterpret_cast<intptr_t>(data));
+    // The controller places a pointer on the board, the screen manager one on a control of the screens.
+    if (!queue) return;
+    if (queue == m_gameController)
+        ControllerEvents::post<ControllerEvents::kEventTutorialPointerRequest>(*queue, data);
+    else
+        ScreenEvents::post<ScreenEvents::kTutorialPointer>(*queue, data);
 }
 
 void Tutorial::postFakeTouch() {
     // The receiver frees what it is given: it gets the touch as it is now.
     if (m_uiManager)
-        m_uiManager->enqueueEvent(ScreenEvents::kTutorialFakeTouch,
-                                  reinterpret_cast<intptr_t>(new TutorialFakeTouch(m_fakeTouch)));
+        ScreenEvents::post<ScreenEvents::kTutorialFakeTouch>(*m_uiManager, new TutorialFakeTouch(m_fakeTouch));
 }
 
 bool Tutorial::isStale(const TutorialPointerAnimData& data) const {

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "game/controller/ControllerRecords.h"
 #include "screens/BaseViewController.h"
 #include "screens/ScreenProtocols.h"
-#include "screens/ScreenRecords.h"
 
 class QuorvaneButton;
 class RoundedImageView;

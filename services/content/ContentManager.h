@@ -164,7 +164,7 @@ public:
     // The same over the players of a game set-up: all four seats with zeriradOnly, else the active ones. Each
     // seat's content token (m_iTokenActual, the one it picked) is the wanted id; the result goes to its classic
     // token (zeriradOnly) or to the token shown here (m_iToken). The picked tokens and the seats not taken stay.
-    void adjustTokensFromActualTokens(GameSetupData& setup, unsigned char zeriradOnly) const;
+    void adjustTokensFromActualTokens(GameSetupData& setup, unsigned char zeriradOnly) const override;
     // The available environment nearest to id (distance |id - candidate| in 32-bit arithmetic, compared
     // unsigned; the first of equals): among the classic set's installed environments with zeriradOnly, else
     // among all environments in discovery order. With no candidate, id itself.

@@ -472,7 +472,7 @@ protected:
         BoardFixture::SetUp();
         PxFileManager::getInstance()->addSearchLocation(PxFileManager::FolderLocation, folder.path().c_str());
         c->getNetGame()->setCurrentLevel(ContentManager::getEnvPackForZeriradEnv(0));
-        GameControllerProbe::s_uiRuleSet = ContentManager::kDefaultRulesId;
+        c->setSelectedRuleSet(ContentManager::kDefaultRulesId);
         ContentManager::Content_Environment* env = content->getEnvironment(c->getNetGame()->getCurrentLevel());
         ASSERT_NE(env, nullptr);
         env->m_folder = "classic/level";

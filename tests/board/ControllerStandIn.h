@@ -25,7 +25,7 @@ public:
     void tokenAttached(int16_t player, IToken* token) override { m_game.getPlayer(player)->setToken(token); }
     void squareTapped(int16_t square) override { taps.push_back(square); }
     void setCurrentManagePropSel(int16_t square) override { manageSelection = square; }
-    void playBoardSound(int32_t sound) override { sounds.push_back(sound); }
+    void playBoardSound(SFX sound) override { sounds.push_back(sound); }
 
     bool touchBegan(const pellix::PxTouchArgs&) override { return diceTakeTouches; }
     bool touchMoved(const pellix::PxTouchArgs&) override { return diceTakeTouches; }
@@ -51,7 +51,7 @@ public:
     IScreenManager* screens = nullptr;
     // What the board told.
     std::vector<int16_t> passedGo, taps;
-    std::vector<int32_t> sounds;
+    std::vector<SFX> sounds;
     int16_t manageSelection = -1;
 
 private:

@@ -10,12 +10,12 @@
 
 #include "engine/core/PxUString.h"
 #include "game/controller/ControllerRecords.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "screens/BaseViewController.h"
 #include "screens/IControllerServices.h"
-#include "screens/ScreenRecords.h"
 #include "screens/ScreenTrace.h"
 #include "screens/UIManager.h"
 #include "tests/screens/ScreenFixture.h"
@@ -45,13 +45,13 @@ public:
 
 class CountingServices final : public IControllerServices {
 public:
-    void playSFX(int32_t sound, bool always) override { sounds.emplace_back(sound, always); }
+    void playSFX(SFX sound, bool always) override { sounds.emplace_back(sound, always); }
     void setPaused(bool paused) override { this->paused = paused; }
     const OptionsData* getOptions() override { return nullptr; }
     uint32_t getUIRuleSet() const override { return 7; }
     unsigned long getSelectedRuleSet() const override { return 7; }
     void setStringTable(pellix::PxDictionary*) override { ++tables; }
-    std::vector<std::pair<int32_t, bool>> sounds;
+    std::vector<std::pair<SFX, bool>> sounds;
     bool paused = false;
     int tables = 0;
 };
@@ -677,10 +677,10 @@ TEST_F(ScreenManager, MoneyEffectAimsAtThePlayersBoxesOnlyForPlayers) {
 }
 
 TEST_F(ScreenManager, SoundsAndPauseGoThroughTheControllerServices) {
-    BaseViewController::playSound(14);
+    BaseViewController::playSound(SFX::SfxSelect);
     m_manager->setGamePaused(true);
     ASSERT_EQ(m_services.sounds.size(), 1u);
-    EXPECT_EQ(m_services.sounds[0], std::make_pair(14, true));
+    EXPECT_EQ(m_services.sounds[0], std::make_pair(SFX::SfxSelect, true));
     EXPECT_TRUE(m_services.paused);
 }
 
@@ -713,7 +713,7 @@ TEST_F(ScreenManager, AWaitingDialogHoldsTheQueueAndAnswersOnceUntilShown) {
     d->m_pTitle = pellix::PxUString::strdup(u"Later");
     d->m_pHandler = &m_game;
     d->m_aiEvents[5] = 900;
-    m_manager->enqueueEvent(ScreenEvents::kShowDialog, d);
+    ScreenEvents::post<ScreenEvents::kShowDialog>(*m_manager, d);
     m_manager->enqueueEvent(ScreenEvents::kHideDialog, intptr_t(0));
     m_trace.clear();
     for (int frame = 0; frame < 3; ++frame) m_manager->processEvents();

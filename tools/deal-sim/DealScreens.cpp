@@ -74,7 +74,7 @@ private:
 class SimServices final : public IControllerServices {
 public:
     explicit SimServices(GameController& controller) : m_controller(controller) {}
-    void playSFX(int32_t, bool) override {}
+    void playSFX(SFX, bool) override {}
     void setPaused(bool paused) override { m_controller.setPaused(paused); }
     const OptionsData* getOptions() override { return &GameController::getOptions(); }
     uint32_t getUIRuleSet() const override { return uint32_t(m_controller.getSelectedRuleSet()); }

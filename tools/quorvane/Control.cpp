@@ -27,7 +27,6 @@
 #include "game/rules/DiceStats.h"
 #include "layouts/LayoutKit.h"
 #include "screens/BaseViewController.h"
-#include "screens/ScreenRecords.h"
 #include "screens/SpecialView.h"
 #include "screens/UIManager.h"
 #include "screens/UIResources.h"

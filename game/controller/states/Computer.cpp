@@ -100,7 +100,7 @@ void GameController::doAIAction(int32_t action, long value) {
             } else {
                 logText(false);
                 m_board->setJailBarsState(IBoardManager::JailBarsDestroy, 0);
-                _playSFX(SfxJailBars, 0);
+                _playSFX(SFX::SfxJailBars, 0);
                 if (cur->hasMovedThisTurn()) setState(StateMoveToken);
             }
             break;

@@ -769,7 +769,7 @@ TEST_F(Sounds, OnlyTheLastQueuedSoundPlaysAndOnesBeyondTheListNever) {
     c->updateSound();
     EXPECT_EQ(queued(), (std::vector<long>{11}));
     c->_playSFX(static_cast<SFX>(13), 1);
-    c->_playSFX(SfxNone, 1);
+    c->_playSFX(SFX::SfxNone, 1);
     EXPECT_EQ(queued().size(), 1u);
 }
 

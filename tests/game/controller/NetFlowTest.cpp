@@ -136,9 +136,7 @@ TEST_F(NetFlow, RelayedChatCarriesTheSenderOfItsConnection) {
     deliver(all);
     step();
     ui->processEvents();
-    EXPECT_EQ(countPosted(10380), 1u);
-    for (auto& e : posted)  // the chat screen's to free
-        if (e.first == 10380) delete reinterpret_cast<ChatFromPacket*>(e.second);
+    EXPECT_EQ(countPosted(10380), 1u);  // the headless screen manager frees the line it shows
 }
 
 TEST_F(NetFlow, AnAuctionIsHandedOverOnlyIntoAnAuctionState) {

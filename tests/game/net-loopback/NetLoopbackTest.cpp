@@ -30,6 +30,7 @@
 #include "engine/core/PxUtil.h"
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/net/GamePacket.h"
 #include "game/net/vNetFuns.h"
@@ -407,12 +408,11 @@ private:
         static_cast<Device*>(self)->onScreenEvent(id, param);
     }
 
-    // What the lobby and set-up screens would do. The records of these events are the screens' to free.
+    // What the lobby and set-up screens would do. The availability check is handed on by the screens, which the
+    // answer below stands for (the screen manager frees the lobby's other records itself).
     void onScreenEvent(uint32_t id, intptr_t param) {
         answerScreenEvent(id, param);
-        if (id == 10089) delete reinterpret_cast<GameSetupAvailabilityCheck*>(param);
-        if (id == 10072) delete reinterpret_cast<GameSetupClientJoin*>(param);
-        if (id == 10071) delete reinterpret_cast<GameSetupData*>(param);
+        if (id == 10089) delete ScreenEvents::take<ScreenEvents::kClientAvailability>(param);
     }
     void answerScreenEvent(uint32_t id, intptr_t param) {
         if (m_host && m_continuing) {

@@ -900,7 +900,7 @@ TEST_F(RollOff, TwoSeatsShowTheirResultAndButtonAtThreeAndAHalfSeconds) {
     Seat(2, 2, kClassic[2]);
     auto* screen = MakeRollOff();
     CGAffineTransform turn = CGAffineTransformMakeRotation(1.5707964f);
-    screen->setupScreenFromGameSetupData(reinterpret_cast<intptr_t>(&turn));
+    screen->setupScreenFromGameSetupData(&turn);
     EXPECT_NEAR(CGAffineTransform(screen->m_pBoardImage->transform).b, 1.0f, 1e-6);
     EXPECT_FALSE(screen->m_apEmptySeatButton[1]->hidden);
     EXPECT_FLOAT_EQ(screen->m_apEmptySeatButton[1]->alpha, 0.2f);

@@ -27,7 +27,6 @@
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/QuorvaneScrollView.h"
-#include "screens/ScreenRecords.h"
 #include "screens/frontend/BluetoothMenu.h"
 #include "screens/frontend/LanguageSelection.h"
 #include "screens/frontend/LoadGame.h"
@@ -201,7 +200,7 @@ TEST_F(LobbyTest, ALostBluetoothHostClosesUpTheListAndReleasesItsIdentifier) {
     // Choosing the second entry picks the host that moved into it.
     Press(lobby, "action", lobby->m_apHostButtons[1]);
     EXPECT_EQ(ui.ids(), std::vector<uint32_t>{10057});
-    auto* chosen = reinterpret_cast<Kestrin::dString*>(lobby->getSelectedHostInfo());
+    auto* chosen = lobby->getSelectedHost();
     ASSERT_NE(chosen, nullptr);
     EXPECT_STREQ(chosen->chars(), "id3");
 
@@ -249,7 +248,7 @@ TEST_F(LobbyTest, ALocalChoiceKeepsNoHostAndBackPostsItsReturnBeforeTheUnload) {
     // The entry's own button reaches the lobby through the entry.
     lobby->m_apHostButtons[0]->m_button->doPerformControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(ui.ids(), std::vector<uint32_t>{10057});
-    EXPECT_EQ(lobby->getSelectedHostInfo(), 0);
+    EXPECT_EQ(lobby->getSelectedHost(), nullptr);
     ui.posted.clear();
     // Back during the show still counts; the return waits for the scale-out.
     lobby->m_returnButton->doPerformControlEvents(UIControlEventTouchUpInside);
@@ -426,13 +425,13 @@ TEST_F(LoadGameTest, PressesDuringTheShowAreIgnored) {
 // The controller's sounds and options record as the screen manager reaches them.
 class RecordingServices : public IControllerServices {
 public:
-    void playSFX(int32_t sound, bool) override { sounds.push_back(sound); }
+    void playSFX(SFX sound, bool) override { sounds.push_back(sound); }
     void setPaused(bool) override {}
     const OptionsData* getOptions() override { return &options; }
     uint32_t getUIRuleSet() const override { return 0; }
     unsigned long getSelectedRuleSet() const override { return 0; }
     void setStringTable(pellix::PxDictionary*) override {}
-    std::vector<int32_t> sounds;
+    std::vector<SFX> sounds;
     OptionsData options;
 };
 
@@ -552,7 +551,7 @@ TEST_F(OptionsTest, ASliderDraggedPastItsEndFollowsTheFingerAndEachEffectsReport
     screen->touchesMoved(up.set, up.event);
     screen->touchesEnded(up.set, up.event);
     EXPECT_FALSE(effects->m_dragging);
-    EXPECT_EQ(services.sounds, std::vector<int32_t>{Options::kSliderSound});
+    EXPECT_EQ(services.sounds, std::vector<SFX>{Options::kSliderSound});
     EXPECT_FLOAT_EQ(services.options.m_fEffectVolume, effects->value());
     // The unwired report plays it too, once.
     Press(screen, "sliderComplete", effects);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/PxDeviceInfo.h"
+#include "game/controller/ControllerRecords.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/ImageViewVariants.h"
-#include "screens/ScreenRecords.h"
 #include "screens/ingame/Tutorial.h"
 #include "screens/vUITextView.h"
 #include "tests/screens/testing/ScreensHarness.h"

@@ -105,7 +105,7 @@ public:
     void setBluetoothMenuData(bool available) override;
     void initLobby(int32_t kind) override;
     int32_t getConnectionType() override;
-    intptr_t getSelectedHostInfo() override;
+    Kestrin::dString* getSelectedHost() override;
     void refreshDataFromTCP(const LobbyData_WiFi& hosts) override;
     void refreshDataFromBluetooth(const LobbyData_Bluetooth& change) override;
     void setupScreenFromGameSetupData(bool fromNetwork) override;
@@ -118,7 +118,7 @@ public:
     void readyAsClient() override;
     void checkSendSyncData() override;
     void hide() override;
-    void setupScreenFromGameSetupData(intptr_t record) override;
+    void setupScreenFromGameSetupData(const CGAffineTransform* boardTransform) override;
     void show() override;
     void setupScreenFromGameSetupData() override;
     void hideOnly() override;
