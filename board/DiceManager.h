@@ -119,12 +119,12 @@ public:
     bool holdsFinger() const override { return m_trackedTouch != kTouchIDInvalid && stateCanFlick(); }
     bool touchActivatesDice(int32_t x, int32_t y, const pellix::PxCamera* camera) const;
     // 1 when the finger is now tracked.
-    int touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
-    int touchMoved(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
+    DiceTouch touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
+    DiceTouch touchMoved(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
     // 1 when the release threw the dice, else 0.
-    int touchEnded(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
+    DiceTouch touchEnded(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
     // 2 when held dice were sent back to their spot, 1 when there was nothing to undo.
-    int touchCancelled() override;
+    DiceTouch touchCancelled() override;
     // Turns the dice area to a table-top seat (1, 2, 4 or 8); other values change nothing.
     void setDiceOrientation(int32_t orientation) override;
 

@@ -484,8 +484,11 @@ Bytes BoardElements() {
     f.Add(BoardLight(3, 2));
     f.Add(Node(4, "unlitgroup"));
     uint32_t id = 10;
+    // The squares a player can own (streets, stations and utilities), as the pack's rules group them, carry the
+    // marker, highlight and mortgage quads; the corners, card and tax squares none.
+    const Rules::RulesPackDescription pack = Rules::defaultRulesPack();
     for (int s = 0; s < kBoardSquares; ++s) {
-        if (!IsProperty(s)) continue;
+        if (pack.ruleSet.squares[s].groupID < 1) continue;
         const SquareRect r = SquareRectOf(s);
         char suffix[8];
         std::snprintf(suffix, sizeof suffix, "%02d", s);

@@ -1064,8 +1064,8 @@ void GameController::setCurrentManagePropSel(int16_t square) {
     m_managePropSel = square;
 }
 
-int GameController::onTouchManage(int id, int16_t square) {
-    if (id == TouchNothing && square < 0) return 1;
+GameController::ManageTouch GameController::onTouchManage(int id, int16_t square) {
+    if (id == TouchNothing && square < 0) return ManageTouch::Taken;
     postToScreens(ScreenEvents::kHideManageTip);
     NetGame& g = m_game;
     if (square >= 0) {
@@ -1074,10 +1074,10 @@ int GameController::onTouchManage(int id, int16_t square) {
         const bool inGroup = g.getPropertyGroupID(square) == selected ||
                              ((selected == 3 || selected == 6) && (square == 12 || square == 28));
         if (!(m_flags & FlagManageBusy) && inGroup) showManageDialog(static_cast<uint16_t>(square));
-        return 1;
+        return ManageTouch::Taken;
     }
     if (id == TouchApplyBuildings) {
-        if (m_flags & FlagManageBusy) return 1;
+        if (m_flags & FlagManageBusy) return ManageTouch::Taken;
         m_flags |= FlagManageBusy;
         Player* builder = g.getBuildingPlayer();
         const bool cheat = builder && builder->isCheatAvailable(Player::CheatFreeHouse) && g.canUseBuildCheat();
@@ -1093,9 +1093,9 @@ int GameController::onTouchManage(int id, int16_t square) {
         d.m_aiEvents[DialogInit::SlotOk] = ControllerEvents::kEventBuildingsAnimatingRelay;
         d.m_aiEvents[DialogInit::SlotOkClosed] = ControllerEvents::kEventBuildCommitFree;
         m_screens->queueDialog(d, 0);
-        return 1;
+        return ManageTouch::Taken;
     }
-    return -6;
+    return ManageTouch::NotManages;
 }
 
 void GameController::showManageDialog(uint16_t square) {

@@ -162,6 +162,7 @@ public:
     NetGame* getNetGame() { return &m_game; }
     const Game& game() const override { return m_game; }
     bool isNetGame() const override { return m_game.isNetGame(); }
+    bool takesSquareTaps() const override;
     IBoardManager* getBoard() { return m_board; }
     IScreenManager* getScreens() const override { return m_screens; }
     void* getScene() const;
@@ -240,9 +241,10 @@ public:
     void openManageAtFirstSquare();
     void updateHouseInfo();
     bool canManagePlayerBuild();
-    // A touch in the manage view, on a square (object TouchNothing) or an object (square -1): -6 when it is not
-    // the manage view's.
-    int onTouchManage(int object, int16_t square);
+    // A touch in the manage view, on a square (object TouchNothing) or an object (square -1): taken, or not the
+    // manage view's.
+    enum class ManageTouch : int32_t { Taken = 1, NotManages = -6 };
+    ManageTouch onTouchManage(int object, int16_t square);
     void showManageDialog(uint16_t square);
     void setCurrentManagePropSel(int16_t square) override;
     bool usesMK() const { return s_MK != 0; }
@@ -729,6 +731,8 @@ private:
     void networkPartOfSetup(GameSetupData& setup, bool continuing);
     bool applyRulePack(const uint8_t* data, size_t size, const char* folder);
     void queueLoadMessage(uint32_t message);
+    // True for a loadable slot; otherwise the message that says why it cannot be loaded is queued.
+    bool loadable(SaveGameMgr::LoadCheck check);
     bool afterFailedLoad(uint32_t previousRuleSet);
     bool runTaken(TutorialInit& request, int32_t tutorial);
 

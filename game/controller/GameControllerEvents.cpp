@@ -812,12 +812,12 @@ bool GameController::touchBegan(const pellix::PxTouchArgs& touch) {
         return false;
     m_flags |= FlagRollByTouch;
     setState(StateRollDice);
-    return dice->touchBegan(touch, diceCamera()) == 1;
+    return dice->touchBegan(touch, diceCamera()) == DiceTouch::Taken;
 }
 
 bool GameController::touchMoved(const pellix::PxTouchArgs& touch) {
     if (m_screens->isWindowScreenVisible() || !m_board->canDiceRoll(0)) return false;
-    return m_board->getDiceManager()->touchMoved(touch, diceCamera()) == 1;
+    return m_board->getDiceManager()->touchMoved(touch, diceCamera()) == DiceTouch::Taken;
 }
 
 bool GameController::touchEnded(const pellix::PxTouchArgs& touch) {
@@ -827,10 +827,10 @@ bool GameController::touchEnded(const pellix::PxTouchArgs& touch) {
     // the dice, it left them in the finger for good.
     if (!dice->holdsFinger() && (ui->isTutorialVisible() || ui->isWindowScreenVisible())) return false;
     switch (dice->touchEnded(touch, diceCamera())) {
-        case 1:
+        case DiceTouch::Taken:
             m_board->diceReleased();
             return true;
-        case 2:
+        case DiceTouch::GoneBack:
             // Too weak: back to the turn's idle state without its entry work (no autosave, no tutorials); the
             // buy offer is looked at again on the next frame.
             m_state = StateAwaitAction;
@@ -844,10 +844,17 @@ bool GameController::touchEnded(const pellix::PxTouchArgs& touch) {
 }
 
 void GameController::touchCancelled() {
-    if (m_board->getDiceManager()->touchCancelled() != 2) return;
+    if (m_board->getDiceManager()->touchCancelled() != DiceTouch::GoneBack) return;
     setState(StateAwaitAction);
     enableDockIconsFromGameState();
     m_board->cancelDice();
+}
+
+bool GameController::takesSquareTaps() const {
+    // A remote player's turn waits in the computer's action state: the player here may still look at squares.
+    const bool turnWaits = m_state == StateAwaitAction || m_state == StateHighlightProperty ||
+                           (m_state == StateAIAction && m_game.isNetGame());
+    return turnWaits && m_networkOverrideState != StateOverrideManage;
 }
 
 bool GameController::onTouch(int object) {
@@ -875,9 +882,9 @@ bool GameController::answerTouch(int id, int16_t square) {
     }
     if (m_utils->isNetworkOverriding() && m_networkOverrideState == StateOverrideManage) {
         m_utils->setOverrideCallIsValid(1);
-        const int handled = onTouchManage(id, square);
+        const ManageTouch handled = onTouchManage(id, square);
         m_utils->setOverrideCallIsValid(0);
-        if (handled != -6) return true;
+        if (handled != ManageTouch::NotManages) return true;
     }
     if (m_board->isAnimating()) return true;
     stateTouch(id, square);

@@ -46,6 +46,9 @@ public:
     virtual void touchCancelled() = 0;
 
     // --- what the board asks
+    // A tap on a square counts now (the board then reports it as squareTapped): the turn waits for its player's
+    // action, and no manage override runs. Whether the touch is a tap, and on which square, is the board's to say.
+    virtual bool takesSquareTaps() const = 0;
     // The game, read-only.
     virtual const Game& game() const = 0;
     virtual bool isNetGame() const = 0;

@@ -499,13 +499,6 @@ TEST_F(PiecesFixture, HighlightsOfAGroupAndOfOneSquare) {
     EXPECT_FALSE(board.getHighlightNode(1)->isEnabled());
 }
 
-// The board model carries the owner marker, highlight and mortgage sign of exactly the squares a player can own,
-// the stations and the utilities among them.
-TEST_F(PiecesFixture, TheBoardModelMarksEverySquareThatCanBeOwned) {
-    for (int16_t s = 0; s < kNumSquares; ++s)
-        EXPECT_EQ(models::IsProperty(s), game->getPropertyGroupID(s) >= 1) << "square " << s;
-}
-
 TEST_F(PiecesFixture, NoMarkerEffectForASquareWithoutOwner) {
     markSquares();
     board.spawnMarkerParticle(1);

@@ -32,6 +32,7 @@ public:
     bool touchEnded(const pellix::PxTouchArgs&) override { return diceTakeTouches; }
     void touchCancelled() override {}
 
+    bool takesSquareTaps() const override { return squareTaps; }
     const Game& game() const override { return m_game; }
     bool isNetGame() const override { return netGame; }
     int32_t getState() const override { return state; }
@@ -45,7 +46,7 @@ public:
     // What the board asks.
     int32_t state = -1, lastState = -1, overrideState = 0;
     uint8_t pendingChanges = 0;
-    bool netGame = false, diceTakeTouches = false;
+    bool netGame = false, diceTakeTouches = false, squareTaps = false;
     unsigned long ruleSet = 0;
     uint32_t diceLook = 0;
     IScreenManager* screens = nullptr;

@@ -347,9 +347,9 @@ TEST_F(Dice, AReleaseWithoutMotionThrowsWithTheDefaultImpulse) {
     dice.rollDice(true);
     EXPECT_EQ(dice.getState(), DiceManager::State::Ready);
     // Without a camera a finger's point is the middle of the roll plane.
-    ASSERT_EQ(dice.touchBegan(touchAt(100, 100, 1.0), nullptr), 1);
+    ASSERT_EQ(dice.touchBegan(touchAt(100, 100, 1.0), nullptr), DiceTouch::Taken);
     EXPECT_EQ(dice.getState(), DiceManager::State::MoveToRolling);
-    EXPECT_EQ(dice.touchBegan(touchAt(200, 200, 1.0, 4), nullptr), 0);  // a second finger is ignored
+    EXPECT_EQ(dice.touchBegan(touchAt(200, 200, 1.0, 4), nullptr), DiceTouch::NotTaken);  // a second finger is ignored
     for (int f = 0; f < 30; ++f) frame();
     ASSERT_EQ(dice.getState(), DiceManager::State::Rolling);
     EXPECT_TRUE(dice.isPlayerRollingDice());
@@ -363,8 +363,8 @@ TEST_F(Dice, AReleaseWithoutMotionThrowsWithTheDefaultImpulse) {
     for (int i = 0; i < 2; ++i)
         std::copy(dBodyGetLinearVel(dice.getDie(i)->getBody()), dBodyGetLinearVel(dice.getDie(i)->getBody()) + 3,
                   before[i]);
-    EXPECT_EQ(dice.touchEnded(touchAt(9, 9, 1.5, 4), nullptr), 0);  // not the tracked finger
-    ASSERT_EQ(dice.touchEnded(touchAt(100, 100, 1.5), nullptr), 1);
+    EXPECT_EQ(dice.touchEnded(touchAt(9, 9, 1.5, 4), nullptr), DiceTouch::NotTaken);  // not the tracked finger
+    ASSERT_EQ(dice.touchEnded(touchAt(100, 100, 1.5), nullptr), DiceTouch::Taken);
     EXPECT_EQ(dice.getState(), DiceManager::State::Physics);
     // One step of 0.01 s in the air: the impulse over the die's mass, and gravity's -100 for the step.
     dice.updateDice(0.01f);
@@ -377,13 +377,13 @@ TEST_F(Dice, AReleaseWithoutMotionThrowsWithTheDefaultImpulse) {
 }
 
 TEST_F(Dice, ACancelledHoldGoesHomeAndAnIdleCancelHasNothingToUndo) {
-    EXPECT_EQ(dice.touchCancelled(), 1);
+    EXPECT_EQ(dice.touchCancelled(), DiceTouch::NotTaken);
     dice.setDiceAcceptsInput(1);
     dice.rollDice(true);
-    ASSERT_EQ(dice.touchBegan(touchAt(100, 100, 1.0), nullptr), 1);
+    ASSERT_EQ(dice.touchBegan(touchAt(100, 100, 1.0), nullptr), DiceTouch::Taken);
     for (int f = 0; f < 30; ++f) frame();
     ASSERT_EQ(dice.getState(), DiceManager::State::Rolling);
-    EXPECT_EQ(dice.touchCancelled(), 2);
+    EXPECT_EQ(dice.touchCancelled(), DiceTouch::GoneBack);
     EXPECT_EQ(dice.getState(), DiceManager::State::MoveToReady);
     // Home in 0.25 s, on the resting spot.
     float t = 0;

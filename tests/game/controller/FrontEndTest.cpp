@@ -584,7 +584,7 @@ TEST_F(Saves, QuittingWithoutSavingLeavesNothingToResume) {
     EXPECT_EQ(c->getState(), StateMainMenu);
     EXPECT_EQ(c->getSaveGameMgr()->getMetaData(0), nullptr);
     EXPECT_FALSE(c->getSaveGameMgr()->isAGameResumable(SaveGameMgr::SaveLocal));
-    EXPECT_EQ(c->getSaveGameMgr()->canResume(), 1);
+    EXPECT_EQ(c->getSaveGameMgr()->canResume(), SaveGameMgr::LoadCheck::Unreadable);
 }
 
 // A save and quit whose save fails leaves the game where it is with the failure dialog, even while an earlier
