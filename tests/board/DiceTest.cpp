@@ -496,13 +496,14 @@ TEST_F(DiceTouches, ATableTopSeatThrowsFromItsOwnEdgeTowardsTheMiddle) {
         ASSERT_TRUE(dice.touchActivatesDice(x, y, cam));
         dice.rollDice(true);
         double t = 1.0;
-        ASSERT_EQ(dice.touchBegan(touchAt(x, y, t), cam), 1);
+        ASSERT_EQ(dice.touchBegan(touchAt(x, y, t), cam), DiceTouch::Taken);
         for (int step = 1; step <= 10; ++step) {
             t += 0.02;
             dice.touchMoved(touchAt(x + int32_t(15 * step * k.inX), y + int32_t(15 * step * k.inY), t), cam);
             dice.updateDice(0.02f);
         }
-        ASSERT_EQ(dice.touchEnded(touchAt(x + int32_t(150 * k.inX), y + int32_t(150 * k.inY), t), cam), 1);
+        ASSERT_EQ(dice.touchEnded(touchAt(x + int32_t(150 * k.inX), y + int32_t(150 * k.inY), t), cam),
+                  DiceTouch::Taken);
         for (int f = 0; f < 25; ++f) dice.updateDice(0.02f);
         const dReal* pa = dBodyGetPosition(dice.getDie(0)->getBody());
         const dReal* pb = dBodyGetPosition(dice.getDie(1)->getBody());
