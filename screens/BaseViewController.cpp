@@ -332,6 +332,11 @@ void BaseViewController::playSound(SFX sound) {
     if (UIManager* manager = UIManager::getInstance()) manager->playSound(sound);
 }
 
+void BaseViewController::postPress(const ButtonPress& press, intptr_t param) const {
+    EventHandler* queue = press.queue == ButtonPress::ToController ? m_gameController : m_uiManager;
+    if (queue) queue->enqueueEvent(press.id, param ? param : press.param);
+}
+
 Kestrin::dString* BaseViewController::getString(uint32_t id) {
     // The utility's string is the caller's; a screen's texts live until the pool drains, like the other helpers'.
     Kestrin::dString* text = Utils::getNSString(id);

@@ -8,6 +8,7 @@
 // It scales in and out, swallows every touch that reaches it, ignores its buttons while it animates and is
 // built anew for every prompt. Main thread only.
 
+#include "game/events/ScreenButtons.h"
 #include "screens/BaseViewController.h"
 #include "screens/ScreenProtocols.h"
 
@@ -80,5 +81,5 @@ protected:
 
 private:
     // Posts the id unless the prompt animates.
-    Kestrin::dObject* answer(uint32_t id, bool toGame);
+    Kestrin::dObject* answer(PurchaseButtons::Button button);
 };

@@ -5,6 +5,7 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
@@ -97,9 +98,9 @@ Kestrin::dObject* TradePartners::action(Kestrin::dArray* arguments) {
     if (m_animating || !m_uiManager) return nullptr;
     Kestrin::dObject* sender = Sender(arguments);
     if (sender && sender == m_pStartButton)
-        m_uiManager->enqueueEvent(ScreenEvents::kTradePartnersChosen, intptr_t(0));
+        postPress(TradePartnerButtons::kPresses[TradePartnerButtons::Choose]);
     else if (sender && sender == m_pBackButton)
-        m_uiManager->enqueueEvent(ScreenEvents::kTradePartnersBack, intptr_t(0));
+        postPress(TradePartnerButtons::kPresses[TradePartnerButtons::Back]);
     return nullptr;
 }
 
@@ -126,8 +127,8 @@ Kestrin::dObject* TradePartners::animationDidStop(Kestrin::dArray* arguments) {
 }
 
 void TradePartners::hardwareKeyPressed(int key) {
-    if ((key == kPartnersKeyBack || key == kPartnersKeyMenu) && m_uiManager)
-        m_uiManager->enqueueEvent(ScreenEvents::kTradePartnersBack, intptr_t(0));
+    if (key == kPartnersKeyBack || key == kPartnersKeyMenu)
+        postPress(TradePartnerButtons::kPresses[TradePartnerButtons::Back]);
 }
 
 // --- TradePartners: life ---
@@ -294,7 +295,7 @@ Kestrin::dObject* TradePartnersTT::playerButtonTouch(Kestrin::dArray* arguments)
         button->m_enabled = 0;
         m_iSelectedPlayer = m_aiPartnerPiece[i];
         _hideTip();
-        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kTradePartnersChosen, intptr_t(0));
+        postPress(TradePartnerButtons::kPresses[TradePartnerButtons::Choose]);
     }
     return nullptr;
 }

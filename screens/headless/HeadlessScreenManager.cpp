@@ -8,6 +8,7 @@
 #include "game/controller/IContentManager.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventRecords.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/ScreenQueue.h"
 #include "screens/IControllerServices.h"
@@ -38,30 +39,6 @@ const char16_t* stringText(uint32_t id) {
     pellix::PxDictionary* strings = resources ? resources->getStrings() : nullptr;
     return strings ? strings->getString(id) : nullptr;
 }
-
-// The event each dock button posts.
-constexpr int32_t kDockEvents[HeadlessScreenManager::kDockButtons] = {
-    ControllerEvents::kEventDockRoll,
-    ControllerEvents::kEventDockEndTurn,
-    ControllerEvents::kEventDockUseJailCard,
-    ControllerEvents::kEventDockPayBail,
-    -1,
-    ControllerEvents::kEventDockAutosell,
-    ControllerEvents::kEventDockTrade,
-    ControllerEvents::kEventDockBack,
-    ControllerEvents::kEventDockHighlightSquare,
-    -1,
-    ControllerEvents::kEventDockEndTurnQuestion,
-    ControllerEvents::kEventDockResignQuestion,
-    ControllerEvents::kEventDockManage,
-    -1,
-    ControllerEvents::kEventDockBoot,
-    ScreenEvents::kToggleEventLog,
-    ControllerEvents::kEventDockShowManage,
-    ControllerEvents::kEventDockHideManage,
-    ControllerEvents::kEventDockPause,
-    ControllerEvents::kEventDockChat,
-};
 
 }  // namespace
 
@@ -134,6 +111,29 @@ void HeadlessScreenManager::post(EventHandler* handler, int32_t event, intptr_t 
     if (handler && event != -1) handler->enqueueEvent(static_cast<uint32_t>(event), param);
 }
 
+void HeadlessScreenManager::press(const ButtonPress& button, intptr_t param) {
+    if (!param) param = button.param;
+    // What the drawn screens post to the screen manager's queue is answered here at once: this manager's screens
+    // neither animate nor wait for a frame.
+    if (button.queue == ButtonPress::ToController)
+        postToController(button.id, param);
+    else
+        handleEvent(button.id, param);
+}
+
+void HeadlessScreenManager::tradeQuestion(uint32_t message, EventHandler* handler, int32_t closed, intptr_t data,
+                                          int32_t at) {
+    DialogInit d;
+    d.m_iKind = DialogInit::KindQuestion;
+    d.m_pTitle = stringText(kTradeTitle);
+    d.m_pMessage = stringText(message);
+    d.m_pHandler = handler;
+    d.m_aiEvents[DialogInit::SlotPositiveClosed] = closed;
+    d.m_aData[DialogInit::SlotPositiveClosed] = data;
+    d.m_aiEvents[DialogInit::SlotPositive] = at;
+    queueDialog(d, 0);
+}
+
 void HeadlessScreenManager::freeRecord(uint32_t id, intptr_t param) {
     ScreenEvents::freeRecord(id, param);
 }
@@ -186,10 +186,39 @@ bool HeadlessScreenManager::answerGameScreens(uint32_t id, intptr_t param) {
                 postToController(ControllerEvents::kEventTradePartnersTutorial, 0);
             }
             break;
+        case ScreenEvents::kTradePartnersChosen: {
+            // The chooser's choice: it goes, and the controller hears the partner's token.
+            m_tradePartners.setVisible(false);
+            const TradePartnersPlayer& p = m_tradePartnersRecord.m_aPartners[m_chosenPartner];
+            postToController(ControllerEvents::kEventTradePartnerChosen, static_cast<intptr_t>(p.m_iToken));
+            break;
+        }
         case ScreenEvents::kTradePartnersBack:
-            // The dock's back button while the chooser shows: the chooser goes and the trade is abandoned.
+            // The chooser's or the dock's back button while the chooser shows: the chooser goes and the trade is
+            // abandoned.
             m_tradePartners.setVisible(false);
             postToController(ControllerEvents::kEventTradeAbandon, 0);
+            break;
+        case ScreenEvents::kTradeAcceptQuestion:
+            tradeQuestion(0xaa64e8b1, m_pGameController, ControllerEvents::kEventTradeAccepted,
+                          ControllerEvents::word<ControllerEvents::kEventTradeAccepted>(&m_trade), -1);
+            break;
+        case ScreenEvents::kTradeCancelQuestion:
+            // Withdrawing one's own offer: the screen closes first, then the rejection goes out.
+            tradeQuestion(0x4f52c0f7, this, ScreenEvents::kTradeRejectRelay, 0, ScreenEvents::kTradeHide);
+            break;
+        case ScreenEvents::kTradeRejectQuestion:
+            tradeQuestion(0xe0c9b3f9, m_pGameController, ControllerEvents::kEventTradeRejected, 0, -1);
+            break;
+        case ScreenEvents::kTradeRevertQuestion:
+            tradeQuestion(0xf597a80b, m_pGameController, ControllerEvents::kEventTradeRevert, 0, -1);
+            break;
+        case ScreenEvents::kPurchaseManageRelay:
+        case ScreenEvents::kPurchaseTradeRelay:
+            // Managing and trading hide the prompt on their way (the controller shows it again afterwards): until
+            // then it no longer stands in the way of the board's touches. The press goes on under the same id.
+            m_purchaseShown = false;
+            postToController(id, 0);
             break;
         case ScreenEvents::kTradeShow:
             if (!m_tradeShown) setTradePause(true);
@@ -251,7 +280,7 @@ bool HeadlessScreenManager::answerGameScreens(uint32_t id, intptr_t param) {
             break;
         case ScreenEvents::kManageClose:
             // The manage window closes and says so.
-            if (m_manageWindowShown) closeManageWindow();
+            if (m_manageWindowShown) manageWindowClosed();
             break;
         case ScreenEvents::kHouseInfo:
             // The build screen has shown the bank line and says so; until then the controller ignores changes.
@@ -411,11 +440,8 @@ HeadlessViewController* HeadlessScreenManager::getViewController(int slot) {
 
 bool HeadlessScreenManager::pressAuctionButton(AuctionButton button) {
     if (!m_auctionShown || m_moneyKeypad.isVisible()) return false;
-    static constexpr uint32_t kEvents[] = {ControllerEvents::kEventAuctionPassQuestion,
-                                           ControllerEvents::kEventAuctionWithdrawQuestion,
-                                           ControllerEvents::kEventAuctionBidRequest};
     if (button < AuctionPass || button > AuctionBid) return false;
-    postToController(kEvents[button], 0);
+    press(AuctionButtons::kPresses[button]);
     return true;
 }
 
@@ -428,35 +454,37 @@ bool HeadlessScreenManager::enterAmount(int32_t amount) {
 
 bool HeadlessScreenManager::pressMortgageButton() {
     if (!m_manageWindowShown || !m_manageWindow.m_bMayManage) return false;
-    postToController(ControllerEvents::kEventMortgageToggle, 0);
+    press(ManageButtons::kPresses[ManageButtons::Mortgage]);
     return true;
 }
 
 bool HeadlessScreenManager::closeManageWindow() {
     if (!m_manageWindowShown) return false;
+    press(ManageButtons::kPresses[ManageButtons::Close]);
+    return true;
+}
+
+void HeadlessScreenManager::manageWindowClosed() {
     m_manageWindowShown = false;
     // As the property card at the end of its hide: closed, then unloaded (which may start its tutorial).
     postToController(ControllerEvents::kEventManageShown, 0);
     postToController(ControllerEvents::kEventManageTutorial, 0);
-    return true;
 }
 
 bool HeadlessScreenManager::chooseTradePartner(int entry) {
     if (!m_tradePartners.isVisible() || entry < 0 || entry >= 3) return false;
-    const TradePartnersPlayer& p = m_tradePartnersRecord.m_aPartners[entry];
-    if (p.m_cPlayer == 255) return false;
-    m_tradePartners.setVisible(false);
-    postToController(ControllerEvents::kEventTradePartnerChosen, static_cast<intptr_t>(p.m_iToken));
+    if (m_tradePartnersRecord.m_aPartners[entry].m_cPlayer == 255) return false;
+    m_chosenPartner = entry;
+    press(TradePartnerButtons::kPresses[TradePartnerButtons::Choose]);
     return true;
 }
 
 bool HeadlessScreenManager::leaveTradePartners() {
     if (!m_tradePartners.isVisible()) return false;
     // The table-top chooser has no back button of its own: the dock's back leads out (the controller then asks
-    // the chooser to go, 10235).
-    if (m_hudType == HudTabletop) return pressDockButton(kDockBackButton);
-    m_tradePartners.setVisible(false);
-    postToController(ControllerEvents::kEventTradeAbandon, 0);
+    // the chooser to go, kTradePartnersBack).
+    if (m_hudType == HudTabletop) return pressDockButton(DockButtons::Back);
+    press(TradePartnerButtons::kPresses[TradePartnerButtons::Back]);
     return true;
 }
 
@@ -520,52 +548,32 @@ bool HeadlessScreenManager::changeTrade(const TradeData& offer) {
 bool HeadlessScreenManager::pressTradeButton(TradeButton button) {
     // Locked while the other side decides: every button is off.
     if (!m_tradeShown || m_trade.m_iMode == 1) return false;
-    DialogInit d;
-    d.m_iKind = DialogInit::KindQuestion;
-    d.m_pTitle = stringText(kTradeTitle);
-    d.m_pHandler = m_pGameController;
     switch (button) {
         case TradeAccept:
             if (!m_tradeAcceptEnabled) return false;
-            if (m_trade.m_iMode == 0 || m_tradeChanged) {
-                postToController(ControllerEvents::kEventTradePropose,
-                                 ControllerEvents::word<ControllerEvents::kEventTradePropose>(&m_trade));
-                return true;
-            }
-            d.m_pMessage = stringText(0xaa64e8b1);
-            d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventTradeAccepted;
-            d.m_aData[DialogInit::SlotPositiveClosed] =
-                ControllerEvents::word<ControllerEvents::kEventTradeAccepted>(&m_trade);
-            break;
+            if (m_trade.m_iMode == 0 || m_tradeChanged)
+                press(TradeButtons::kPresses[TradeButtons::Propose],
+                      ControllerEvents::word<ControllerEvents::kEventTradePropose>(&m_trade));
+            else
+                press(TradeButtons::kPresses[TradeButtons::AcceptQuestion]);
+            return true;
         case TradeCancel:
-            if (m_trade.m_iMode == 0) {
-                // Withdrawing one's own offer: the screen closes first, then the rejection goes out.
-                d.m_pMessage = stringText(0x4f52c0f7);
-                d.m_pHandler = this;
-                d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(ScreenEvents::kTradeRejectRelay);
-                d.m_aiEvents[DialogInit::SlotPositive] = static_cast<int32_t>(ScreenEvents::kTradeHide);
-            } else {
-                d.m_pMessage = stringText(0xe0c9b3f9);
-                d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventTradeRejected;
-            }
-            break;
+            press(TradeButtons::kPresses[m_trade.m_iMode == 0 ? TradeButtons::CancelQuestion
+                                                              : TradeButtons::RejectQuestion]);
+            return true;
         case TradeRevert:
             // Enabled by a change only.
             if (!m_tradeChanged) return false;
-            d.m_pMessage = stringText(0xf597a80b);
-            d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(ControllerEvents::kEventTradeRevert);
-            break;
+            press(TradeButtons::kPresses[TradeButtons::RevertQuestion]);
+            return true;
         default:
             return false;
     }
-    queueDialog(d, 0);
-    return true;
 }
 
 bool HeadlessScreenManager::pressResume() {
     if (!m_pauseScreen.isVisible()) return false;
-    m_pauseScreen.setVisible(false);
-    postToController(ControllerEvents::kEventResume, 0);
+    press(PauseButtons::kPresses[PauseButtons::Resume]);
     return true;
 }
 
@@ -596,13 +604,13 @@ bool HeadlessScreenManager::pressLoadBack() {
 
 bool HeadlessScreenManager::pressPauseSaveAndQuit() {
     if (!m_pauseScreen.isVisible()) return false;
-    postToController(ControllerEvents::kEventSaveAndQuitRequest, 0);
+    press(PauseButtons::kPresses[PauseButtons::SaveAndQuit]);
     return true;
 }
 
 bool HeadlessScreenManager::pressPauseQuit() {
     if (!m_pauseScreen.isVisible()) return false;
-    postToController(ControllerEvents::kEventQuitRequest, 0);
+    press(PauseButtons::kPresses[PauseButtons::Quit]);
     return true;
 }
 
@@ -706,21 +714,14 @@ bool HeadlessScreenManager::isDialogVisible(uint8_t includePurchase) const {
 
 bool HeadlessScreenManager::pressPurchaseButton(PurchaseButton button) {
     if (!m_purchaseShown) return false;
-    static constexpr uint32_t kEvents[] = {ControllerEvents::kEventPurchaseBuy, ControllerEvents::kEventPurchasePass,
-                                           ControllerEvents::kEventPurchaseManage,
-                                           ControllerEvents::kEventPurchaseTrade};
     if (button < PurchaseBuy || button > PurchaseTrade) return false;
-    // Managing and trading hide the prompt on their way (the controller shows it again afterwards): until then
-    // it no longer stands in the way of the board's touches.
-    if (button == PurchaseManage || button == PurchaseTrade) m_purchaseShown = false;
-    postToController(kEvents[button], 0);
+    press(PurchaseButtons::kPresses[button]);
     return true;
 }
 
 bool HeadlessScreenManager::pressDockButton(int button) {
-    if (button < 0 || button >= kDockButtons || kDockEvents[button] == -1) return false;
+    if (button < 0 || button >= kDockButtons) return false;
     if (!(m_uDockIcons & (1u << button))) return false;
-    // The end-turn button says it is the dock's (parameter 1).
-    postToController(static_cast<uint32_t>(kDockEvents[button]), button == 1 ? 1 : 0);
+    press(DockButtons::kPresses[button]);
     return true;
 }

@@ -20,6 +20,7 @@
 #include "game/controller/ControllerRecords.h"
 #include "game/controller/IScreenManager.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/UIEventRecords.h"
 #include "game/events/UIEvents.h"
 #include "screens/headless/HeadlessViewController.h"
@@ -29,10 +30,17 @@ class IControllerServices;
 
 class HeadlessScreenManager final : public EventHandler, public IScreenManager {
 public:
+    // The buttons are pressed as the drawn screens' are (game/events/ScreenButtons.h): a press the drawn screens
+    // post to the screen manager is answered by this one at once.
     enum DialogButton : int32_t { ButtonPositive = 0, ButtonNegative = 1, ButtonOk = 2 };
-    enum PurchaseButton : int32_t { PurchaseBuy = 0, PurchasePass = 1, PurchaseManage = 2, PurchaseTrade = 3 };
-    static constexpr int kDockButtons = 20;
-    static constexpr int kDockBackButton = 7;
+    enum PurchaseButton : int32_t {
+        PurchaseBuy = PurchaseButtons::Buy,
+        PurchasePass = PurchaseButtons::Pass,
+        PurchaseManage = PurchaseButtons::Manage,
+        PurchaseTrade = PurchaseButtons::Trade,
+    };
+    static constexpr int kDockButtons = DockButtons::kCount;
+    static constexpr int kDockBackButton = DockButtons::Back;
 
     // Creates the manager when there is none; its answers go to the game controller's queue (null: nowhere).
     // It then installs its queue as the screen queue of the layers below (ScreenQueue).
@@ -118,7 +126,11 @@ public:
     bool pressDockButton(int button);
     // The auction screen's buttons: pass (10216), withdraw (10218) and bid (10220), each a question or the money
     // keypad the controller answers with; false when the auction screen does not show.
-    enum AuctionButton : int32_t { AuctionPass = 0, AuctionWithdraw = 1, AuctionBid = 2 };
+    enum AuctionButton : int32_t {
+        AuctionPass = AuctionButtons::Pass,
+        AuctionWithdraw = AuctionButtons::Withdraw,
+        AuctionBid = AuctionButtons::Bid,
+    };
     bool pressAuctionButton(AuctionButton button);
     bool isAuctionShown() const { return m_auctionShown; }
     // The money keypad (opened by 10224) takes an amount: it closes and posts 10222 with it. False when it does
@@ -201,6 +213,10 @@ private:
     void postToController(uint32_t id, intptr_t param);
     void setTradePause(bool paused);
     void post(EventHandler* handler, int32_t event, intptr_t param);
+    // A button's press (its row's value, or param when given).
+    void press(const ButtonPress& button, intptr_t param = 0);
+    void tradeQuestion(uint32_t message, EventHandler* handler, int32_t closed, intptr_t data, int32_t at);
+    void manageWindowClosed();
     void dialogShown();
     void syncDialogScreen() { m_dialogScreen.setVisible(!m_dialogs.empty()); }
     static void freeRecord(uint32_t id, intptr_t param);
@@ -234,6 +250,7 @@ private:
     bool m_tradeChanged = false;        // the revert button is enabled
     bool m_tradeAcceptEnabled = false;  // the accept button is
     TradePartnersData m_tradePartnersRecord;
+    int m_chosenPartner = 0;
     bool m_auctionShown = false;
     bool m_rollButtonShown = false;
     std::unique_ptr<HeatMapData> m_heatMap;

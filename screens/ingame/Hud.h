@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "game/events/ScreenButtons.h"
 #include "screens/BaseViewController.h"
 #include "screens/ScreenProtocols.h"
 #include "screens/vUIDock.h"
@@ -26,16 +27,14 @@ class HudBase : public BaseViewController, public HudProtocol, public GhostViewD
     D_DECLARE_CLASS(HudBase, BaseViewController)
 
 public:
-    static constexpr int kDockIcons = 20;
+    static constexpr int kDockIcons = DockButtons::kCount;
     static constexpr float kHudDockTouchTimerTime = 0.25f;
-    // One dock icon: its picture's base name in the UI bundle, its label's string id, whether the picture is
-    // looked up for the current language, and what a press posts (to the screen manager's queue or the game's).
+    // One dock icon: its picture's base name in the UI bundle, its label's string id, and whether the picture is
+    // looked up for the current language. What a press posts is its row of DockButtons::kPresses.
     struct DockItem {
         const char* image;
         uint32_t labelId;
         bool localised;
-        uint32_t event;
-        bool toScreenManager;
     };
     static const DockItem kaDockItems[kDockIcons];
 

@@ -3,6 +3,7 @@
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
 #include "game/events/EventRecords.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/ScreenEvents.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/ingame/OverlayScreen.h"
@@ -53,21 +54,21 @@ Kestrin::dObject* Pause::houseRulesPresed(Kestrin::dArray*) {
 
 Kestrin::dObject* Pause::saveExitPressed(Kestrin::dArray*) {
     if (!takesPresses()) return nullptr;
-    OverlayScreen::Post(m_gameController, ControllerEvents::kEventSaveAndQuitRequest);
+    postPress(PauseButtons::kPresses[PauseButtons::SaveAndQuit]);
     return nullptr;
 }
 
 Kestrin::dObject* Pause::abandonPresed(Kestrin::dArray*) {
     if (!takesPresses()) return nullptr;
     m_inputLocked = true;
-    OverlayScreen::Post(m_gameController, ControllerEvents::kEventQuitRequest);
+    postPress(PauseButtons::kPresses[PauseButtons::Quit]);
     return nullptr;
 }
 
 Kestrin::dObject* Pause::resumePressed(Kestrin::dArray*) {
     if (!takesPresses()) return nullptr;
     m_inputLocked = true;
-    OverlayScreen::Post(m_uiManager, ScreenEvents::kResume);
+    postPress(PauseButtons::kPresses[PauseButtons::Resume]);
     return nullptr;
 }
 

@@ -17,7 +17,10 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
+#include "engine/render/PxBufferAllocator.h"
+#include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxLayer.h"
+#include "engine/render/PxUISettings.h"
 #include "engine/render/PxViewStack.h"
 #include "engine/world/PxParticleSystem.h"
 #include "game/controller/GameController.h"
@@ -30,6 +33,7 @@
 #include "tests/uikit/foundation/PrefsTestDir.h"
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/views/GhostView.h"
+#include "uikit/views/NSCoder.h"
 #include "uikit/views/UIButton.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
@@ -631,6 +635,32 @@ TEST_F(RootView, ARefusedOrientationIsNotTriedAgain) {
     EXPECT_EQ(pellix::PxTouchManager::getQueueSize(), 1);  // the cancelled record
     EXPECT_NE(root.getController()->getFlags() & FlagOrientationChanged, 0u);
     pellix::PxDeviceInfo::setOrientation(pellix::OrientationLandscape);
+}
+
+// A root view built from a layout (this game builds none) makes the engine's renderer, the buffer allocator and
+// the touch manager itself, lets the layout build its contents and starts loading one step later.
+TEST_F(RootView, ALayoutBuiltRootViewMakesTheRendererAndStartsAtStepMinusThree) {
+    struct Coder final : NSCoder {
+        UIView* built = nullptr;
+        void init(UIView* v) override { built = v; }
+    } coder;
+    pellix::PxRenderer::shutdown();  // the fixture's; the view makes its own
+    renderer = nullptr;
+    pellix::PxUISettings::m_bAlternateButtonFunctionality = false;
+    QuorvaneEAGLView* built = QuorvaneEAGLView::_alloc_impl();
+    ASSERT_EQ(built->initWithCoder(&coder), built);
+    EXPECT_EQ(coder.built, built);
+    EXPECT_EQ(built->getLoadStep(), -3);
+    EXPECT_NE(dynamic_cast<pellix::PxGLES20Renderer*>(pellix::PxRenderer::getInstance()), nullptr);
+    EXPECT_NE(pellix::PxBufferAllocator::getInstance(), nullptr);
+    EXPECT_TRUE(pellix::PxUISettings::m_bAlternateButtonFunctionality);
+    EXPECT_EQ(built->getGameController(), nullptr);
+    EXPECT_EQ(built->getSceneGraph(), nullptr);
+    built->release();  // dealloc: the renderer, the allocator and the touch manager go with it
+    EXPECT_EQ(pellix::PxRenderer::getInstance(), nullptr);
+    EXPECT_EQ(pellix::PxBufferAllocator::getInstance(), nullptr);
+    pellix::PxUISettings::m_bAlternateButtonFunctionality = false;
+    pellix::PxTouchManager::init();  // the fixture's view releases it again
 }
 
 TEST_F(RootView, ActivityHandlersWithAndWithoutController) {

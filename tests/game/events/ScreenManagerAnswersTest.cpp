@@ -7,6 +7,7 @@
 
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventRecords.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/ScreenEvents.h"
 #include "screens/IControllerServices.h"
 #include "screens/headless/HeadlessScreenManager.h"
@@ -171,6 +172,47 @@ TEST_F(ScreenManager, ScreensAnswerAsIfTheyOpenedAndClosedAtOnce) {
     ASSERT_EQ(controller.seen.size(), 2u);
     EXPECT_EQ(controller.seen[0], (std::pair<uint32_t, intptr_t>{ControllerEvents::kEventDockEndTurn, 1}));
     EXPECT_EQ(controller.seen[1].first, ControllerEvents::kEventDockManage);
+}
+
+// The double's dock and buy prompt post as the drawn ones do, from the same table: a press for the controller goes
+// to it; one for the screen manager is answered by the double, which hands the prompt's relays on.
+TEST_F(ScreenManager, EveryButtonPressTravelsItsRowOfTheButtonTable) {
+    std::vector<uint32_t> seen;  // what the double handled
+    ui->setEventObserver(
+        [](void* to, uint32_t id, intptr_t) { static_cast<std::vector<uint32_t>*>(to)->push_back(id); }, &seen);
+    for (int button = 0; button < DockButtons::kCount; ++button) {
+        SCOPED_TRACE(button);
+        ui->enqueueEvent(ScreenEvents::kSetDockIcons, 0xFFFFF);
+        ui->processEvents();
+        controller.ids();
+        seen.clear();
+        ASSERT_TRUE(ui->pressDockButton(button));
+        const ButtonPress& row = DockButtons::kPresses[button];
+        controller.processEvents();
+        if (row.queue == ButtonPress::ToController) {
+            ASSERT_EQ(controller.seen.size(), 1u);
+            EXPECT_EQ(controller.seen[0], (std::pair<uint32_t, intptr_t>{row.id, row.param}));
+            EXPECT_TRUE(seen.empty());
+        } else {
+            EXPECT_EQ(seen, std::vector<uint32_t>{row.id});
+        }
+        controller.seen.clear();
+    }
+    for (int button = 0; button < PurchaseButtons::kCount; ++button) {
+        SCOPED_TRACE(button);
+        ScreenEvents::post<ScreenEvents::kPurchaseShow>(*ui, new PurchaseInit());
+        ui->processEvents();
+        controller.ids();
+        seen.clear();
+        ASSERT_TRUE(ui->pressPurchaseButton(static_cast<HeadlessScreenManager::PurchaseButton>(button)));
+        const ButtonPress& row = PurchaseButtons::kPresses[button];
+        EXPECT_EQ(controller.ids(), std::vector<uint32_t>{row.id});  // a relay goes on under its own id
+        const bool relayed = row.queue == ButtonPress::ToScreens;
+        EXPECT_EQ(seen, relayed ? std::vector<uint32_t>{row.id} : std::vector<uint32_t>{});
+        EXPECT_EQ(ui->getShownPurchasePrompt() == nullptr, relayed);  // managing and trading hide the prompt
+        ui->hideAll();
+    }
+    ui->setEventObserver(nullptr, nullptr);
 }
 
 // A trade screen hidden twice in one frame (the second hide while a real one would still scale out) reports back

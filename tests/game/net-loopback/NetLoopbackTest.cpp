@@ -31,6 +31,7 @@
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventRecords.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/ScreenEvents.h"
 #include "game/net/GamePacket.h"
 #include "game/net/vNetFuns.h"
@@ -234,8 +235,9 @@ std::vector<char> comparableSave(NetGame& g) {
     return out;
 }
 
-constexpr int kDockRoll = 0, kDockEndTurn = 1, kDockJailCard = 2, kDockBail = 3, kDockAutosell = 5,
-              kDockEndTurnQuestion = 10;
+constexpr int kDockRoll = DockButtons::Roll, kDockEndTurn = DockButtons::EndTurn,
+              kDockJailCard = DockButtons::UseJailCard, kDockBail = DockButtons::PayBail,
+              kDockAutosell = DockButtons::Autosell, kDockEndTurnQuestion = DockButtons::EndTurnQuestion;
 
 // Messages beside the packet stream: the host tells the client a game is being hosted ('G') or that the run is
 // over ('Q'); the client reports each turn's saved game ('S'), the end of its game ('D') or a failure ('F').
