@@ -233,7 +233,7 @@ public:
     Building* getBuilding(short square, int slot) const;
     // The rules' houses per hotel, kept within the slots: 1 to 4.
     int housesPerHotel() const;
-    // One board step of every slot; posts UI event 10361 when the last animation stopped.
+    // One board step of every slot; posts UI event kBuildingsSettled when the last animation stopped.
     void updateBuildings(float dt);
     // Makes the slot arrays of the squares that take buildings (filled by initBuildingNodes).
     void createBuildingSlots();

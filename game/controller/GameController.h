@@ -272,7 +272,7 @@ public:
     void updateTradeFromUI(const TradeData* offer);
     int updateTrade(float dt);
     int handleEventTrade(uint32_t id, intptr_t param);
-    // Asks the screens to close the trade screen; its answer (10257) completes the exit.
+    // Asks the screens to close the trade screen; its answer (kEventTradeClosed) completes the exit.
     void exitTrade();
     void exitTradeComplete();
     // Moves the auction to another step: the auction screen and the dock are refreshed; a call with the current
@@ -311,7 +311,7 @@ public:
     // --- rule packs ---
     // Loads a rule pack: its header, the board's section and the rule set. A pack that is missing or refused
     // changes nothing but the statistics (those of the id are loaded first) and answers false. The screens hear
-    // 10203 either way.
+    // kRuleSetLoaded either way.
     bool loadRuleSet(unsigned long contentId);
     void setSelectedRuleSet(unsigned long contentId);
     // Makes the first UI pack of the selected pack's content set the active UI; a set without one changes nothing.
@@ -391,8 +391,8 @@ public:
     };
     static void setPlatformServices(PlatformServices* services) { s_platform = services; }
     static PlatformServices* getPlatformServices() { return s_platform; }
-    // The pack's file of a legal page (10133 licence, 10134 privacy, 10135 terms) for a language code, below the
-    // content's folder; null for a language that has none.
+    // The pack's file of a legal page (kEventShowLicence, kEventShowPrivacy, kEventShowTerms) for a language code,
+    // below the content's folder; null for a language that has none.
     static const char* legalPageFile(uint32_t event, uint32_t language);
     // The file address of that page in a content folder (absolute); empty when there is none.
     static std::string legalPageAddress(uint32_t event, uint32_t language, const char* folder);

@@ -352,8 +352,8 @@ void GameController::auctionClose() {
     const bool eliminated = cur->isEliminatedFromGame();
     if (eliminated && g.findNextPropertyForAuction(0) != -1) {
         postToScreens(ScreenEvents::kAuctionOfferNext);
-        // The offer is made once: the auction waits for the screen's answer (10229) instead of closing again,
-        // and offering again, every frame until it comes.
+        // The offer is made once: the auction waits for the screen's answer (kEventAuctionNextSquare) instead of
+        // closing again, and offering again, every frame until it comes.
         m_auctionState = AuctionWaitForNextSquare;
         return;
     }

@@ -106,7 +106,14 @@ inline constexpr ButtonPress kPresses[kCount] = {
 // decline the other's; its revert asks to take the rules' offer back. The screen manager asks the questions.
 namespace TradeButtons {
 
-enum Button : int { Propose = 0, AcceptQuestion = 1, CancelQuestion = 2, RejectQuestion = 3, RevertQuestion = 4, kCount = 5 };
+enum Button : int {
+    Propose = 0,
+    AcceptQuestion = 1,
+    CancelQuestion = 2,
+    RejectQuestion = 3,
+    RevertQuestion = 4,
+    kCount = 5
+};
 
 inline constexpr ButtonPress kPresses[kCount] = {
     {ButtonPress::ToController, ControllerEvents::kEventTradePropose},

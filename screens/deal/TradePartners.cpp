@@ -57,7 +57,8 @@ void BaseAnimationDidStop(BaseViewController* screen, Kestrin::dArray* arguments
     copy->release();
 }
 
-// 10236 when the hide ended (unload), 10020 when the show's bounce did (the game's tutorial page).
+// kTradePartnersClosed when the hide ended (unload), kEventTradePartnersTutorial when the show's bounce did (the game's
+// tutorial page).
 void AnswerBlockEnd(Kestrin::dArray* arguments, EventHandler* ui, EventHandler* game) {
     const std::string_view name = DealScreen::BlockName(arguments);
     if (name == "scale_anim_out" && ui) ui->enqueueEvent(ScreenEvents::kTradePartnersClosed, intptr_t(0));

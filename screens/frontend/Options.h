@@ -5,10 +5,11 @@
 // the window its heights with and without the did-you-know row.
 //
 // It edits the game controller's options record in place: volumes and the music apply at once (a new music
-// mode posts 10138 for off, 10136 otherwise; the same mode posts nothing), the dice set and the animations
-// switch are stored, a language is applied at once through the screen manager (10123). Done or the back keys
-// ask to be hidden (10127); when the scale-out has ended the screen posts 10128, after which the manager saves
-// the record. The screen routes touches to its sliders itself, so a drag that leaves a slider keeps moving it.
+// mode posts kEventMusicOff for off, kEventMusicOn otherwise; the same mode posts nothing), the dice set and the
+// animations switch are stored, a language is applied at once through the screen manager (kApplyLanguage). Done or the
+// back keys ask to be hidden (kHideOptions); when the scale-out has ended the screen posts kOptionsClosed, after which
+// the manager saves the record. The screen routes touches to its sliders itself, so a drag that leaves a slider keeps
+// moving it.
 //
 // The stop-music button and caption are made by the layout but placed in no parent: they hold the layout's
 // reference, which postUnload and dealloc give back.

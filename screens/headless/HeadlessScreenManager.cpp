@@ -265,7 +265,7 @@ bool HeadlessScreenManager::answerGameScreens(uint32_t id, intptr_t param) {
             break;
         case ScreenEvents::kManageShow:
             // The build screen shows at once. It says nothing: only the property card's close tells the controller
-            // (10351); the build screen answers its stock lines (10363).
+            // (kEventManageShown); the build screen answers its stock lines (kEventManageQuestionClosed).
             m_buildScreen.setVisible(true);
             break;
         case ScreenEvents::kManageHide:

@@ -6,7 +6,7 @@
 // The starting player is drawn by the set-up screen; the roll-off only shows it: every active seat gets two dice
 // whose totals all differ, the starting seat the highest, and the dice of the seats roll one after the other
 // (at 1.0 s, 1.5 s, ... after the show, each rolling for 2 s). When the last seat's dice stop, the result and the play
-// button come up; the button posts 10189, and the end of the hide the busy dialog that starts the game.
+// button come up; the button posts kRollOffDone, and the end of the hide the busy dialog that starts the game.
 // The logo outlet is the base's m_logoImageView, stored by the layout without a reference of its own.
 
 #include <cstdint>

@@ -141,7 +141,7 @@ void HeatMap::dropTipTimer() {
 }
 
 void HeatMap::postUnload() {
-    // The record stays the screen manager's: it takes it back on 10158 and frees it.
+    // The record stays the screen manager's: it takes it back on kHeatMapClosing and frees it.
     m_pHeatMapData = nullptr;
     dropTipTimer();
     m_pWindow = nullptr;

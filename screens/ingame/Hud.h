@@ -4,9 +4,9 @@
 // player bar along the top) and InTabletop (the table-top HUD, slot 14, "xibInTabletop": a second dock for the
 // far side, two full-screen layers turned with the table and one player box on each side).
 //
-// The screen manager drives the active HUD through HudProtocol; the HUDs answer with 10263 after loading, 10269
-// around a rotation, 10399 on a touch of the background and one event per dock icon (icon 15, the event log, to
-// the screen manager; every other icon to the game controller). Main thread only.
+// The screen manager drives the active HUD through HudProtocol; the HUDs answer with kEventHudLoaded after loading,
+// kEventHudRotated around a rotation, kEventEndTurnTimerTouched on a touch of the background and one event per dock
+// icon (icon 15, the event log, to the screen manager; every other icon to the game controller). Main thread only.
 
 #include <cstdint>
 

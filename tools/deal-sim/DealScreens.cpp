@@ -90,8 +90,8 @@ private:
 };
 
 // The rows the real screen manager takes: the buy prompt's, the auction's, the property card's, the partner
-// choosers' (the controller asks the chooser to go with 10235 when the dock's back is pressed), the trade deed
-// pop-up's and the build screen's; with the trade screen real, its rows too (shown, refreshed, the offer asked
+// choosers' (the controller asks the chooser to go with kTradePartnersBack when the dock's back is pressed), the trade
+// deed pop-up's and the build screen's; with the trade screen real, its rows too (shown, refreshed, the offer asked
 // for, the withdrawal passed on, hidden).
 bool IsTradeRow(uint32_t id) {
     return id == 10240 || id == 10241 || id == 10249 || id == 10253 || id == 10255;
