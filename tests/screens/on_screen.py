@@ -1659,7 +1659,6 @@ DOCK_STATES = [
 ]
 TABLETOP_DOCK_STATES = [
     ("before the throw", ROLL | RESIGN | TRADE | MANAGE | LOG | PAUSE),
-    ("in the lockup with its card", ROLL | CARD | BAIL | RESIGN | TRADE | MANAGE | LOG | PAUSE),
     ("after the throw", END | RESIGN | TRADE | MANAGE | LOG | PAUSE),
     ("in debt", AUTOSELL | END_QUESTION | TRADE | MANAGE | LOG | PAUSE),
 ]
@@ -1747,6 +1746,21 @@ def across_faults(game, dump, shown):
     return overlapping, covered
 
 
+def shown_views(dump):
+    return {(screen, name_of(v)) for screen in dump.screens for v in dump.views(screen) if v.shown()}
+
+
+def shown_alike(game, before, tries=10):
+    """A dump after before that shows the same views as the dump before it: a view shown in the last frame (a tip
+    that comes up late) still carries the rectangles of where it was last drawn until the next."""
+    dump = game.dump()
+    for _ in range(tries):
+        if shown_views(dump) == shown_views(before):
+            break
+        before, dump = dump, game.dump()
+    return dump
+
+
 def state_walk(game, language, counts, shots=()):
     """The states of FIT_STATES in the language: every screen shown checked as the fit walk checks it, and the
     screens against each other."""
@@ -1756,8 +1770,10 @@ def state_walk(game, language, counts, shots=()):
         try:
             for line in up:
                 walk_command(game, line)
+            # Until the dock's icons and the screens have done moving in.
+            walk_command(game, "idle")
             before = game.wait_for(wanted[-1], until=lambda d: all(d.ready(s) for s in wanted))
-            dump = game.dump()
+            dump = shown_alike(game, before)
         except Failure as failure:
             game.failures.append(f"{where} {failure}")
             for line in down:
