@@ -126,8 +126,8 @@ const FrameMove kMoves[] = {
      "the right edge of an upright display"},
 
     // --- in-game screens ---
-    {"xibvUIDockIcon", "1", R(-10, 57, 97, 20), R(2, 60, 76, 17),
-     "\"Odds\", \"Pause\", \"Return\" were written over the bottom of their pictures; 17 high, an accent over a "
+    {"xibvUIDockIcon", "1", R(-10, 57, 97, 20), R(2, 59, 76, 20),
+     "\"Odds\", \"Pause\", \"Return\" were written over the bottom of their pictures; 20 high, an accent over a "
      "capital (\"\u00c9changer\") and the descenders fit (at 15 they were cut) and the caption stays above the "
      "screen's edge; 97 wide it ran into its neighbours' (\"Fin du tour\" into \"\u00c9changer\"): the icon's "
      "width less 2 each side, its font made smaller where a word is longer"},

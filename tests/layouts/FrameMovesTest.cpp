@@ -203,7 +203,7 @@ TEST_F(LayoutTrees, AFrameMoveWhoseViewStandsElsewhereIsLoggedAndLeavesTheTree) 
     }
     EXPECT_EQ(Layouts::ApplyFrameMoves("xibvUIDockIcon", root), 2);
     EXPECT_TRUE(Same(button->frame, CGRectMake(0, -8, 80, 70)));
-    EXPECT_TRUE(Same(caption->frame, CGRectMake(2, 60, 76, 17)));
+    EXPECT_TRUE(Same(caption->frame, CGRectMake(2, 59, 76, 20)));
     root->release();
     bare->release();
 }

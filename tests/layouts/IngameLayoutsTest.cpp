@@ -275,7 +275,7 @@ TEST_F(LayoutTrees, TheItemLayoutsFillEveryMember) {
     ASSERT_TRUE(icon && icon->m_button && icon->m_labelView);
     EXPECT_EQ(icon->m_button->imageForState(UIControlStateNormal), nullptr);  // the icon sets it after the load
     EXPECT_EQ(ActionsFor(icon->m_button, 6), std::vector<std::string>{"action"});
-    ExpectFrame(icon->m_labelView, 2, 60, 76, 17);
+    ExpectFrame(icon->m_labelView, 2, 59, 76, 20);
     icon->release();
 }
 

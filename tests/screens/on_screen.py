@@ -1052,15 +1052,17 @@ def hud(game):
     dock = dump.outlet("InGame", "m_pDock")
     if abs(dock.window[1] + dock.window[3] - game.height) > 1:
         game.failures.append(f"the dock is at {dock.window}, not on the bottom edge")
-    # Each shown caption's box lies on the dock's bar (its letters then clear the bar's rims) and in the window.
+    # Each shown caption's letters lie on the dock's bar, clear of its rims, and in the window (its box, as high as
+    # an accent over a capital and a descender need, may reach past them).
     bar = [v for v in dump.views("InGame") if v.parent is dock and (v.file or "").endswith("/dock_fill.png")]
     captions = [v for v in dump.views("InGame") if "m_labelView" in v.outlets and v.shown() and v.text]
     if not bar or not captions:
         game.failures.append(f"the dock shows {len(bar)} bars and {len(captions)} captions")
     for caption in captions if bar else ():
-        top, bottom = caption.window[1], caption.window[1] + caption.window[3]
+        letters = fields_rect(caption, "ink") or caption.window
+        top, bottom = letters[1], letters[1] + letters[3]
         if top < bar[0].window[1] + 3 or bottom > bar[0].window[1] + bar[0].window[3] or bottom > game.height:
-            game.failures.append(f"the caption {caption.text!r} at {caption.window} leaves the bar at {bar[0].window}")
+            game.failures.append(f"the caption {caption.text!r} drawn at {letters} leaves the bar at {bar[0].window}")
     box = prompt(dump)
     if abs(box.parent.window[0] - (game.width - box.parent.window[2]) / 2) > 0.5 or abs(
             box.parent.window[1] - 0.6 * game.height) > 0.5:
