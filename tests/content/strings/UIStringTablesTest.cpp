@@ -323,10 +323,12 @@ TEST(UIStringTables, GuidePagesNameTheControlsTheirPointerPresses) {
                    bid = 0xec3e593a, manage = 0x1e07b387, forfeit = 0x5ca73493, autoSell = 0x07b1baa3,
                    giveUp = 0x4dbd60d4, build = 0x53132141;
     const Page pages[] = {
-        {10, 0x642f250a, {trade}},           {13, 0x9ea70ff7, {start}},           {19, 0xb81fca97, {revert, offer}},
-        {20, 0x69744127, {accept, reject}},  {22, 0x877a200b, {revert, counter}}, {27, 0x894ef7d6, {odds}},
+        {10, 0x642f250a, {trade}},           {13, 0x9ea70ff7, {start}},
+        {19, 0xb81fca97, {revert, offer}},   {20, 0x69744127, {accept, reject}},
+        {22, 0x877a200b, {revert, counter}}, {27, 0x894ef7d6, {odds}},
         {37, 0xd4f452ea, {clear, apply}},    {38, 0xe5b1fb45, {bid}},
-        {39, 0x92b6cbd3, {manage, forfeit}}, {45, 0x48087af8, {autoSell, trade}}, {46, 0xd1012b42, {giveUp}},
+        {39, 0x92b6cbd3, {manage, forfeit}}, {45, 0x48087af8, {autoSell, trade}},
+        {46, 0xd1012b42, {giveUp}},
     };
     for (const char* locale : kLocales) {
         SCOPED_TRACE(locale);
