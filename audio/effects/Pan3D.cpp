@@ -559,28 +559,10 @@ void Pan3D::Iir2Filter(float* output, const float* input, IIR2Data* f, int count
     f->y2 = y2;
 }
 
-void Pan3D::DelayInterpolateIIR2(float* filtered, const float* source, float* interpolated, float fraction, float step,
-                                 IIR2Data* f, int count) {
-    uint32_t p = uint32_t(FToI::Fast(fraction * 65536.0f));
-    const uint32_t increment = uint32_t(FToI::Fast((1.0f - step) * 65536.0f));
-    float x1 = f->x1, x2 = f->x2, y1 = f->y1, y2 = f->y2;
-    for (int i = 0; i < count; ++i) {
-        const float w = float(p & 0xFFFFu) * 1.5258e-5f;
-        const uint32_t k = p >> 16;
-        const float x = (1.0f - w) * source[k] + w * source[k + 1];
-        interpolated[i] = x;
-        const float y = f->b0 * x + f->b1 * x1 + f->b2 * x2 + 1.0e-18f - f->a1 * y1 - f->a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        filtered[i] = y;
-        p += increment;
-    }
-    f->x1 = x1;
-    f->x2 = x2;
-    f->y1 = y1;
-    f->y2 = y2;
+void Pan3D::DelayInterpolateIIR2(float* filtered, const float* source, float* interpolated, float fraction,
+                                 float step, IIR2Data* f, int count) {
+    DelayInterpolate(source, interpolated, fraction, step, count);
+    Iir2Filter(filtered, interpolated, f, count);
 }
 
 void Pan3D::MixPath(PathInfo* path, const float* source, SampleBuffer* destination, int count, int offset) const {
