@@ -559,8 +559,8 @@ void Pan3D::Iir2Filter(float* output, const float* input, IIR2Data* f, int count
     f->y2 = y2;
 }
 
-void Pan3D::DelayInterpolateIIR2(float* filtered, const float* source, float* interpolated, float fraction,
-                                 float step, IIR2Data* f, int count) {
+void Pan3D::DelayInterpolateIIR2(float* filtered, const float* source, float* interpolated, float fraction, float step,
+                                 IIR2Data* f, int count) {
     DelayInterpolate(source, interpolated, fraction, step, count);
     Iir2Filter(filtered, interpolated, f, count);
 }
