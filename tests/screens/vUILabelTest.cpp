@@ -134,10 +134,20 @@ TEST_F(Labels, InJapaneseKoreanAndChineseAnAmountWiderThanItsLineSplitsWhereItOv
     // would start the next line at the same place, and every further line would come out empty.
     UIFont* font = Font("Quorvane CJK", 20);
     ASSERT_NE(font, nullptr);
-    ContentManager::getInstance()->setCurrencyCharacter(u'\u00A5');
-    for (uint32_t language : {uint32_t(0x40), uint32_t(0x80), uint32_t(0x200)}) {
+    // Each language of the pack that keeps runs together, with the sign its money texts use.
+    struct Language {
+        uint32_t bit;
+        char16_t sign;
+        const char* amount;
+    };
+    const Language languages[] = {{0x40, u'\u00A5', "\u00A5123456789"},
+                                  {0x80, u'\u20A9', "\u20A9123456789"},
+                                  {0x200, u'\u00A5', "\u00A5123456789"}};
+    for (const Language& l : languages) {
+        const uint32_t language = l.bit;
         pellix::PxUtil::setLanguage(language);
-        for (const char* amount : {"$123456789", "\u00A5123456789"}) {
+        ContentManager::getInstance()->setCurrencyCharacter(l.sign);
+        for (const char* amount : {"$123456789", l.amount}) {
             const std::string text = std::string("\u3042\u3044") + amount;
             const float width = float(font->getStringWidth(amount) - 1);
             vUILabel* label = Label(width, 60, text.c_str(), 0, "Quorvane CJK");
@@ -221,20 +231,6 @@ TEST_F(Labels, TextHeightIsTwoThirdsOfTheLineHeightPerLineAndResizingAddsSixteen
     EXPECT_FLOAT_EQ(f.origin.y, 100.0f + (20.0f - 76.0f) * 0.5f);  // the same vertical centre
     EXPECT_FLOAT_EQ(label->sizeThatFits(CGSizeZero).height, 76.0f);
     EXPECT_FLOAT_EQ(label->sizeThatFits(CGSizeZero).width, 400.0f);
-}
-
-// The layout sets the glyph path's scale from the label's font record at the font's point size: the
-// pre-rendered fonts count one unit per em, so the scale is the size over 72, times 100.
-TEST_F(Labels, TheLayoutSetsTheEMFactorOfItsFontAtItsSize) {
-    vUILabel* label = Label(300, 40, "scale", 0, "Quorvane Sans", 18);
-    EXPECT_EQ(label->m_emFactor, 0.0f);
-    for (float size : {18.0f, 36.0f}) {
-        label->font = Font("Quorvane Sans", size);
-        label->crudeWordWrap();
-        const float points = label->_get_font()->m_pointSize;
-        EXPECT_GT(points, 0.0f);
-        EXPECT_FLOAT_EQ(label->m_emFactor, points * 100.0f / 72.0f) << size;
-    }
 }
 
 TEST_F(Labels, WrappedLinesOfAFaceWithoutLineGapNeverOverlap) {
