@@ -535,9 +535,10 @@ TEST_F(BuildScreen, ButtonsAndWindowsMoveWithTheCameraTheBoardIsDrawnThrough) {
 }
 
 // 1,000 seeded cameras, each with three property markers and four insight markers in front of it, half of them
-// in table-top mode (the camera's post-orientation applied, a quarter turn): the groups' and windows' origins
-// equal the rule applied to glm::project's points (glm::lookAt and glm::frustum from the camera's inputs, y from
-// the top). Points whose truncation a rounding difference could flip are left out.
+// in table-top mode (the camera's post-orientation applied, a quarter turn; a camera that ignores the device's
+// orientation maps over the screen as it stands, the others over the native one turned by the orientation): the
+// groups' and windows' origins equal the rule applied to glm::project's points (glm::lookAt and glm::frustum from
+// the camera's inputs, y from the top). Points whose truncation a rounding difference could flip are left out.
 TEST_F(BuildScreen, PlacementEqualsTheRuleOnGlmsProjectionOfRandomCamerasAndMarkers) {
     std::mt19937 rng(76);
     std::uniform_real_distribution<float> unit(-1, 1), fovs(0.25f, 0.6f), nears(0.5f, 3);
@@ -578,9 +579,11 @@ TEST_F(BuildScreen, PlacementEqualsTheRuleOnGlmsProjectionOfRandomCamerasAndMark
         const double nw = nh * cam->getAspect();
         const glm::dmat4 proj = glm::frustum(-nw, nw, -nh, nh, double(cam->getNearPlaneDist()), 500.0);
         const glm::dmat4 shown = tabletop ? GlmOf(cam->getPostOrientation()) * view : view;
+        const double w = tabletop ? pellix::PxDeviceInfo::getScreenWidth() : sw;
+        const double h = tabletop ? pellix::PxDeviceInfo::getScreenHeight() : sh;
         auto expect = [&](const pellix::PxVector3& p, UIView* v, bool bottom) {
-            const glm::dvec3 win = glm::project(glm::dvec3(p.x, p.y, p.z), shown, proj, glm::dvec4(0, 0, sw, sh));
-            const double x = win.x, y = sh - win.y;
+            const glm::dvec3 win = glm::project(glm::dvec3(p.x, p.y, p.z), shown, proj, glm::dvec4(0, 0, w, h));
+            const double x = win.x, y = h - win.y;
             const double fx = x - std::floor(x), fy = y - std::floor(y);
             if (fx < 1e-3 || fx > 1 - 1e-3 || fy < 1e-3 || fy > 1 - 1e-3) {
                 ++skipped;
