@@ -242,6 +242,19 @@ TEST_F(Labels, WrappedLinesOfAFaceWithoutLineGapNeverOverlap) {
     label->_Render(1.0f);
     ASSERT_EQ(label->getNumLines(), 2);
     EXPECT_FLOAT_EQ(label->getTextHeight(), 2 * box);
+
+    // The ink itself: a line of descenders above a line of tall letters, drawn a step apart as the label draws its
+    // lines. Two thirds of the line height puts the lower line's letters into the upper line's descenders.
+    vUILabel* pair = Label(300, 144, "gjpqy|Hdkl", 0, "Quorvane Sans", 18.5f);
+    pair->_Render(1.0f);
+    ASSERT_EQ(pair->getNumLines(), 2);
+    const float step = float(int(pair->getTextHeight() / 2));
+    const float twoThirds = float(int((font->getStringHeight("gjpqy|Hdkl") + font->m_leading) * 2.0f / 3.0f));
+    const CGRect upper = font->inkBounds("gjpqy", 0, 0);
+    auto lowerTop = [&](float y) { return font->inkBounds("Hdkl", 0, y).origin.y; };
+    const float upperBottom = upper.origin.y + upper.size.height;
+    EXPECT_LT(lowerTop(twoThirds), upperBottom) << "at two thirds the lines overlap";
+    EXPECT_GE(lowerTop(step), upperBottom) << "the label's step keeps them apart";
 }
 
 // The extent the hooks report: every glyph laid out, and what the texture and the label's draw keep of it.
