@@ -253,9 +253,11 @@ public:
     void queueDialog(DialogInit& init, unsigned char force) override;
     void queuePassDevice(PassDeviceInit& init) override;
     void queueTutorial(TutorialInit& init) override;
+    void closeTutorial(int32_t tutorial) override;
     bool isDialogVisible(uint8_t includePurchase) const override;
     bool isWindowScreenVisible() const override;
     bool isTutorialVisible() const override;
+    bool isTutorialComing() const override { return hasPendingEvent(ScreenEvents::kShowTutorial); }
     bool isInteractableUIVisible() const override;
     bool isAnyViewAnimating() const override;
     // The dialog screen takes the request, or not while it animates (unless forced). With ownsTexts the request's

@@ -171,6 +171,8 @@ protected:
     void placeAll();
     // The shown icons' widths before they are placed (below).
     void fitIconWidths();
+    // The toolkit's layout, then the dock takes input again.
+    void superLayoutSubviews();
 };
 
 class vUIDockTop : public vUIDock {

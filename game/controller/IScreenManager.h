@@ -57,12 +57,16 @@ public:
     virtual void queueDialog(DialogInit& init, unsigned char force) = 0;
     virtual void queuePassDevice(PassDeviceInit& init) = 0;
     virtual void queueTutorial(TutorialInit& init) = 0;
+    // Closes the tutorial's pages when that tutorial is the one up, as if they had been read; otherwise nothing.
+    virtual void closeTutorial(int32_t tutorial) = 0;
 
     // A modal overlay (with includePurchase, the buy prompt too); a full-window screen; the tutorial; an
     // interactive screen or the in-game head-up display.
     virtual bool isDialogVisible(uint8_t includePurchase) const = 0;
     virtual bool isWindowScreenVisible() const = 0;
     virtual bool isTutorialVisible() const = 0;
+    // A tutorial request waits in the screen manager's queue, not shown yet.
+    virtual bool isTutorialComing() const = 0;
     virtual bool isInteractableUIVisible() const = 0;
     // A shown screen runs its show or hide animation: the screens then swallow every touch, a finger on the dice
     // included.
