@@ -660,4 +660,7 @@ void DiceManager::setDiceOrientation(int32_t orientation) {
         m_heldOffsets[i] = turn(m, m_baseOffsets[i]);
     }
     m_restingCentre = turn(m, kDiceRestingPosition);
+    // Dice lying ready on the last seat's spot would stay there, away from the spot that now takes the finger
+    // (the first throw of a table-top game by any side but the first's): they glide over to it.
+    if (in(m_readyState)) resetDice();
 }

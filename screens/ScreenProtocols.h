@@ -299,6 +299,9 @@ class BuildProtocol {
     virtual void showInsightUI(bool show, bool animate) = 0;
     virtual void enableImprovementsButtons(bool enable) = 0;
     virtual void updateButtonPos() = 0;
+    // Every frame while shown: the buttons and windows move with their squares while the camera that draws the
+    // board moves (they are placed when the screen gets its group, often at the start of the camera's way).
+    virtual void followCamera() = 0;
     virtual int32_t nextPlayer(int32_t index) = 0;
     virtual CGPoint getPlayerImagePosition(int32_t player) = 0;
     virtual CGPoint getPlayerLabelPosition(int32_t player) = 0;
@@ -345,6 +348,8 @@ class TutorialProtocol {
     virtual void orientationChange() = 0;
     // Keeps the record (and frees it).
     virtual void passPointerData(TutorialPointerAnimData* data) = 0;
+    // The tutorial whose page is up, -1 while none is.
+    virtual int32_t shownTutorial() const = 0;
 };
 
 class AnimatedTextDisplayProtocol {

@@ -265,6 +265,11 @@ public:
     void setDialogPort(IScreenManager* port) { m_pDialogPort = port; }
     bool initPassDevice(PassDeviceInit& init, bool ownsText);
     bool initTutorial(TutorialInit& init, bool ownsTexts);
+    // The screen a tutorial's pages speak of, point at and press on (the trade chooser, trade, auction, build and
+    // manage screens' tutorials), -1 for one about the board and the dock. Its pages show only while
+    // that screen does: a request for it comes to nothing once the screen has gone, and a page up when it goes
+    // closes the tutorial.
+    int tutorialScreen(int32_t tutorial) const;
     // Finds the points of the control the record names and hands the record to the tutorial screen.
     void tutorialFindPositionData(TutorialPointerAnimData* data);
     void tutorialFakeTouch(const TutorialFakeTouch& touch);

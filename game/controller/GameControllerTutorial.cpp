@@ -118,9 +118,13 @@ bool GameController::setupManageTutorial() {
     if (!g.areTutorialsEnabled() || m_screens->isTutorialVisible()) return false;
     TutorialInit run;
     run.m_iChained = -1;
-    runTaken(run, (m_flags & FlagManageHidden) ? TutManageHidden : TutManage);
+    const bool aside = (m_flags & FlagManageHidden) != 0;
+    runTaken(run, aside ? TutManageHidden : TutManage);
+    // Tutorial 16 is for the manage screen showing a colour group the player can build on: put aside for the
+    // odds, the screen shows the board and the insight windows, not the build buttons its pages point at, so it
+    // waits until the screen is back.
     const int16_t group = g.getPropertyGroupID(m_managePropSel);
-    if (group >= 1 && group <= 8 && g.doesPlayerOwnGroup(group, m_activeManagePlayer) &&
+    if (!aside && group >= 1 && group <= 8 && g.doesPlayerOwnGroup(group, m_activeManagePlayer) &&
         !g.isAnyOfGroupMortgaged(group))
         runTaken(run, TutManageCanBuild);
     return queueRun(m_screens, run, m_lastTutorial);

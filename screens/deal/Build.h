@@ -80,6 +80,7 @@ public:
     // Centres each button group on its property's marker and stands each insight window on its square, as the
     // board camera sees them.
     void updateButtonPos() override;
+    void followCamera() override;
     int32_t nextPlayer(int32_t player) override;
     CGPoint getPlayerImagePosition(int32_t player) override;
     CGPoint getPlayerLabelPosition(int32_t player) override;
@@ -142,6 +143,8 @@ public:
     ISceneManager* m_pSceneManager = nullptr;  // not owned
     pellix::PxVector3 m_aPropertyMarkerPos[kSlots] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     pellix::PxVector3 m_aInsightMarkerPos[kInsightWindows] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    // The view the buttons and windows were last placed through (followCamera places them again when it moves).
+    float m_afPlacedView[16] = {};
     int32_t m_iNumProperties = 0;
     int32_t m_iNumInsightWindows = 0;
     bool m_bBuildUIShown = true;
@@ -158,4 +161,7 @@ private:
     // The slot of the button among the three, or -1.
     static int SlotOf(QuorvaneButton* const (&buttons)[kSlots], Kestrin::dObject* sender);
     void postHouse(Kestrin::dObject* sender, bool add);
+    // Places the button groups and the insight windows over their squares; with showWindows the group's windows
+    // are shown and the others hidden as well.
+    void place(bool showWindows);
 };

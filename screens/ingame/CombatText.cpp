@@ -137,6 +137,18 @@ void CombatText::combatTextInterrupted(vUILabel* label) {
     if (label) label->alpha = 0;
 }
 
+bool CombatText::endOrphan(Kestrin::dArray* arguments) {
+    if (!arguments || arguments->count() < 3) return false;
+    Kestrin::dObject* context = arguments->objectAtIndex(2);
+    for (size_t i = 0; i < m_orphans.size(); ++i)
+        if (m_orphans[i] == context) {
+            m_orphans[i]->release();
+            m_orphans.erase(m_orphans.begin() + std::ptrdiff_t(i));
+            return true;
+        }
+    return false;
+}
+
 CombatText::CombatTextLabel* CombatText::slotOf(Kestrin::dArray* arguments) {
     if (!m_viewsLoaded || !arguments || arguments->count() < 3) return nullptr;
     Kestrin::dObject* context = arguments->objectAtIndex(2);
@@ -152,6 +164,7 @@ void CombatText::freeSlot(CombatTextLabel& slot) {
 }
 
 Kestrin::dObject* CombatText::combatTextDidFadeInStopped(Kestrin::dArray* arguments) {
+    if (endOrphan(arguments)) return nullptr;
     CombatTextLabel* slot = slotOf(arguments);
     if (!slot || !slot->m_label) return nullptr;
     UIView::beginAnimations(nullptr, slot->m_context);
@@ -164,6 +177,7 @@ Kestrin::dObject* CombatText::combatTextDidFadeInStopped(Kestrin::dArray* argume
 }
 
 Kestrin::dObject* CombatText::combatTextDidAnimateUpStopped(Kestrin::dArray* arguments) {
+    if (endOrphan(arguments)) return nullptr;
     CombatTextLabel* slot = slotOf(arguments);
     if (!slot || !slot->m_label) return nullptr;
     UIView::beginAnimations(nullptr, slot->m_context);
@@ -177,6 +191,7 @@ Kestrin::dObject* CombatText::combatTextDidAnimateUpStopped(Kestrin::dArray* arg
 }
 
 Kestrin::dObject* CombatText::combatTextDidFadeOut(Kestrin::dArray* arguments) {
+    if (endOrphan(arguments)) return nullptr;
     CombatTextLabel* slot = slotOf(arguments);
     if (!slot) return nullptr;
     freeSlot(*slot);
@@ -212,6 +227,12 @@ void CombatText::releaseAll() {
         m_queue = nullptr;
     }
     for (CombatTextLabel& slot : m_slots) {
+        // A text still on its way: its animation ends later all the same (with the labels gone) and hands its
+        // context to the callback, so the context must live until then.
+        if (slot.m_busy && slot.m_context) {
+            m_orphans.push_back(slot.m_context);
+            slot.m_context = nullptr;
+        }
         freeSlot(slot);
         // The tree frees the labels with the root.
         slot.m_label = nullptr;
@@ -226,6 +247,8 @@ void CombatText::postUnload() {
 
 void CombatText::dealloc() {
     releaseAll();
+    for (Kestrin::dNumber* context : m_orphans) context->release();
+    m_orphans.clear();
     BaseViewController::dealloc();
 }
 

@@ -355,11 +355,31 @@ Kestrin::dObject* DiceRollOff::diceAnimComplete(Kestrin::dArray* arguments) {
     return nullptr;
 }
 
+int32_t DiceRollOff::sideInFrame(int32_t side, int32_t orientation) {
+    // Quarter turns from side 2, counter-clockwise.
+    static constexpr int32_t kTurns[4] = {2, 1, 8, 4};
+    const auto turns = [](int32_t s) {
+        for (int i = 0; i < 4; ++i)
+            if (kTurns[i] == s) return i;
+        return -1;
+    };
+    const int a = turns(side), b = turns(orientation);
+    if (a < 0 || b < 0) return side;
+    return kTurns[(a - b + 4) % 4];
+}
+
 Kestrin::dObject* DiceRollOff::action(Kestrin::dArray* arguments) {
     Kestrin::dObject* sender = arguments && arguments->count() > 0 ? arguments->objectAtIndex(0) : nullptr;
     if (!sender || sender != m_pPlayButton || !m_pPlayButton->m_enabled) return nullptr;
-    if (UIManager* manager = UIManager::getInstance())
+    if (UIManager* manager = UIManager::getInstance()) {
         if (IScreenRootView* root = manager->getRootView()) root->forceOrientation(2, false);
+        // The set-up gave the seats their sides from the device's orientation; the game's screens lie in the frame
+        // the display has now (its own way up where it turns, else as it stood), and that frame's bottom edge is
+        // side 2. A display that cannot turn would otherwise show every seat's screens a quarter turn on.
+        const int32_t frame = manager->getCurrentOrientation();
+        for (PlayerSelectData& seat : UIManager::getGameSetupData()->m_aPlayers)
+            seat.m_iOrientation = sideInFrame(seat.m_iOrientation, frame);
+    }
     if (m_uiManager) ScreenEvents::post<ScreenEvents::kRollOffDone>(*m_uiManager, UIManager::getGameSetupData());
     return nullptr;
 }

@@ -53,6 +53,10 @@ public:
     // The seat whose ordinal among the active seats is the record's starting player; the first active seat when
     // the ordinal is past them, -1 when no seat is active.
     static int startingSeat(const GameSetupData& setup);
+    // A table side (1, 2, 4 or 8, each a quarter turn on from the last: 2, 1, 8, 4 counter-clockwise) as it lies
+    // in the frame of a display that stands at the orientation given, where side 2 is the frame's bottom edge.
+    // Any other side or orientation leaves the side as it is.
+    static int32_t sideInFrame(int32_t side, int32_t orientation);
     // Rolls every active seat's dice, all totals different, the winner's the highest.
     void generateDiceRolls(int winner);
 

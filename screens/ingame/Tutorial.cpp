@@ -126,6 +126,14 @@ bool OneOf(int32_t value, std::initializer_list<int32_t> set) {
     return std::find(set.begin(), set.end(), value) != set.end();
 }
 
+// The points a step's path is made of: one target, two, the keypad's four, or as many as were found.
+int PointsNeeded(int32_t step) {
+    if (OneOf(step, {19, 20, 22, 37, 39, 45})) return 2;
+    if (step == 23 || step == 24) return 4;
+    if (OneOf(step, {4, 5, 10, 13, 15, 16, 17, 18, 26, 27, 28, 29, 31, 38, 46, 48, 49})) return 1;
+    return 0;
+}
+
 CGPoint Plus(CGPoint p, float dx, float dy) {
     return CGPointMake(p.x + dx, p.y + dy);
 }
@@ -706,6 +714,13 @@ void Tutorial::passPointerData(TutorialPointerAnimData* data) {
     const float dx = m_approachDX, dy = m_approachDY;
     enum { kStartNone, kStartCommon, kStartCycle, kStartSwipe } start = kStartNone;
     const int32_t step = d.m_iKind;
+    // A control the page speaks of that is not on the screen gives the screen manager no point for it: the
+    // pointer then leaves the control of the page before instead of staying on it.
+    if (d.m_iPointCount < PointsNeeded(step)) {
+        fadeOut(kFadeOut);
+        releaseRecord(data, true);
+        return;
+    }
     if (OneOf(step, {4, 5, 10, 13, 16, 17, 18, 27, 38, 46, 48, 49, 31})) {
         d.m_aPoints[0] = Plus(a, dx, dy);
         d.m_aPoints[1] = a;

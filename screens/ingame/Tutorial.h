@@ -76,6 +76,7 @@ public:
     void hide() override;
     void orientationChange() override;
     void passPointerData(TutorialPointerAnimData* data) override;
+    int32_t shownTutorial() const override { return m_visible ? m_tutorialId : -1; }
 
     void show();
     void setupPage();

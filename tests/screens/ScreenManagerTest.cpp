@@ -744,6 +744,54 @@ TEST_F(ScreenManager, ATutorialWaitsWhileItsScreenAnimates) {
     EXPECT_EQ(m_trace, "29 Tutorial.loadViews; 29 Tutorial.init 4; 16 EventLog.clearEvents");
 }
 
+// The pages of the trade's, the chooser's, the auction's and the build and manage screens' tutorials speak of
+// those screens' controls: asked for once the screen has gone (a trade taken just before its tips came up), the
+// tutorial is not shown and its answer goes at once; shown, it closes when its screen goes.
+TEST_F(ScreenManager, ATutorialAboutAScreenShowsOnlyWhileThatScreenDoes) {
+    RecordingScreen* tutorial = Screen(UIManager::kSlotTutorial);
+    RecordingScreen* trade = Screen(UIManager::kSlotTrade);
+    trade->visible = 1;
+    TutorialInit t;
+    t.m_iTutorial = 6;
+    m_manager->queueTutorial(t);
+    m_trace.clear();
+    m_manager->processEvents();
+    EXPECT_EQ(m_trace, "29 Tutorial.loadViews; 29 Tutorial.init 6");
+    tutorial->visible = 1;
+    m_trace.clear();
+    m_manager->update(0.02f);
+    EXPECT_EQ(m_trace.find("29 Tutorial.hide"), std::string::npos);
+    trade->visible = 0;
+    m_manager->update(0.02f);
+    EXPECT_NE(m_trace.find("29 Tutorial.hide"), std::string::npos) << m_trace;
+    tutorial->visible = 0;
+    // Asked for after the trade has gone.
+    t.m_iTutorial = 8;
+    t.m_pHandler = &m_game;
+    t.m_iEvent = 4242;
+    m_manager->queueTutorial(t);
+    m_trace.clear();
+    {
+        qv_test::LogCapture log;
+        m_manager->processEvents();
+        EXPECT_NE(log.text().find("tutorial 8 comes after its screen (slot 23) has gone"), std::string::npos);
+    }
+    EXPECT_EQ(m_trace, "");
+    EXPECT_EQ(m_game.ids(), "4242");
+    EXPECT_EQ(m_manager->pendingEvents(), 0u);
+    // One about the board and the dock shows whatever screen is up.
+    t.m_iTutorial = 3;
+    t.m_pHandler = nullptr;
+    t.m_iEvent = -1;
+    m_manager->queueTutorial(t);
+    m_manager->processEvents();
+    EXPECT_NE(m_trace.find("29 Tutorial.init 3"), std::string::npos) << m_trace;
+    tutorial->visible = 1;
+    m_trace.clear();
+    m_manager->update(0.02f);
+    EXPECT_EQ(m_trace.find("29 Tutorial.hide"), std::string::npos);
+}
+
 TEST_F(ScreenManager, PassDeviceWaitsWhileItsScreenAnimatesAndIsShownOnceItStops) {
     Screen(UIManager::kSlotPassDevice)->m_animatingOverride = true;
     PassDeviceInit p;
@@ -804,7 +852,16 @@ TEST_F(ScreenManager, TutorialPointsComeFromTheNamedControlsWithinTheRecord) {
          {CGPointMake(175, 200), CGPointMake(425, 200), CGPointMake(23, 61), CGPointMake(23, 60)}},
         {"dock buttons of the normal HUD", 45, false, 2, {CGPointMake(13, 105), CGPointMake(13, 106)}},
         {"an unknown kind leaves the record", 99, false, -1, {}},
+        // Icon 10 is off: no place to point at.
+        {"a dock button not shown", 46, false, 0, {}},
+        // The forfeit button alone: one point of the two the path needs (the tutorial shows no pointer then).
+        {"the first of two controls a dock button not shown", 39, false, 1, {}},
     };
+    // The normal HUD shows its dock with icons 5 and 6.
+    m_manager->setHudType(IScreenManager::HudNormal);
+    Screen(UIManager::kSlotInGame)->visible = 1;
+    Screen(UIManager::kSlotInGame)->m_flag = true;
+    m_manager->handleEvent(ScreenEvents::kSetDockIcons, 0x60);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int i = 0; i < 3; ++i) build->m_addHidden[i] = build->m_removeHidden[i] = c.allHidden;

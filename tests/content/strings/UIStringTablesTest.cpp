@@ -374,3 +374,39 @@ TEST(UIStringTables, TheHouseRulesNameTheBoardsSquares) {
         }
     }
 }
+
+// The help's cheats and pause topics send the player where those things are: the cheats to the game set-up (its
+// title as the screen shows it), not the house rules; the pause menu has no speed to change.
+TEST(UIStringTables, TheCheatsAndPauseTopicsSendThePlayerToTheRightScreens) {
+    const Quorvane::Content::Rules::RulesPackDescription pack = Quorvane::Content::Rules::defaultRulesPack();
+    // Topics in pairs: the cheats are pair 5, the pause options pair 6.
+    const char* const speed[] = {"speed", "speed", "vitesse", "Tempo", "velocidad", "velocità", "速度", "속도", "速度"};
+    for (size_t column = 0; column < std::size(kLocales); ++column) {
+        const char* locale = kLocales[column];
+        SCOPED_TRACE(locale);
+        auto help = [&](int i) {
+            const char* translated =
+                column < 2 ? nullptr : Quorvane::Content::Rules::translateRulesText(pack.helpTexts[i], int(column) - 2);
+            return std::string(translated ? translated : pack.helpTexts[i]);
+        };
+        const std::string cheatsText = help(9), pauseText = help(10);
+        const std::string setup = Quorvane::Content::Strings::uiText(0xccc7e066, locale);
+        const std::string houseRules = Quorvane::Content::Strings::uiText(0xcd018ff9, locale);
+        EXPECT_NE(cheatsText.find(setup), std::string::npos) << cheatsText << " lacks " << setup;
+        EXPECT_EQ(cheatsText.find(houseRules), std::string::npos) << cheatsText;
+        EXPECT_EQ(pauseText.find(speed[column]), std::string::npos) << pauseText;
+        EXPECT_FALSE(pauseText.empty());
+    }
+}
+
+// With two or four starting properties each player buys his from the starting money, and only "All" deals them
+// free: the rule's tip says so, the value's own word for all included, as the player otherwise sees his money
+// start lower with nothing saying why.
+TEST(UIStringTables, TheStartingPropertiesTipSaysWhoPaysForThem) {
+    for (const char* locale : kLocales) {
+        SCOPED_TRACE(locale);
+        const std::string tip = Quorvane::Content::Strings::uiText(0x241b2738, locale);
+        const std::string all = Quorvane::Content::Strings::uiText(0xeaa0d868, locale);
+        EXPECT_NE(tip.find(all), std::string::npos) << tip;
+    }
+}

@@ -181,6 +181,27 @@ TEST_F(Tutorials, ManageAsideShowsTwentyNineAndFourteenMayStillCome) {
     EXPECT_FALSE(c->setupManageTutorial());
 }
 
+// The build pages (16) speak of the build buttons: not while the screen is put aside for the odds, where 29 alone
+// comes; they come with the screen back.
+TEST_F(Tutorials, TheBuildPagesWaitUntilTheScreenIsBackFromTheOdds) {
+    const std::vector<int16_t> g1 = squaresOf(1);
+    for (int16_t s : g1) own(0, s);
+    probe(*c).m_activeManagePlayer = 0;
+    probe(*c).m_managePropSel = g1[0];
+    probe(*c).m_flags |= FlagManageHidden;
+    ASSERT_TRUE(c->setupManageTutorial());
+    Run r = run();
+    EXPECT_EQ(r.first, 29);
+    EXPECT_EQ(r.chained, 0);
+    EXPECT_FALSE(c->getNetGame()->getTutorialDisplayed(16));
+    probe(*c).m_flags &= ~FlagManageHidden;
+    ASSERT_TRUE(c->setupManageTutorial());
+    r = run();
+    EXPECT_EQ(r.first, 14);
+    EXPECT_EQ(r.next, 16);
+    EXPECT_EQ(r.chained, 1);
+}
+
 TEST_F(Tutorials, ColourGroupTutorialsAfterAMove) {
     // A square of group 2 has none.
     place(0, squaresOf(2)[0]);

@@ -865,6 +865,35 @@ TEST_F(RollOff, TheOrdinalCountsOnlyActiveSeats) {
     }
 }
 
+TEST_F(RollOff, TheSeatsSidesAreTurnedIntoTheFrameTheGameIsShownIn) {
+    // The set-up placed its seats bottom, left, top and right and gave them the device's orientation and the next
+    // counter-clockwise sides; a display that stands at landscape (1) shows the game in that same frame, whose
+    // bottom edge is side 2.
+    struct Case {
+        int32_t frame;
+        std::vector<int> sides;
+    };
+    for (const Case& c : {Case{1, {2, 1, 8, 4}}, Case{2, {1, 8, 4, 2}}, Case{4, {8, 4, 2, 1}}, Case{8, {4, 2, 1, 8}}}) {
+        SCOPED_TRACE(c.frame);
+        D() = GameSetupData();
+        const int32_t set[4] = {1, 8, 4, 2};
+        for (int s = 0; s < 4; ++s) {
+            Seat(s, 1, kClassic[s]);
+            D().m_aPlayers[s].m_iOrientation = set[s];
+        }
+        m_manager->handleEventSetPermittedOrientations(uint32_t(c.frame), false);
+        auto* screen = MakeRollOff();
+        screen->m_pPlayButton->m_enabled = 1;
+        Press(screen, "action", screen->m_pPlayButton);
+        std::vector<int> sides;
+        for (const PlayerSelectData& p : D().m_aPlayers) sides.push_back(p.m_iOrientation);
+        EXPECT_EQ(sides, c.sides);
+        EXPECT_EQ(Ids(ui), std::vector<uint32_t>{10189});
+    }
+    EXPECT_EQ(DiceRollOff::sideInFrame(0, 1), 0);  // a seat without a side keeps none
+    EXPECT_EQ(DiceRollOff::sideInFrame(2, 0), 2);
+}
+
 TEST_F(RollOff, TwoSeatsShowTheirResultAndButtonAtThreeAndAHalfSeconds) {
     Seat(0, 1, kClassic[0]);
     Seat(1, 0);

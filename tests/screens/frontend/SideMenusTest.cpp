@@ -558,6 +558,27 @@ TEST_F(OptionsTest, ASliderDraggedPastItsEndFollowsTheFingerAndEachEffectsReport
     EXPECT_EQ(services.sounds.size(), 2u);
 }
 
+TEST_F(OptionsTest, AFingerOnTheThumbAtFullVolumeDragsIt) {
+    services.options.m_fVolume = 1.0f;
+    Options* screen = Shown();
+    UISlider* music = screen->m_musicVolumeSlider;
+    const CGRect thumb = music->m_thumbView->m_screenRect, track = music->m_screenRect;
+    // At the top value the thumb's middle lies beyond the track's end.
+    ASSERT_GT(thumb.origin.x + thumb.size.width / 2, track.origin.x + track.size.width);
+    const float x = thumb.origin.x + thumb.size.width / 2, y = thumb.origin.y + thumb.size.height / 2;
+    {
+        Touch down(x, y);
+        screen->touchesBegan(down.set, down.event);
+    }
+    ASSERT_TRUE(music->m_dragging);
+    Touch move(track.origin.x + track.size.width / 2, y);
+    screen->touchesMoved(move.set, move.event);
+    music->touchesMoved(move.set, move.event);  // a move over the track reaches it through the views
+    screen->touchesEnded(move.set, move.event);
+    EXPECT_FALSE(music->m_dragging);
+    EXPECT_NEAR(music->value(), 0.5f, 0.1f);
+}
+
 TEST_F(OptionsTest, DoneAsksToHideAndTheEndOfTheScaleOutSaysTheWindowClosed) {
     Options* screen = Shown();
     screen->m_returnButton->doPerformControlEvents(UIControlEventTouchUpInside);

@@ -184,6 +184,26 @@ TEST_F(OverlayScreens, ATextArrivingWithTheViewsUnloadedIsDroppedAndTheQueueGoes
     text->release();
 }
 
+// Leaving a game unloads the texts' views while one still rises: its animation ends later all the same, its labels
+// gone, and hands its context to the callback, which must find it alive (it was freed with the views, and the
+// callback's invocation took hold of freed memory).
+TEST_F(OverlayScreens, ATextCutShortByAnUnloadKeepsItsContextUntilItsAnimationEnds) {
+    auto* combat = Make<CombatText>("xibCombatText", "", 38);
+    combat->processEventShowCombatText(S("Crown's turn."));
+    combat->update(0.02f);
+    for (int i = 0; i < 20; ++i) Frame();  // fading in, then rising
+    ASSERT_TRUE(combat->slotBusy(0));
+    combat->unloadViews();
+    ASSERT_EQ(combat->m_orphans.size(), 1u);
+    Kestrin::dNumber* context = combat->m_orphans[0];
+    context->retain();
+    const int held = int(context->retainCount);  // the sequence's, the test's (and an autorelease pool's)
+    for (int i = 0; i < 200 && !combat->m_orphans.empty(); ++i) Frame();
+    EXPECT_TRUE(combat->m_orphans.empty());
+    EXPECT_EQ(int(context->retainCount), held - 1);  // the callback let the sequence's go
+    context->release();
+}
+
 // --- money fly-in ---
 
 TEST_F(OverlayScreens, APositiveThenANegativeTextShowsOnlyTheNegativeSet) {

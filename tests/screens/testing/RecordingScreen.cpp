@@ -637,6 +637,7 @@ void RecordingScreen::init(const PassDeviceInit& request, Kestrin::dString* text
 }
 void RecordingScreen::init(const TutorialInit& request, const ScreenRequestTexts&) {
     record("init", request.m_iTutorial);
+    m_tutorial = request.m_iTutorial;
 }
 void RecordingScreen::orientationChange() {
     record("orientationChange");
