@@ -8,6 +8,7 @@
 // Records handed to an operation stay the caller's unless the operation says it keeps them. Positions are in
 // screen points. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "uikit/foundation/CGGeometry.h"
@@ -263,6 +264,7 @@ class EventLogProtocol {
     QV_SCREEN_PROTOCOL(EventLogProtocol)
     virtual void addEvent(Kestrin::dString* text, int32_t cardId) = 0;
     virtual void clearEvents() = 0;
+    virtual int32_t loadFromBuffer(const uint8_t* block, size_t length) = 0;
 };
 
 class HeatMapProtocol {

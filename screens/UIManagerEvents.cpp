@@ -1329,6 +1329,12 @@ int UIManager::handleEventHud(uint32_t id, intptr_t data, bool& handled) {
     return 1;
 }
 
+// A saved game's log, handed on by the controller as it loads the game; the ring outlives the log's views.
+int32_t UIManager::loadEventLog(const char* block, size_t length) {
+    auto* log = screenAs<EventLogProtocol>(kSlotEventLog);
+    return log && block ? log->loadFromBuffer(reinterpret_cast<const uint8_t*>(block), length) : 0;
+}
+
 // The event log, the cards, floating texts, orientation and modal screens.
 int UIManager::handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled) {
     switch (id) {

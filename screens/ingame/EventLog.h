@@ -71,7 +71,7 @@ public:
     void scrollViewTouched() override { m_bAutoScroll = false; }
 
     // Replaces the log by the block's lines; the bytes read, or -1 (the log left empty) for a refused block.
-    int32_t loadFromBuffer(const uint8_t* block, size_t length);
+    int32_t loadFromBuffer(const uint8_t* block, size_t length) override;
     // The log as a block; the bytes written, or -1 (nothing written) when it does not fit the capacity.
     int32_t saveToBuffer(uint8_t* block, size_t capacity) const;
 

@@ -522,6 +522,10 @@ void RecordingScreen::addEvent(Kestrin::dString* text, int32_t cardId) {
 void RecordingScreen::clearEvents() {
     record("clearEvents");
 }
+int32_t RecordingScreen::loadFromBuffer(const uint8_t* block, size_t length) {
+    record("loadFromBuffer", block ? std::string(reinterpret_cast<const char*>(block), length) : std::string("-"));
+    return int32_t(length);
+}
 void RecordingScreen::setHeatMapData(HeatMapData* data) {
     record("setHeatMapData", data ? "record" : "none");
     m_heatMapData = data;

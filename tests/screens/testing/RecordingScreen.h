@@ -178,6 +178,7 @@ public:
     void setAttractor0Position(float x, float y) override;
     void addEvent(Kestrin::dString* text, int32_t cardId) override;
     void clearEvents() override;
+    int32_t loadFromBuffer(const uint8_t* block, size_t length) override;
     HeatMapData* getHeatMapData() override { return m_heatMapData; }
     void setHeatMapData(HeatMapData* data) override;
     void init(const PurchaseInit& request) override;
