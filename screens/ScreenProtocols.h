@@ -112,7 +112,7 @@ class LobbyProtocol {
     virtual void initLobby(int32_t connectionKind) = 0;
     virtual int32_t getConnectionType() = 0;
     // The chosen Bluetooth host's id, the lobby's own (the controller reads it); null on the local network.
-    virtual Kestrin::dString* getSelectedHost() = 0;
+    virtual Kestrin::dString* getSelectedHostInfo() = 0;
     virtual void refreshDataFromTCP(const LobbyData_WiFi& hosts) = 0;
     virtual void refreshDataFromBluetooth(const LobbyData_Bluetooth& change) = 0;
 };
@@ -203,7 +203,7 @@ class StatsProtocol {
 class HudProtocol {
     QV_SCREEN_PROTOCOL(HudProtocol)
     // The dock's touch delay, counted down to 0 once a frame by the screen manager, whichever HUD shows.
-    static float s_fDockTouchDelay;
+    static float s_HudDockTouchTimer;
     static void update(float dt);
 
     // Per frame: the HUD screen's own work (the end-turn text).

@@ -619,7 +619,7 @@ int UIManager::handleEventNewGame(uint32_t id, intptr_t data, bool& handled) {
             if (auto* s = screenAs<LobbyProtocol>(kSlotLobby)) {
                 const int32_t kind = s->getConnectionType();
                 if (kind == 0) post(ControllerEvents::kEventPrepareJoin);
-                if (kind == 1) post<ControllerEvents::kEventConnectToHost>(s->getSelectedHost());
+                if (kind == 1) post<ControllerEvents::kEventConnectToHost>(s->getSelectedHostInfo());
             }
             break;
         default:

@@ -257,10 +257,10 @@ void HouseRules::postUnload() {
 void HouseRules::setStrings(const uint32_t* ids) {
     if (!ids) return;
     for (int i = 0; i < 6; ++i) m_aAmountStringIds[i] = ids[i + 1];
-    configurePopupsAndLabels();
+    configurePopups();
 }
 
-void HouseRules::configurePopupsAndLabels() {
+void HouseRules::configurePopups() {
     if (!areViewsLoaded() || m_aAmountStringIds[0] == 0) return;
     for (int r = 0; r < kRules; ++r) {
         if (m_rulePopups[r]) m_rulePopups[r]->hidden = 1;
@@ -277,16 +277,27 @@ void HouseRules::configurePopupsAndLabels() {
     }
 }
 
-void HouseRules::refreshLabels() {
-    if (m_aAmountStringIds[0] == 0) return;
+void HouseRules::setupLabelsFromGameSetupData() {
+    for (vUILabel* label : m_ruleValueLabels) setActiveTextForLabel(label);
+}
+
+void HouseRules::setActiveTextForLabel(vUILabel* label) {
+    if (m_aAmountStringIds[0] == 0 || !label) return;
     for (int r = 0; r < kRules; ++r)
-        if (const uint32_t id = valueTextId(r); id != 0) SetText(m_ruleValueLabels[r], id);
+        if (label == m_ruleValueLabels[r]) {
+            if (const uint32_t id = valueTextId(r); id != 0) SetText(label, id);
+            return;
+        }
+}
+
+void HouseRules::houseRuleChanged() {
+    houseRuleChanged();
 }
 
 void HouseRules::setupScreenFromGameSetupData() {
     if (!areViewsLoaded()) return;
-    configurePopupsAndLabels();
-    refreshLabels();
+    configurePopups();
+    setupLabelsFromGameSetupData();
     const GameSetupData& d = Setup();
     if (d.m_Wireless.m_bNetworked && d.m_Wireless.m_bHost && m_rulePopups[3])
         m_rulePopups[3]->setIndex(1, d.m_Wireless.m_iNetVersion > 2);
@@ -337,7 +348,7 @@ void HouseRules::getHouseRules(HouseRulesTransmitData& out) {
 
 void HouseRules::updateClientHouseRules(const HouseRulesPacketData& codes) {
     decodeRules(codes, Setup().m_aRuleConstants, m_rules);
-    refreshLabels();
+    setupLabelsFromGameSetupData();
 }
 
 void HouseRules::resetRules() {
@@ -348,8 +359,8 @@ void HouseRules::resetRules() {
     m_rules = rules;
     m_savedRules = rules;
     d.m_Rules = rules;
-    if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventHouseRulesChanged, 0);
-    refreshLabels();
+    houseRuleChanged();
+    setupLabelsFromGameSetupData();
 }
 
 void HouseRules::hideOnly() {
@@ -363,8 +374,8 @@ void HouseRules::cancel() {
     if (m_controlsEnabled) {
         Setup().m_Rules = m_savedRules;
         m_rules = m_savedRules;
-        if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventHouseRulesChanged, 0);
-        refreshLabels();
+        houseRuleChanged();
+        setupLabelsFromGameSetupData();
     }
     if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kHideHouseRules, 0);
 }
@@ -415,11 +426,11 @@ Kestrin::dObject* HouseRules::popupItemChosen(Kestrin::dArray* arguments) {
     for (int r = 0; list && r < kRules; ++r) {
         if (list != m_rulePopups[r]) continue;
         if (valueForChoice(r, list->selectedIndex(), Setup().m_aRuleConstants, m_rules))
-            if (const uint32_t id = valueTextId(r); id != 0) SetText(m_ruleValueLabels[r], id);
+            setActiveTextForLabel(m_ruleValueLabels[r]);
         list->animateOut();
         break;
     }
-    if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventHouseRulesChanged, 0);
+    houseRuleChanged();
     return nullptr;
 }
 

@@ -103,7 +103,11 @@ protected:
     ~HouseRules() override = default;
 
 private:
-    void configurePopupsAndLabels();
-    void refreshLabels();
+    void configurePopups();
+    // Each value label shows its row's value of the rules being edited.
+    void setupLabelsFromGameSetupData();
+    void setActiveTextForLabel(vUILabel* label);
+    // Tells the game controller the rules being edited changed (the host sends them to its clients).
+    void houseRuleChanged();
     void cancel();
 };

@@ -275,8 +275,8 @@ int32_t RecordingScreen::getConnectionType() {
     record("getConnectionType");
     return m_value;
 }
-Kestrin::dString* RecordingScreen::getSelectedHost() {
-    record("getSelectedHost");
+Kestrin::dString* RecordingScreen::getSelectedHostInfo() {
+    record("getSelectedHostInfo");
     return nullptr;
 }
 void RecordingScreen::refreshDataFromTCP(const LobbyData_WiFi& hosts) {

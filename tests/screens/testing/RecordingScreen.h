@@ -106,7 +106,7 @@ public:
     void setBluetoothMenuData(bool available) override;
     void initLobby(int32_t kind) override;
     int32_t getConnectionType() override;
-    Kestrin::dString* getSelectedHost() override;
+    Kestrin::dString* getSelectedHostInfo() override;
     void refreshDataFromTCP(const LobbyData_WiFi& hosts) override;
     void refreshDataFromBluetooth(const LobbyData_Bluetooth& change) override;
     void setupScreenFromGameSetupData(bool fromNetwork) override;
