@@ -754,15 +754,15 @@ int UIManager::handleEventLobby(uint32_t id, intptr_t data, bool& handled) {
 int UIManager::handleEventSetupFlow(uint32_t id, intptr_t data, bool& handled) {
     switch (id) {
         case ScreenEvents::kHouseRulesOpen: {
-            const auto* bytes = take<ScreenEvents::kHouseRulesOpen>(data);
+            const auto* request = take<ScreenEvents::kHouseRulesOpen>(data);
             auto* rules = screenAs<HouseRulesProtocol>(kSlotHouseRules);
             if (rules) rules->setInitialRules(nullptr);
             reload(kSlotHouseRules);
-            if (rules && bytes) {
-                rules->enableControls(bytes[0] != 0);
-                rules->showTimer(bytes[1] != 0);
+            if (rules && request) {
+                rules->enableControls(request->m_bEditable != 0);
+                rules->showTimer(request->m_bShowTimer != 0);
             }
-            delete[] bytes;
+            delete request;
             if (m_uFlags & FlagPausedInGame) {
                 if (auto* s = screenAs<PauseProtocol>(kSlotPause)) s->hide();
             } else if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) {

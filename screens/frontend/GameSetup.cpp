@@ -577,12 +577,11 @@ Kestrin::dObject* GameSetup::action(Kestrin::dArray* arguments) {
             leaveFor(ScreenEvents::kSetupBack, 0);
         }
     } else if (sender == m_houseRulesButton) {
-        // The request's two bytes: editable, and whether the timer row shows.
-        auto* request = new uint8_t[2];
-        request[0] = (N && !H) || (N && w.m_bContinue) ? 0 : 1;
-        request[1] = d.m_Rules.m_bTabletop;
+        auto* request = new HouseRulesInit();
+        request->m_bEditable = (N && !H) || (N && w.m_bContinue) ? 0 : 1;
+        request->m_bShowTimer = d.m_Rules.m_bTabletop;
         leaveFor(ScreenEvents::kHouseRulesOpen, ScreenEvents::word<ScreenEvents::kHouseRulesOpen>(request));
-        if (!m_uiManager) delete[] request;
+        if (!m_uiManager) delete request;
     } else if (sender == m_environmentButton) {
         leaveFor(ScreenEvents::kSetupToEnvironment, 0);
     } else if (sender == m_aiLevelButton || sender == m_cheatsButton) {

@@ -291,7 +291,7 @@ void HouseRules::setActiveTextForLabel(vUILabel* label) {
 }
 
 void HouseRules::houseRuleChanged() {
-    houseRuleChanged();
+    if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventHouseRulesChanged, 0);
 }
 
 void HouseRules::setupScreenFromGameSetupData() {

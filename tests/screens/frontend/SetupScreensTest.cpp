@@ -380,10 +380,10 @@ TEST_F(SetupScreens, LeavingButtonsPostTheirRequestAndTheLevelAndCheatsListsWrit
     ASSERT_EQ(Ids(ui), std::vector<uint32_t>{10188});
     Press(screen, "action", screen->m_houseRulesButton);
     ASSERT_EQ(ui.ids(), std::vector<uint32_t>{10112});
-    const auto* request = reinterpret_cast<const uint8_t*>(ui.posted[0].param);
-    EXPECT_EQ(request[0], 1);  // editable
-    EXPECT_EQ(request[1], 0);  // no timer row outside table-top
-    delete[] request;
+    const auto* request = reinterpret_cast<const HouseRulesInit*>(ui.posted[0].param);
+    EXPECT_EQ(request->m_bEditable, 1);
+    EXPECT_EQ(request->m_bShowTimer, 0);  // no timer row outside table-top
+    delete request;
     ui.posted.clear();
     Press(screen, "action", screen->m_environmentButton);
     screen->hardwareKeyPressed(16);
