@@ -251,6 +251,7 @@ public:
     void queueDialog(DialogInit& init, unsigned char force) override;
     void queuePassDevice(PassDeviceInit& init) override;
     void queueTutorial(TutorialInit& init) override;
+    void closeTutorial(int32_t tutorial) override;
     bool isDialogVisible(uint8_t includePurchase) const override;
     bool isWindowScreenVisible() const override;
     bool isTutorialVisible() const override;

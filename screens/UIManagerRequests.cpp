@@ -312,6 +312,13 @@ bool UIManager::isWindowScreenVisible() const {
     return false;
 }
 
+void UIManager::closeTutorial(int32_t tutorial) {
+    // Not while its pages come or turn: hide does nothing then but let the display turn again.
+    BaseViewController* screen = getScreen(kSlotTutorial);
+    auto* shown = screenAs<TutorialProtocol>(kSlotTutorial);
+    if (shown && screen->isVisible() && !screen->isAnimating() && shown->shownTutorial() == tutorial) shown->hide();
+}
+
 bool UIManager::isTutorialVisible() const {
     return isScreenVisible(kSlotTutorial);
 }

@@ -294,6 +294,8 @@ public:
     bool setupAuctionTutorial();
     bool lastTutorialHidesDock() const;
     int32_t getLastTutorial() const { return m_lastTutorial; }
+    // The jail and money tutorials close once the player on turn is no longer in the state they speak of.
+    void closeTutorialPastItsMoment();
 
     // --- sounds ---
     // The hook the board, the dice and the screens play sounds through (the controller as context); force 1

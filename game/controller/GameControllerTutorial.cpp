@@ -166,6 +166,34 @@ bool GameController::checkAndShowColorGroupTutorials() {
     return true;
 }
 
+// The jail and money tutorials speak of the player on turn as he stood when they came: in jail, in debt, short of
+// money, and they point at the dock's controls for it. Once he is out of that state (a tap that reached the dock
+// while the pages came up threw or paid him out of jail, a sale paid his debt, or the turn went on) the pages would
+// tell of a jail or a debt that is no more, with the pointer on a dock that offers other things by now.
+void GameController::closeTutorialPastItsMoment() {
+    NetGame& g = m_game;
+    if (!g.areTutorialsEnabled() || !m_screens->isTutorialVisible()) return;
+    const Player* cur = g.getCurrentPlayer();
+    const bool human = cur && cur->isHuman();
+    const int32_t money = cur ? cur->getMoney() : 0;
+    bool holds;
+    switch (m_lastTutorial) {
+        case TutLowMoney:
+            holds = human && money >= 0 && money <= 100;
+            break;
+        case TutNegativeMoney:
+            holds = human && money < 0;
+            break;
+        case TutJailManyUnowned:
+        case TutJail:
+            holds = human && cur->isInJail();
+            break;
+        default:
+            return;
+    }
+    if (!holds) m_screens->closeTutorial(m_lastTutorial);
+}
+
 bool GameController::lastTutorialHidesDock() const {
     switch (m_lastTutorial) {
         case TutDoubles:

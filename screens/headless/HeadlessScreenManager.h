@@ -85,6 +85,10 @@ public:
     void queuePassDevice(PassDeviceInit& init) override;
     // Posts the copy to the manager's own queue as event kShowTutorial, which shows it.
     void queueTutorial(TutorialInit& init) override;
+    // A run's later tutorials are not followed here: only the one it began with closes.
+    void closeTutorial(int32_t tutorial) override {
+        if (m_tutorial && m_tutorial->m_iTutorial == tutorial) dismissTutorial();
+    }
 
     // --- what shows ---
     // A modal overlay: a dialog, the pass-device balloon or, with includePurchase, the buy prompt.

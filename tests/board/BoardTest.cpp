@@ -15,6 +15,7 @@
 #include "content/models/CameraFlights.h"
 #include "content/models/Keyframes.h"
 #include "content/models/ModelWriter.h"
+#include "content/models/Shapes.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxFileManager.h"
@@ -484,7 +485,10 @@ protected:
         write(rules + "CameraGoToJail.pxs", flightModel("CameraGoToJail", 45));
         write(rules + "CameraManageVert.pxs", flightModel("CameraManageVert", 501));
         write(rules + "CameraManageHoriz.pxs", flightModel("CameraManageHoriz", 501));
-        // The overview camera stands in the board's model.
+        write(rules + "boardelements.pxs", boardElements().FileBytes());
+    }
+    // The overview cameras stand in the board's model.
+    static models::ModelFile boardElements() {
         models::ModelFile elements;
         for (uint32_t id : {1u, 2u}) {
             models::Camera overview;
@@ -493,7 +497,7 @@ protected:
             overview.object.t = {0, 70, 36};
             elements.Add(overview);
         }
-        write(rules + "boardelements.pxs", elements.FileBytes());
+        return elements;
     }
     void TearDown() override {
         BoardFixture::TearDown();
@@ -545,6 +549,38 @@ TEST_F(FlightFixture, TheIntroIsCancelledIntoTheOverviewAndJailReturnsInOneSecon
     ASSERT_TRUE(board.lookAtCurrentPlayer(3.0f));
     EXPECT_EQ(shown(), board.getOverviewCamera());
     EXPECT_FLOAT_EQ(blendSeconds(), 1.0f);
+}
+
+// The board's specular plane: the overlay's base material, then the plane's own material again under the
+// overlay, so that the overlay's second pass (the added light) has a pass of the plane's own to draw in.
+TEST_F(FlightFixture, TheSpecularPlaneDrawsItsOwnMaterialAgainUnderTheOverlay) {
+    models::ModelFile elements = boardElements();
+    models::Material own;
+    own.guid = own.luid = 7;
+    models::Pass pass;
+    pass.properties.push_back(models::Property::Color(1, 200, 200, 200));
+    own.passes.push_back(pass);
+    elements.Add(own);
+    models::SceneObject group;
+    group.guid = group.luid = 3;
+    group.name = "hiliplanegroup";
+    elements.Add(group);
+    models::Mesh plane = models::MeshOf(models::Quad(10, 10), models::SceneObject{});
+    plane.object.guid = plane.object.luid = 4;
+    plane.object.parent = 3;
+    plane.object.name = "hiliplane";
+    plane.materials = {7};
+    elements.Add(plane);
+    write("classic/rules/models/boardelements.pxs", elements.FileBytes());
+    setUpGame(2);
+
+    PxGraphObject* node = PxGraphObject::findByName(board.getBoardRoot(), "hiliplane");
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node->getBaseMaterial(), nullptr);
+    ASSERT_EQ(node->getModifierMaterialCount(), 3u);
+    EXPECT_EQ(node->getModifierMaterial(0)->getPassCount(), 1u);  // the overlay's base
+    EXPECT_EQ(node->getModifierMaterial(1), node->getBaseMaterial());
+    EXPECT_EQ(node->getModifierMaterial(2)->getPassCount(), 2u);  // the overlay
 }
 
 TEST_F(FlightFixture, TheResumeFlightWaitsPausedUntilTheGameLooksAtThePlayer) {

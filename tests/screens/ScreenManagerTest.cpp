@@ -792,6 +792,30 @@ TEST_F(ScreenManager, ATutorialAboutAScreenShowsOnlyWhileThatScreenDoes) {
     EXPECT_EQ(m_trace.find("29 Tutorial.hide"), std::string::npos);
 }
 
+// The controller closes a tutorial whose moment has passed by its id: only that one, and not while its pages come
+// or turn (a hide then would only let the display turn again).
+TEST_F(ScreenManager, ATutorialIsClosedByItsIdOnceAtRest) {
+    RecordingScreen* tutorial = Screen(UIManager::kSlotTutorial);
+    TutorialInit t;
+    t.m_iTutorial = 22;
+    m_manager->queueTutorial(t);
+    m_manager->processEvents();
+    tutorial->visible = 1;
+    m_trace.clear();
+    m_manager->closeTutorial(21);
+    EXPECT_EQ(m_trace, "");
+    tutorial->m_animatingOverride = true;
+    m_manager->closeTutorial(22);
+    EXPECT_EQ(m_trace, "");
+    tutorial->m_animatingOverride = false;
+    m_manager->closeTutorial(22);
+    EXPECT_EQ(m_trace, "29 Tutorial.hide");
+    tutorial->visible = 0;
+    m_trace.clear();
+    m_manager->closeTutorial(22);
+    EXPECT_EQ(m_trace, "");
+}
+
 TEST_F(ScreenManager, PassDeviceWaitsWhileItsScreenAnimatesAndIsShownOnceItStops) {
     Screen(UIManager::kSlotPassDevice)->m_animatingOverride = true;
     PassDeviceInit p;

@@ -349,6 +349,7 @@ public:
     bool isWindowScreenVisible() const override {
         return m_double.isWindowScreenVisible() || visible(UIManager::kSlotAuction) || visible(UIManager::kSlotTrade);
     }
+    void closeTutorial(int32_t tutorial) override { m_double.closeTutorial(tutorial); }
     bool isTutorialVisible() const override { return m_double.isTutorialVisible(); }
     bool isInteractableUIVisible() const override { return m_double.isInteractableUIVisible(); }
     bool isAnyViewAnimating() const override { return m_double.isAnyViewAnimating(); }

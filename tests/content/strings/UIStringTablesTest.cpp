@@ -324,10 +324,12 @@ TEST(UIStringTables, GuidePagesNameTheControlsTheirPointerPresses) {
                    bid = 0xec3e593a, manage = 0x1e07b387, forfeit = 0x5ca73493, autoSell = 0x07b1baa3,
                    giveUp = 0x4dbd60d4, build = 0x53132141;
     const Page pages[] = {
-        {10, 0x642f250a, {trade}},           {13, 0x9ea70ff7, {start}},           {19, 0xb81fca97, {revert, offer}},
-        {20, 0x69744127, {accept, reject}},  {22, 0x877a200b, {revert, counter}}, {27, 0x894ef7d6, {odds}},
-        {30, 0xfbc1c08f, {build}},           {37, 0xd4f452ea, {clear, apply}},    {38, 0xe5b1fb45, {bid}},
-        {39, 0x92b6cbd3, {manage, forfeit}}, {45, 0x48087af8, {autoSell, trade}}, {46, 0xd1012b42, {giveUp}},
+        {10, 0x642f250a, {trade}},           {13, 0x9ea70ff7, {start}},
+        {19, 0xb81fca97, {revert, offer}},   {20, 0x69744127, {accept, reject}},
+        {22, 0x877a200b, {revert, counter}}, {27, 0x894ef7d6, {odds}},
+        {37, 0xd4f452ea, {clear, apply}},    {38, 0xe5b1fb45, {bid}},
+        {39, 0x92b6cbd3, {manage, forfeit}}, {45, 0x48087af8, {autoSell, trade}},
+        {46, 0xd1012b42, {giveUp}},
     };
     for (const char* locale : kLocales) {
         SCOPED_TRACE(locale);
@@ -341,6 +343,13 @@ TEST(UIStringTables, GuidePagesNameTheControlsTheirPointerPresses) {
                     << "page " << page.page << " \"" << text << "\" lacks \"" << caption << "\"";
             }
         }
+        // The odds' last page (30) moves no pointer: it stays on the chance the page before showed, so the page
+        // sends the player to no control (it told him to tap Build, with the pointer on a chance).
+        const char* last = Quorvane::Content::Strings::uiText(0xfbc1c08f, locale);
+        ASSERT_NE(last, nullptr);
+        for (uint32_t id : {build, odds})
+            EXPECT_EQ(std::string(last).find(Quorvane::Content::Strings::uiText(id, locale)), std::string::npos)
+                << last;
     }
 }
 

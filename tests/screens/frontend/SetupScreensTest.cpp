@@ -793,6 +793,37 @@ TEST_F(HouseRulesScreen, TheTimerRowIsOffWhileHidden) {
     screen->enableControls(false);
     screen->showTimer(true);
     EXPECT_EQ(timer->m_enabled, 0);
+    // The row's two labels follow the flag in their own enabled members.
+    vUILabel* name = screen->m_ruleNameLabels[HouseRules::kTimerRow];
+    vUILabel* value = screen->m_ruleValueLabels[HouseRules::kTimerRow];
+    screen->showTimer(false);
+    EXPECT_EQ(name->m_enabled, 0);
+    EXPECT_EQ(value->m_enabled, 0);
+    EXPECT_TRUE(name->hidden);
+    screen->showTimer(true);
+    EXPECT_EQ(name->m_enabled, 1);
+    EXPECT_EQ(value->m_enabled, 1);
+}
+
+TEST_F(HouseRulesScreen, OnlyARowsOwnListChangesARuleAndTheLabelsWaitForTheRuleSetsTexts) {
+    auto* screen = Make<HouseRules>(UIManager::kSlotHouseRules, "xibHouseRules");
+    screen->enableControls(true);
+    vUILabel* label = screen->m_ruleValueLabels[0];
+    label->_set_text(Kestrin::dString::stringWithUTF8String("before"));
+    // Before the rule set's texts a choice sets the rule but writes no text.
+    screen->m_rulePopups[0]->m_selectedIndex = 3;
+    Press(screen, "popupItemChosen", screen->m_rulePopups[0]);
+    EXPECT_EQ(screen->m_rules.m_sStartingProperties, 256);
+    EXPECT_EQ(Text(label), "before");
+    EXPECT_EQ(Ids(game), std::vector<uint32_t>{10082});
+    // An answer from anything but a row's list is no change of the rules.
+    Press(screen, "popupItemChosen", screen->m_ruleValueButtons[0]);
+    Press(screen, "popupItemChosen", nullptr);
+    EXPECT_TRUE(Ids(game).empty());
+    const uint32_t amounts[7] = {0, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4};
+    screen->setStrings(amounts);
+    screen->setupLabelsFromGameSetupData();
+    EXPECT_EQ(Text(label), BaseViewController::getString(0xEAA0D868)->chars());
 }
 
 TEST_F(HouseRulesScreen, AClientKeepsItsRulesUntilTheHostSendsThem) {
