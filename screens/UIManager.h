@@ -255,6 +255,7 @@ public:
     bool isDialogVisible(uint8_t includePurchase) const override;
     bool isWindowScreenVisible() const override;
     bool isTutorialVisible() const override;
+    bool isTutorialComing() const override { return hasPendingEvent(ScreenEvents::kShowTutorial); }
     bool isInteractableUIVisible() const override;
     bool isAnyViewAnimating() const override;
     // The dialog screen takes the request, or not while it animates (unless forced). With ownsTexts the request's

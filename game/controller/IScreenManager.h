@@ -65,6 +65,8 @@ public:
     virtual bool isDialogVisible(uint8_t includePurchase) const = 0;
     virtual bool isWindowScreenVisible() const = 0;
     virtual bool isTutorialVisible() const = 0;
+    // A tutorial request waits in the screen manager's queue, not shown yet.
+    virtual bool isTutorialComing() const = 0;
     virtual bool isInteractableUIVisible() const = 0;
     // A shown screen runs its show or hide animation: the screens then swallow every touch, a finger on the dice
     // included.

@@ -127,6 +127,8 @@ void Options::showDYK(bool show) {
          {static_cast<UIView*>(m_dykCaption), static_cast<UIView*>(m_dykValueLabel), static_cast<UIView*>(m_dykButton)})
         if (v) v->hidden = show ? 0 : 1;
     if (m_dykButton) m_dykButton->m_enabled = show ? 1 : 0;
+    for (vUILabel* label : {m_dykCaption, m_dykValueLabel})
+        if (label) label->setEnabled(show ? 1 : 0);
 }
 
 void Options::centreWindow() {

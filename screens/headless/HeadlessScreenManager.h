@@ -96,6 +96,7 @@ public:
     // A full-window screen: trade or auction.
     bool isWindowScreenVisible() const override { return m_tradeShown || m_auctionShown; }
     bool isTutorialVisible() const override { return m_tutorial != nullptr; }
+    bool isTutorialComing() const override { return hasPendingEvent(ScreenEvents::kShowTutorial); }
     bool isInteractableUIVisible() const override { return true; }
     bool isAnyViewAnimating() const override { return false; }  // nothing animates here
     // The view controller of a screen slot, or null for a slot this manager does not keep. The dialog screen

@@ -351,6 +351,7 @@ public:
     }
     void closeTutorial(int32_t tutorial) override { m_double.closeTutorial(tutorial); }
     bool isTutorialVisible() const override { return m_double.isTutorialVisible(); }
+    bool isTutorialComing() const override { return m_double.isTutorialComing(); }
     bool isInteractableUIVisible() const override { return m_double.isInteractableUIVisible(); }
     bool isAnyViewAnimating() const override { return m_double.isAnyViewAnimating(); }
     IViewController* getViewController(int slot) override { return m_double.getViewController(slot); }

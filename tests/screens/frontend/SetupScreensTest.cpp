@@ -598,6 +598,7 @@ TEST_F(SetupScreens, TheEnvironmentStripAndItsChoices) {
     EXPECT_FLOAT_EQ(content.width, n * 100.0f);
     const bool fits = n * 100.0f <= CGRect(screen->m_thumbnailScrollView->frame).size.width;
     EXPECT_EQ(screen->m_leftArrowImage->hidden != 0, fits);
+    EXPECT_EQ(screen->m_thumbnailScrollView->m_scrollEnabled, fits ? 0 : 1);
     // A strip too narrow for them shows the arrows.
     CGRect f = screen->m_thumbnailScrollView->frame;
     f.size.width = n * 100.0f - 1;
@@ -606,6 +607,7 @@ TEST_F(SetupScreens, TheEnvironmentStripAndItsChoices) {
     EXPECT_EQ(screen->m_numPreviews, n);
     EXPECT_FALSE(screen->m_leftArrowImage->hidden);
     EXPECT_FALSE(screen->m_rightArrowImage->hidden);
+    EXPECT_EQ(screen->m_thumbnailScrollView->m_scrollEnabled, 1);
 
     Press(screen, "action", screen->m_apPreviews[1]->m_pButton);
     EXPECT_EQ(D().m_uiEnvironment, screen->m_apPreviews[1]->m_levelId);

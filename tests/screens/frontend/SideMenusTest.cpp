@@ -606,6 +606,10 @@ TEST_F(OptionsTest, TheDidYouKnowRowGivesTheWindowItsTallerFrameCentred) {
         EXPECT_FLOAT_EQ(window.size.height, holder.size.height);
         EXPECT_FLOAT_EQ(window.origin.y, (768 - holder.size.height) * 0.5f);
         EXPECT_EQ(int(screen->m_dykButton->hidden), show ? 0 : 1);
+        // The row's button and its two labels follow the flag in their enabled members.
+        EXPECT_EQ(screen->m_dykButton->m_enabled, show ? 1 : 0);
+        EXPECT_EQ(screen->m_dykCaption->m_enabled, show ? 1 : 0);
+        EXPECT_EQ(screen->m_dykValueLabel->m_enabled, show ? 1 : 0);
     }
     // The animations switch writes the record and its value text.
     const uint8_t before = services.options.m_bAnimations;
