@@ -225,7 +225,7 @@ private:
     void post(EventHandler* handler, int32_t event, intptr_t param);
     // A button's press (its row's value, or param when given).
     void press(const ButtonPress& button, intptr_t param = 0);
-    void tradeQuestion(uint32_t message, EventHandler* handler, int32_t closed, intptr_t data, int32_t at);
+    void tradeQuestion(const TradeButtons::Question& question);
     void manageWindowClosed();
     void dialogShown();
     void syncDialogScreen() { m_dialogScreen.setVisible(!m_dialogs.empty()); }

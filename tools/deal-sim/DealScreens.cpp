@@ -778,7 +778,7 @@ bool DealScreens::leaveTradePartners() {
     BaseViewController* chooser = shownChooser();
     if (!chooser) return false;
     // The table-top chooser has no back button: the dock's leads out.
-    if (dynamic_cast<TradePartnersTT*>(chooser)) return m_double.pressDockButton(7);
+    if (dynamic_cast<TradePartnersTT*>(chooser)) return m_double.pressDockButton(DockButtons::Back);
     auto* window = dynamic_cast<TradePartners*>(chooser);
     return window && m->touch(UIManager::kSlotTradePartners, window->m_pBackButton);
 }
