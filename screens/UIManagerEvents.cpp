@@ -620,7 +620,7 @@ int UIManager::handleEventNewGame(uint32_t id, intptr_t data, bool& handled) {
             if (auto* s = screenAs<LobbyProtocol>(kSlotLobby)) {
                 const int32_t kind = s->getConnectionType();
                 if (kind == 0) post(ControllerEvents::kEventPrepareJoin);
-                if (kind == 1) post<ControllerEvents::kEventConnectToHost>(s->getSelectedHost());
+                if (kind == 1) post<ControllerEvents::kEventConnectToHost>(s->getSelectedHostInfo());
             }
             break;
         default:
@@ -755,15 +755,15 @@ int UIManager::handleEventLobby(uint32_t id, intptr_t data, bool& handled) {
 int UIManager::handleEventSetupFlow(uint32_t id, intptr_t data, bool& handled) {
     switch (id) {
         case ScreenEvents::kHouseRulesOpen: {
-            const auto* bytes = take<ScreenEvents::kHouseRulesOpen>(data);
+            const auto* request = take<ScreenEvents::kHouseRulesOpen>(data);
             auto* rules = screenAs<HouseRulesProtocol>(kSlotHouseRules);
             if (rules) rules->setInitialRules(nullptr);
             reload(kSlotHouseRules);
-            if (rules && bytes) {
-                rules->enableControls(bytes[0] != 0);
-                rules->showTimer(bytes[1] != 0);
+            if (rules && request) {
+                rules->enableControls(request->m_bEditable != 0);
+                rules->showTimer(request->m_bShowTimer != 0);
             }
-            delete[] bytes;
+            delete request;
             if (m_uFlags & FlagPausedInGame) {
                 if (auto* s = screenAs<PauseProtocol>(kSlotPause)) s->hide();
             } else if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) {
@@ -1328,6 +1328,12 @@ int UIManager::handleEventHud(uint32_t id, intptr_t data, bool& handled) {
             break;
     }
     return 1;
+}
+
+// A saved game's log, handed on by the controller as it loads the game; the ring outlives the log's views.
+int32_t UIManager::loadEventLog(const char* block, size_t length) {
+    auto* log = screenAs<EventLogProtocol>(kSlotEventLog);
+    return log && block ? log->loadFromBuffer(reinterpret_cast<const uint8_t*>(block), length) : 0;
 }
 
 // The event log, the cards, floating texts, orientation and modal screens.

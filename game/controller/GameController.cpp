@@ -112,6 +112,9 @@ void GameController::init(const Ports& ports) {
     m_saveGameMgr->setGameTimeSink([](GameController* c, double seconds) {
         if (c) c->setGameTime(seconds);
     });
+    m_saveGameMgr->setEventLogSink([](GameController* c, const char* block, size_t length) {
+        return c ? c->eventLogLoadFromBuffer(block, length) : 0L;
+    });
     {
         pellix::PxOpenALMgrInit sound(3);
         sound[0].m_iPlayers = 16;
