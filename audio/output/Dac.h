@@ -295,8 +295,10 @@ private:
     void SubmitPass();
     void CloseDevice();
     void StartSubmitThread();
-    static void InitSystemJobEntryPoints();
-    static void SetupSystemJobEntryPoints(System* system);
+    static void InitPreMixJobEntryPoint();
+    static void InitPostMixJobEntryPoint();
+    static void SetupPreMixJobEntryPoint(System* system);
+    static void SetupPostMixJobEntryPoint(System* system);
     void TakeExecuteLock(System* system, bool& bLockHeld);
     void GiveUpExecuteLock(System* system, bool& bLockHeld);
 
