@@ -188,6 +188,7 @@ public:
     // The set-up screen in use (slot 7 or 8), or null.
     BaseViewController* getGameSetupController() const { return getScreen(m_iGameSetupSlot); }
     IViewController* getViewController(int slot) override;
+    int32_t loadEventLog(const char* block, size_t length) override;
     Kestrin::dBundle* getUIBundle() const { return m_pUIBundle; }
     bool isTabletopMode() const { return (m_uFlags & FlagTabletop) != 0; }
     uint32_t getFlags() const { return m_uFlags; }
