@@ -154,6 +154,19 @@ const FrameMove kMoves[] = {
     {"xibHeatMap", "#1/21", R(403, 529, 100, 22), R(387, 505, 200, 22), "the odds key's caption"},
     {"xibHeatMap", "#1/13", R(48, 237, 541, 292), R(48, 213, 541, 292),
      "the chart picture ends where the raised key starts"},
+    {"xibHeatMap", "#1/22", R(97, 238, 19, 254), R(97, 214, 19, 254),
+     "the bars stand on the raised chart picture's axis (24 higher with it), which leaves room under them for the "
+     "totals above the key"},
+    {"xibHeatMap", "#1/23", R(141, 238, 19, 254), R(141, 214, 19, 254), "a bar, as the first"},
+    {"xibHeatMap", "#1/24", R(185, 238, 19, 254), R(185, 214, 19, 254), "a bar, as the first"},
+    {"xibHeatMap", "#1/25", R(229, 238, 19, 254), R(229, 214, 19, 254), "a bar, as the first"},
+    {"xibHeatMap", "#1/26", R(273, 238, 19, 254), R(273, 214, 19, 254), "a bar, as the first"},
+    {"xibHeatMap", "#1/27", R(318, 238, 19, 254), R(318, 214, 19, 254), "a bar, as the first"},
+    {"xibHeatMap", "#1/28", R(362, 238, 19, 254), R(362, 214, 19, 254), "a bar, as the first"},
+    {"xibHeatMap", "#1/29", R(407, 238, 19, 254), R(407, 214, 19, 254), "a bar, as the first"},
+    {"xibHeatMap", "#1/30", R(451, 238, 19, 254), R(451, 214, 19, 254), "a bar, as the first"},
+    {"xibHeatMap", "#1/31", R(495, 238, 19, 254), R(495, 214, 19, 254), "a bar, as the first"},
+    {"xibHeatMap", "#1/32", R(538, 238, 19, 254), R(538, 214, 19, 254), "a bar, as the first"},
 
     // --- the front-end menus and the set-up screens ---
     {"xibEnvironment", "#221", R(0, 90, 127, 21), R(0, 100, 127, 21),

@@ -1069,7 +1069,7 @@ int UIManager::handleEventStats(uint32_t id, intptr_t data, bool& handled) {
             m_pClosedHeatMap = record;
             break;
         }
-        case ScreenEvents::kHeatMapEmpty: {
+        case ScreenEvents::kHeatMapExplain: {
             DialogInit d;
             d.m_iKind = DialogInit::KindMessage;
             d.m_pTitle = tableString(0x3313982e);
