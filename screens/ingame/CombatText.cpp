@@ -138,7 +138,7 @@ void CombatText::combatTextInterrupted(vUILabel* label) {
 }
 
 CombatText::CombatTextLabel* CombatText::slotOf(Kestrin::dArray* arguments) {
-    if (!m_viewsLoaded || !arguments || arguments->count() < 3) return nullptr;
+    if (!arguments || arguments->count() < 3) return nullptr;
     Kestrin::dObject* context = arguments->objectAtIndex(2);
     for (CombatTextLabel& slot : m_slots)
         if (slot.m_context && slot.m_context == context) return &slot;
@@ -153,7 +153,12 @@ void CombatText::freeSlot(CombatTextLabel& slot) {
 
 Kestrin::dObject* CombatText::combatTextDidFadeInStopped(Kestrin::dArray* arguments) {
     CombatTextLabel* slot = slotOf(arguments);
-    if (!slot || !slot->m_label) return nullptr;
+    if (!slot) return nullptr;
+    if (!m_viewsLoaded || !slot->m_label) {
+        // The views went while the text was on its way: the sequence ends here.
+        freeSlot(*slot);
+        return nullptr;
+    }
     UIView::beginAnimations(nullptr, slot->m_context);
     UIView::setAnimationDelegate(this);
     UIView::setAnimationDidStopSelector("combatTextDidAnimateUpStopped");
@@ -165,7 +170,12 @@ Kestrin::dObject* CombatText::combatTextDidFadeInStopped(Kestrin::dArray* argume
 
 Kestrin::dObject* CombatText::combatTextDidAnimateUpStopped(Kestrin::dArray* arguments) {
     CombatTextLabel* slot = slotOf(arguments);
-    if (!slot || !slot->m_label) return nullptr;
+    if (!slot) return nullptr;
+    if (!m_viewsLoaded || !slot->m_label) {
+        // The views went while the text was on its way: the sequence ends here.
+        freeSlot(*slot);
+        return nullptr;
+    }
     UIView::beginAnimations(nullptr, slot->m_context);
     UIView::setAnimationDelegate(this);
     UIView::setAnimationDidStopSelector("combatTextDidFadeOut");
@@ -188,7 +198,8 @@ Kestrin::dObject* CombatText::combatTextDidFadeOut(Kestrin::dArray* arguments) {
 void CombatText::postLoad() {
     vUILabel* labels[2] = {m_pTextLabel0, m_pTextLabel1};
     for (int i = 0; i < 2; ++i) {
-        freeSlot(m_slots[i]);
+        // A sequence still running from the last load ends by its own callback, which frees the slot.
+        if (!m_slots[i].m_busy) freeSlot(m_slots[i]);
         m_slots[i].m_label = labels[i];
         if (!labels[i]) continue;
         labels[i]->shadowBlur = 7.0f;
@@ -212,7 +223,10 @@ void CombatText::releaseAll() {
         m_queue = nullptr;
     }
     for (CombatTextLabel& slot : m_slots) {
-        freeSlot(slot);
+        // The animation of a running sequence names its context and calls back when it ends, views or not
+        // (an animation whose views went ends at the next frame): its context must live until then, and that
+        // callback releases it.
+        if (!slot.m_busy) freeSlot(slot);
         // The tree frees the labels with the root.
         slot.m_label = nullptr;
     }
@@ -226,6 +240,8 @@ void CombatText::postUnload() {
 
 void CombatText::dealloc() {
     releaseAll();
+    // Nothing calls back to a screen that goes.
+    for (CombatTextLabel& slot : m_slots) freeSlot(slot);
     BaseViewController::dealloc();
 }
 

@@ -184,6 +184,30 @@ TEST_F(OverlayScreens, ATextArrivingWithTheViewsUnloadedIsDroppedAndTheQueueGoes
     text->release();
 }
 
+// A text on its way when the game is left: its animation still ends (the next frame, its views gone) and calls
+// back with its context, which must live until then; that callback releases it.
+TEST_F(OverlayScreens, ATextOnItsWayWhenTheViewsGoKeepsItsContextUntilItsAnimationEnds) {
+    auto* combat = Make<CombatText>("xibCombatText", "", 38);
+    combat->processEventShowCombatText(S("Crown's turn."));
+    combat->update(0.02f);
+    ASSERT_TRUE(combat->slotBusy(0));
+    Kestrin::dNumber* context = combat->m_slots[0].m_context;
+    ASSERT_NE(context, nullptr);
+    context->retain();
+    const int held = int(context->retainCount);  // the test's, the running sequence's (and a pool's, maybe)
+    combat->unloadViews();
+    EXPECT_EQ(int(context->retainCount), held);
+    for (int frame = 0; frame < 10 && combat->slotBusy(0); ++frame) Frame();
+    EXPECT_FALSE(combat->slotBusy(0));
+    EXPECT_EQ(int(context->retainCount), held - 1);
+    // Loaded again, it shows texts as before.
+    combat->loadViews();
+    combat->processEventShowCombatText(S("Crown's turn."));
+    combat->update(0.02f);
+    EXPECT_TRUE(combat->slotBusy(0) || combat->slotBusy(1));
+    context->release();
+}
+
 // --- money fly-in ---
 
 TEST_F(OverlayScreens, APositiveThenANegativeTextShowsOnlyTheNegativeSet) {
