@@ -12,6 +12,7 @@
 #include "board/headless/HeadlessBoardManager.h"
 #include "board/headless/HeadlessSceneManager.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "game/controller/GameController.h"
 #include "screens/UIManager.h"
@@ -35,7 +36,12 @@ bool CompositionRoot::mayRun(Step step) const {
 bool CompositionRoot::startEngine() {
     if (!mayRun(Step::Engine)) return false;
     pellix::PxDeviceInfo::initialize(0, false);
+    pellix::PxFileManager* files = pellix::PxFileManager::getInstance();
     pellix::PxResourceManager::instantiate();
+    // The packages are looked for in the search locations, and staged loading adds the first one later: the game
+    // reads the same files loose. A location added before this start (a tool's, a test's) finds them.
+    files->loadResourcePackage("r03.sca");
+    files->loadResourcePackage("r04.sca");
     markRun(Step::Engine);
     return true;
 }

@@ -63,8 +63,9 @@ public:
     // Before createScreens; the default is Headless.
     void setScreenKind(ScreenKind kind) { m_screenKind = kind; }
 
-    // The device information and the engine's resource manager. The engine's file manager, which the application
-    // module's own objects use too, is the module's to destroy, last.
+    // The device information, the engine's file manager and resource manager, and the resource packages "r03.sca"
+    // then "r04.sca". The engine's file manager, which the application module's own objects use too, is the
+    // module's to destroy, last.
     bool startEngine();
     // The game controller, not yet initialised.
     bool createController();

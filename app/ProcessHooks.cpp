@@ -5,6 +5,7 @@
 #include "engine/hooks/ApplicationHooks.h"
 #include "platform/core/MemoryLogger.h"
 #include "runtime/allocator/SharedAllocator.h"
+#include "runtime/trace/LogFilterGroupLevels.h"
 #include "runtime/trace/LogInterfaces.h"
 #include "runtime/trace/Trace.h"
 
@@ -47,8 +48,18 @@ void Shutdown() {
 void InitTrace() {
     Qel::Trace::IServer* server = Qel::Trace::GetServer();
     if (!server) return;
-    server->SetOutputLevel("AppDebugger", "", 1, 0);
-    server->SetOutputLevel("AppDebugger", kGameApplicationModuleName, 1, 0);
+    // The debugger's reporter shows everything of the game's own group and of the unnamed one.
+    Qel::Trace::ILogReporter* reporter = nullptr;
+    if (!server->GetLogReporter("AppDebugger", &reporter) || !reporter) return;
+    Qel::Trace::ILogFilter* filter = reporter->GetFilter();
+    auto* levels = filter ? static_cast<Qel::Trace::LogFilterGroupLevels*>(
+                                filter->AsInterface(Qel::Trace::LogFilterGroupLevels::kIID))
+                          : nullptr;
+    if (levels) {
+        levels->AddGroupLevel("", 1);
+        levels->AddGroupLevel(kGameApplicationModuleName, 1);
+    }
+    reporter->Release();
 }
 
 void ShutdownTrace() {

@@ -14,6 +14,7 @@
 #include "board/SceneManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxFileManager.h"
+#include "engine/core/PxMemoryTracking.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
@@ -41,6 +42,7 @@
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dRunLoop.h"
 #include "uikit/foundation/dThread.h"
+#include "uikit/views/UIApplication.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
 #include "uikit/views/UITouch.h"
@@ -128,6 +130,8 @@ ShellRecord& QuorvaneEAGLView::shell() const {
 
 void QuorvaneEAGLView::update(float seconds) {
     ticks += 0.02f;
+    m_fSecondsSinceTouch += seconds;
+    if (m_fSecondsSinceTouch >= kIdleSeconds) UIApplication::sharedApplication()->m_activityFlag = 0;
     ShellRecord& record = shell();
     ShellRecord::Counts& counts = record.counts;
     counts.skippedLastDraw = false;
@@ -275,6 +279,8 @@ void QuorvaneEAGLView::processTouches() {
 }
 
 bool QuorvaneEAGLView::touchesBegan(NSSet* touches, UIEvent* event) {
+    UIApplication::sharedApplication()->m_activityFlag = 1;
+    m_fSecondsSinceTouch = 0;
     if (!hasCompletedInitialLoading()) return false;
     m_bSceneTouch = false;
     if (m_pMainViewController && m_pMainViewController->touchesBegan(touches, event)) return true;
@@ -377,25 +383,14 @@ void QuorvaneEAGLView::runLoadStep(int step) {
             files->addSearchLocation(pellix::PxFileManager::PackageLocation, path);
             files->addSearchLocation(pellix::PxFileManager::FolderLocation, path);
             if (shadersSupported()) ShaderManager::initSimpleShader();
-            // The allocator makes its buffer objects of each kind now rather than in the first frame that draws.
-            if (pellix::PxBufferAllocator* buffers = pellix::PxBufferAllocator::getInstance()) {
-                const pellix::PxBufferAllocator::SegmentType kinds[3] = {
-                    pellix::PxBufferAllocator::SegmentStaticVertex, pellix::PxBufferAllocator::SegmentDynamicVertex,
-                    pellix::PxBufferAllocator::SegmentIndex};
-                for (auto kind : kinds) delete buffers->getBufferObjectSegment(kind, 1, 1);
-            }
+            warmBufferSegments();
             break;
         }
         case -3:
             pellix::PxLayer2D::setGraphics(pellix::PxGraphics::getInstance());
             m_pSplashView = nullptr;
             createAndInstallSplashView();
-            if (shadersSupported()) {
-                ShaderManager::startup();
-                if (auto* gles = dynamic_cast<pellix::PxGLES20Renderer*>(renderer))
-                    gles->setDefault3DProgram(static_cast<pellix::PxGLES20ShaderProgram*>(
-                        ShaderManager::getBaseProgram(ShaderManager::BaseProgramBasic3D)));
-            }
+            startShaders(renderer);
             m_pSceneGraph = new pellix::PxSceneGraph();
             m_pSceneGraph->init();
             break;
@@ -473,6 +468,45 @@ void QuorvaneEAGLView::runLoadStep(int step) {
             if (step >= 6 && step <= 44) screenStep(step - 6);
             break;
     }
+}
+
+void QuorvaneEAGLView::warmBufferSegments() {
+    // The allocator makes its buffer objects of each kind now rather than in the first frame that draws.
+    pellix::PxBufferAllocator* buffers = pellix::PxBufferAllocator::getInstance();
+    if (!buffers) return;
+    const pellix::PxBufferAllocator::SegmentType kinds[3] = {pellix::PxBufferAllocator::SegmentStaticVertex,
+                                                             pellix::PxBufferAllocator::SegmentDynamicVertex,
+                                                             pellix::PxBufferAllocator::SegmentIndex};
+    for (auto kind : kinds) delete buffers->getBufferObjectSegment(kind, 1, 1);
+}
+
+void QuorvaneEAGLView::startShaders(pellix::PxRenderer* renderer) {
+    if (!shadersSupported()) return;
+    ShaderManager::startup();
+    if (auto* gles = dynamic_cast<pellix::PxGLES20Renderer*>(renderer))
+        gles->setDefault3DProgram(static_cast<pellix::PxGLES20ShaderProgram*>(
+            ShaderManager::getBaseProgram(ShaderManager::BaseProgramBasic3D)));
+}
+
+UIView* QuorvaneEAGLView::initWithCoder(NSCoder* coder) {
+    pellix::PxMemoryTracking::setOption(5, true);
+    pellix::PxMemoryTracking::setOption(4, true);
+    if (!UIView::initWithCoder(coder)) return nullptr;
+    // A view built from a layout makes the engine's renderer itself and starts loading one step later, at the
+    // 2D layers: its search locations are the layout's.
+    m_iLoadStep = -3;
+    auto* renderer = new pellix::PxGLES20Renderer();
+    renderer->init();
+    pellix::PxBufferAllocator::init(200000, 650000, 600000, pellix::PxBufferObject::AllocBufferObject, 1);
+    startShaders(renderer);
+    warmBufferSegments();
+    m_pGameController = nullptr;
+    m_pSceneGraph = nullptr;
+    m_pSceneManager = nullptr;
+    pellix::PxLayer2D::setGraphics(pellix::PxGraphics::getInstance());
+    pellix::PxTouchManager::init();
+    pellix::PxUISettings::m_bAlternateButtonFunctionality = true;
+    return this;
 }
 
 void QuorvaneEAGLView::screenStep(int slot) {

@@ -26,6 +26,7 @@ namespace pellix {
 class PxSceneGraph;
 class PxFreeLookCamera;
 class PxLayer;
+class PxRenderer;
 }  // namespace pellix
 
 namespace Qel {
@@ -43,6 +44,8 @@ public:
     static constexpr int kLoadStageCount = 52;
     static constexpr int kSplashTag = 20;
     static constexpr int kSlotTrade = 23;
+    // Seconds without a touch after which the application's activity flag is 0 (nothing reads it).
+    static constexpr float kIdleSeconds = 180.0f;
 
     QuorvaneEAGLView() = default;
 
@@ -97,6 +100,9 @@ public:
     ShellRecord& shell() const;
 
     void dealloc() override;
+    // Not used by this game (no layout names the class): a view built from a layout makes the renderer, the
+    // buffer allocator, the shaders and the touch manager itself and starts loading at step -3.
+    UIView* initWithCoder(NSCoder* coder) override;
 
     // --- the scene objects (staged loading makes them) ---
     pellix::PxSceneGraph* getSceneGraph() const { return m_pSceneGraph; }
@@ -113,6 +119,10 @@ protected:
 
 private:
     void runLoadStep(int step);
+    // Takes one segment of each kind from the buffer allocator and gives it back, so its buffer objects exist.
+    void warmBufferSegments();
+    // The shader manager's programs, base program 1 the renderer's default 3D one (when shaders are supported).
+    void startShaders(pellix::PxRenderer* renderer);
     // The board's dice hold a finger's throw.
     bool throwHeld() const;
     // The scene's queued touches offered before the frame would offer them.
@@ -141,6 +151,8 @@ private:
     bool m_bSceneTouch = false;
     // The last frame left the game where it was (the game hold): its touches wait for a frame that steps it.
     bool m_bGameHeld = false;
+    // Seconds of frames since the last touch began: the application's activity flag drops after 180 of them.
+    float m_fSecondsSinceTouch = 0;
 };
 
 }  // namespace QuorvaneZerirad

@@ -5,8 +5,8 @@
 namespace Qel {
 namespace QuorvaneZerirad {
 
-void ScreenControllerServices::playSFX(int32_t sound, bool always) {
-    GameController::playSFX(m_controller, static_cast<SFX>(sound), always ? 1 : 0);
+void ScreenControllerServices::playSFX(SFX sound, bool always) {
+    GameController::playSFX(m_controller, sound, always ? 1 : 0);
 }
 
 void ScreenControllerServices::setPaused(bool paused) {

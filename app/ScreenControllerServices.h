@@ -15,7 +15,7 @@ class ScreenControllerServices final : public IControllerServices {
 public:
     explicit ScreenControllerServices(GameController* controller) : m_controller(controller) {}
 
-    void playSFX(int32_t sound, bool always) override;
+    void playSFX(SFX sound, bool always) override;
     void setPaused(bool paused) override;
     const OptionsData* getOptions() override;
     uint32_t getUIRuleSet() const override;

@@ -70,11 +70,14 @@ bool programmable() {
     return !r || r->isCapSupported(PxRendererDefs::SupportsShaderPrograms);
 }
 
-// Pushes the material on the node and on every mesh below it.
-void pushOnMeshes(PxGraphObject* node, PxMaterial* material, bool includeNode) {
+constexpr int32_t kMeshesOnly = 1;
+
+// Pushes the material on the node itself, whatever its kind, and on every mesh below it.
+void pushOnNodeAndMeshes(PxGraphObject* node, PxMaterial* material) {
     if (!node || !material) return;
-    if (includeNode || node->getObjectType() == PxGraphObject::OBJECT_TYPE_MESH) node->pushModifierMaterial(material);
-    for (PxGraphObject* c = node->getFirstChild(); c; c = c->getNextSibling()) pushOnMeshes(c, material, false);
+    node->pushModifierMaterial(material);
+    for (PxGraphObject* c = node->getFirstChild(); c; c = c->getNextSibling())
+        Utils::propagateMaterial(c, &Utils::pushModifierMaterial, material, kMeshesOnly);
 }
 
 void giveMaxAnisotropy(PxTexture* texture) {
@@ -410,13 +413,7 @@ void BoardManager::environmentHacks(PxGraphObject* root) {
         texture->setWrapping(PxTexture::TextureWrapping(0), PxTexture::TextureWrapping(0));
 }
 
-void BoardManager::setupSpecularGeometry() {
-    PxGraphObject* root = sceneRoot();
-    if (!root) return;
-    PxSmartPointer<PxMaterial> base(onePassMaterial(
-        PxMaterial::MERGE_APPLY_TO_PASSES,
-        {blend(7, 1),
-         new PxBaseColorProperty(PxColor(1, 1, 1, 1), PxColor::ColorOperation(0), PxColor::ColorMask(15))}));
+PxMaterial* BoardManager::makeSpecularOverlayMaterial() {
     auto* overlay = new PxMaterial(PxMaterial::MERGE_APPLY_TO_PASSES);
     auto* first = new PxMaterial::Pass();
     first->addProperty(
@@ -431,12 +428,24 @@ void BoardManager::setupSpecularGeometry() {
     second->addProperty(new PxDepthTestProperty(true, PxRendererDefs::CompareFunc(3)));
     second->addProperty(new PxDepthWriteProperty(false));
     overlay->addPass(second);
-    PxSmartPointer<PxMaterial> modifier(overlay);
+    return overlay;
+}
+
+void BoardManager::setupSpecularGeometry() {
+    PxGraphObject* root = sceneRoot();
+    if (!root) return;
+    PxSmartPointer<PxMaterial> base(onePassMaterial(
+        PxMaterial::MERGE_APPLY_TO_PASSES,
+        {blend(7, 1),
+         new PxBaseColorProperty(PxColor(1, 1, 1, 1), PxColor::ColorOperation(0), PxColor::ColorMask(15))}));
+    PxSmartPointer<PxMaterial> modifier(makeSpecularOverlayMaterial());
     PxLightManager* lights = PxLightManager::getInstance();
     auto setUp = [&](PxGraphObject* group, PxGraphObject* plane, uint8_t stack) {
         if (!plane) return;
         plane->pushModifierMaterial(base);
-        pushOnMeshes(plane, modifier, true);
+        // Each mesh draws its own material again under the overlay, so the overlay's second pass has a pass
+        // of its own to add the light in.
+        Utils::propagateMaterial(plane, &Utils::pushModifierMaterialOverBase, modifier, kMeshesOnly);
         if (lights && group) lights->setupLightStack(group, stack);
         if (PxLightingState* state = plane->getLocalLightingState(true)) state->setLightingEnable(1, 1);
         if (lights) lights->applyLights(plane, true, stack);
@@ -523,7 +532,8 @@ void BoardManager::cacheModelReferences() {
                                             textureOn(0, m_diffuseIrradiance), textureOn(1, m_specularIrradiance)});
         }
         PxSmartPointer<PxMaterial> hold(diceMaterial);
-        for (PxGraphObject* die : m_dieNodes) pushOnMeshes(die, diceMaterial, false);
+        for (PxGraphObject* die : m_dieNodes)
+            Utils::propagateMaterial(die, &Utils::pushModifierMaterial, diceMaterial, kMeshesOnly);
     }
 
     PxSmartPointer<PxMaterial> dieShadow(onePassMaterial(
@@ -557,7 +567,7 @@ void BoardManager::cacheModelReferences() {
                                 {programProperty(ShaderManager::BaseProgramGlobalIllumTex), textureOn(0, texture),
                                  textureOn(1, m_diffuseIrradiance), textureOn(2, m_specularIrradiance)}));
             if (part[5] == 'b')
-                pushOnMeshes(PxGraphObject::findByName(m_stampNode, "stampshaft"), material, true);
+                pushOnNodeAndMeshes(PxGraphObject::findByName(m_stampNode, "stampshaft"), material);
             else
                 m_stampNode->pushModifierMaterial(material);
         }
@@ -566,7 +576,7 @@ void BoardManager::cacheModelReferences() {
         // Meshes under the board's lights draw with the renderer's own lit program.
         m_programResetMaterial = onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES,
                                                  {new PxCustomProgramProperty(static_cast<PxShaderProgram*>(nullptr))});
-        pushOnMeshes(m_boardLightGroup, m_programResetMaterial, true);
+        pushOnNodeAndMeshes(m_boardLightGroup, m_programResetMaterial);
     }
     makeMarkerMaterials();
     if (PxLightManager* lights = PxLightManager::getInstance(); lights && m_boardLightGroup) {

@@ -322,6 +322,8 @@ bool BoardManager::lookAtPropertyGroup(short square, float seconds) {
         IScreenManager* screens = m_controller ? m_controller->getScreens() : nullptr;
         o = screens ? screens->getCurrentOrientation() : o;
         PxDeviceInfo::setUseLandscapeFrustum(o != 2 && o != 8);
+    } else {
+        PxDeviceInfo::setUseLandscapeFrustum(false);
     }
     m_activeManageCamera = (o == 2 || o == 8) ? m_manageCameraVert : m_manageCameraHoriz;
     m_manageViewIndex = view;

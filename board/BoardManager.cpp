@@ -46,7 +46,7 @@ BoardManager::BoardManager() : m_easeCurve(std::make_unique<PxSpline>()) {
 bool BoardManager::isAnimating() const {
     for (const auto& t : m_tokens)
         if (m_boardStarted && t && t->isDying()) return true;
-    if (m_walk.moving || m_rollStarted) return true;
+    if (m_walk.moving || m_cardsMoving || m_rollStarted) return true;
     if (m_jailBars && m_jailBars->getState() == JailBars::JailBarsBuild) return true;
     if (m_animationHold > 0 || markersAnimating() || m_later.isAnimating()) return true;
     if (m_cinematicCamera.isAnimating() || animatedCamerasBusy()) return true;
@@ -146,10 +146,12 @@ void BoardManager::startGame() {
             PxSmartPointer<Px3DFile> hold(file);
             PxG3DUtil::buildFromScene(root, file);
             m_levelLoaded = true;
-            applyLightMaps(level);
-            environmentHacks(root);
-            setupSpecularGeometry();
         }
+        // Without a level these find none of the level's nodes; the board's own specular plane is set up all
+        // the same.
+        applyLightMaps(level);
+        environmentHacks(root);
+        setupSpecularGeometry();
     }
     if (root && m_boardRoot) root->addChild(m_boardRoot);
     cacheModelReferences();

@@ -178,6 +178,9 @@ public:
     // rasteriser then filters each pixel over the whole footprint at the base level, which a die's face seen
     // edge-on makes a frame of a minute.
     static bool anisotropyHelps(const pellix::PxTexture* texture);
+    // The overlay of the specular plane, two passes of merge mode 1: the specular colour darkened, then the light
+    // added over the pass below it. Tokens drawn without programs wear it too. The caller takes the first reference.
+    static pellix::PxMaterial* makeSpecularOverlayMaterial();
     TokenFollowCamera& getTokenFollowCamera() { return m_followCamera; }
     // Steps the token-follow camera of the mode (the scene layer steps the primary camera; nothing else asks).
     void updateCamera(float dt);
@@ -233,7 +236,7 @@ public:
     Building* getBuilding(short square, int slot) const;
     // The rules' houses per hotel, kept within the slots: 1 to 4.
     int housesPerHotel() const;
-    // One board step of every slot; posts UI event 10361 when the last animation stopped.
+    // One board step of every slot; posts UI event kBuildingsSettled when the last animation stopped.
     void updateBuildings(float dt);
     // Makes the slot arrays of the squares that take buildings (filled by initBuildingNodes).
     void createBuildingSlots();

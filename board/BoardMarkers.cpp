@@ -20,6 +20,7 @@
 #include "game/controller/GameState.h"
 #include "game/controller/IControllerListener.h"
 #include "game/controller/IScreenManager.h"
+#include "game/events/SoundEffects.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
 #include "services/util/Utils.h"
@@ -33,9 +34,8 @@ namespace {
 constexpr uint32_t kEffectMarker = 0xC1666733;
 constexpr uint32_t kEffectCompleteGroup = 0x9A757A90;
 constexpr uint32_t kEffectStamp = 0xFF5900D3;
-constexpr int32_t kSoundCompleteGroup = SfxMoneyReceived;
-constexpr int32_t kSoundMarker = SfxPropertyMarker;
-constexpr int32_t kStateOverrideManage = 46;
+constexpr SFX kSoundCompleteGroup = SFX::SfxMoneyReceived;
+constexpr SFX kSoundMarker = SFX::SfxPropertyMarker;
 constexpr float kStampHigh = 10.0f, kStampLow = 0.35f;
 
 bool viewsRunIn(int32_t state) {
@@ -401,7 +401,7 @@ void BoardManager::processPropertyView(float dt) {
             if (m_propertyViewSquare < 0) {
                 m_propertyViewSquare = nextChangedOwner(0);
                 m_propertyViewState = 2;
-                if (!m_controller || m_controller->getNetworkOverrideState() != kStateOverrideManage)
+                if (!m_controller || m_controller->getNetworkOverrideState() != StateOverrideManage)
                     lookAtPropertyGroup(m_propertyViewSquare, m_viewTransitionTime);
                 m_viewTransitionTime = 0;
                 m_propertyViewTimer = 0;

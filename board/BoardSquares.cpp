@@ -11,6 +11,7 @@
 #include "engine/world/PxCameraController.h"
 #include "engine/world/PxGraphObject.h"
 #include "engine/world/PxSceneGraph.h"
+#include "game/controller/IControllerListener.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
 
@@ -35,27 +36,12 @@ constexpr float kLaneOuter = 1.1111666f;
 constexpr float kLaneInner = 5.5558333f;
 constexpr float kPickMargin = 0.2f;
 
-// Corners, card, tax and utility squares: no property to point at.
-bool isNotAProperty(int square) {
-    switch (square) {
-        case 0:
-        case 2:
-        case 4:
-        case 7:
-        case 10:
-        case 12:
-        case 17:
-        case 20:
-        case 22:
-        case 28:
-        case 30:
-        case 33:
-        case 36:
-        case 38:
-            return true;
-        default:
-            return false;
-    }
+// Corners, card, tax and utility squares: no property to point at. The rules group them: no group, or the
+// utilities' (a board without a game has no rules, and points at every square).
+bool isNotAProperty(const IControllerListener* controller, int16_t square) {
+    if (!controller) return false;
+    const int16_t group = controller->game().getPropertyGroupID(square);
+    return group < 1 || group == kUtilityGroup;
 }
 
 // The board point under a screen point on the plane y = 0; false without a camera or for a parallel ray.
@@ -150,7 +136,7 @@ short BoardManager::getNearestTile(float x, float z, bool propertiesOnly, float 
     float best = 1000.0f;
     short found = -1;
     for (short i = 0; i < kSquares; ++i) {
-        if (propertiesOnly && isNotAProperty(i)) continue;
+        if (propertiesOnly && isNotAProperty(m_controller, i)) continue;
         float cx = 0, cz = 0;
         getSquareCoords(i, cx, cz);
         const float d = std::sqrt((x - cx) * (x - cx) + (z - cz) * (z - cz));

@@ -167,7 +167,9 @@ bool BoardManager::getAnimatingPlayerDestInter(PxVector3& out) const {
     if (!p) return false;
     float x = 0, z = 0;
     getLaneCoords(player, m_walk.moving ? m_walk.next : p->getPosition(), x, z);
-    out.set(x, kSurfaceHeight, z);
+    // At the height the token stands at now: the effect plays where its feet will be.
+    const Token* t = getDrawnToken(player);
+    out.set(x, t ? t->getPosition().y : kSurfaceHeight, z);
     return true;
 }
 

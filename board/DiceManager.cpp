@@ -547,7 +547,7 @@ bool DiceManager::touchActivatesDice(int32_t x, int32_t y, const PxCamera* camer
     return dx * dx + dz * dz <= threshold;
 }
 
-int DiceManager::touchBegan(const PxTouchArgs& touch, const PxCamera* camera) {
+DiceTouch DiceManager::touchBegan(const PxTouchArgs& touch, const PxCamera* camera) {
     if (stateCanBeginRoll() && m_acceptsInput) {
         m_lastX = touch.x;
         m_lastY = touch.y;
@@ -560,27 +560,28 @@ int DiceManager::touchBegan(const PxTouchArgs& touch, const PxCamera* camera) {
         m_lastY = touch.y;
         m_camera = camera;
         m_samples.insert({touch.x, touch.y, touch.time});
-        return 1;
+        return DiceTouch::Taken;
     }
-    return 0;
+    return DiceTouch::NotTaken;
 }
 
-int DiceManager::touchMoved(const PxTouchArgs& touch, const PxCamera* camera) {
-    if (!stateAcceptsInput() || touch.touchId != m_trackedTouch || m_trackedTouch == kTouchIDInvalid) return 0;
+DiceTouch DiceManager::touchMoved(const PxTouchArgs& touch, const PxCamera* camera) {
+    if (!stateAcceptsInput() || touch.touchId != m_trackedTouch || m_trackedTouch == kTouchIDInvalid)
+        return DiceTouch::NotTaken;
     m_lastX = touch.x;
     m_lastY = touch.y;
     m_camera = camera;
     m_samples.insert({touch.x, touch.y, touch.time});
-    return 1;
+    return DiceTouch::Taken;
 }
 
-int DiceManager::touchEnded(const PxTouchArgs& touch, const PxCamera* camera) {
+DiceTouch DiceManager::touchEnded(const PxTouchArgs& touch, const PxCamera* camera) {
     playParticleEffect(false);
-    if (m_trackedTouch == kTouchIDInvalid || touch.touchId != m_trackedTouch) return 0;
+    if (m_trackedTouch == kTouchIDInvalid || touch.touchId != m_trackedTouch) return DiceTouch::NotTaken;
     m_trackedTouch = kTouchIDInvalid;
     m_camera = camera;
     m_samples.insert({touch.x, touch.y, touch.time});
-    int result = 0;
+    DiceTouch result = DiceTouch::NotTaken;
     if (stateCanFlick()) {
         PxVector3 v(0, 0, 0);
         shouldThrowDice(v);
@@ -589,20 +590,20 @@ int DiceManager::touchEnded(const PxTouchArgs& touch, const PxCamera* camera) {
             generateRandomThrowingImpulse();
         else
             throwFromTouchVelocity(v);
-        result = 1;
+        result = DiceTouch::Taken;
     }
     m_lastX = m_lastY = -1;
     m_samples.clear();
     return result;
 }
 
-int DiceManager::touchCancelled() {
+DiceTouch DiceManager::touchCancelled() {
     m_trackedTouch = kTouchIDInvalid;
     if (stateCanFlick()) {
         m_stateMachine.changeState(&m_moveToReadyState);
-        return 2;
+        return DiceTouch::GoneBack;
     }
-    return 1;
+    return DiceTouch::NotTaken;
 }
 
 bool DiceManager::shouldThrowDice(PxVector3& out) const {
@@ -659,4 +660,7 @@ void DiceManager::setDiceOrientation(int32_t orientation) {
         m_heldOffsets[i] = turn(m, m_baseOffsets[i]);
     }
     m_restingCentre = turn(m, kDiceRestingPosition);
+    // Dice lying ready on the last seat's spot would stay there, away from the spot that now takes the finger
+    // (the first throw of a table-top game by any side but the first's): they glide over to it.
+    if (in(m_readyState)) resetDice();
 }

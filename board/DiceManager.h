@@ -24,6 +24,7 @@
 #include "engine/core/PxVector.h"
 #include "game/controller/GameState.h"
 #include "game/controller/IBoardManager.h"
+#include "game/events/SoundEffects.h"
 
 class IControllerListener;
 
@@ -49,7 +50,7 @@ public:
     static constexpr float kDiceRollingTransparency = 0.75f;
     static constexpr float kDiceRollingTransparencyDelta = 0.25f;
     static constexpr float kWall = 18.418f;
-    static constexpr int32_t kSoundDieHit = SfxDiceImpact, kSoundBoardHit = SfxDiceOnBoard;
+    static constexpr SFX kSoundDieHit = SFX::SfxDiceImpact, kSoundBoardHit = SFX::SfxDiceOnBoard;
     static const pellix::PxVector3 kDiceRestingPosition;
     static const pellix::PxVector3 kDiceDefaultThrowingImpulse;
     // The board plane (ODE's a x + b y + c z = d; the touch ray's n.p + d = 0) and the plane the held dice move in.
@@ -118,12 +119,12 @@ public:
     bool holdsFinger() const override { return m_trackedTouch != kTouchIDInvalid && stateCanFlick(); }
     bool touchActivatesDice(int32_t x, int32_t y, const pellix::PxCamera* camera) const;
     // 1 when the finger is now tracked.
-    int touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
-    int touchMoved(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
+    DiceTouch touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
+    DiceTouch touchMoved(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
     // 1 when the release threw the dice, else 0.
-    int touchEnded(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
+    DiceTouch touchEnded(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
     // 2 when held dice were sent back to their spot, 1 when there was nothing to undo.
-    int touchCancelled() override;
+    DiceTouch touchCancelled() override;
     // Turns the dice area to a table-top seat (1, 2, 4 or 8); other values change nothing.
     void setDiceOrientation(int32_t orientation) override;
 

@@ -12,18 +12,9 @@
 #include "engine/world/PxMaterial.h"
 #include "engine/world/PxMaterialProperty.h"
 #include "services/util/ShaderManager.h"
+#include "services/util/Utils.h"
 
 using namespace pellix;
-
-namespace {
-
-void pushOnSubtree(PxGraphObject* node, PxMaterial* material) {
-    if (!node) return;
-    node->pushModifierMaterial(material);
-    for (PxGraphObject* c = node->getFirstChild(); c; c = c->getNextSibling()) pushOnSubtree(c, material);
-}
-
-}  // namespace
 
 JailBars::~JailBars() {
     delete m_pAnimController;
@@ -60,7 +51,8 @@ bool JailBars::init(BoardManager* board, PxGraphObject* parent, const std::strin
             pass->addProperty(new PxTextureProperty(2, specular));
         material->addPass(pass);
         PxSmartPointer<PxMaterial> hold(material);
-        pushOnSubtree(m_pModelNode, material);
+        // On the model node and every node below it, meshes or not.
+        Utils::propagateMaterial(m_pModelNode, &Utils::pushModifierMaterial, material, 0);
     }
 
     m_pCollection = new PxAnimationCollection();

@@ -172,11 +172,7 @@ bool SceneManager::touchEnded(int32_t&, const PxTouchArgs& args) {
     if (m_controller->touchEnded(args)) return true;
     if (m_pBoard && m_pBoard->cancelIntroResumeCam()) return false;
 
-    const int32_t state = m_controller->getState();
-    const bool turnTap = state == StateAwaitAction || state == StateHighlightProperty ||
-                         (state == StateAIAction && m_controller->isNetGame());
-    if (turnTap && m_controller->getNetworkOverrideState() != StateOverrideManage && !overlay && args.gesture <= 1 &&
-        m_pBoard && !m_pBoard->isAnimating()) {
+    if (m_controller->takesSquareTaps() && !overlay && args.gesture <= 1 && m_pBoard && !m_pBoard->isAnimating()) {
         const short square = m_pBoard->getNearestProperty(args.x, args.y, false, kTapDistance);
         if (square >= 0) {
             m_controller->squareTapped(square);

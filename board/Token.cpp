@@ -55,12 +55,6 @@ PxMaterialProperty* blend(int source, int destination) {
                                     static_cast<PxRendererDefs::BlendFunc>(destination));
 }
 
-void pushOnMeshes(PxGraphObject* node, PxMaterial* material) {
-    if (!node || !material) return;
-    if (node->getObjectType() == PxGraphObject::OBJECT_TYPE_MESH) node->pushModifierMaterial(material);
-    for (PxGraphObject* c = node->getFirstChild(); c; c = c->getNextSibling()) pushOnMeshes(c, material);
-}
-
 // A clip in play on one of the controller's layers.
 struct PlayingEntry {
     uint32_t clipIndex;
@@ -294,12 +288,20 @@ void Token::buildMaterials() {
         if (n && renderer && BoardManager::anisotropyHelps(n)) n->setMaxAnisotropy(renderer->getMaxAnisotropy());
         surface = new PxMaterial(PxMaterial::MERGE_APPLY_TO_PASSES);
         surface->addPass(pass);
+    } else {
+        // Without programs the model's own material draws the token, darkened at its specular, and a second pass
+        // adds the light over it.
+        surface = BoardManager::makeSpecularOverlayMaterial();
     }
+    // Meshes only: the models' group nodes draw nothing.
+    constexpr int32_t kMeshesOnly = 1;
     for (TokenModelData& m : m_models) {
         if (!m.node) continue;
         m.node->enable(0);
-        pushOnMeshes(m.node, culling);
-        if (surface) pushOnMeshes(m.node, surface);
+        Utils::propagateMaterial(m.node, &Utils::pushModifierMaterial, culling, kMeshesOnly);
+        Utils::propagateMaterial(m.node,
+                                 programmable ? &Utils::pushModifierMaterial : &Utils::pushModifierMaterialOverBase,
+                                 surface, kMeshesOnly);
     }
 }
 
@@ -469,7 +471,7 @@ void Token::setAnimation(TokenAnimation animation) {
             running->setTint(static_cast<uint8_t>(m_hiliColor.r * 255), static_cast<uint8_t>(m_hiliColor.g * 255),
                              static_cast<uint8_t>(m_hiliColor.b * 255));
         }
-        m_activeEffects.push_back(running);
+        m_activeEffects.insertLast(new ActiveEffect(running));
     }
 }
 
@@ -477,8 +479,9 @@ void Token::dropEffects() {
     // The shared system may have gone before the token (the controller's shutdown deletes it, the board goes
     // after): its running effects went with it.
     if (m_particles && m_particles == Utils::getParticleSystem())
-        for (PxRunningParticleEffect* e : m_activeEffects) m_particles->endEffect(e);
-    m_activeEffects.clear();
+        for (PxLinkedList::Node* n = m_activeEffects.getFirst(); n; n = n->getNext())
+            m_particles->endEffect(static_cast<ActiveEffect*>(n)->effect);
+    m_activeEffects.clear(true);
 }
 
 void Token::setHighlightState(TokenHighlightState state, bool immediate) {

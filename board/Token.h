@@ -22,6 +22,7 @@
 #include "board/QuorvaneAnimationEvents.h"
 #include "board/TokenDescription.h"
 #include "engine/core/PxColor.h"
+#include "engine/core/PxLinkedList.h"
 #include "engine/core/PxMatrix44.h"
 #include "engine/core/PxSmartPointer.h"
 #include "engine/core/PxVector.h"
@@ -157,6 +158,12 @@ public:
     static void animCompleteCallback(uint32_t clipIndex, uintptr_t token, uintptr_t);
     static void hiliAnimCompleteCallback(uint32_t clipIndex, uintptr_t token, uintptr_t);
 
+    // An effect started with the current animation, linked in the token's list until the next animation ends it.
+    struct ActiveEffect : pellix::PxLinkedList::Node {
+        explicit ActiveEffect(pellix::PxRunningParticleEffect* e) : effect(e) {}
+        pellix::PxRunningParticleEffect* effect;
+    };
+
 private:
     struct TokenModelData {
         pellix::PxGraphObject* node = nullptr;
@@ -208,7 +215,7 @@ private:
     PxSmartPointer<pellix::PxMaterial> m_highlightMaterial;
     pellix::PxBaseColorProperty* m_highlightColor = nullptr;
     std::array<std::unique_ptr<pellix::PxAudioEffect>, TokenDescription::kSoundSlots> m_sounds;
-    std::vector<pellix::PxRunningParticleEffect*> m_activeEffects;
+    pellix::PxLinkedList m_activeEffects;
     std::vector<TokenDescription::Effect> m_eventEffects;
     uint32_t m_tokenId;
     int16_t m_player;

@@ -328,8 +328,13 @@ void BaseViewController::changeOrientation(UIInterfaceOrientation orientation) {
 
 // --- helpers ---
 
-void BaseViewController::playSound(int32_t sound) {
+void BaseViewController::playSound(SFX sound) {
     if (UIManager* manager = UIManager::getInstance()) manager->playSound(sound);
+}
+
+void BaseViewController::postPress(const ButtonPress& press, intptr_t param) const {
+    EventHandler* queue = press.queue == ButtonPress::ToController ? m_gameController : m_uiManager;
+    if (queue) queue->enqueueEvent(press.id, param ? param : press.param);
 }
 
 Kestrin::dString* BaseViewController::getString(uint32_t id) {

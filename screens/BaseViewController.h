@@ -21,6 +21,8 @@
 #include <map>
 
 #include "game/controller/IScreenManager.h"
+#include "game/events/ScreenButtons.h"
+#include "game/events/SoundEffects.h"
 #include "uikit/foundation/CGAffineTransform.h"
 #include "uikit/foundation/CGGeometry.h"
 #include "uikit/views/UIViewController.h"
@@ -99,7 +101,10 @@ public:
 
     // --- helpers ---
     // Plays a sound effect through the screen manager's controller services (nothing without them).
-    static void playSound(int32_t sound);
+    static void playSound(SFX sound);
+    // Posts a button's press (its row of game/events/ScreenButtons.h) to its queue, with its row's value or the
+    // given one; nothing without that queue.
+    void postPress(const ButtonPress& press, intptr_t param = 0) const;
     // Autoreleased, like the other string helpers' results.
     static Kestrin::dString* getString(uint32_t id);
     Kestrin::dString* getMoneyAsString(int amount, bool format);

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "game/events/SoundEffects.h"
+
 namespace pellix {
 class PxDictionary;
 }
@@ -16,7 +18,7 @@ struct OptionsData;
 class IControllerServices {
 public:
     // Plays the sound effect of the id; always = false drops it while a network game is paused.
-    virtual void playSFX(int32_t sound, bool always) = 0;
+    virtual void playSFX(SFX sound, bool always) = 0;
     virtual void setPaused(bool paused) = 0;
     // The controller's options record, for the options screen to show.
     virtual const OptionsData* getOptions() = 0;

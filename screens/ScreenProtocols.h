@@ -17,6 +17,7 @@ class dString;
 }
 class EventHandler;
 class UIViewController;
+struct CGAffineTransform;
 struct AuctionInit;
 struct AuctionUIStateData;
 struct BuildInit;
@@ -109,8 +110,8 @@ class LobbyProtocol {
     QV_SCREEN_PROTOCOL(LobbyProtocol)
     virtual void initLobby(int32_t connectionKind) = 0;
     virtual int32_t getConnectionType() = 0;
-    // The chosen host, a record for the game controller (its receiver frees it).
-    virtual intptr_t getSelectedHostInfo() = 0;
+    // The chosen Bluetooth host's id, the lobby's own (the controller reads it); null on the local network.
+    virtual Kestrin::dString* getSelectedHost() = 0;
     virtual void refreshDataFromTCP(const LobbyData_WiFi& hosts) = 0;
     virtual void refreshDataFromBluetooth(const LobbyData_Bluetooth& change) = 0;
 };
@@ -133,7 +134,7 @@ class GameSetupProtocol {
 
 class DiceRollOffProtocol {
     QV_SCREEN_PROTOCOL(DiceRollOffProtocol)
-    virtual void setupScreenFromGameSetupData(intptr_t record) = 0;
+    virtual void setupScreenFromGameSetupData(const CGAffineTransform* boardTransform) = 0;
     virtual void show() = 0;
 };
 
@@ -298,6 +299,9 @@ class BuildProtocol {
     virtual void showInsightUI(bool show, bool animate) = 0;
     virtual void enableImprovementsButtons(bool enable) = 0;
     virtual void updateButtonPos() = 0;
+    // Every frame while shown: the buttons and windows move with their squares while the camera that draws the
+    // board moves (they are placed when the screen gets its group, often at the start of the camera's way).
+    virtual void followCamera() = 0;
     virtual int32_t nextPlayer(int32_t index) = 0;
     virtual CGPoint getPlayerImagePosition(int32_t player) = 0;
     virtual CGPoint getPlayerLabelPosition(int32_t player) = 0;
@@ -344,6 +348,8 @@ class TutorialProtocol {
     virtual void orientationChange() = 0;
     // Keeps the record (and frees it).
     virtual void passPointerData(TutorialPointerAnimData* data) = 0;
+    // The tutorial whose page is up, -1 while none is.
+    virtual int32_t shownTutorial() const = 0;
 };
 
 class AnimatedTextDisplayProtocol {

@@ -26,6 +26,7 @@
 #include "uikit/gl/CGFont.h"
 #include "uikit/views/CRegistrator.h"
 #include "uikit/views/UIApplication.h"
+#include "uikit/views/UIImage.h"
 #include "uikit/views/UIView.h"
 #include "uikit/views/UIViewController.h"
 
@@ -34,6 +35,18 @@ LanguageSelectionData UIManager::m_LanguageData;
 GameSetupData UIManager::m_GameSetupData;
 
 namespace {
+
+// The content catalogue's images: one from a file, autoreleased, or none when the file holds no picture.
+Kestrin::dObject* imageFromFile(const char* path) {
+    UIImage* image = UIImage::_alloc_impl()->initWithContentsOfFile(Kestrin::dString::stringWithCString(path));
+    if (!image) return nullptr;
+    const CGSize* size = image->GetSize();
+    if (size->width <= 0 || size->height <= 0) {
+        image->release();
+        return nullptr;
+    }
+    return image->autorelease();
+}
 
 // A name's ASCII letters in upper case, at most capacity - 1 of them, terminated.
 void formatFontNameForComparison(const char* name, char* out, size_t capacity) {
@@ -94,6 +107,7 @@ UIManager::UIManager(IScreenRootView* rootView, EventHandler* gameController)
     m_pUIResources = UIResources::resources();
     m_eOrientation = pellix::PxDeviceInfo::getOrientation();
     ScreenQueue::install(this);
+    ContentManager::setImageMaker(&imageFromFile);
 }
 
 UIManager::~UIManager() {

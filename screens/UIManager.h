@@ -19,6 +19,8 @@
 #include "engine/core/PxVector.h"
 #include "game/controller/IScreenManager.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
+#include "game/events/SoundEffects.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/ScreenProtocols.h"
 #include "uikit/foundation/CGAffineTransform.h"
@@ -157,7 +159,7 @@ public:
     // Money flying between two players' HUD boxes; the request is freed here.
     void handleParticlesMoneyBetweenPlayers(EventParticlesMoneyBetweenPlayers* request);
     void updateParticles(double dt);
-    // The back key on the main menu: asks whether to leave the game (event 10402 leaves).
+    // The back key on the main menu: asks whether to leave the game (event kExitApplication leaves).
     void exitToOS();
     void setGamePaused(bool paused);
     // The application regained focus: every special container goes back to live drawing.
@@ -196,7 +198,7 @@ public:
     void setControllerServices(IControllerServices* services) { m_pControllerServices = services; }
     IControllerServices* getControllerServices() const { return m_pControllerServices; }
     // Plays a sound effect through the controller (always, even in a paused network game).
-    void playSound(int32_t sound);
+    void playSound(SFX sound);
     // Copies both fields (null changes nothing).
     static void setLanguageData(const LanguageSelectionData* data);
     // The record at the index; null outside the table.
@@ -249,6 +251,7 @@ public:
     void queueDialog(DialogInit& init, unsigned char force) override;
     void queuePassDevice(PassDeviceInit& init) override;
     void queueTutorial(TutorialInit& init) override;
+    void closeTutorial(int32_t tutorial) override;
     bool isDialogVisible(uint8_t includePurchase) const override;
     bool isWindowScreenVisible() const override;
     bool isTutorialVisible() const override;
@@ -263,6 +266,11 @@ public:
     void setDialogPort(IScreenManager* port) { m_pDialogPort = port; }
     bool initPassDevice(PassDeviceInit& init, bool ownsText);
     bool initTutorial(TutorialInit& init, bool ownsTexts);
+    // The screen a tutorial's pages speak of, point at and press on (the trade chooser, trade, auction, build and
+    // manage screens' tutorials), -1 for one about the board and the dock. Its pages show only while
+    // that screen does: a request for it comes to nothing once the screen has gone, and a page up when it goes
+    // closes the tutorial.
+    int tutorialScreen(int32_t tutorial) const;
     // Finds the points of the control the record names and hands the record to the tutorial screen.
     void tutorialFindPositionData(TutorialPointerAnimData* data);
     void tutorialFakeTouch(const TutorialFakeTouch& touch);
@@ -292,6 +300,11 @@ private:
     void sendToBack(int slot);
     bool hasViews(int slot) const;
     void post(uint32_t id, intptr_t data = 0);
+    // Posts a record to the controller (its row in game/events/EventRecords.h).
+    template <uint32_t Id>
+    void post(typename ControllerEvents::Record<Id>::Pointer record) {
+        post(Id, ControllerEvents::word<Id>(record));
+    }
     void queue(uint32_t id, intptr_t data = 0);
     void requestDialog(DialogInit& init, bool queued);
     // A row that needs the HUD, the chooser or a screen made only later (slots 4 and 37) while it is missing.
@@ -301,7 +314,7 @@ private:
     bool hudThere(const HudProtocol* hud, uint32_t id, intptr_t data) const;
     void applyLanguage();
     void setupScreenPlayers(const GameSetupData& from);
-    // Frees a record the manager consumes, with what it owns.
+    // Frees a record the manager consumes, with what it owns (the row of its event).
     static void freeRecord(uint32_t id, intptr_t data);
     // The answers to the events of one screen or group of screens each; handled turns false on an id that is
     // none of the group's.

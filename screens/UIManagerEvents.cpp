@@ -16,6 +16,7 @@
 #include "engine/core/PxUtil.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/events/ControllerEvents.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEvents.h"
 #include "game/net/vNetFuns.h"
@@ -25,7 +26,6 @@
 #include "screens/IControllerServices.h"
 #include "screens/IMainViewController.h"
 #include "screens/IScreenRootView.h"
-#include "screens/ScreenRecords.h"
 #include "screens/ScreenTrace.h"
 #include "screens/UIManager.h"
 #include "screens/UIResources.h"
@@ -64,6 +64,8 @@ GameSetupRequestData* setupRequest(uint8_t tabletop, uint8_t resume, uint8_t tea
 }
 
 }  // namespace
+
+using ScreenEvents::take;
 
 // --- the words of the rows ---
 
@@ -280,161 +282,7 @@ void UIManager::setupScreenPlayers(const GameSetupData& from) {
 }
 
 void UIManager::freeRecord(uint32_t id, intptr_t data) {
-    if (!data) return;
-    switch (id) {
-        case ScreenEvents::kShowDialog: {
-            auto* d = reinterpret_cast<DialogInit*>(data);
-            for (const char16_t* t :
-                 {d->m_pTitle, d->m_pMessage, d->m_pPositiveTitle, d->m_pOkTitle, d->m_pNegativeTitle})
-                delete[] const_cast<char16_t*>(t);
-            delete d;
-            break;
-        }
-        case ScreenEvents::kShowPassDevice: {
-            auto* d = reinterpret_cast<PassDeviceInit*>(data);
-            delete[] const_cast<char16_t*>(d->m_pText);
-            delete d;
-            break;
-        }
-        case ScreenEvents::kShowTutorial: {
-            auto* d = reinterpret_cast<TutorialInit*>(data);
-            delete[] const_cast<char16_t*>(d->m_pArg1);
-            delete[] const_cast<char16_t*>(d->m_pArg2);
-            delete d;
-            break;
-        }
-        case ScreenEvents::kLearnersSetup:
-        case ScreenEvents::kLobbyUpdate:
-        case ScreenEvents::kNewGameSetup:
-            delete reinterpret_cast<GameSetupData*>(data);
-            break;
-        case ScreenEvents::kTutorialPointer:
-            delete reinterpret_cast<TutorialPointerAnimData*>(data);
-            break;
-        case ScreenEvents::kTutorialFakeTouch:
-            delete reinterpret_cast<TutorialFakeTouch*>(data);
-            break;
-        case ScreenEvents::kLocalMenuState:
-            delete reinterpret_cast<WiFiMenuState*>(data);
-            break;
-        case ScreenEvents::kLocalHosts:
-            delete reinterpret_cast<LobbyData_WiFi*>(data);
-            break;
-        case ScreenEvents::kBluetoothHosts:
-            delete reinterpret_cast<LobbyData_Bluetooth*>(data);
-            break;
-        case ScreenEvents::kLobbyClientJoin:
-            delete reinterpret_cast<GameSetupClientJoin*>(data);
-            break;
-        case ScreenEvents::kLobbyClientReady:
-            delete reinterpret_cast<GameSetupClientReadiness*>(data);
-            break;
-        case ScreenEvents::kHouseRulesReceived:
-            delete reinterpret_cast<HouseRulesPacketData*>(data);
-            break;
-        case ScreenEvents::kHouseRulesStrings:
-        case ScreenEvents::kHelpStrings:
-            delete[] reinterpret_cast<uint32_t*>(data);
-            break;
-        case ScreenEvents::kHouseRulesOpen:
-            delete[] reinterpret_cast<uint8_t*>(data);
-            break;
-        case ScreenEvents::kTurnChanged:
-            delete[] reinterpret_cast<int16_t*>(data);
-            break;
-        case ScreenEvents::kHouseRules:
-            delete reinterpret_cast<HouseRulesData*>(data);
-            break;
-        case ScreenEvents::kShowHelpText:
-            delete reinterpret_cast<EventHelpAboutTextShow*>(data);
-            break;
-        case ScreenEvents::kShowHeatMap:
-            delete reinterpret_cast<HeatMapData*>(data);
-            break;
-        case ScreenEvents::kLoadGameShow:
-        case ScreenEvents::kLoadGameRefresh:
-            delete reinterpret_cast<SaveGameSlotData*>(data);
-            break;
-        case ScreenEvents::kPlayMenuState:
-        case ScreenEvents::kTabletopMenuState:
-        case ScreenEvents::kTeacherMenuState:
-            delete reinterpret_cast<PlayGameSettings*>(data);
-            break;
-        case ScreenEvents::kAuctionShow:
-            delete reinterpret_cast<AuctionInit*>(data);
-            break;
-        case ScreenEvents::kAuctionRefresh:
-            delete reinterpret_cast<AuctionUIStateData*>(data);
-            break;
-        case ScreenEvents::kTradePartners:
-            delete reinterpret_cast<TradePartnersData*>(data);
-            break;
-        case ScreenEvents::kTradeDeedShow:
-            delete reinterpret_cast<TradeDeedData*>(data);
-            break;
-        case ScreenEvents::kTradeShow:
-        case ScreenEvents::kTradeRefresh:
-            delete reinterpret_cast<TradeData*>(data);
-            break;
-        case ScreenEvents::kCardImages:
-            delete reinterpret_cast<CardImageInit*>(data);
-            break;
-        case ScreenEvents::kSetPlayers:
-            delete reinterpret_cast<EventSetPlayers*>(data);
-            break;
-        case ScreenEvents::kSetPlayerMoney:
-            delete reinterpret_cast<EventSetPlayerMoney*>(data);
-            break;
-        case ScreenEvents::kShowRollButton:
-            delete reinterpret_cast<EventHudShowRollButton*>(data);
-            break;
-        case ScreenEvents::kSetRollButtonPosition:
-            delete reinterpret_cast<EventHudSetRollButtonPosition*>(data);
-            break;
-        case ScreenEvents::kShowCard:
-            delete reinterpret_cast<CardShowData*>(data);
-            break;
-        case ScreenEvents::kEventLogLine:
-            delete reinterpret_cast<EventLogParam*>(data);
-            break;
-        case ScreenEvents::kManageInit:
-            delete reinterpret_cast<ManageInit*>(data);
-            break;
-        case ScreenEvents::kBuildInit:
-            delete reinterpret_cast<BuildInit*>(data);
-            break;
-        case ScreenEvents::kHouseInfo:
-            delete reinterpret_cast<HouseInfo*>(data);
-            break;
-        case ScreenEvents::kMortgageChanged:
-            delete reinterpret_cast<uint8_t*>(data);
-            break;
-        case ScreenEvents::kPurchaseShow:
-            delete reinterpret_cast<PurchaseInit*>(data);
-            break;
-        case ScreenEvents::kChatPlayers:
-        case ScreenEvents::kChatPlayersRefresh:
-            delete[] reinterpret_cast<uint8_t*>(data);
-            break;
-        case ScreenEvents::kChatInit:
-            delete reinterpret_cast<ChatInit*>(data);
-            break;
-        case ScreenEvents::kChatLine:
-            delete reinterpret_cast<ChatFromPacket*>(data);
-            break;
-        case ScreenEvents::kParticlesMoney:
-            delete reinterpret_cast<EventParticlesMoneyBetweenPlayers*>(data);
-            break;
-        case ScreenEvents::kFloatingText:
-        case ScreenEvents::kFlyInPositive:
-        case ScreenEvents::kFlyInDoubles:
-        case ScreenEvents::kFlyInNegative:
-        case ScreenEvents::kWinnerText:
-            reinterpret_cast<Kestrin::dString*>(data)->release();
-            break;
-        default:
-            break;  // a value in the word, a record the sender keeps, or one passed on
-    }
+    ScreenEvents::freeRecord(id, data);
 }
 
 // --- the handler ---
@@ -586,7 +434,8 @@ int UIManager::handleEventStartUp(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kTeacherMenuState:
             if (auto* menu = screenAs<MainMenuProtocol>(kSlotMainMenu);
                 menu && isScreenVisible(kSlotMainMenu) && data) {
-                const auto* s = reinterpret_cast<const PlayGameSettings*>(data);
+                const auto* s = take<ScreenEvents::kPlayMenuState, ScreenEvents::kTabletopMenuState,
+                                     ScreenEvents::kTeacherMenuState>(data);
                 if (id == ScreenEvents::kPlayMenuState)
                     menu->setAutosaveNormalAvailable(s->m_bResumable, s->m_bSavesPresent);
                 if (id == ScreenEvents::kTabletopMenuState)
@@ -610,7 +459,7 @@ int UIManager::handleEventStartUp(uint32_t id, intptr_t data, bool& handled) {
 int UIManager::handleEventRequests(uint32_t id, intptr_t data, bool& handled) {
     switch (id) {
         case ScreenEvents::kShowDialog: {
-            auto* d = reinterpret_cast<DialogInit*>(data);
+            auto* d = take<ScreenEvents::kShowDialog>(data);
             if (!d) break;
             if (!initDialog(*d, true, false)) return 0;
             // The texts went with the conversion; the record goes now.
@@ -621,24 +470,24 @@ int UIManager::handleEventRequests(uint32_t id, intptr_t data, bool& handled) {
             if (auto* s = screenAs<DialogProtocol>(kSlotDialog)) s->hide();
             break;
         case ScreenEvents::kShowPassDevice: {
-            auto* d = reinterpret_cast<PassDeviceInit*>(data);
+            auto* d = take<ScreenEvents::kShowPassDevice>(data);
             if (!d) break;
             if (!initPassDevice(*d, true)) return 0;
             delete d;
             break;
         }
         case ScreenEvents::kShowTutorial: {
-            auto* d = reinterpret_cast<TutorialInit*>(data);
+            auto* d = take<ScreenEvents::kShowTutorial>(data);
             if (!d) break;
             if (!initTutorial(*d, true)) return 0;
             delete d;
             break;
         }
         case ScreenEvents::kTutorialPointer:
-            tutorialFindPositionData(reinterpret_cast<TutorialPointerAnimData*>(data));
+            tutorialFindPositionData(take<ScreenEvents::kTutorialPointer>(data));
             break;
         case ScreenEvents::kTutorialFakeTouch:
-            if (data) tutorialFakeTouch(*reinterpret_cast<const TutorialFakeTouch*>(data));
+            if (data) tutorialFakeTouch(*take<ScreenEvents::kTutorialFakeTouch>(data));
             freeRecord(id, data);
             break;
         default:
@@ -652,7 +501,7 @@ int UIManager::handleEventRequests(uint32_t id, intptr_t data, bool& handled) {
 int UIManager::handleEventNewGame(uint32_t id, intptr_t data, bool& handled) {
     switch (id) {
         case ScreenEvents::kLearnersSetup: {
-            if (data) m_GameSetupData = *reinterpret_cast<const GameSetupData*>(data);
+            if (data) m_GameSetupData = *take<ScreenEvents::kLearnersSetup>(data);
             freeRecord(id, data);
             setHudType(HudNormal);
             DialogInit d;
@@ -661,7 +510,7 @@ int UIManager::handleEventNewGame(uint32_t id, intptr_t data, bool& handled) {
             d.m_pMessage = tableString(0xdd05b656);
             d.m_pHandler = this;
             d.m_aiEvents[4] = ScreenEvents::kStartGameRelay;
-            d.m_aData[4] = reinterpret_cast<intptr_t>(&m_GameSetupData);
+            d.m_aData[DialogInit::SlotShown] = ScreenEvents::word<ScreenEvents::kStartGameRelay>(&m_GameSetupData);
             queueDialog(d, 0);
             m_uFlags |= FlagConfirmNetworkSetup;
             break;
@@ -671,8 +520,7 @@ int UIManager::handleEventNewGame(uint32_t id, intptr_t data, bool& handled) {
             const bool tabletop = id == ScreenEvents::kNewTabletopGame;
             m_iGameSetupSlot = tabletop ? kSlotGameSetupTT : kSlotGameSetup;
             drop(kSlotMainMenu);
-            post(ControllerEvents::kEventNewGameSetup,
-                 reinterpret_cast<intptr_t>(setupRequest(tabletop ? 1 : 0, 0, 0)));
+            post<ControllerEvents::kEventNewGameSetup>(setupRequest(tabletop ? 1 : 0, 0, 0));
             load(m_iGameSetupSlot);
             show(m_iGameSetupSlot);
             unhide(m_iGameSetupSlot);
@@ -682,7 +530,7 @@ int UIManager::handleEventNewGame(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kNewLearnersGame:
             setVisible(kSlotMainMenu, false);
             unload(kSlotMainMenu);
-            post(ControllerEvents::kEventLearnersSetup, reinterpret_cast<intptr_t>(setupRequest(0, 0, 1)));
+            post<ControllerEvents::kEventLearnersSetup>(setupRequest(0, 0, 1));
             break;
         case ScreenEvents::kLocalNetworkMenu:
             if (!vNetFuns::isNetworkingAvaliable()) {
@@ -711,7 +559,7 @@ int UIManager::handleEventNewGame(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kHostSetup:
             m_iGameSetupSlot = kSlotGameSetup;
             post(ControllerEvents::kEventHostGame);
-            post(ControllerEvents::kEventNewGameSetup, reinterpret_cast<intptr_t>(setupRequest(0, 0, 0)));
+            post<ControllerEvents::kEventNewGameSetup>(setupRequest(0, 0, 0));
             load(m_iGameSetupSlot);
             show(m_iGameSetupSlot);
             m_uFlags |= FlagSetupPending;
@@ -726,7 +574,7 @@ int UIManager::handleEventNewGame(uint32_t id, intptr_t data, bool& handled) {
             } else if (id == ScreenEvents::kLocalNetworkMenuClosed) {
                 unload(kSlotWiFiMenu);
             } else if (auto* s = screenAs<WiFiMenuProtocol>(kSlotWiFiMenu); s && data) {
-                s->setWiFiMenuData(*reinterpret_cast<const WiFiMenuState*>(data));
+                s->setWiFiMenuData(*take<ScreenEvents::kLocalMenuState>(data));
             }
             freeRecord(id, data);
             break;
@@ -751,12 +599,12 @@ int UIManager::handleEventNewGame(uint32_t id, intptr_t data, bool& handled) {
         }
         case ScreenEvents::kLocalHosts:
             if (auto* s = screenAs<LobbyProtocol>(kSlotLobby); s && data)
-                s->refreshDataFromTCP(*reinterpret_cast<const LobbyData_WiFi*>(data));
+                s->refreshDataFromTCP(*take<ScreenEvents::kLocalHosts>(data));
             freeRecord(id, data);
             break;
         case ScreenEvents::kBluetoothHosts:
             if (auto* s = screenAs<LobbyProtocol>(kSlotLobby); s && data)
-                s->refreshDataFromBluetooth(*reinterpret_cast<const LobbyData_Bluetooth*>(data));
+                s->refreshDataFromBluetooth(*take<ScreenEvents::kBluetoothHosts>(data));
             freeRecord(id, data);
             break;
         case ScreenEvents::kJoinBusy: {
@@ -770,8 +618,8 @@ int UIManager::handleEventNewGame(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kJoinChosenHost:
             if (auto* s = screenAs<LobbyProtocol>(kSlotLobby)) {
                 const int32_t kind = s->getConnectionType();
-                if (kind == 0) post(ControllerEvents::kEventPrepareJoin, s->getSelectedHostInfo());
-                if (kind == 1) post(ControllerEvents::kEventConnectToHost, s->getSelectedHostInfo());
+                if (kind == 0) post(ControllerEvents::kEventPrepareJoin);
+                if (kind == 1) post<ControllerEvents::kEventConnectToHost>(s->getSelectedHost());
             }
             break;
         default:
@@ -816,7 +664,7 @@ int UIManager::handleEventLobby(uint32_t id, intptr_t data, bool& handled) {
             m_iGameSetupSlot = kSlotGameSetup;
             hide(kSlotLobby);
             post(ControllerEvents::kEventStopLocalBrowsing);
-            post(ControllerEvents::kEventNewGameSetup, reinterpret_cast<intptr_t>(setupRequest(0, 0, 0)));
+            post<ControllerEvents::kEventNewGameSetup>(setupRequest(0, 0, 0));
             load(m_iGameSetupSlot);
             show(m_iGameSetupSlot);
             m_uFlags |= FlagSetupPending;
@@ -829,7 +677,7 @@ int UIManager::handleEventLobby(uint32_t id, intptr_t data, bool& handled) {
             break;
         }
         case ScreenEvents::kLobbyUpdate:
-            if (data) setupScreenPlayers(*reinterpret_cast<const GameSetupData*>(data));
+            if (data) setupScreenPlayers(*take<ScreenEvents::kLobbyUpdate>(data));
             if (hasViews(m_iGameSetupSlot))
                 if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) s->setupScreenFromGameSetupData(true);
             if (hasViews(kSlotEnvironment))
@@ -838,7 +686,7 @@ int UIManager::handleEventLobby(uint32_t id, intptr_t data, bool& handled) {
             break;
         case ScreenEvents::kLobbyClientJoin:
             if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot); s && data)
-                s->clientJoinAttempt(*reinterpret_cast<const GameSetupClientJoin*>(data));
+                s->clientJoinAttempt(*take<ScreenEvents::kLobbyClientJoin>(data));
             if (auto* s = screenAs<HouseRulesProtocol>(kSlotHouseRules)) s->setupScreenFromGameSetupData();
             freeRecord(id, data);
             break;
@@ -847,7 +695,7 @@ int UIManager::handleEventLobby(uint32_t id, intptr_t data, bool& handled) {
             break;
         case ScreenEvents::kLobbyClientReady:
             if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot); s && data)
-                s->clientReadiness(*reinterpret_cast<const GameSetupClientReadiness*>(data));
+                s->clientReadiness(*take<ScreenEvents::kLobbyClientReady>(data));
             freeRecord(id, data);
             break;
         case ScreenEvents::kPeerLostInLobby:
@@ -861,22 +709,22 @@ int UIManager::handleEventLobby(uint32_t id, intptr_t data, bool& handled) {
             if (auto* s = screenAs<HouseRulesProtocol>(kSlotHouseRules)) s->setupScreenFromGameSetupData();
             break;
         case ScreenEvents::kHouseRulesToFill:
-            if (auto* d = reinterpret_cast<HouseRulesTransmitData*>(data)) {
+            if (auto* d = take<ScreenEvents::kHouseRulesToFill>(data)) {
                 if (auto* s = screenAs<HouseRulesProtocol>(kSlotHouseRules)) s->getHouseRules(*d);
                 for (int p = 0; p < 4; ++p) d->m_apRecipients[p] = &m_GameSetupData.m_aPlayers[p];
-                post(ControllerEvents::kEventSendHouseRules, data);
+                post<ControllerEvents::kEventSendHouseRules>(d);
             }
             break;
         case ScreenEvents::kHouseRulesReceived:
             if (auto* s = screenAs<HouseRulesProtocol>(kSlotHouseRules); s && data)
-                s->updateClientHouseRules(*reinterpret_cast<const HouseRulesPacketData*>(data));
+                s->updateClientHouseRules(*take<ScreenEvents::kHouseRulesReceived>(data));
             freeRecord(id, data);
             break;
         case ScreenEvents::kClientAvailability:
-            if (auto* d = reinterpret_cast<GameSetupAvailabilityCheck*>(data)) {
+            if (auto* d = take<ScreenEvents::kClientAvailability>(data)) {
                 auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot);
                 d->m_bRoom = s && s->doesRoomExistForClient(d->m_uiNetVersion) ? 1 : 0;
-                post(ControllerEvents::kEventClientRoomAnswer, data);
+                post<ControllerEvents::kEventClientRoomAnswer>(d);
             }
             break;
         case ScreenEvents::kClientLobbyStart:
@@ -892,7 +740,7 @@ int UIManager::handleEventLobby(uint32_t id, intptr_t data, bool& handled) {
             break;
         case ScreenEvents::kHouseRulesStrings:
             if (auto* s = screenAs<HouseRulesProtocol>(kSlotHouseRules))
-                s->setStrings(reinterpret_cast<const uint32_t*>(data));
+                s->setStrings(take<ScreenEvents::kHouseRulesStrings>(data));
             freeRecord(id, data);
             break;
         default:
@@ -906,7 +754,7 @@ int UIManager::handleEventLobby(uint32_t id, intptr_t data, bool& handled) {
 int UIManager::handleEventSetupFlow(uint32_t id, intptr_t data, bool& handled) {
     switch (id) {
         case ScreenEvents::kHouseRulesOpen: {
-            const auto* bytes = reinterpret_cast<const uint8_t*>(data);
+            const auto* bytes = take<ScreenEvents::kHouseRulesOpen>(data);
             auto* rules = screenAs<HouseRulesProtocol>(kSlotHouseRules);
             if (rules) rules->setInitialRules(nullptr);
             reload(kSlotHouseRules);
@@ -924,7 +772,7 @@ int UIManager::handleEventSetupFlow(uint32_t id, intptr_t data, bool& handled) {
         }
         case ScreenEvents::kHouseRules: {
             auto* rules = screenAs<HouseRulesProtocol>(kSlotHouseRules);
-            const auto* record = reinterpret_cast<const HouseRulesData*>(data);
+            const auto* record = take<ScreenEvents::kHouseRules>(data);
             if (m_uFlags & FlagPausedInGame) {
                 if (rules && record) rules->showTimer(record->m_bTabletop != 0);
                 if (rules) rules->setInitialRules(record);
@@ -984,7 +832,7 @@ int UIManager::handleEventSetupFlow(uint32_t id, intptr_t data, bool& handled) {
             break;
         case ScreenEvents::kStartGame:
         case ScreenEvents::kRollOffDone: {
-            const auto* setup = reinterpret_cast<const GameSetupData*>(data);
+            const auto* setup = take<ScreenEvents::kStartGame, ScreenEvents::kRollOffDone>(data);
             setHudType(setup && setup->m_Rules.m_bTabletop ? HudTabletop : HudNormal);
             if (id == ScreenEvents::kStartGame) {
                 if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) s->hide();
@@ -1011,7 +859,7 @@ int UIManager::handleEventSetupFlow(uint32_t id, intptr_t data, bool& handled) {
             post(ControllerEvents::kEventStartGame, data);
             break;
         case ScreenEvents::kNewGameSetup:
-            if (data) m_GameSetupData = *reinterpret_cast<const GameSetupData*>(data);
+            if (data) m_GameSetupData = *take<ScreenEvents::kNewGameSetup>(data);
             freeRecord(id, data);
             if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) s->setupScreenFromGameSetupData(false);
             if (!(m_uFlags & FlagSetupPending)) {
@@ -1035,7 +883,7 @@ int UIManager::handleEventSetupFlow(uint32_t id, intptr_t data, bool& handled) {
             raise(kSlotDiceRollOff);
             unhide(kSlotDiceRollOff);
             if (auto* s = screenAs<DiceRollOffProtocol>(kSlotDiceRollOff)) {
-                s->setupScreenFromGameSetupData(data);
+                s->setupScreenFromGameSetupData(take<ScreenEvents::kShowRollOff>(data));
                 s->show();
             }
             break;
@@ -1090,7 +938,7 @@ int UIManager::handleEventOptions(uint32_t id, intptr_t data, bool& handled) {
             break;
         case ScreenEvents::kHelpStrings:
             if (auto* s = screenAs<HelpAndAboutProtocol>(kSlotHelp))
-                s->setHelpStrings(reinterpret_cast<const uint32_t*>(data));
+                s->setHelpStrings(take<ScreenEvents::kHelpStrings>(data));
             freeRecord(id, data);
             break;
         case ScreenEvents::kShowHelp:
@@ -1120,7 +968,7 @@ int UIManager::handleEventOptions(uint32_t id, intptr_t data, bool& handled) {
             load(kSlotHelpText);
             if (auto* s = screenAs<HelpAboutTextControllerProtocol>(kSlotHelpText)) {
                 s->show();
-                s->handleEventHelpAboutTextShow(reinterpret_cast<EventHelpAboutTextShow*>(data));
+                s->handleEventHelpAboutTextShow(take<ScreenEvents::kShowHelpText>(data));
             } else {
                 freeRecord(id, data);
             }
@@ -1176,7 +1024,7 @@ int UIManager::handleEventStats(uint32_t id, intptr_t data, bool& handled) {
             DialogInit d;
             d.m_iKind = DialogInit::KindQuestion;
             d.m_pTitle = tableString(0x240870f6);
-            d.m_pMessage = reinterpret_cast<const char16_t*>(data);
+            d.m_pMessage = take<ScreenEvents::kShowMoregames>(data);
             d.m_pHandler = this;
             d.m_aiEvents[0] = ScreenEvents::kMoreGamesYesRelay;
             d.m_aiEvents[2] = ScreenEvents::kMoreGamesNoRelay;
@@ -1188,7 +1036,7 @@ int UIManager::handleEventStats(uint32_t id, intptr_t data, bool& handled) {
             post(id);
             break;
         case ScreenEvents::kShowHeatMap: {
-            auto* record = reinterpret_cast<HeatMapData*>(data);
+            auto* record = take<ScreenEvents::kShowHeatMap>(data);
             unload(kSlotStats);
             if (record && record->m_iHideScreen != -1 && record->m_iHideScreen != kSlotStats)
                 hide(record->m_iHideScreen);
@@ -1213,7 +1061,7 @@ int UIManager::handleEventStats(uint32_t id, intptr_t data, bool& handled) {
             queue(ScreenEvents::kHeatMapClosed);
             if (record && record->m_pHandler && record->m_iEvent != -1)
                 record->m_pHandler->enqueueEvent(uint32_t(record->m_iEvent),
-                                                 reinterpret_cast<intptr_t>(record->m_pEventData));
+                                                 EventRecords::untypedWord(record->m_pEventData));
             unload(kSlotHeatMap);
             // The answer's data points into the record: it is kept until the next heat map closes.
             delete m_pClosedHeatMap;
@@ -1230,7 +1078,7 @@ int UIManager::handleEventStats(uint32_t id, intptr_t data, bool& handled) {
         }
         case ScreenEvents::kStatistics:
             if (auto* s = screenAs<StatsProtocol>(kSlotStats))
-                s->setStatData(reinterpret_cast<const StatData*>(data),
+                s->setStatData(take<ScreenEvents::kStatistics>(data),
                                m_pControllerServices ? m_pControllerServices->getUIRuleSet() : 0);
             break;
         case ScreenEvents::kDidYouKnowCards:
@@ -1243,9 +1091,9 @@ int UIManager::handleEventStats(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kLoadGameRefresh:
             if (auto* s = screenAs<LoadGameProtocol>(kSlotLoadGame)) {
                 if (id == ScreenEvents::kLoadGameShow)
-                    s->processEventShowGameLoad(reinterpret_cast<SaveGameSlotData*>(data));
+                    s->processEventShowGameLoad(take<ScreenEvents::kLoadGameShow>(data));
                 else
-                    s->processEventRefreshSlots(reinterpret_cast<SaveGameSlotData*>(data));
+                    s->processEventRefreshSlots(take<ScreenEvents::kLoadGameRefresh>(data));
             } else {
                 freeRecord(id, data);
             }
@@ -1261,7 +1109,7 @@ int UIManager::handleEventStats(uint32_t id, intptr_t data, bool& handled) {
             hide(kSlotLoadGame);
             break;
         case ScreenEvents::kLoadedGameSetup:
-            post(ControllerEvents::kEventNewGameSetup, reinterpret_cast<intptr_t>(setupRequest(0, 1, 0)));
+            post<ControllerEvents::kEventNewGameSetup>(setupRequest(0, 1, 0));
             load(m_iGameSetupSlot);
             show(m_iGameSetupSlot);
             m_uFlags |= FlagSetupPending;
@@ -1385,17 +1233,17 @@ int UIManager::handleEventHud(uint32_t id, intptr_t data, bool& handled) {
                 if (id != ScreenEvents::kShowRollButton) freeRecord(id, data);
                 break;
             }
-            if (id == ScreenEvents::kSetPlayers) hud->processEventSetPlayers(reinterpret_cast<EventSetPlayers*>(data));
+            if (id == ScreenEvents::kSetPlayers) hud->processEventSetPlayers(take<ScreenEvents::kSetPlayers>(data));
             if (id == ScreenEvents::kSetPlayerMoney)
-                hud->processEventSetPlayerMoney(reinterpret_cast<EventSetPlayerMoney*>(data));
+                hud->processEventSetPlayerMoney(take<ScreenEvents::kSetPlayerMoney>(data));
             if (id == ScreenEvents::kShowRollButton)
-                hud->processEventShowRollButton(reinterpret_cast<EventHudShowRollButton*>(data));
+                hud->processEventShowRollButton(take<ScreenEvents::kShowRollButton>(data));
             if (id == ScreenEvents::kSetRollButtonPosition)
-                hud->processEventSetRollButtonPosition(reinterpret_cast<EventHudSetRollButtonPosition*>(data));
+                hud->processEventSetRollButtonPosition(take<ScreenEvents::kSetRollButtonPosition>(data));
             break;
         case ScreenEvents::kTurnChanged:
             if (hud && data) {
-                const auto* players = reinterpret_cast<const int16_t*>(data);
+                const auto* players = take<ScreenEvents::kTurnChanged>(data);
                 hud->setCurrentPlayer(players[0], players[1]);
             }
             freeRecord(id, data);
@@ -1503,7 +1351,7 @@ int UIManager::handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled)
             break;
         case ScreenEvents::kEventLogLine:
             if (auto* s = screenAs<EventLogProtocol>(kSlotEventLog); s && data) {
-                const auto* line = reinterpret_cast<const EventLogParam*>(data);
+                const auto* line = take<ScreenEvents::kEventLogLine>(data);
                 s->addEvent(line->m_pText, line->m_iPlayer);
             }
             freeRecord(id, data);
@@ -1513,11 +1361,11 @@ int UIManager::handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled)
             break;
         case ScreenEvents::kCardImages:
             if (auto* s = screenAs<CardViewControllerProtocol>(kSlotCard); s && data)
-                s->processEventSetCardImages(*reinterpret_cast<const CardImageInit*>(data));
+                s->processEventSetCardImages(*take<ScreenEvents::kCardImages>(data));
             freeRecord(id, data);
             break;
         case ScreenEvents::kShowCard:
-            if (const auto* card = reinterpret_cast<const CardShowData*>(data)) {
+            if (const auto* card = take<ScreenEvents::kShowCard>(data)) {
                 if (auto* s = screenAs<CardViewControllerProtocol>(kSlotCard))
                     s->setCardTitle(card->m_pDeckTitle, card->m_pCardText, card->m_iImage);
                 load(kSlotCard);
@@ -1546,7 +1394,7 @@ int UIManager::handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled)
             break;
         case ScreenEvents::kFloatingText:
             if (auto* s = screenAs<CombatTextProtocol>(kSlotCombatText))
-                s->processEventShowCombatText(reinterpret_cast<Kestrin::dString*>(data));
+                s->processEventShowCombatText(take<ScreenEvents::kFloatingText>(data));
             // The text is the event's reference; a screen that keeps it retains it.
             freeRecord(id, data);
             break;
@@ -1565,8 +1413,8 @@ int UIManager::handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled)
             break;
         case ScreenEvents::kPresentModal:
             if (m_pMainViewController)
-                m_pMainViewController->controller()->presentModalViewController(
-                    reinterpret_cast<UIViewController*>(data), true);
+                m_pMainViewController->controller()->presentModalViewController(take<ScreenEvents::kPresentModal>(data),
+                                                                                true);
             break;
         case ScreenEvents::kDismissModal:
             if (m_pMainViewController) m_pMainViewController->controller()->dismissModalViewControllerAnimated(true);
@@ -1601,20 +1449,20 @@ int UIManager::handleEventChatAndEffects(uint32_t id, intptr_t data, bool& handl
             if (id == ScreenEvents::kChatPlayers) {
                 load(kSlotChat);
                 if (auto* s = screenAs<ChatProtocol>(kSlotChat)) {
-                    s->reinit(reinterpret_cast<const uint8_t*>(data));
+                    s->reinit(take<ScreenEvents::kChatPlayers>(data));
                     s->rebuildLog();
                 }
                 show(kSlotChat);
                 if (auto* h = screenAs<HudProtocol>(kSlotInGame)) h->setDockIconAnimating(19, false);
             } else if (id == ScreenEvents::kChatPlayersRefresh) {
                 if (auto* s = screenAs<ChatProtocol>(kSlotChat))
-                    s->reinitPlayers(reinterpret_cast<const uint8_t*>(data));
+                    s->reinitPlayers(take<ScreenEvents::kChatPlayersRefresh>(data));
             } else if (id == ScreenEvents::kChatClosed) {
                 unload(kSlotChat);
             } else if (id == ScreenEvents::kChatInit) {
                 if (auto* s = screenAs<ChatProtocol>(kSlotChat); s && data)
-                    s->init(*reinterpret_cast<const ChatInit*>(data));
-            } else if (const auto* line = reinterpret_cast<const ChatFromPacket*>(data)) {
+                    s->init(*take<ScreenEvents::kChatInit>(data));
+            } else if (const auto* line = take<ScreenEvents::kChatLine>(data)) {
                 if (auto* s = screenAs<ChatProtocol>(kSlotChat))
                     s->addToLog(line->m_aMessage, line->m_sDestination, line->m_sSender);
                 if (!isScreenVisible(kSlotChat))
@@ -1623,7 +1471,7 @@ int UIManager::handleEventChatAndEffects(uint32_t id, intptr_t data, bool& handl
             freeRecord(id, data);
             break;
         case ScreenEvents::kChatSend:
-            post(ControllerEvents::kEventSendChat, data);
+            post<ControllerEvents::kEventSendChat>(take<ScreenEvents::kChatSend>(data));
             break;
         case ScreenEvents::kParticlesShow:
             if (!hasViews(kSlotParticles)) load(kSlotParticles);
@@ -1639,7 +1487,7 @@ int UIManager::handleEventChatAndEffects(uint32_t id, intptr_t data, bool& handl
             break;
         case ScreenEvents::kParticlesMoney:
             if (!needHud()) break;
-            handleParticlesMoneyBetweenPlayers(reinterpret_cast<EventParticlesMoneyBetweenPlayers*>(data));
+            handleParticlesMoneyBetweenPlayers(take<ScreenEvents::kParticlesMoney>(data));
             break;
         case ScreenEvents::kFlyInDoubles:
             // The doubles text flies in as a money text (its end answers kRollTextShownRelay) beside the doubles
@@ -1650,7 +1498,8 @@ int UIManager::handleEventChatAndEffects(uint32_t id, intptr_t data, bool& handl
         case ScreenEvents::kFlyInNegative:
         case ScreenEvents::kWinnerText: {
             if (id == ScreenEvents::kFlyInDoubles) id = ScreenEvents::kFlyInPositive;
-            auto* text = reinterpret_cast<Kestrin::dString*>(data);
+            auto* text =
+                take<ScreenEvents::kFlyInPositive, ScreenEvents::kFlyInNegative, ScreenEvents::kWinnerText>(data);
             if (!hasViews(kSlotAnimatedText)) load(kSlotAnimatedText);
             show(kSlotAnimatedText);
             if (auto* s = screenAs<AnimatedTextDisplayProtocol>(kSlotAnimatedText)) {
@@ -1711,7 +1560,7 @@ int UIManager::handleEventAuction(uint32_t id, intptr_t data, bool& handled) {
             if (!isScreenVisible(kSlotAuction)) {
                 load(kSlotAuction);
                 if (auto* s = screenAs<AuctionProtocol>(kSlotAuction); s && data) {
-                    s->setAuctionData(*reinterpret_cast<const AuctionInit*>(data));
+                    s->setAuctionData(*take<ScreenEvents::kAuctionShow>(data));
                     s->show();
                 }
                 unhide(kSlotAuction);
@@ -1722,7 +1571,7 @@ int UIManager::handleEventAuction(uint32_t id, intptr_t data, bool& handled) {
             break;
         case ScreenEvents::kAuctionRefresh:
             if (auto* s = screenAs<AuctionProtocol>(kSlotAuction); s && data)
-                s->refresh(*reinterpret_cast<const AuctionUIStateData*>(data));
+                s->refresh(*take<ScreenEvents::kAuctionRefresh>(data));
             freeRecord(id, data);
             break;
         case ScreenEvents::kAuctionHide:
@@ -1747,7 +1596,7 @@ int UIManager::handleEventAuction(uint32_t id, intptr_t data, bool& handled) {
             const bool shown = isScreenVisible(chooserSlot);
             if (!tabletop && !shown) hide(hudSlot);
             if (!shown && data) {
-                auto* record = reinterpret_cast<TradePartnersData*>(data);
+                auto* record = take<ScreenEvents::kTradePartners>(data);
                 // The table-top chooser lays its buttons over the partners' boxes on the table.
                 if (tabletop)
                     if (auto* table = screenAs<InTabletopProtocol>(kSlotInTabletop)) {
@@ -1817,7 +1666,7 @@ int UIManager::handleEventTrade(uint32_t id, intptr_t data, bool& handled) {
     };
     switch (id) {
         case ScreenEvents::kTradeDeedShow:
-            if (const auto* deed = reinterpret_cast<const TradeDeedData*>(data)) {
+            if (const auto* deed = take<ScreenEvents::kTradeDeedShow>(data)) {
                 if (auto* s = screenAs<TradeDeedProtocol>(kSlotTradeDeed)) {
                     s->setProperty(deed->m_pDeedImage, deed->m_iPrice, deed->m_bMortgaged, deed->m_cHouses,
                                    deed->m_cHousesPerHotel);
@@ -1836,7 +1685,7 @@ int UIManager::handleEventTrade(uint32_t id, intptr_t data, bool& handled) {
             reload(kSlotTrade);
             unhide(kSlotTrade);
             if (auto* s = screenAs<TradeProtocol>(kSlotTrade); s && data) {
-                s->setTradeData(*reinterpret_cast<const TradeData*>(data));
+                s->setTradeData(*take<ScreenEvents::kTradeShow>(data));
                 s->show();
             }
             load(kSlotTradeDeed);
@@ -1845,7 +1694,7 @@ int UIManager::handleEventTrade(uint32_t id, intptr_t data, bool& handled) {
             break;
         case ScreenEvents::kTradeRefresh:
             if (auto* s = screenAs<TradeProtocol>(kSlotTrade); s && data)
-                s->refresh(*reinterpret_cast<const TradeData*>(data));
+                s->refresh(*take<ScreenEvents::kTradeRefresh>(data));
             freeRecord(id, data);
             break;
         case ScreenEvents::kTradeRevertQuestion:
@@ -1854,7 +1703,7 @@ int UIManager::handleEventTrade(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kTradeAcceptQuestion: {
             auto* s = screenAs<TradeProtocol>(kSlotTrade);
             dialog(0xaa64e8b1, m_pGameController, ControllerEvents::kEventTradeAccepted,
-                   s ? reinterpret_cast<intptr_t>(s->getTradeData()) : 0, -1);
+                   s ? ControllerEvents::word<ControllerEvents::kEventTradeAccepted>(s->getTradeData()) : 0, -1);
             break;
         }
         case ScreenEvents::kTradeCancelQuestion:
@@ -1865,7 +1714,7 @@ int UIManager::handleEventTrade(uint32_t id, intptr_t data, bool& handled) {
             break;
         case ScreenEvents::kTradeProposeConfirmed:
             if (auto* s = screenAs<TradeProtocol>(kSlotTrade))
-                post(ControllerEvents::kEventTradeOfferTaken, reinterpret_cast<intptr_t>(s->getTradeData()));
+                post<ControllerEvents::kEventTradeOfferTaken>(s->getTradeData());
             break;
         case ScreenEvents::kTradeRejectRelay:
             post(ControllerEvents::kEventTradeRejectSent);
@@ -1923,7 +1772,7 @@ int UIManager::handleEventManage(uint32_t id, intptr_t data, bool& handled) {
             break;
         case ScreenEvents::kBuildInit:
             if (auto* s = screenAs<BuildProtocol>(kSlotBuild); s && data)
-                s->setInitData(*reinterpret_cast<const BuildInit*>(data));
+                s->setInitData(*take<ScreenEvents::kBuildInit>(data));
             if (hud) hud->hideManageTip();
             freeRecord(id, data);
             break;
@@ -1944,7 +1793,7 @@ int UIManager::handleEventManage(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kHouseInfo:
             if (isScreenVisible(kSlotBuild))
                 if (auto* s = screenAs<BuildProtocol>(kSlotBuild); s && data)
-                    s->updateBuildInfo(*reinterpret_cast<const HouseInfo*>(data));
+                    s->updateBuildInfo(*take<ScreenEvents::kHouseInfo>(data));
             freeRecord(id, data);
             break;
         case ScreenEvents::kBuildingsAnimating:
@@ -1954,7 +1803,7 @@ int UIManager::handleEventManage(uint32_t id, intptr_t data, bool& handled) {
             break;
         case ScreenEvents::kManageInit:
             if (auto* s = screenAs<ManageProtocol>(kSlotManage); s && data)
-                s->init(*reinterpret_cast<const ManageInit*>(data));
+                s->init(*take<ScreenEvents::kManageInit>(data));
             unhide(kSlotManage);
             freeRecord(id, data);
             break;
@@ -1969,14 +1818,14 @@ int UIManager::handleEventManage(uint32_t id, intptr_t data, bool& handled) {
             break;
         case ScreenEvents::kMortgageChanged:
             if (auto* s = screenAs<ManageProtocol>(kSlotManage); s && data)
-                s->setMortgaged(*reinterpret_cast<const uint8_t*>(data) != 0);
+                s->setMortgaged(*take<ScreenEvents::kMortgageChanged>(data) != 0);
             freeRecord(id, data);
             break;
         case ScreenEvents::kPurchaseShow: {
             auto* s = screenAs<PurchaseProtocol>(kSlotPurchase);
             if (!isScreenVisible(kSlotPurchase)) {
                 reload(kSlotPurchase);
-                if (s && data) s->init(*reinterpret_cast<const PurchaseInit*>(data));
+                if (s && data) s->init(*take<ScreenEvents::kPurchaseShow>(data));
                 show(kSlotPurchase);
                 unhide(kSlotPurchase);
                 if (isScreenVisible(kSlotTutorial)) raise(kSlotTutorial);

@@ -8,14 +8,15 @@
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
+#include "game/controller/ControllerRecords.h"
 #include "game/events/ControllerEvents.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
 #include "screens/BaseViewController.h"
 #include "screens/IControllerServices.h"
 #include "screens/IMainViewController.h"
-#include "screens/ScreenRecords.h"
 #include "screens/ScreenTrace.h"
 #include "screens/UIManager.h"
 #include "uikit/foundation/dString.h"
@@ -34,6 +35,8 @@ void UIManager::update(float dt) {
     if (auto* s = screenAs<CombatTextProtocol>(kSlotCombatText)) s->update(dt);
     if (isScreenVisible(kSlotTrade))
         if (auto* s = screenAs<TradeProtocol>(kSlotTrade)) s->update(dt);
+    if (isScreenVisible(kSlotBuild))
+        if (auto* s = screenAs<BuildProtocol>(kSlotBuild)) s->followCamera();
     if (HudProtocol* hud = getHud()) hud->update();
     if (isScreenVisible(kSlotMainMenu))
         if (auto* s = screenAs<MainMenuProtocol>(kSlotMainMenu)) s->update(dt);
@@ -41,6 +44,10 @@ void UIManager::update(float dt) {
     updateParticles(double(dt));
     for (BaseViewController* screen : m_apViewControllers)
         if (screen && screen->isVisible()) screen->BaseViewController::update();
+    // A tutorial about a screen ends with it (as soon as its page is at rest: hide waits for that).
+    if (auto* tutorial = screenAs<TutorialProtocol>(kSlotTutorial))
+        if (const int about = tutorialScreen(tutorial->shownTutorial()); about >= 0 && !isScreenVisible(about))
+            tutorial->hide();
 }
 
 void UIManager::updateParticles(double dt) {
@@ -112,7 +119,7 @@ void UIManager::setGamePaused(bool paused) {
     if (m_pControllerServices) m_pControllerServices->setPaused(paused);
 }
 
-void UIManager::playSound(int32_t sound) {
+void UIManager::playSound(SFX sound) {
     if (m_pControllerServices) m_pControllerServices->playSFX(sound, true);
 }
 
@@ -215,14 +222,55 @@ void UIManager::queuePassDevice(PassDeviceInit& init) {
     auto* copy = new PassDeviceInit(init);
     copy->m_pText = duplicate(init.m_pText);
     // A prompt that is still animating takes the request later: it waits in the queue, so its answer comes.
-    if (handleEvent(ScreenEvents::kShowPassDevice, reinterpret_cast<intptr_t>(copy)) == 0)
-        enqueueEvent(ScreenEvents::kShowPassDevice, copy);
+    if (handleEvent(ScreenEvents::kShowPassDevice, ScreenEvents::word<ScreenEvents::kShowPassDevice>(copy)) == 0)
+        ScreenEvents::post<ScreenEvents::kShowPassDevice>(*this, copy);
+}
+
+int UIManager::tutorialScreen(int32_t tutorial) const {
+    switch (tutorial) {
+        case 5:  // the trade partners
+            return m_eHudType == HudTabletop ? kSlotTradePartnersTT : kSlotTradePartners;
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+            return kSlotTrade;
+        case 14:  // managing, its build view and the odds beside it
+        case 16:
+        case 29:
+            return kSlotBuild;
+        case 15:  // a square's deed
+            return kSlotManage;
+        case 17:
+        case 18:
+            return kSlotAuction;
+        default:
+            return -1;
+    }
 }
 
 bool UIManager::initTutorial(TutorialInit& init, bool ownsTexts) {
     BaseViewController* screen = getScreen(kSlotTutorial);
     auto* tutorial = screenAs<TutorialProtocol>(kSlotTutorial);
     if (screen && screen->isVisible() && screen->isAnimating()) return false;
+    // Asked for a screen that has gone meanwhile (a trade taken before its tips came): its pages would speak of
+    // controls that are not there. The answer goes as if it had been read.
+    if (const int about = tutorialScreen(init.m_iTutorial); about >= 0 && !isScreenVisible(about)) {
+        Qel::Log::Note("screens: tutorial %d comes after its screen (slot %d) has gone: not shown",
+                       int(init.m_iTutorial), about);
+        if (ownsTexts) {
+            delete[] const_cast<char16_t*>(init.m_pArg1);
+            delete[] const_cast<char16_t*>(init.m_pArg2);
+            init.m_pArg1 = init.m_pArg2 = nullptr;
+        }
+        if (init.m_pHandler && init.m_iEvent != -1)
+            init.m_pHandler->enqueueEvent(uint32_t(init.m_iEvent), init.m_pEventData);
+        return true;
+    }
     ScreenRequestTexts strings;
     strings.title = convertToNSString(init.m_pArg1);
     strings.body = convertToNSString(init.m_pArg2);
@@ -244,7 +292,7 @@ void UIManager::queueTutorial(TutorialInit& init) {
     auto* copy = new TutorialInit(init);
     copy->m_pArg1 = duplicate(init.m_pArg1);
     copy->m_pArg2 = duplicate(init.m_pArg2);
-    enqueueEvent(ScreenEvents::kShowTutorial, copy);
+    ScreenEvents::post<ScreenEvents::kShowTutorial>(*this, copy);
 }
 
 // --- visibility ---
@@ -262,6 +310,13 @@ bool UIManager::isWindowScreenVisible() const {
     for (int slot : kWindows)
         if (isScreenVisible(slot)) return true;
     return false;
+}
+
+void UIManager::closeTutorial(int32_t tutorial) {
+    // Not while its pages come or turn: hide does nothing then but let the display turn again.
+    BaseViewController* screen = getScreen(kSlotTutorial);
+    auto* shown = screenAs<TutorialProtocol>(kSlotTutorial);
+    if (shown && screen->isVisible() && !screen->isAnimating() && shown->shownTutorial() == tutorial) shown->hide();
 }
 
 bool UIManager::isTutorialVisible() const {
@@ -304,8 +359,13 @@ void UIManager::tutorialFindPositionData(TutorialPointerAnimData* data) {
     auto add = [&](CGPoint p) {
         if (n < TutorialPointerAnimData::kMaxPoints) d.m_aPoints[n++] = p;
     };
+    // A dock icon that is not shown (the dock empty, its icon off, the HUD away) has no place on the screen: it
+    // gives no point, and a path short of its points shows no pointer (Tutorial::passPointerData), rather than one
+    // at the screen's corner or where the icon was last drawn.
+    const int hudSlot = isTabletopMode() ? kSlotInTabletop : kSlotInGame;
     auto dock = [&](int32_t button) {
-        if (hud) add(hud->getDockButtonPositionOnScreen(button));
+        if (hud && (m_uDockIcons & (1u << button)) && isScreenVisible(hudSlot) && hud->isDockVisible())
+            add(hud->getDockButtonPositionOnScreen(button));
     };
     bool known = true;
     switch (d.m_iKind) {

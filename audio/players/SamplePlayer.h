@@ -119,6 +119,7 @@ private:
     void JoinService();
     void LeaveService();
     void EndPreviousStream(unsigned i);
+    void UpdateReaderPriorities();
 
     Shared* mpShared = nullptr;
     SamplePlayer* mpNextServiced = nullptr;
@@ -130,6 +131,7 @@ private:
     float mLastIssuedId = 0.0f;
     float mCurrentId = 0.0f;
     float mCurrentRate = 0.0f;
+    float mAppliedPriority = 0.0f;  // the voice's priority the readers were last given
     uint64_t mPosition = 0;
     int64_t mTotalSamples = -1;
     uint32_t mServiceCycles = 0;

@@ -19,6 +19,7 @@
 
 #include "audio/core/PlugIn.h"
 #include "audio/core/Timers.h"
+#include "audio/players/SoundAsset.h"
 
 namespace Qel::Audio::Core {
 
@@ -107,6 +108,13 @@ public:
     };
 
     static PlugInDescRunTime* GetPlugInDescRunTime();
+    // The header's summary and the layout-0 stream parser, under the player's name (the asset's own code has them).
+    using FileInfo = SndPlayerFileInfo;
+    static void GetFileInfo(const void* asset, FileInfo* info) { SndPlayerGetFileInfo(asset, info); }
+    static int Format0ChunkParser(const void* data, uint32_t available, int id, void* a, void* b, void* c,
+                                  unsigned* chunkBytes) {
+        return SndPlayerFormat0ChunkParser(data, available, id, a, b, c, chunkBytes);
+    }
     static uint32_t GetSize(const PlugInConfig1* config);
     static bool CreateInstance(PlugIn* memory, const Param* params);
     static int PreProcess(PlugIn* p, Mixer* mixer, bool bFirstRun, int requested);

@@ -43,7 +43,7 @@ constexpr int kOpenWidth = 1024, kOpenHeight = 600;
 // The rule set the trade board is taken from; nothing else of the game.
 class OpenServices : public IControllerServices {
 public:
-    void playSFX(int32_t, bool) override {}
+    void playSFX(SFX, bool) override {}
     void setPaused(bool) override {}
     const OptionsData* getOptions() override { return nullptr; }
     uint32_t getUIRuleSet() const override { return ContentManager::kDefaultRulesId; }

@@ -3,34 +3,34 @@
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
 
-int HeadlessDiceManager::touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera*) {
-    if (m_finger || m_rolling || !isOnDice(touch.x, touch.y)) return 0;
+DiceTouch HeadlessDiceManager::touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera*) {
+    if (m_finger || m_rolling || !isOnDice(touch.x, touch.y)) return DiceTouch::NotTaken;
     m_finger = true;
     m_fingerId = touch.touchId;
     m_startX = touch.x;
     m_startY = touch.y;
-    return 1;
+    return DiceTouch::Taken;
 }
 
-int HeadlessDiceManager::touchMoved(const pellix::PxTouchArgs& touch, const pellix::PxCamera*) {
-    return (m_finger && touch.touchId == m_fingerId) ? 1 : 0;
+DiceTouch HeadlessDiceManager::touchMoved(const pellix::PxTouchArgs& touch, const pellix::PxCamera*) {
+    return m_finger && touch.touchId == m_fingerId ? DiceTouch::Taken : DiceTouch::NotTaken;
 }
 
-int HeadlessDiceManager::touchEnded(const pellix::PxTouchArgs& touch, const pellix::PxCamera*) {
-    if (!m_finger || touch.touchId != m_fingerId) return 0;
+DiceTouch HeadlessDiceManager::touchEnded(const pellix::PxTouchArgs& touch, const pellix::PxCamera*) {
+    if (!m_finger || touch.touchId != m_fingerId) return DiceTouch::NotTaken;
     m_finger = false;
     const int64_t dx = touch.x - m_startX, dy = touch.y - m_startY;
     const int64_t reach = static_cast<int64_t>(kThrowDistance) * kThrowDistance;
-    if (dx * dx + dy * dy >= reach) return 1;
+    if (dx * dx + dy * dy >= reach) return DiceTouch::Taken;
     m_ready = false;
-    return 2;
+    return DiceTouch::GoneBack;
 }
 
-int HeadlessDiceManager::touchCancelled() {
-    if (!m_finger) return 0;
+DiceTouch HeadlessDiceManager::touchCancelled() {
+    if (!m_finger) return DiceTouch::NotTaken;
     m_finger = false;
     m_ready = false;
-    return 2;
+    return DiceTouch::GoneBack;
 }
 
 void HeadlessDiceManager::rollDice(bool) {

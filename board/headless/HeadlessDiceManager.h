@@ -32,14 +32,14 @@ public:
     bool isPlayerRollingDice() const override { return m_finger; }
     bool holdsFinger() const override { return m_finger; }
     // 1 when the touch lies on the dice and the finger now holds them, else 0.
-    int touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
+    DiceTouch touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
     // 1 when the move is the holding finger's, else 0.
-    int touchMoved(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
+    DiceTouch touchMoved(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
     // For the holding finger: 1 when the drag was long enough (the dice are thrown once the board is told they
     // were released), 2 when it was too short (called off). 0 for any other touch.
-    int touchEnded(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
+    DiceTouch touchEnded(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
     // 2 when a finger held the dice (the throw is called off), else 0.
-    int touchCancelled() override;
+    DiceTouch touchCancelled() override;
 
     // The world point where thrown dice come to rest.
     void getDiceRestingPosition(float& x, float& y, float& z) const {

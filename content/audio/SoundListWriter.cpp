@@ -1,21 +1,59 @@
-// The game's sound-effect list: the effects in the order the game numbers them, each with its number and the
-// file that describes it.
+// The game's sound-effect list: the effects in the order the game numbers them (game/events/SoundEffects.h), each
+// with its number and the file that describes it.
 
 #include "content/audio/SoundListWriter.h"
 
+#include <cstddef>
+#include <iterator>
+
+#include "game/events/SoundEffects.h"
 #include "runtime/codec/ByteCodec.h"
 
 namespace Quorvane::Content::Audio {
 
+namespace {
+
+struct ListEntry {
+    SFX id;
+    const char* file;
+};
+
+// Numbers 6 and 8 are kept free in the game's numbering; their entries hold the place.
+constexpr ListEntry kSoundList[] = {
+    {SFX::SfxCardShown, "audio/data/fx_card_turn"},
+    {SFX::SfxMoneyReceived, "audio/data/fx_coins_in"},
+    {SFX::SfxMoneyPaid, "audio/data/fx_coins_out"},
+    {SFX::SfxChatMessage, "audio/data/fx_message_chime"},
+    {SFX::SfxDiceImpact, "audio/data/fx_dice_knock"},
+    {SFX::SfxDiceOnBoard, "audio/data/fx_dice_table"},
+    {SFX{6}, "audio/data/fx_spare_a"},
+    {SFX::SfxJailBars, "audio/data/fx_cell_door"},
+    {SFX{8}, "audio/data/fx_spare_b"},
+    {SFX::SfxPassGo, "audio/data/fx_start_bonus"},
+    {SFX::SfxPropertyMarker, "audio/data/fx_marker_pop"},
+    {SFX::SfxBuilding, "audio/data/fx_hammer"},
+    {SFX::SfxSelect, "audio/data/fx_tap"},
+};
+
+constexpr bool eachEntryAtItsNumber() {
+    for (size_t i = 0; i < std::size(kSoundList); ++i)
+        if (sfxIndex(kSoundList[i].id) != static_cast<int32_t>(i)) return false;
+    return true;
+}
+
+// The game plays an effect by its entry: the list holds one entry for each number, at its place.
+static_assert(static_cast<int32_t>(std::size(kSoundList)) == kSFXListEntries,
+              "one entry of the list for each sound effect number");
+static_assert(eachEntryAtItsNumber(), "each sound effect at the entry of its number");
+
+}  // namespace
+
 const std::vector<SoundEffect>& defaultSoundEffects() {
-    // Numbers 6 and 8 are kept free in the game's numbering; their entries hold the place.
-    static const std::vector<SoundEffect> effects = {
-        {0, "audio/data/fx_card_turn"},     {1, "audio/data/fx_coins_in"},    {2, "audio/data/fx_coins_out"},
-        {3, "audio/data/fx_message_chime"}, {4, "audio/data/fx_dice_knock"},  {5, "audio/data/fx_dice_table"},
-        {6, "audio/data/fx_spare_a"},       {7, "audio/data/fx_cell_door"},   {8, "audio/data/fx_spare_b"},
-        {9, "audio/data/fx_start_bonus"},   {10, "audio/data/fx_marker_pop"}, {11, "audio/data/fx_hammer"},
-        {12, "audio/data/fx_tap"},
-    };
+    static const std::vector<SoundEffect> effects = [] {
+        std::vector<SoundEffect> list;
+        for (const ListEntry& e : kSoundList) list.push_back({sfxIndex(e.id), e.file});
+        return list;
+    }();
     return effects;
 }
 

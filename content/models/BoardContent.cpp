@@ -472,6 +472,8 @@ Light BoardLight(uint32_t id, uint32_t parent) {
 
 // An owner marker's edge: within the colour band of the narrowest square (4.09 wide), with a margin.
 constexpr float kMarkerSize = 1.8f;
+// The first id of the squares' odds window nodes, one a square.
+constexpr uint32_t kInsightIds = 300;
 
 Bytes BoardElements() {
     ModelFile f;
@@ -484,8 +486,11 @@ Bytes BoardElements() {
     f.Add(BoardLight(3, 2));
     f.Add(Node(4, "unlitgroup"));
     uint32_t id = 10;
+    // The squares a player can own (streets, stations and utilities), as the pack's rules group them, carry the
+    // marker, highlight and mortgage quads; the corners, card and tax squares none.
+    const Rules::RulesPackDescription pack = Rules::defaultRulesPack();
     for (int s = 0; s < kBoardSquares; ++s) {
-        if (!IsProperty(s)) continue;
+        if (pack.ruleSet.squares[s].groupID < 1) continue;
         const SquareRect r = SquareRectOf(s);
         char suffix[8];
         std::snprintf(suffix, sizeof suffix, "%02d", s);
@@ -500,6 +505,10 @@ Bytes BoardElements() {
         f.Add(QuadMesh(id++, std::string("property_hili") + suffix, r.width, r.depth, {r.cx, 0.12f, r.cz}, 2));
         // The mortgage seal covers the marker's middle and leaves a ring of the owner's plate round it.
         f.Add(QuadMesh(id++, std::string("property_mort") + suffix, 0.8f, 0.8f, {mx, 0.26f, mz}, 3));
+        // Where the build screen's odds window for the square stands (its foot on the square's middle): without
+        // these every window of a group came at the board's middle, one over the other, mostly out of sight.
+        // (Numbered apart, after the cameras, so that the meshes keep theirs.)
+        f.Add(Node(kInsightIds + uint32_t(s), std::string("probability_") + suffix, 0, {r.cx, 0.2f, r.cz}));
     }
     // The deeds and the two get-out-of-jail cards, each its own picture (from the localized folder); the board
     // deals them onto the piles, so they start at the bank's spot.

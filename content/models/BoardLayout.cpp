@@ -40,26 +40,6 @@ SquareRect SquareRectOf(int square) {
     }
 }
 
-bool IsProperty(int square) {
-    switch (square) {
-        case 0:
-        case 2:
-        case 4:
-        case 7:
-        case 10:
-        case 17:
-        case 20:
-        case 22:
-        case 30:
-        case 33:
-        case 36:
-        case 38:
-            return false;
-        default:
-            return square >= 0 && square < kBoardSquares;
-    }
-}
-
 Rgb SquareColour(int square) {
     return (square >= 0 && square < kBoardSquares) ? kColours[square] : kBoardMiddle;
 }

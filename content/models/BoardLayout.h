@@ -18,9 +18,6 @@ struct SquareRect {
     float width, depth;  // along x and along z
 };
 SquareRect SquareRectOf(int square);
-// The squares a player can own (streets, stations and utilities): they carry the pack's marker, highlight and
-// mortgage quads (not the corners, card or tax squares).
-bool IsProperty(int square);
 // The painted colour of a square; no two squares share one.
 Rgb SquareColour(int square);
 inline constexpr Rgb kBoardMiddle = {236, 230, 206};

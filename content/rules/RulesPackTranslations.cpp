@@ -284,21 +284,31 @@ constexpr Row kRows[] = {
       "チートがオンなら、各プレイヤーは一度だけ無料の家、家賃半額、出目の指定が使えます。",
       "치트가 켜져 있으면 각 플레이어는 한 번씩 무료 집, 임대료 반값, 주사위 선택을 쓸 수 있습니다.",
       "开启作弊后，每位玩家可各使用一次：免费房屋、租金减半和指定点数。"}},
-    {"Cheats are set in the house rules before the game starts.",
-     {"Les astuces se règlent dans les règles maison avant le début de la partie.",
-      "Tricks werden vor Spielbeginn in den Hausregeln eingestellt.",
-      "Los trucos se activan en las reglas de la casa antes de empezar la partida.",
-      "I trucchi si impostano nelle regole della casa prima dell'inizio della partita.",
-      "チートはゲーム開始前にハウスルールで設定します。", "치트는 게임 시작 전에 하우스 룰에서 설정합니다.",
-      "作弊需在游戏开始前于房规中设置。"}},
-    {"Pause the game to change the sound, music and speed, to save or to leave.",
-     {"Mettez le jeu en pause pour régler le son, la musique et la vitesse, pour sauvegarder ou pour quitter.",
-      "Pausieren Sie das Spiel, um Ton, Musik und Tempo zu ändern, zu speichern oder zu beenden.",
-      "Pausa la partida para cambiar el sonido, la música y la velocidad, para guardar o para salir.",
-      "Metti in pausa per cambiare suono, musica e velocità, per salvare o per uscire.",
-      "一時停止すると、音、音楽、速度の変更、保存、終了ができます。",
-      "게임을 일시 정지하면 소리, 음악, 속도를 바꾸거나 저장하거나 나갈 수 있습니다.",
-      "暂停游戏可以更改声音、音乐和速度，也可以保存或退出。"}},
+    {"Cheats are switched on or off on the Game Setup screen, under Cheats, before the game starts.",
+     {"Les astuces s'activent ou se désactivent dans Préparation de la partie, sous Triches, avant le début de la "
+      "partie.",
+      "Tricks werden vor Spielbeginn unter Spiel einrichten bei Cheats ein- oder ausgeschaltet.",
+      "Los trucos se activan o desactivan en Preparar partida, en Trucos, antes de empezar la partida.",
+      "I trucchi si attivano o disattivano in Impostazione partita, alla voce Trucchi, prima dell'inizio della "
+      "partita.",
+      "チートはゲーム開始前に、ゲーム設定の「チート」でオン・オフを切り替えます。",
+      "치트는 게임 시작 전에 게임 설정의 '치트'에서 켜거나 끕니다.",
+      "作弊需在游戏开始前，于游戏设置的“作弊”项中开启或关闭。"}},
+    {"Pause the game to change the options (volumes, music, dice), read the help or the house rules, save and "
+     "leave, or abandon the game.",
+     {"Mettez le jeu en pause pour changer les options (volumes, musique, dés), lire l'aide ou les règles maison, "
+      "sauvegarder et quitter, ou abandonner la partie.",
+      "Pausieren Sie das Spiel, um die Optionen (Lautstärke, Musik, Würfel) zu ändern, die Hilfe oder die "
+      "Hausregeln zu lesen, zu speichern und zu beenden oder das Spiel aufzugeben.",
+      "Pausa la partida para cambiar las opciones (volumen, música, dados), leer la ayuda o las reglas de la casa, "
+      "guardar y salir, o abandonar la partida.",
+      "Metti in pausa per cambiare le opzioni (volume, musica, dadi), leggere l'aiuto o le regole della casa, "
+      "salvare e uscire, o abbandonare la partita.",
+      "一時停止すると、オプション（音量、音楽、サイコロ）の変更、ヘルプやハウスルールの確認、保存して終了、ゲームの放棄"
+      "ができます。",
+      "게임을 일시 정지하면 옵션(음량, 음악, 주사위)을 바꾸거나, 도움말이나 하우스 규칙을 보거나, 저장하고 나가거나, "
+      "게임을 포기할 수 있습니다.",
+      "暂停游戏可以更改选项（音量、音乐、骰子），查看帮助或自定义规则，保存并退出，或放弃游戏。"}},
     {"A saved game can be resumed from the main menu.",
      {"Une partie sauvegardée peut être reprise depuis le menu principal.",
       "Ein gespeichertes Spiel lässt sich im Hauptmenü fortsetzen.",

@@ -200,8 +200,9 @@ RulesPackDescription defaultRulesPack() {
         "Land on an unowned square to buy it or put it up for auction.",
         "Own every square of a colour group to build; build evenly, one house at a time.",
         "With cheats on, each player may once get a free house, halve one rent and choose one roll.",
-        "Cheats are set in the house rules before the game starts.",
-        "Pause the game to change the sound, music and speed, to save or to leave.",
+        "Cheats are switched on or off on the Game Setup screen, under Cheats, before the game starts.",
+        "Pause the game to change the options (volumes, music, dice), read the help or the house rules, save and "
+        "leave, or abandon the game.",
         "A saved game can be resumed from the main menu.",
         "Play with friends on the same local network: one device hosts, the others join.",
         "Each device plays its own seats; the host runs the computer players.",

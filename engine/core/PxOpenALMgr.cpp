@@ -170,7 +170,7 @@ PxOpenALError PxOpenALMgr::playSound(long id, PxAudioFXClass, long, float, const
     PxAudioBackend::Voice* voice = audio.createVoice();
     SoundBank::gVoiceBank[id] = voice;
     SoundBank::gVoiceHandles[id] = 0.0f;
-    audio.setVolume(voice, id >= SoundBank::kFirstMusicSlot ? m_fMusicVolume : m_fMasterVolume);
+    audio.setVolume(voice, m_fMasterVolume);  // the volume argument is not used
     Qel::Audio::SoundData* sound = SoundBank::GetSoundFromBank(static_cast<int>(id));
     if (sound && sound->mpData) {
         SoundBank::gVoiceHandles[id] = audio.play(voice, sound);

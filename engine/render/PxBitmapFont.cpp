@@ -1,6 +1,7 @@
 #include "engine/render/PxBitmapFont.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -17,6 +18,15 @@ namespace {
 
 constexpr unsigned long kHeaderSize = 11;
 constexpr unsigned long kRecordSize = 12;
+
+// A wide glyph's code and the position of its record in the file, sorted by code while the table is built.
+struct unicodeMapping {
+    uint16_t code;
+    unsigned position;
+    static int compareFunc(const void* a, const void* b) {
+        return int(static_cast<const unicodeMapping*>(a)->code) - int(static_cast<const unicodeMapping*>(b)->code);
+    }
+};
 
 uint16_t load16(const unsigned char* p, bool little) {
     return little ? Qel::IO::LoadU16(p) : static_cast<uint16_t>((p[0] << 8) | p[1]);
@@ -86,24 +96,24 @@ bool PxBitmapFont::initData(const unsigned char* data, unsigned long size) {
         m_pSmall = new GlyphInfo[m_uiSmallCount];
         std::memset(static_cast<void*>(m_pSmall), 0xFF, sizeof(GlyphInfo) * m_uiSmallCount);
     }
-    std::vector<std::pair<uint16_t, unsigned>> wide;
+    std::vector<unicodeMapping> wide;
     for (unsigned k = 0; k < count; ++k) {
         const uint16_t code = m_pCodes[k];
         if (code >= 256) {
-            wide.emplace_back(code, k);
+            wide.push_back(unicodeMapping{code, k});
             continue;
         }
         if (code < m_uiFirstCode || code > smallLast) continue;
         m_pSmall[code - m_uiFirstCode] = readRecord(records + kRecordSize * k, little);
     }
     if (!wide.empty()) {
-        std::stable_sort(wide.begin(), wide.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::qsort(wide.data(), wide.size(), sizeof(unicodeMapping), unicodeMapping::compareFunc);
         m_uiWideCount = static_cast<uint32_t>(wide.size());
         m_pWide = new GlyphInfo[m_uiWideCount];
         m_pWideCodes = new uint16_t[m_uiWideCount];
         for (uint32_t i = 0; i < m_uiWideCount; ++i) {
-            m_pWideCodes[i] = wide[i].first;
-            m_pWide[i] = readRecord(records + kRecordSize * wide[i].second, little);
+            m_pWideCodes[i] = wide[i].code;
+            m_pWide[i] = readRecord(records + kRecordSize * wide[i].position, little);
         }
     }
     return true;

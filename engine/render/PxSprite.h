@@ -122,6 +122,9 @@ public:
     void paintIntoRenderBatch(PxGraphics* g, short x, short y, PxRenderBatch* batch);
     void paintCentered(PxGraphics* g, short x, short y);
     void paintOp(PxGraphics* g, short x, short y, uint32_t op);
+    // Selects animation a and paints with the frame form, the frame being t as a byte, when t is not 0; then
+    // the same for animation b with 1 - t when t is not 1. Nothing in the game calls it.
+    void paintCrossfade(PxGraphics* g, short x, short y, uint8_t a, uint8_t b, float t);
     // Computes the clipped source and placement of the current image without drawing, and hands them over.
     using PaintCallback = void (*)(PxTexture* image, PxRect* source, int x, int y, int dx, int dy, unsigned long flags,
                                    void* data);

@@ -92,6 +92,25 @@ void PxSprite::paintOp(PxGraphics* g, short x, short y, uint32_t op) {
     m_uiRenderFlags = saved;
 }
 
+namespace {
+// A weight as the frame byte the frame form takes: truncated, kept within a byte (a value outside would be
+// undefined as a conversion).
+uint8_t weightAsFrame(float t) {
+    return t >= 255.0f ? 255 : t > 0.0f ? static_cast<uint8_t>(t) : 0;
+}
+}  // namespace
+
+void PxSprite::paintCrossfade(PxGraphics* g, short x, short y, uint8_t a, uint8_t b, float t) {
+    if (t != 0.0f) {
+        setAnimation(a, 0);
+        paint(g, x, y, weightAsFrame(t));
+    }
+    if (t != 1.0f) {
+        setAnimation(b, 0);
+        paint(g, x, y, weightAsFrame(1.0f - t));
+    }
+}
+
 void PxSprite::paint(PaintCallback callback, short x, short y, const PxRect& clip, void* data) {
     if (!callback || isHiddenNow()) return;
     PxRect source, placed;

@@ -268,6 +268,20 @@ void PxCamera::makeActive() {
     }
 }
 
+void PxCamera::screenFrame(float& w, float& h) const {
+    // A camera that follows the device turns the native frame with it. One that ignores orientation changes keeps
+    // orientation 2 and is drawn into the screen as it stands: the native frame where the display was turned back
+    // to it for a table-top game, the display's own landscape frame where it cannot turn; screen points are then
+    // in that frame, whatever the device's orientation.
+    if (ignoresOrientationChanges()) {
+        w = static_cast<float>(PxDeviceInfo::getScreenWidth());
+        h = static_cast<float>(PxDeviceInfo::getScreenHeight());
+    } else {
+        w = static_cast<float>(PxDeviceInfo::getNativeScreenWidth());
+        h = static_cast<float>(PxDeviceInfo::getNativeScreenHeight());
+    }
+}
+
 bool PxCamera::getPointOnScreenFromPosition(const PxVector3& p, float& x, float& y) const {
     PxVector4 c, t;
     c.multiplyPoint(m_mView, p);
@@ -278,8 +292,8 @@ bool PxCamera::getPointOnScreenFromPosition(const PxVector3& p, float& x, float&
     t.multiply(m_mProjection, c);
     const float nx = t.x / t.w, ny = t.y / t.w, nz = t.z / t.w;
     const bool inside = nx >= -1 && nx <= 1 && ny >= -1 && ny <= 1 && nz >= -1 && nz <= 1;
-    float w = static_cast<float>(PxDeviceInfo::getNativeScreenWidth());
-    float h = static_cast<float>(PxDeviceInfo::getNativeScreenHeight());
+    float w, h;
+    screenFrame(w, h);
     PxVector3 toPoint;
     toPoint.subtract(getWorldPosition(), p);
     if (PxVector3::dotProduct(toPoint, m_vForward) > 0) {
@@ -312,8 +326,8 @@ bool PxCamera::getPointOnScreenFromPosition(const PxVector3& p, long& x, long& y
 }
 
 bool PxCamera::getRayFromScreenPoint(float sx, float sy, PxVector3& origin, PxVector3& direction) const {
-    const float w = static_cast<float>(PxDeviceInfo::getNativeScreenWidth());
-    const float h = static_cast<float>(PxDeviceInfo::getNativeScreenHeight());
+    float w, h;
+    screenFrame(w, h);
     const bool landscape = m_eOrientation == OrientationLandscape || m_eOrientation == OrientationLandscapeReversed;
     float u, v;
     if (ignoresOrientationChanges() || !landscape) {

@@ -107,6 +107,8 @@ public:
     void getBillboardMatrix(PxMatrix44& out) const;
 
 private:
+    // The width and height of the screen frame that screen points are given in (see the definition).
+    void screenFrame(float& w, float& h) const;
     void resetFrustrumPoints();
     void updateViewingFrustrum();
     // Where the camera stands: the parent's world transform applied to the local position.

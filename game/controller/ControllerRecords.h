@@ -1,8 +1,8 @@
 #pragma once
-// The parameter records of the UI events the controller posts that carry objects of the layers below it: board
-// positions (the engine's vectors), the rules' dice statistics, UI toolkit strings and the save-slot manager's
-// metadata. Ownership is as for the plain records (game/events/UIEventRecords.h): a posted record belongs to
-// its receiver, and where a record says so, the strings and arrays it holds go with it.
+// The parameter records of the UI events that carry objects of the layers below the controller: board positions
+// (the engine's vectors), the rules' dice statistics, UI toolkit strings and geometry, and the save-slot manager's
+// metadata. Who frees each is its event's row in game/events/EventRecords.h; where a record says so, the strings
+// and arrays it holds go with it.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "game/events/UIEventRecords.h"
 #include "game/rules/DiceStats.h"
 #include "game/saves/SaveGameMgr.h"
+#include "uikit/foundation/CGGeometry.h"
 #include "uikit/foundation/dString.h"
 
 class EventHandler;
@@ -27,7 +28,8 @@ struct BuildInit {
     InsightWindowParam m_aInsight[4];
 };
 
-// Shows (10266) or moves (10268) the roll button at the dice's resting point, in normalised device coordinates.
+// Shows (kShowRollButton) or moves (kSetRollButtonPosition) the roll button at the dice's resting point, in
+// normalised device coordinates.
 struct EventHudShowRollButton {
     pellix::PxVector3 m_vPosition{0, 0, 0};
     uint8_t m_bAnimate = 0;
@@ -38,7 +40,7 @@ struct EventHudSetRollButtonPosition {
     uint8_t m_bAnimate = 0;
 };
 
-// The dice statistics screen (10157). The heat-map screen keeps the record while it shows; closed, it posts
+// The dice statistics screen (kShowHeatMap). The heat-map screen keeps the record while it shows; closed, it posts
 // m_iEvent with m_pEventData to m_pHandler and frees the record. The text travels in the record's own copy: the
 // controller's message buffer it was formatted in is rewritten by the next message long before the screen closes.
 struct HeatMapData {
@@ -106,7 +108,7 @@ struct CardImage {
     Kestrin::dString* m_pImageName = nullptr;
 };
 
-// The card faces of a rule pack (event 10259); the array is the record's.
+// The card faces of a rule pack (kCardImages); the array is the record's.
 struct CardImageInit {
     CardImageInit() = default;
     ~CardImageInit() { delete[] m_pImages; }
@@ -125,7 +127,7 @@ struct CardImageInit {
     CardImage* m_pImages = nullptr;
 };
 
-// The drawn card (event 10295): both texts are references of the record, released by its receiver with it.
+// The drawn card (kShowCard): both texts are references of the record, released by its receiver with it.
 struct CardShowData {
     CardShowData() = default;
     ~CardShowData() {
@@ -147,9 +149,68 @@ struct LobbyData_Bluetooth {
     Kestrin::dString* m_pHostName = nullptr;
 };
 
-// The save slots of one save type, as the load screen lists them (events 10165 and 10172). The metadata stay
-// the save-slot manager's.
+// The save slots of one save type, as the load screen lists them (kLoadGameShow and kLoadGameRefresh). The
+// metadata stay the save-slot manager's.
 struct SaveGameSlotData {
     int32_t m_iCount = 0;
     SaveGameMgr::MetaData* m_apSlots[20] = {};
+};
+
+// Where the tutorial's pointer goes: the control's kind and index as the tutorial asks, and the points the screen
+// manager finds for it. The tutorial screen keeps the record it is given.
+struct TutorialPointerAnimData {
+    static constexpr int kMaxPoints = 6;
+
+    int32_t m_iKind = 0;
+    int32_t m_iIndex = 0;
+    uint8_t m_bFlag = 0;
+    int32_t m_iPointCount = 0;
+    CGPoint m_aPoints[kMaxPoints] = {};
+    // The tutorial's own: its layout count when it asked (a rotation makes older records stale), the point the
+    // pointer is at or moving to, where it presses, and the points given unturned that it turns to its side.
+    int32_t m_iLayoutCount = 0;
+    int32_t m_iCurrentPoint = 0;
+    uint8_t m_abTouchAt[kMaxPoints] = {};
+    uint8_t m_abRotateAboutCentre[kMaxPoints] = {};
+};
+
+// A control the tutorial presses (or lets go) in place of the player.
+struct TutorialFakeTouch {
+    int32_t m_iKind = -1;
+    int32_t m_iStep = 0;
+    uint8_t m_bPressed = 0;
+};
+
+// The hosts a local-network search found; the names are the record's and go with it.
+struct LobbyData_WiFi {
+    static constexpr int kMaxHosts = 32;
+
+    LobbyData_WiFi() = default;
+    ~LobbyData_WiFi() {
+        // A count outside the table frees none: the slots beyond it were never filled.
+        const int count = m_iCount >= 0 && m_iCount <= kMaxHosts ? m_iCount : 0;
+        for (int i = 0; i < count; ++i)
+            if (m_apHosts[i]) m_apHosts[i]->release();
+    }
+    LobbyData_WiFi(const LobbyData_WiFi&) = delete;
+    LobbyData_WiFi& operator=(const LobbyData_WiFi&) = delete;
+
+    int32_t m_iCount = 0;  // entries of m_apHosts in use; outside 0..32 none is
+    Kestrin::dString* m_apHosts[kMaxHosts] = {};
+};
+
+// The help screen's request for one page of text: the event the page posts once it has closed, and its title
+// and text, each one reference of the record's, given back when the record goes.
+struct EventHelpAboutTextShow {
+    EventHelpAboutTextShow() = default;
+    ~EventHelpAboutTextShow() {
+        if (m_pTitle) m_pTitle->release();
+        if (m_pText) m_pText->release();
+    }
+    EventHelpAboutTextShow(const EventHelpAboutTextShow&) = delete;
+    EventHelpAboutTextShow& operator=(const EventHelpAboutTextShow&) = delete;
+
+    uint32_t m_closeEvent = 0;
+    Kestrin::dString* m_pTitle = nullptr;
+    Kestrin::dString* m_pText = nullptr;
 };

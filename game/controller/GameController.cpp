@@ -237,7 +237,7 @@ void GameController::moneyChangedHandsCB(void* listener, int16_t from, int16_t t
             self->formatText(kTextPassesGo, self->getPlayerName(g.getPlayer(to)), self->squareName(0),
                              self->m_moneyText);
             self->postLogLine(self->m_text, to);
-            self->_playSFX(SfxPassGo, 0);
+            self->_playSFX(SFX::SfxPassGo, 0);
             self->generateAndSendParticlesShow(2);
             self->showMoneyChangingHands(to, from, amount, false);
             break;
@@ -263,7 +263,7 @@ void GameController::moneyChangedHandsCB(void* listener, int16_t from, int16_t t
         case MoneyReasonAuction:
             break;
         default:
-            self->_playSFX(from == current ? SfxMoneyPaid : SfxMoneyReceived, 0);
+            self->_playSFX(from == current ? SFX::SfxMoneyPaid : SFX::SfxMoneyReceived, 0);
             break;
     }
     self->updateMoneyStacks(from, to);
@@ -319,7 +319,7 @@ void GameController::showMoneyChangingHands(int16_t to, int16_t from, long amoun
             record->m_iEffect = effect;
             record->m_sToPlayer = to;
             record->m_sFromPlayer = from;
-            postToScreens(ScreenEvents::kParticlesMoney, record);
+            postToScreens<ScreenEvents::kParticlesMoney>(record);
         }
     }
     const uint32_t text = to == current ? 0x5DA25FF4 : from == current ? 0x82FC0688 : 0;
@@ -327,8 +327,9 @@ void GameController::showMoneyChangingHands(int16_t to, int16_t from, long amoun
     char16_t format[256], line[32];
     m_utils->getString(text, format, 256);
     pellix::PxUString::_snprintf(line, 32, format, money);
-    postToScreens(to == current ? ScreenEvents::kFlyInPositive : ScreenEvents::kFlyInNegative,
-                  m_utils->getNSString(line));
+    postToScreens(
+        to == current ? ScreenEvents::kFlyInPositive : ScreenEvents::kFlyInNegative,
+        ScreenEvents::word<ScreenEvents::kFlyInPositive, ScreenEvents::kFlyInNegative>(m_utils->getNSString(line)));
 }
 
 bool GameController::showCardShares(int16_t from, int16_t to, int32_t total) {
@@ -346,7 +347,7 @@ bool GameController::showCardShares(int16_t from, int16_t to, int32_t total) {
         record->m_iEffect = 20;
         record->m_sFromPlayer = pays ? drawer : p;
         record->m_sToPlayer = pays ? p : drawer;
-        postToScreens(ScreenEvents::kParticlesMoney, record);
+        postToScreens<ScreenEvents::kParticlesMoney>(record);
         updateMoneyStacks(record->m_sFromPlayer, record->m_sToPlayer);
     }
     // The drawer's own text tells the whole sum.
@@ -434,7 +435,7 @@ void GameController::buildingsChangedCB(void* listener, int16_t player, int16_t 
         withCount(0x6F342AD4, d);
     }
     self->logText(true);
-    self->setSoundToPlay(SfxBuilding);
+    self->setSoundToPlay(SFX::SfxBuilding);
 }
 
 void GameController::itemTradedCB(void* listener, int16_t from, int16_t to, int16_t item, int32_t amount) {
@@ -527,7 +528,7 @@ void GameController::propertyChangedHandsCB(void* listener, int16_t square, int1
         if (self->m_state != StateAuctionNext) self->postToScreens(ScreenEvents::kShowDock, 0);
         self->m_buyOfferShown = 0;
     } else if (ownerIsPlayer) {
-        self->_playSFX(SfxPropertyMarker, 0);
+        self->_playSFX(SFX::SfxPropertyMarker, 0);
     }
 }
 
@@ -825,14 +826,14 @@ bool GameController::canShowRollButton() {
 void GameController::generateAndSendShowRollButton() {
     // Without a primary camera there is no screen point to put the button at.
     if (!m_scene || !m_scene->getPrimaryCamera()) return;
-    postToScreens(ScreenEvents::kShowRollButton, new EventHudShowRollButton());
+    postToScreens<ScreenEvents::kShowRollButton>(new EventHudShowRollButton());
 }
 
 void GameController::generateAndSendSetRollButtonPosition(uint8_t animate) {
     if (!m_scene || !m_scene->getPrimaryCamera()) return;
     auto* record = new EventHudSetRollButtonPosition();
     record->m_bAnimate = animate;
-    postToScreens(ScreenEvents::kSetRollButtonPosition, record);
+    postToScreens<ScreenEvents::kSetRollButtonPosition>(record);
 }
 
 void GameController::showStartingPlayerDialog() {
@@ -960,14 +961,14 @@ void GameController::generateAndSendEventSetPlayers() {
         record->m_aTokens[i] = static_cast<int32_t>(m_game.getPlayer(i)->getPieceID());
         record->m_aOrientations[i] = m_game.getPlayer(i)->getScreenOrientation();
     }
-    postToScreens(ScreenEvents::kSetPlayers, record);
+    postToScreens<ScreenEvents::kSetPlayers>(record);
 }
 
 void GameController::generateAndSendEventSetPlayerMoney(long player) {
     auto* record = new EventSetPlayerMoney();
     record->m_iPlayer = static_cast<int32_t>(player);
     record->m_iMoney = m_game.getPlayer(static_cast<int16_t>(player))->getMoney();
-    postToScreens(ScreenEvents::kSetPlayerMoney, record);
+    postToScreens<ScreenEvents::kSetPlayerMoney>(record);
 }
 
 void GameController::generateAndSendShowCard(long card) {
@@ -979,7 +980,7 @@ void GameController::generateAndSendShowCard(long card) {
     record->m_pDeckTitle = m_utils->getNSString(m_game.getStringForDeck(deck, 0));
     record->m_pCardText = m_utils->getNSString(m_game.getStringForCard(deck, k));
     record->m_iImage = static_cast<int32_t>(m_game.getImageForCard(deck, k));
-    postToScreens(ScreenEvents::kShowCard, record);
+    postToScreens<ScreenEvents::kShowCard>(record);
 }
 
 void GameController::logCardDrawn(long card) {
@@ -1020,12 +1021,12 @@ void GameController::generateAndSendShowHeatmap() {
     record->m_pHandler = m_screens->getEventQueue();
     // The record keeps its own copy: m_text is rewritten by the next message while the heat map still shows.
     record->setText(m_text);
-    postToScreens(ScreenEvents::kShowHeatMap, record);
+    postToScreens<ScreenEvents::kShowHeatMap>(record);
 }
 
 void GameController::generateAndSendShowMoregames() {
     formatText(0x92B78F07, getPlayerName(m_game.getCurrentPlayer()));
-    postToScreens(ScreenEvents::kShowMoregames, m_text);
+    postToScreens<ScreenEvents::kShowMoregames>(m_text);
 }
 
 void GameController::updateAllPlayersHUDJailStatus() {
@@ -1044,7 +1045,7 @@ void GameController::showPurchaseDialog() {
     record->m_iPrice = m_game.getPropertyCost(square);
     record->m_bShortMoney = usesMK() ? 1 : 0;
     record->m_pDeedImage = m_game.getPropertyCardPngName(static_cast<uint16_t>(square));
-    postToScreens(ScreenEvents::kPurchaseShow, record);
+    postToScreens<ScreenEvents::kPurchaseShow>(record);
 }
 
 bool GameController::manageDialogFree() const {
@@ -1065,8 +1066,8 @@ void GameController::setCurrentManagePropSel(int16_t square) {
     m_managePropSel = square;
 }
 
-int GameController::onTouchManage(int id, int16_t square) {
-    if (id == TouchNothing && square < 0) return 1;
+GameController::ManageTouch GameController::onTouchManage(int id, int16_t square) {
+    if (id == TouchNothing && square < 0) return ManageTouch::Taken;
     postToScreens(ScreenEvents::kHideManageTip);
     NetGame& g = m_game;
     if (square >= 0) {
@@ -1075,10 +1076,10 @@ int GameController::onTouchManage(int id, int16_t square) {
         const bool inGroup = g.getPropertyGroupID(square) == selected ||
                              ((selected == 3 || selected == 6) && (square == 12 || square == 28));
         if (!(m_flags & FlagManageBusy) && inGroup) showManageDialog(static_cast<uint16_t>(square));
-        return 1;
+        return ManageTouch::Taken;
     }
     if (id == TouchApplyBuildings) {
-        if (m_flags & FlagManageBusy) return 1;
+        if (m_flags & FlagManageBusy) return ManageTouch::Taken;
         m_flags |= FlagManageBusy;
         Player* builder = g.getBuildingPlayer();
         const bool cheat = builder && builder->isCheatAvailable(Player::CheatFreeHouse) && g.canUseBuildCheat();
@@ -1094,9 +1095,9 @@ int GameController::onTouchManage(int id, int16_t square) {
         d.m_aiEvents[DialogInit::SlotOk] = ControllerEvents::kEventBuildingsAnimatingRelay;
         d.m_aiEvents[DialogInit::SlotOkClosed] = ControllerEvents::kEventBuildCommitFree;
         m_screens->queueDialog(d, 0);
-        return 1;
+        return ManageTouch::Taken;
     }
-    return -6;
+    return ManageTouch::NotManages;
 }
 
 void GameController::showManageDialog(uint16_t square) {
@@ -1136,7 +1137,7 @@ void GameController::showManageDialog(uint16_t square) {
         }
     }
     generateAndSendEventSetDockIcons(0);
-    postToScreens(ScreenEvents::kManageInit, init);
+    postToScreens<ScreenEvents::kManageInit>(init);
     if (owner == g.getCurrentPlayerID()) showTutorial(TutManageOwnSquare);
 }
 
@@ -1200,7 +1201,7 @@ void GameController::handleBuildInfo() {
         q = g.findNextPropertyOfGroup(group, q);
     }
     if (!build) init->m_iPropertyCount = 0;
-    postToScreens(ScreenEvents::kBuildInit, init);
+    postToScreens<ScreenEvents::kBuildInit>(init);
     if (build && !(m_flags & FlagManageHidden)) postToScreens(ScreenEvents::kShowBuildButtons);
     if (m_flags & FlagManageHidden) postToScreens(ScreenEvents::kShowInsight);
     updateHouseInfo();
@@ -1240,7 +1241,7 @@ void GameController::updateHouseInfo() {
         info->m_iHotelsInBank = 12;
     }
     info->m_iBuildCost = g.getTotalBuildingCost();
-    postToScreens(ScreenEvents::kHouseInfo, info);
+    postToScreens<ScreenEvents::kHouseInfo>(info);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1268,7 +1269,7 @@ void GameController::playerApprovesPayingBail() {
     Player* p = m_game.getCurrentPlayer();
     p->payToGetOutOfJail(0);
     m_board->setJailBarsState(IBoardManager::JailBarsDestroy, 0);
-    _playSFX(SfxJailBars, 0);
+    _playSFX(SFX::SfxJailBars, 0);
     formatText(0xDF8CFEF7, getPlayerName(p));
     logText(false);
 }
@@ -1288,7 +1289,7 @@ void GameController::playerApprovesUsingJailCard() {
     p->useGetOutOfJailFreeCard(-1);
     m_board->dealCards();
     m_board->setJailBarsState(IBoardManager::JailBarsDestroy, 0);
-    _playSFX(SfxJailBars, 0);
+    _playSFX(SFX::SfxJailBars, 0);
     formatText(0xF3EF4F72, getPlayerName(p));
     logText(false);
     enableDockIconsFromGameState();

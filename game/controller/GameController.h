@@ -19,6 +19,8 @@
 #include "game/controller/GameState.h"
 #include "game/controller/IControllerListener.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
+#include "game/events/SoundEffects.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
 #include "game/saves/SaveGameMgr.h"
@@ -135,7 +137,7 @@ public:
     void diceSettled(int16_t first, int16_t second) override;
     void tokenPassedGo(int16_t player) override;
     void tokenAttached(int16_t player, IToken* token) override;
-    void playBoardSound(int32_t sound) override { _playSFX(static_cast<SFX>(sound), 0); }
+    void playBoardSound(SFX sound) override { _playSFX(sound, 0); }
 
     // Sees every event the controller answers, as handleEvent starts on it (tools and tests); null removes it.
     using AnswerObserver = void (*)(void* context, uint32_t id, intptr_t param);
@@ -160,6 +162,7 @@ public:
     NetGame* getNetGame() { return &m_game; }
     const Game& game() const override { return m_game; }
     bool isNetGame() const override { return m_game.isNetGame(); }
+    bool takesSquareTaps() const override;
     IBoardManager* getBoard() { return m_board; }
     IScreenManager* getScreens() const override { return m_screens; }
     void* getScene() const;
@@ -238,9 +241,10 @@ public:
     void openManageAtFirstSquare();
     void updateHouseInfo();
     bool canManagePlayerBuild();
-    // A touch in the manage view, on a square (object TouchNothing) or an object (square -1): -6 when it is not
-    // the manage view's.
-    int onTouchManage(int object, int16_t square);
+    // A touch in the manage view, on a square (object TouchNothing) or an object (square -1): taken, or not the
+    // manage view's.
+    enum class ManageTouch : int32_t { Taken = 1, NotManages = -6 };
+    ManageTouch onTouchManage(int object, int16_t square);
     void showManageDialog(uint16_t square);
     void setCurrentManagePropSel(int16_t square) override;
     bool usesMK() const { return s_MK != 0; }
@@ -268,7 +272,7 @@ public:
     void updateTradeFromUI(const TradeData* offer);
     int updateTrade(float dt);
     int handleEventTrade(uint32_t id, intptr_t param);
-    // Asks the screens to close the trade screen; its answer (10257) completes the exit.
+    // Asks the screens to close the trade screen; its answer (kEventTradeClosed) completes the exit.
     void exitTrade();
     void exitTradeComplete();
     // Moves the auction to another step: the auction screen and the dock are refreshed; a call with the current
@@ -290,6 +294,8 @@ public:
     bool setupAuctionTutorial();
     bool lastTutorialHidesDock() const;
     int32_t getLastTutorial() const { return m_lastTutorial; }
+    // The jail and money tutorials close once the player on turn is no longer in the state they speak of.
+    void closeTutorialPastItsMoment();
 
     // --- sounds ---
     // The hook the board, the dice and the screens play sounds through (the controller as context); force 1
@@ -307,7 +313,7 @@ public:
     // --- rule packs ---
     // Loads a rule pack: its header, the board's section and the rule set. A pack that is missing or refused
     // changes nothing but the statistics (those of the id are loaded first) and answers false. The screens hear
-    // 10203 either way.
+    // kRuleSetLoaded either way.
     bool loadRuleSet(unsigned long contentId);
     void setSelectedRuleSet(unsigned long contentId);
     // Makes the first UI pack of the selected pack's content set the active UI; a set without one changes nothing.
@@ -387,8 +393,8 @@ public:
     };
     static void setPlatformServices(PlatformServices* services) { s_platform = services; }
     static PlatformServices* getPlatformServices() { return s_platform; }
-    // The pack's file of a legal page (10133 licence, 10134 privacy, 10135 terms) for a language code, below the
-    // content's folder; null for a language that has none.
+    // The pack's file of a legal page (kEventShowLicence, kEventShowPrivacy, kEventShowTerms) for a language code,
+    // below the content's folder; null for a language that has none.
     static const char* legalPageFile(uint32_t event, uint32_t language);
     // The file address of that page in a content folder (absolute); empty when there is none.
     static std::string legalPageAddress(uint32_t event, uint32_t language, const char* folder);
@@ -447,7 +453,7 @@ public:
     bool playRentAnimation(int16_t square);
     void playMoneyAnimation(int16_t playerA, unsigned long effectA, int16_t playerB, unsigned long effectB);
     // The last sound effect asked for (the sounds themselves are silent here), or SfxNone.
-    int32_t lastSoundPlayed() const { return m_lastSoundPlayed; }
+    SFX lastSoundPlayed() const { return m_lastSoundPlayed; }
 
     // A player's name: the network name in a network game, else the string of the player's name id.
     const char16_t* getPlayerName(Player* player);
@@ -586,7 +592,7 @@ private:
     uint8_t m_initialised = 0;
     int32_t m_pendingDockIconUpdates = 0;
     pellix::PxDictionary* m_strings = nullptr;  // borrowed from the resource manager
-    int32_t m_soundToPlay = SfxNone;
+    SFX m_soundToPlay = SFX::SfxNone;
     uint8_t m_musicPlaying = 0;
     float m_runTime = 0;
     float m_lastFrameTime = 0;
@@ -654,11 +660,12 @@ private:
     HouseRulesData m_networkHouseRules;
     uint8_t m_rollButtonShown = 0;
 
-    // Posts an event to the screen manager's queue; the record, if any, becomes the screen manager's.
+    // Posts an event to the screen manager's queue, with a value or nothing.
     void postToScreens(uint32_t id, intptr_t param = 0);
-    template <typename T>
-    void postToScreens(uint32_t id, T* record) {
-        postToScreens(id, reinterpret_cast<intptr_t>(record));
+    // Posts an event with its record (the event's row in game/events/EventRecords.h says who frees it).
+    template <uint32_t Id>
+    void postToScreens(typename ScreenEvents::Record<Id>::Pointer record) {
+        postToScreens(Id, ScreenEvents::word<Id>(record));
     }
     void leaveNetworkPlay();
     void recordPeerVersion(uint32_t connection, uint32_t oldest, uint32_t version);
@@ -717,6 +724,7 @@ private:
     void unmortgageShownSquare();
     void answerRent(uint32_t id, intptr_t param);
     void doAIAction(int32_t action, long value);
+    void answerOfferFromAnotherDevice();
     void colourGroupScan();
     bool isLocalHuman(Player* player);
     bool answerFrontEnd(uint32_t id, intptr_t param);
@@ -724,18 +732,17 @@ private:
     void seatsOfSavedGame(GameSetupData& setup);
     void seatsOfNewGame(GameSetupData& setup, const uint32_t* tokens, unsigned long count, bool tabletop);
     void networkPartOfSetup(GameSetupData& setup, bool continuing);
-    // The tokens of a set-up as this device can show them: each active seat's wanted token (m_iTokenActual) into
-    // m_iToken, or, with classicOnly, each seat's into m_iTokenZerirad among the classic set's tokens.
-    void adjustSetupTokens(GameSetupData& setup, bool classicOnly);
     bool applyRulePack(const uint8_t* data, size_t size, const char* folder);
     void queueLoadMessage(uint32_t message);
+    // True for a loadable slot; otherwise the message that says why it cannot be loaded is queued.
+    bool loadable(SaveGameMgr::LoadCheck check);
     bool afterFailedLoad(uint32_t previousRuleSet);
     bool runTaken(TutorialInit& request, int32_t tutorial);
 
     static PlatformServices* s_platform;
 
     bool m_persistence = true;
-    int32_t m_lastSoundPlayed = SfxNone;
+    SFX m_lastSoundPlayed = SFX::SfxNone;
     AnswerObserver m_answerObserver = nullptr;
     void* m_answerObserverContext = nullptr;
     PostObserver m_postObserver = nullptr;

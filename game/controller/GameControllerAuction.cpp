@@ -59,7 +59,7 @@ void GameController::refreshAuctionUI() {
         record->m_iLeaderToken = static_cast<int32_t>(g.getPlayer(m_auctionLeader)->getPieceID());
     for (int16_t i = 0; i < g.getNumberOfPlayers() && i < kMaxPlayers; ++i)
         record->m_aMoney[i] = g.getPlayer(i)->getMoney();
-    postToScreens(ScreenEvents::kAuctionRefresh, record);
+    postToScreens<ScreenEvents::kAuctionRefresh>(record);
 }
 
 void GameController::queueAuctionMessage(uint32_t message) {
@@ -94,7 +94,7 @@ int GameController::handleEventAuction(uint32_t id, intptr_t param) {
             }
             init->m_iPrice = g.getPropertyCost(square);
             init->m_iSquare = square;
-            postToScreens(ScreenEvents::kAuctionShow, init);
+            postToScreens<ScreenEvents::kAuctionShow>(init);
             break;
         }
         case ControllerEvents::kEventAuctionPassQuestion:
@@ -352,8 +352,8 @@ void GameController::auctionClose() {
     const bool eliminated = cur->isEliminatedFromGame();
     if (eliminated && g.findNextPropertyForAuction(0) != -1) {
         postToScreens(ScreenEvents::kAuctionOfferNext);
-        // The offer is made once: the auction waits for the screen's answer (10229) instead of closing again,
-        // and offering again, every frame until it comes.
+        // The offer is made once: the auction waits for the screen's answer (kEventAuctionNextSquare) instead of
+        // closing again, and offering again, every frame until it comes.
         m_auctionState = AuctionWaitForNextSquare;
         return;
     }

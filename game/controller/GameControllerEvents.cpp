@@ -56,7 +56,7 @@ bool GameController::answerGameFlow(uint32_t id, intptr_t param) {
             break;
 
         case kEventStartGame: {
-            auto* setup = reinterpret_cast<GameSetupData*>(param);
+            auto* setup = take<kEventStartGame>(param);
             if (!setup) break;
             if (setup->m_Wireless.m_bNetworked && m_state == StateMainMenu) break;
             if (!g.isNetGame() && m_saveGameMgr) m_saveGameMgr->startNewGame();
@@ -89,7 +89,7 @@ bool GameController::answerGameFlow(uint32_t id, intptr_t param) {
             break;
         case kEventTutorialGroupClosed:
             clearHighlights();
-            delete reinterpret_cast<TutorialGroupFocus*>(param);
+            delete take<kEventTutorialGroupClosed>(param);
             break;
         case kEventIntroTutorialsOff:
         case kEventIntroTutorialsOn:
@@ -129,7 +129,7 @@ bool GameController::answerDock(uint32_t id, intptr_t param) {
                 auto* record = new int16_t[2];
                 record[0] = g.getCurrentPlayerID();
                 record[1] = g.getNextPlayerID();
-                postToScreens(ScreenEvents::kTurnChanged, record);
+                postToScreens<ScreenEvents::kTurnChanged>(record);
                 updateAllPlayersHUDJailStatus();
                 m_hudReady = 1;
             }
@@ -349,7 +349,7 @@ bool GameController::answerTutorialsAndHud(uint32_t id, intptr_t param) {
             postToScreens(ScreenEvents::kTutorialPointer, param);
             break;
         case kEventTutorialFocusGroup: {
-            const auto* focus = reinterpret_cast<const TutorialGroupFocus*>(param);
+            const auto* focus = take<kEventTutorialFocusGroup>(param);
             if (!focus) break;
             for (int16_t s = 0; s < kNumSquares; ++s) {
                 if (s == focus->m_iSquare)
@@ -487,7 +487,7 @@ bool GameController::answerManage(uint32_t id, intptr_t param) {
             m_board->backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
             g.initBuilding(m_activeManagePlayer);
             updateHouseInfo();
-            _playSFX(SfxBuilding, 0);
+            _playSFX(SFX::SfxBuilding, 0);
             break;
         case kEventBuildClearQuestion:
             if (!(m_flags & FlagManageBusy) && m_pendingManagePropChanges) {
@@ -529,7 +529,7 @@ bool GameController::answerManage(uint32_t id, intptr_t param) {
             postToScreens(ScreenEvents::kBuildingsAnimating);
             break;
         case kEventBuildChangeHouse:
-            changeHouse(reinterpret_cast<BuildParam*>(param));
+            changeHouse(take<kEventBuildChangeHouse>(param));
             break;
         case kEventMortgageToggle:
             mortgageQuestion();
@@ -559,7 +559,7 @@ void GameController::postChatPlayers(uint32_t id) {
         if (g.getPlayer(p)->getId() != me) record[k++] = g.getPlayer(p)->isHuman() ? 1 : 0;
     postToScreens(
         id == ControllerEvents::kEventDockChat ? ScreenEvents::kChatPlayers : ScreenEvents::kChatPlayersRefresh,
-        record);
+        ScreenEvents::word<ScreenEvents::kChatPlayers, ScreenEvents::kChatPlayersRefresh>(record));
 }
 
 void GameController::resume() {
@@ -757,8 +757,8 @@ void GameController::mortgageShownSquare() {
         m_board->backUpBuildings(selected, false);
         g.initBuilding(m_activeManagePlayer);
     }
-    postToScreens(ScreenEvents::kMortgageChanged, new uint8_t(1));
-    _playSFX(SfxMoneyReceived, 0);
+    postToScreens<ScreenEvents::kMortgageChanged>(new uint8_t(1));
+    _playSFX(SFX::SfxMoneyReceived, 0);
 }
 
 void GameController::unmortgageShownSquare() {
@@ -771,7 +771,7 @@ void GameController::unmortgageShownSquare() {
         g.initBuilding(m_activeManagePlayer);
     }
     m_board->spawnMarkerParticle(s);
-    postToScreens(ScreenEvents::kMortgageChanged, new uint8_t(0));
+    postToScreens<ScreenEvents::kMortgageChanged>(new uint8_t(0));
 }
 
 void GameController::answerRent(uint32_t id, intptr_t param) {
@@ -814,12 +814,12 @@ bool GameController::touchBegan(const pellix::PxTouchArgs& touch) {
         return false;
     m_flags |= FlagRollByTouch;
     setState(StateRollDice);
-    return dice->touchBegan(touch, diceCamera()) == 1;
+    return dice->touchBegan(touch, diceCamera()) == DiceTouch::Taken;
 }
 
 bool GameController::touchMoved(const pellix::PxTouchArgs& touch) {
     if (m_screens->isWindowScreenVisible() || !m_board->canDiceRoll(0)) return false;
-    return m_board->getDiceManager()->touchMoved(touch, diceCamera()) == 1;
+    return m_board->getDiceManager()->touchMoved(touch, diceCamera()) == DiceTouch::Taken;
 }
 
 bool GameController::touchEnded(const pellix::PxTouchArgs& touch) {
@@ -829,10 +829,10 @@ bool GameController::touchEnded(const pellix::PxTouchArgs& touch) {
     // the dice, it left them in the finger for good.
     if (!dice->holdsFinger() && (ui->isTutorialVisible() || ui->isWindowScreenVisible())) return false;
     switch (dice->touchEnded(touch, diceCamera())) {
-        case 1:
+        case DiceTouch::Taken:
             m_board->diceReleased();
             return true;
-        case 2:
+        case DiceTouch::GoneBack:
             // Too weak: back to the turn's idle state without its entry work (no autosave, no tutorials); the
             // buy offer is looked at again on the next frame.
             m_state = StateAwaitAction;
@@ -846,10 +846,17 @@ bool GameController::touchEnded(const pellix::PxTouchArgs& touch) {
 }
 
 void GameController::touchCancelled() {
-    if (m_board->getDiceManager()->touchCancelled() != 2) return;
+    if (m_board->getDiceManager()->touchCancelled() != DiceTouch::GoneBack) return;
     setState(StateAwaitAction);
     enableDockIconsFromGameState();
     m_board->cancelDice();
+}
+
+bool GameController::takesSquareTaps() const {
+    // A remote player's turn waits in the computer's action state: the player here may still look at squares.
+    const bool turnWaits = m_state == StateAwaitAction || m_state == StateHighlightProperty ||
+                           (m_state == StateAIAction && m_game.isNetGame());
+    return turnWaits && m_networkOverrideState != StateOverrideManage;
 }
 
 bool GameController::onTouch(int object) {
@@ -877,9 +884,9 @@ bool GameController::answerTouch(int id, int16_t square) {
     }
     if (m_utils->isNetworkOverriding() && m_networkOverrideState == StateOverrideManage) {
         m_utils->setOverrideCallIsValid(1);
-        const int handled = onTouchManage(id, square);
+        const ManageTouch handled = onTouchManage(id, square);
         m_utils->setOverrideCallIsValid(0);
-        if (handled != -6) return true;
+        if (handled != ManageTouch::NotManages) return true;
     }
     if (m_board->isAnimating()) return true;
     stateTouch(id, square);

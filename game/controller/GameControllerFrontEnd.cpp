@@ -92,7 +92,7 @@ bool GameController::showLegalPage(uint32_t event) {
 void GameController::buildSetup(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
     GameSetupRequestData request;
-    if (auto* asked = reinterpret_cast<GameSetupRequestData*>(param)) {
+    if (auto* asked = take<kEventNewGameSetup, kEventLearnersSetup>(param)) {
         request = *asked;
         delete asked;
     }
@@ -168,10 +168,11 @@ void GameController::buildSetup(uint32_t id, intptr_t param) {
     }
     // A continued game keeps the tokens it was saved with.
     if (!continuing) {
-        adjustSetupTokens(*setup, false);
-        adjustSetupTokens(*setup, true);
+        m_content->adjustTokensFromActualTokens(*setup, 0);
+        m_content->adjustTokensFromActualTokens(*setup, 1);
     }
-    postToScreens(id == kEventLearnersSetup ? ScreenEvents::kLearnersSetup : ScreenEvents::kNewGameSetup, setup);
+    postToScreens(id == kEventLearnersSetup ? ScreenEvents::kLearnersSetup : ScreenEvents::kNewGameSetup,
+                  ScreenEvents::word<ScreenEvents::kLearnersSetup, ScreenEvents::kNewGameSetup>(setup));
 }
 
 namespace {
@@ -279,20 +280,6 @@ void GameController::networkPartOfSetup(GameSetupData& setup, bool continuing) {
     copyOptionsName(host.m_aName, s_options.m_aName);
 }
 
-void GameController::adjustSetupTokens(GameSetupData& setup, bool classicOnly) {
-    uint32_t wanted[4] = {}, shown[4] = {};
-    PlayerSelectData* seats[4] = {};
-    unsigned long count = 0;
-    for (PlayerSelectData& s : setup.m_aPlayers) {
-        if (!classicOnly && !s.m_bActive) continue;
-        seats[count] = &s;
-        wanted[count++] = static_cast<uint32_t>(s.m_iTokenActual);
-    }
-    m_content->adjustTokensFromActualTokens(wanted, shown, count, classicOnly ? 1 : 0);
-    for (unsigned long k = 0; k < count; ++k)
-        (classicOnly ? seats[k]->m_iTokenZerirad : seats[k]->m_iToken) = static_cast<int32_t>(shown[k]);
-}
-
 bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
     IScreenManager* ui = m_screens;
@@ -301,7 +288,8 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
         auto* settings = new PlayGameSettings();
         settings->m_bResumable = m_saveGameMgr->isAGameResumable(type) ? 1 : 0;
         settings->m_bSavesPresent = m_saveGameMgr->saveGamesPresent(type) ? 1 : 0;
-        postToScreens(reply, settings);
+        postToScreens(reply, ScreenEvents::word<ScreenEvents::kPlayMenuState, ScreenEvents::kTabletopMenuState,
+                                                ScreenEvents::kTeacherMenuState>(settings));
     };
     auto question = [&](uint32_t title, uint32_t message, uint32_t positive, intptr_t data) {
         DialogInit d;
@@ -367,11 +355,11 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
             statsLoad(stats, static_cast<unsigned long>(param));
             Game::resetStats(stats);
             statsSave(stats, static_cast<unsigned long>(param));
-            postToScreens(ScreenEvents::kStatistics, stats);
+            postToScreens<ScreenEvents::kStatistics>(stats);
             return true;
         }
         case kEventStatisticsRequest:
-            postToScreens(ScreenEvents::kStatistics, g.getStatData());
+            postToScreens<ScreenEvents::kStatistics>(g.getStatData());
             return true;
 
         case kEventLoadSaveType:
@@ -403,7 +391,7 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
                                                                          : ScreenEvents::kLoadGameClosed);
             return true;
         case kEventLoadSlot: {
-            std::unique_ptr<LoadGameData> record(reinterpret_cast<LoadGameData*>(param));
+            auto record = own<kEventLoadSlot>(param);
             if (!record) return true;
             switch (record->m_cSaveType) {
                 case SaveGameMgr::SaveLocal:
@@ -466,7 +454,7 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
         case kEventHouseRulesRequest: {
             auto* rules = new HouseRulesData();
             readHouseRules(*rules);
-            postToScreens(ScreenEvents::kHouseRules, rules);
+            postToScreens<ScreenEvents::kHouseRules>(rules);
             return true;
         }
         default:

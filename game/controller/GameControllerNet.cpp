@@ -77,11 +77,13 @@ std::unique_ptr<SystemPacket> valuePacket(SystemNetCmd cmd, uint32_t value) {
     return systemPacket(cmd, b);
 }
 
+// A manager is asked for its own kind: another that reports the same connection type (a stand-in) is no
+// Wi-Fi or Bluetooth manager, and taking it for one would call into an object it is not.
 vNetworkMgr* wifi(INetMgr* m) {
-    return (m && m->getConnectionType() == ConnectionTypeWiFi) ? static_cast<vNetworkMgr*>(m) : nullptr;
+    return (m && m->getConnectionType() == ConnectionTypeWiFi) ? dynamic_cast<vNetworkMgr*>(m) : nullptr;
 }
 vBluetoothMgr* bluetooth(INetMgr* m) {
-    return (m && m->getConnectionType() == ConnectionTypeBluetooth) ? static_cast<vBluetoothMgr*>(m) : nullptr;
+    return (m && m->getConnectionType() == ConnectionTypeBluetooth) ? dynamic_cast<vBluetoothMgr*>(m) : nullptr;
 }
 
 }  // namespace
@@ -209,7 +211,7 @@ void GameController::bluetoothServerDiscoveryCB(int32_t kind, Kestrin::dString* 
     record->m_iChange = kind;
     record->m_pHostId = id;
     record->m_pHostName = name;
-    self->postToScreens(ScreenEvents::kBluetoothHosts, record);
+    self->postToScreens<ScreenEvents::kBluetoothHosts>(record);
 }
 
 void GameController::bluetoothServerDenyClient() {
@@ -424,6 +426,8 @@ int GameController::updateNetGame(float dt) {
             checkLobbyPackets();
             if (m_netMgr->getConnectionType() == ConnectionTypeWiFi) updateLastHostInfo();
             if (m_joinAnswerKind == 2) {
+                // Taken into the running game: the wait for the host is over.
+                if (vNetworkMgr* w = wifi(m_netMgr)) w->stopTimeoutTimer(vNetworkMgr::TimeOutWaitHost);
                 postToScreens(ScreenEvents::kHideDialog);
                 postToScreens(ScreenEvents::kGameJoined);
                 setState(StateResumeGame);
@@ -560,7 +564,7 @@ void GameController::handleJoinRequest(SystemPacket& p) {
         check->m_uiCommand = static_cast<uint32_t>(p.getCommand());
         check->m_bKnown = known ? 1 : 0;
         check->m_uiNetVersion = version;
-        postToScreens(ScreenEvents::kClientAvailability, check);
+        postToScreens<ScreenEvents::kClientAvailability>(check);
         return;
     }
     if (!g.isGameInProgres()) return;
@@ -862,9 +866,9 @@ void GameController::checkLobbyPackets() {
                     setup->m_Wireless.m_cMySlot = static_cast<uint8_t>(k);
             }
             if (bt && setup->m_Wireless.m_cMySlot == 255) setup->m_Wireless.m_cMySlot = 1;
-            adjustSetupTokens(*setup, false);
+            content->adjustTokensFromActualTokens(*setup, 0);
             setCurrentLevel(setup->m_uiEnvironment);
-            postToScreens(ScreenEvents::kLobbyUpdate, setup);
+            postToScreens<ScreenEvents::kLobbyUpdate>(setup);
         }
         return;
     }
@@ -878,7 +882,7 @@ void GameController::checkLobbyPackets() {
             auto* r = new GameSetupClientReadiness();
             r->m_uiConnection = p.getConnectionId();
             r->m_bReady = p.getReadiness() ? 1 : 0;
-            postToScreens(ScreenEvents::kLobbyClientReady, r);
+            postToScreens<ScreenEvents::kLobbyClientReady>(r);
             break;
         }
         case LobbyJoin: {
@@ -899,7 +903,7 @@ void GameController::checkLobbyPackets() {
                 join->m_pTokens = ids;
             }
             std::memcpy(join->m_aName, p.getClientName(), sizeof join->m_aName);
-            postToScreens(ScreenEvents::kLobbyClientJoin, join);
+            postToScreens<ScreenEvents::kLobbyClientJoin>(join);
             break;
         }
         default:
@@ -916,7 +920,7 @@ void GameController::checkHouseRulesPackets() {
     if (p.getCommand() != HouseRulesSet || m_game.isServer()) return;
     auto* rules = new HouseRulesPacketData(p.m_rules);
     rules->m_cSpare = 0;
-    postToScreens(ScreenEvents::kHouseRulesReceived, rules);
+    postToScreens<ScreenEvents::kHouseRulesReceived>(rules);
 }
 
 void GameController::checkChatPackets() {
@@ -947,8 +951,8 @@ void GameController::checkChatPackets() {
         line->m_sSender = static_cast<int16_t>(p.getSender());
         const int n = p.getMessageLen() < 255 ? p.getMessageLen() : 255;
         std::memcpy(line->m_aMessage, p.getMessage(), static_cast<size_t>(n) * sizeof(char16_t));
-        postToScreens(ScreenEvents::kChatLine, line);
-        _playSFX(SfxChatMessage, 0);
+        postToScreens<ScreenEvents::kChatLine>(line);
+        _playSFX(SFX::SfxChatMessage, 0);
     }
     if (g.isServer()) {
         const uint32_t me = vNetFuns::getMyNetId();
@@ -1078,7 +1082,7 @@ int GameController::answerNetSearch(uint32_t id, intptr_t param) {
             state->m_bCanReconnect = canReconnect() ? 1 : 0;
             state->m_bSavesPresent =
                 (m_saveGameMgr && m_saveGameMgr->saveGamesPresent(static_cast<SaveGameMgr::SaveGameTp>(1))) ? 1 : 0;
-            postToScreens(ScreenEvents::kLocalMenuState, state);
+            postToScreens<ScreenEvents::kLocalMenuState>(state);
             return 1;
         }
         case kEventBluetoothSavesRequest:
@@ -1114,7 +1118,7 @@ int GameController::answerNetSearch(uint32_t id, intptr_t param) {
             m_pendingJoinKind = 0;
             return 1;
         case kEventConnectToHost:
-            if (b) b->clientConnectToServer(reinterpret_cast<Kestrin::dString*>(param), 30.0f);
+            if (b) b->clientConnectToServer(take<kEventConnectToHost>(param), 30.0f);
             return 1;
         case kEventStopLocalBrowsing:
             if (w) w->stopNetBrowser();
@@ -1186,7 +1190,7 @@ int GameController::answerNetLobby(uint32_t id, intptr_t param) {
             if (m_netMgr) m_netMgr->stopTimeoutTimer(INetMgr::TimeOutWaitClient);
             return 1;
         case kEventSendLobbyUpdate:
-            sendLobbyUpdate(reinterpret_cast<const GameSetupData*>(param));
+            sendLobbyUpdate(take<kEventSendLobbyUpdate>(param));
             return 1;
         case kEventJoinLobbyAsClient:
             g.setNetGame(true);
@@ -1201,13 +1205,13 @@ int GameController::answerNetLobby(uint32_t id, intptr_t param) {
             setState(StateNetLobby);
             return 1;
         case kEventHouseRulesSendRequest:
-            postToScreens(ScreenEvents::kHouseRulesToFill, new HouseRulesTransmitData());
+            postToScreens<ScreenEvents::kHouseRulesToFill>(new HouseRulesTransmitData());
             return 1;
         case kEventHouseRulesChanged:
             if (g.isServer()) handleEventNet(kEventHouseRulesSendRequest, 0);
             return 1;
         case kEventSendHouseRules: {
-            std::unique_ptr<HouseRulesTransmitData> record(reinterpret_cast<HouseRulesTransmitData*>(param));
+            auto record = own<kEventSendHouseRules>(param);
             if (!m_netMgr || !record) return 1;
             HouseRulesPacket p(HouseRulesSet);
             p.m_rules = record->m_Rules;
@@ -1220,7 +1224,7 @@ int GameController::answerNetLobby(uint32_t id, intptr_t param) {
             return 1;
         }
         case kEventClientRoomAnswer: {
-            std::unique_ptr<GameSetupAvailabilityCheck> check(reinterpret_cast<GameSetupAvailabilityCheck*>(param));
+            auto check = own<kEventClientRoomAnswer>(param);
             if (!check || !w) return 1;
             const uint32_t c = check->m_uiConnection;
             if (check->m_uiCommand == SysVersion) {
@@ -1249,7 +1253,7 @@ int GameController::answerNetLobby(uint32_t id, intptr_t param) {
         }
         case kEventClientGameStart: {
             // The client's game came with the host's synchronisation: only the seats' versions are taken here.
-            const auto* setup = reinterpret_cast<const GameSetupData*>(param);
+            const auto* setup = take<kEventClientGameStart>(param);
             if (!setup || (setup->m_Wireless.m_bNetworked && m_state == StateMainMenu)) return 1;
             setCurrentLevel(setup->m_uiEnvironment);
             int16_t next = 0;
@@ -1291,7 +1295,7 @@ int GameController::answerNetSeats(uint32_t id, intptr_t param) {
             return 1;
         }
         case kEventBootRequest: {
-            std::unique_ptr<BootPlayerArg> request(reinterpret_cast<BootPlayerArg*>(param));
+            auto request = own<kEventBootRequest>(param);
             showBootDialog(request.get());
             return 1;
         }
@@ -1340,7 +1344,7 @@ int GameController::answerNetSeats(uint32_t id, intptr_t param) {
             adoptNetworkManager(nullptr);
             return 1;
         case kEventSendChat: {
-            std::unique_ptr<ChatPacket> line(reinterpret_cast<ChatPacket*>(param));
+            auto line = own<kEventSendChat>(param);
             if (m_netMgr && line) txNet(line.get(), 0, 0);
             return 1;
         }

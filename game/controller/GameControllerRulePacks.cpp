@@ -111,10 +111,10 @@ bool GameController::applyRulePack(const uint8_t* data, size_t size, const char*
     auto* houseRules = new uint32_t[7];
     houseRules[0] = header.version;
     for (int k = 0; k < 6; ++k) houseRules[1 + k] = header.houseRulesStringIDs[k];
-    postToScreens(ScreenEvents::kHouseRulesStrings, houseRules);
+    postToScreens<ScreenEvents::kHouseRulesStrings>(houseRules);
     auto* help = new uint32_t[18];
     for (int k = 0; k < 18; ++k) help[k] = header.helpStringIDs[k];
-    postToScreens(ScreenEvents::kHelpStrings, help);
+    postToScreens<ScreenEvents::kHelpStrings>(help);
 
     auto* cards = new CardImageInit();
     cards->m_uiCount = static_cast<uint32_t>(header.cardImages.size());
@@ -130,7 +130,7 @@ bool GameController::applyRulePack(const uint8_t* data, size_t size, const char*
         to.m_fTextWidth = from.textWidth;
         to.m_fTextHeight = from.textHeight;
     }
-    postToScreens(ScreenEvents::kCardImages, cards);
+    postToScreens<ScreenEvents::kCardImages>(cards);
 
     // The set-up screens offer the new rule set's house rules and constants.
     readHouseRules(m_defaultHouseRules);

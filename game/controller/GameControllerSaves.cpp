@@ -58,91 +58,67 @@ bool GameController::afterFailedLoad(uint32_t previousRuleSet) {
     return false;
 }
 
+bool GameController::loadable(SaveGameMgr::LoadCheck check) {
+    switch (check) {
+        case SaveGameMgr::LoadCheck::Loadable:
+            return true;
+        case SaveGameMgr::LoadCheck::Unreadable:
+            queueLoadMessage(kCannotLoad);
+            return false;
+        case SaveGameMgr::LoadCheck::ContentMissing:
+            queueLoadMessage(kContentMissing);
+            return false;
+    }
+    return false;
+}
+
 void GameController::loadLocalGame(long slot) {
     m_saveSlot = static_cast<int32_t>(slot);
-    if (!m_saveGameMgr) return;
-    switch (m_saveGameMgr->canLoad(slot)) {
-        case 0: {
-            const uint32_t previous = s_uiRuleSet;
-            if (!m_saveGameMgr->load(slot)) {
-                Qel::Log::Error("controller: saved game %ld could not be loaded", slot);
-                afterFailedLoad(previous);
-                return;
-            }
-            postToScreens(ScreenEvents::kGameLoaded);
-            break;
-        }
-        case 1:
-            queueLoadMessage(kCannotLoad);
-            break;
-        case 2:
-            queueLoadMessage(kContentMissing);
-            break;
-        default:
-            break;
+    if (!m_saveGameMgr || !loadable(m_saveGameMgr->canLoad(slot))) return;
+    const uint32_t previous = s_uiRuleSet;
+    if (!m_saveGameMgr->load(slot)) {
+        Qel::Log::Error("controller: saved game %ld could not be loaded", slot);
+        afterFailedLoad(previous);
+        return;
     }
+    postToScreens(ScreenEvents::kGameLoaded);
 }
 
 void GameController::loadWirelessGame(long slot) {
     m_saveSlot = static_cast<int32_t>(slot);
-    if (!m_saveGameMgr) return;
-    switch (m_saveGameMgr->canLoad(slot)) {
-        case 0: {
-            const uint32_t previous = s_uiRuleSet;
-            if (!m_saveGameMgr->load(slot)) {
-                afterFailedLoad(previous);
-                return;
-            }
-            m_game.setGameInProgress(false);
-            if (!isUIForRuleSetActive(s_uiRuleSet)) return;
-            m_game.setNetGame(true);
-            m_game.setServer(true);
-            // The devices join in the lobby, where the host's set-up seats them as saved.
-            startServer(s_uiRuleSet);
-            postToScreens(ScreenEvents::kNetworkGameLoaded);
-            setState(StateNetLobby);
-            break;
-        }
-        case 1:
-            queueLoadMessage(kCannotLoad);
-            break;
-        case 2:
-            queueLoadMessage(kContentMissing);
-            break;
-        default:
-            break;
+    if (!m_saveGameMgr || !loadable(m_saveGameMgr->canLoad(slot))) return;
+    const uint32_t previous = s_uiRuleSet;
+    if (!m_saveGameMgr->load(slot)) {
+        afterFailedLoad(previous);
+        return;
     }
+    m_game.setGameInProgress(false);
+    if (!isUIForRuleSetActive(s_uiRuleSet)) return;
+    m_game.setNetGame(true);
+    m_game.setServer(true);
+    // The devices join in the lobby, where the host's set-up seats them as saved.
+    startServer(s_uiRuleSet);
+    postToScreens(ScreenEvents::kNetworkGameLoaded);
+    setState(StateNetLobby);
 }
 
 void GameController::resumeAutosave() {
     if (!m_saveGameMgr) return;
     m_saveSlot = static_cast<int32_t>(m_saveGameMgr->getAutosaveId());
-    switch (m_saveGameMgr->canResume()) {
-        case 0: {
-            const uint32_t previous = s_uiRuleSet;
-            if (!m_saveGameMgr->resume()) {
-                afterFailedLoad(previous);
-                return;
-            }
-            DialogInit d;
-            d.m_iKind = DialogInit::KindBusy;
-            d.m_pTitle = tableText(m_strings, kBusyTitle);
-            d.m_pMessage = tableText(m_strings, kBusyMessage);
-            d.m_pHandler = this;
-            d.m_aiEvents[DialogInit::SlotShown] = ControllerEvents::kEventResumeLoadedGame;
-            m_screens->queueDialog(d, 0);
-            postToScreens(ScreenEvents::kMenusClose);
-            break;
-        }
-        case 1:
-            queueLoadMessage(kCannotLoad);
-            break;
-        case 2:
-            queueLoadMessage(kContentMissing);
-            break;
-        default:
-            break;
+    if (!loadable(m_saveGameMgr->canResume())) return;
+    const uint32_t previous = s_uiRuleSet;
+    if (!m_saveGameMgr->resume()) {
+        afterFailedLoad(previous);
+        return;
     }
+    DialogInit d;
+    d.m_iKind = DialogInit::KindBusy;
+    d.m_pTitle = tableText(m_strings, kBusyTitle);
+    d.m_pMessage = tableText(m_strings, kBusyMessage);
+    d.m_pHandler = this;
+    d.m_aiEvents[DialogInit::SlotShown] = ControllerEvents::kEventResumeLoadedGame;
+    m_screens->queueDialog(d, 0);
+    postToScreens(ScreenEvents::kMenusClose);
 }
 
 int GameController::generateSaveGameSlotData(SaveGameSlotData& record) {
@@ -157,13 +133,13 @@ int GameController::generateSaveGameSlotData(SaveGameSlotData& record) {
 void GameController::generateAndSendGameLoadShow() {
     auto* record = new SaveGameSlotData();
     generateSaveGameSlotData(*record);
-    postToScreens(ScreenEvents::kLoadGameShow, record);
+    postToScreens<ScreenEvents::kLoadGameShow>(record);
 }
 
 void GameController::generateAndSendGameLoadRefreshSlots() {
     auto* record = new SaveGameSlotData();
     generateSaveGameSlotData(*record);
-    postToScreens(ScreenEvents::kLoadGameRefresh, record);
+    postToScreens<ScreenEvents::kLoadGameRefresh>(record);
 }
 
 void GameController::addEventToLog(const char16_t* text, bool announce, long player) {
@@ -179,12 +155,12 @@ void GameController::postLogLine(const char16_t* text, long player) {
     auto* line = new EventLogParam();
     line->m_pText = m_utils->getNSString(text ? text : u"");
     line->m_iPlayer = static_cast<int32_t>(player == -1 ? m_game.getCurrentPlayerID() : player);
-    postToScreens(ScreenEvents::kEventLogLine, line);
+    postToScreens<ScreenEvents::kEventLogLine>(line);
 }
 
 void GameController::postFloatingText(const char16_t* text) {
     if (m_game.isNetGame() && isPaused()) return;
-    postToScreens(ScreenEvents::kFloatingText, m_utils->getNSString(text ? text : u""));
+    postToScreens<ScreenEvents::kFloatingText>(m_utils->getNSString(text ? text : u""));
 }
 
 long GameController::eventLogSaveToBuffer(char*) {

@@ -42,17 +42,18 @@ void GameController::_playSFX(SFX sound, unsigned char force) {
     m_lastSoundPlayed = sound;
     if (!force && m_game.isNetGame() && isPaused()) return;
     // A sound beyond the list would be read past the array: it is not played.
-    if (sound < 0 || sound >= s_soundEffectCount || !s_soundEffects) {
-        if (s_soundEffects) Qel::Log::Error("controller: sound %d is not in the effect list", sound);
+    const int32_t index = sfxIndex(sound);
+    if (index < 0 || index >= s_soundEffectCount || !s_soundEffects) {
+        if (s_soundEffects) Qel::Log::Error("controller: sound %d is not in the effect list", int(index));
         return;
     }
-    pellix::PxAudioEffectManager::getInstance().queueEffect(&s_soundEffects[sound], 0, false, false);
+    pellix::PxAudioEffectManager::getInstance().queueEffect(&s_soundEffects[index], 0, false, false);
 }
 
 bool GameController::updateSound() {
-    if (m_soundToPlay != SfxNone) {
-        _playSFX(static_cast<SFX>(m_soundToPlay), 0);
-        m_soundToPlay = SfxNone;
+    if (m_soundToPlay != SFX::SfxNone) {
+        _playSFX(m_soundToPlay, 0);
+        m_soundToPlay = SFX::SfxNone;
     }
     return true;
 }

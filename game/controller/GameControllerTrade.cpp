@@ -91,12 +91,12 @@ void GameController::initTradeUI(int byHuman) {
             e.m_iMoney = q->getMoney();
         }
         for (int16_t s = 0; s < kNumSquares; ++s) record->m_acOwners[s] = static_cast<int8_t>(g.getPropertyOwner(s));
-        postToScreens(ScreenEvents::kTradePartners, record);
+        postToScreens<ScreenEvents::kTradePartners>(record);
         return;
     }
     auto* record = new TradeData();
     fillTradeData(*record, byHuman ? 0 : 2);
-    postToScreens(ScreenEvents::kTradeShow, record);
+    postToScreens<ScreenEvents::kTradeShow>(record);
 }
 
 void GameController::refreshTradeUI() {
@@ -108,7 +108,7 @@ void GameController::refreshTradeUI() {
         mode = 1;
     auto* record = new TradeData();
     fillTradeData(*record, mode);
-    postToScreens(ScreenEvents::kTradeRefresh, record);
+    postToScreens<ScreenEvents::kTradeRefresh>(record);
 }
 
 void GameController::updateTradeFromUI(const TradeData* offer) {
@@ -204,7 +204,7 @@ void GameController::tradeAccept() {
     g.doTrade();
     if (g.getPlayer(m_tradeFirstPlayer)->isHuman() && g.getPlayer(m_tradeOpponent)->isHuman())
         preparePassPhoneDialog(m_tradeFirstPlayer);
-    postToScreens(ScreenEvents::kFlyInDoubles, m_utils->getNSString(0xCD61E656ul));
+    postToScreens<ScreenEvents::kFlyInDoubles>(m_utils->getNSString(0xCD61E656ul));
     exitTrade();
 }
 
@@ -286,17 +286,17 @@ int GameController::handleEventTrade(uint32_t id, intptr_t param) {
             record->m_cHouses = static_cast<uint8_t>(level > 0 ? level : 0);
             record->m_cHousesPerHotel = static_cast<uint8_t>(g.getNumberOfHousesForHotel());
             record->m_iPrice = g.getPropertyCost(s);
-            postToScreens(ScreenEvents::kTradeDeedShow, record);
+            postToScreens<ScreenEvents::kTradeDeedShow>(record);
             break;
         }
         case ControllerEvents::kEventTradePropose:
-            tradeProposeQuestion(reinterpret_cast<const TradeData*>(param));
+            tradeProposeQuestion(ControllerEvents::take<ControllerEvents::kEventTradePropose>(param));
             break;
         case ControllerEvents::kEventTradeRevert:
             refreshTradeUI();
             break;
         case ControllerEvents::kEventTradeOfferTaken:
-            updateTradeFromUI(reinterpret_cast<const TradeData*>(param));
+            updateTradeFromUI(ControllerEvents::take<ControllerEvents::kEventTradeOfferTaken>(param));
             tradeChangesHands();
             break;
         case ControllerEvents::kEventTradeChangeHands:

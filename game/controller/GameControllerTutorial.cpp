@@ -118,9 +118,13 @@ bool GameController::setupManageTutorial() {
     if (!g.areTutorialsEnabled() || m_screens->isTutorialVisible()) return false;
     TutorialInit run;
     run.m_iChained = -1;
-    runTaken(run, (m_flags & FlagManageHidden) ? TutManageHidden : TutManage);
+    const bool aside = (m_flags & FlagManageHidden) != 0;
+    runTaken(run, aside ? TutManageHidden : TutManage);
+    // Tutorial 16 is for the manage screen showing a colour group the player can build on: put aside for the
+    // odds, the screen shows the board and the insight windows, not the build buttons its pages point at, so it
+    // waits until the screen is back.
     const int16_t group = g.getPropertyGroupID(m_managePropSel);
-    if (group >= 1 && group <= 8 && g.doesPlayerOwnGroup(group, m_activeManagePlayer) &&
+    if (!aside && group >= 1 && group <= 8 && g.doesPlayerOwnGroup(group, m_activeManagePlayer) &&
         !g.isAnyOfGroupMortgaged(group))
         runTaken(run, TutManageCanBuild);
     return queueRun(m_screens, run, m_lastTutorial);
@@ -160,6 +164,34 @@ bool GameController::checkAndShowColorGroupTutorials() {
     if (tutorial < 0 || !showTutorial(tutorial)) return false;
     setState(StateTutorialWait);
     return true;
+}
+
+// The jail and money tutorials speak of the player on turn as he stood when they came: in jail, in debt, short of
+// money, and they point at the dock's controls for it. Once he is out of that state (a tap that reached the dock
+// while the pages came up threw or paid him out of jail, a sale paid his debt, or the turn went on) the pages would
+// tell of a jail or a debt that is no more, with the pointer on a dock that offers other things by now.
+void GameController::closeTutorialPastItsMoment() {
+    NetGame& g = m_game;
+    if (!g.areTutorialsEnabled() || !m_screens->isTutorialVisible()) return;
+    const Player* cur = g.getCurrentPlayer();
+    const bool human = cur && cur->isHuman();
+    const int32_t money = cur ? cur->getMoney() : 0;
+    bool holds;
+    switch (m_lastTutorial) {
+        case TutLowMoney:
+            holds = human && money >= 0 && money <= 100;
+            break;
+        case TutNegativeMoney:
+            holds = human && money < 0;
+            break;
+        case TutJailManyUnowned:
+        case TutJail:
+            holds = human && cur->isInJail();
+            break;
+        default:
+            return;
+    }
+    if (!holds) m_screens->closeTutorial(m_lastTutorial);
 }
 
 bool GameController::lastTutorialHidesDock() const {

@@ -42,11 +42,12 @@ bool GameController::update(float dt) {
 
     processEvents();
     if (m_netMgr) updateNetGame(dt);
+    closeTutorialPastItsMoment();
 
     if (m_game.isGameInProgres()) m_gameTime += dt;
     if (m_flags & (FlagPaused | FlagAppSleeping)) return true;
     m_runTime += dt;
-    m_lastFrameTime = m_runTime;
+    m_lastFrameTime = dt;  // the latest frame's own length
 
     if (s_endTurnTimer != 0 && m_game.isGameInProgres() && m_game.isTimerEnabled() && !ui->isDialogVisible(1) &&
         !ui->isWindowScreenVisible()) {
@@ -90,7 +91,7 @@ void GameController::addDiceEventText() {
     if (g.isDoubles()) {
         text = 0x1E085A4A;
         if (!g.tooManyDoubles()) {
-            postToScreens(ScreenEvents::kFlyInDoubles, m_utils->getNSString(0xC6AEB76E));
+            postToScreens<ScreenEvents::kFlyInDoubles>(m_utils->getNSString(0xC6AEB76E));
             m_rollTextStep = 1;
         }
     } else {

@@ -99,23 +99,6 @@ enum TutorialID : int32_t {
     kNumTutorialIds = 30,
 };
 
-// The sound effects: each an index into the effect list ("audio/data/sfx_list"), in the list's order. Nothing
-// plays 6 or 8.
-enum SFX : int32_t {
-    SfxNone = -1,
-    SfxCardShown = 0,        // a drawn card is shown
-    SfxMoneyReceived = 1,    // money to someone other than the current player; a mortgage; a completed group
-    SfxMoneyPaid = 2,        // money paid by the current player
-    SfxChatMessage = 3,      // a chat line arrives
-    SfxDiceImpact = 4,       // the dice strike each other
-    SfxDiceOnBoard = 5,      // a die strikes the board
-    SfxJailBars = 7,         // a player leaves jail or is locked in
-    SfxPassGo = 9,           // Go money is paid
-    SfxPropertyMarker = 10,  // a square changes owner
-    SfxBuilding = 11,        // buildings are placed or removed
-    SfxSelect = 12,          // a square selected on the manage screen; the options' buttons and sliders
-};
-
 // The groups of sounds loadSounds and unloadSounds handle; only the game's effects are loaded.
 enum SoundCategory : int32_t {
     SoundCategoryGame = 0,

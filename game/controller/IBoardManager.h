@@ -21,6 +21,13 @@ class PxCamera;
 class PxVector3;
 }  // namespace pellix
 
+// What the dice made of a finger's touch.
+enum class DiceTouch : int32_t {
+    NotTaken = 0,  // not theirs: off the dice, another finger, or nothing to throw
+    Taken = 1,     // taken; at the release: thrown
+    GoneBack = 2,  // released or called off without a throw: the dice go back to their rest
+};
+
 // The board's dice and the finger that throws them.
 class IDiceManager {
 public:
@@ -28,13 +35,13 @@ public:
     virtual bool isPlayerRollingDice() const = 0;
     // A finger's throw is under way: from the touch the dice took to its release or its calling off.
     virtual bool holdsFinger() const = 0;
-    // 1 when the touch is taken.
-    virtual int touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) = 0;
-    virtual int touchMoved(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) = 0;
-    // 1 thrown, 2 not thrown (the dice go back), 0 not the tracked finger.
-    virtual int touchEnded(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) = 0;
-    // 2 when the dice go back.
-    virtual int touchCancelled() = 0;
+    // Taken or not.
+    virtual DiceTouch touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) = 0;
+    virtual DiceTouch touchMoved(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) = 0;
+    // Taken (thrown), gone back (not thrown), or not taken (not the tracked finger).
+    virtual DiceTouch touchEnded(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) = 0;
+    // Gone back when a throw was called off.
+    virtual DiceTouch touchCancelled() = 0;
     // The screen sides a throw may point to (the screen orientation bits).
     virtual void setDiceOrientation(int32_t orientation) = 0;
 

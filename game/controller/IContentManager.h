@@ -11,6 +11,8 @@
 
 #include "game/rules/ContentCatalogue.h"
 
+struct GameSetupData;
+
 class IContentManager : public ContentCatalogue {
 public:
     // Content kinds; also the kind byte of a content listing.
@@ -38,6 +40,10 @@ public:
     virtual void getUIPackIdsFromSet(uint32_t* out, unsigned long setId) const = 0;
     // The installed token pack ids in ascending order; the array stays the catalogue's.
     virtual void getTokensAsArray(unsigned long& count, const uint32_t*& ids) const = 0;
+    // The seats' tokens of a set-up as this device can show them: each active seat's picked token
+    // (m_iTokenActual) into m_iToken, or, with zeriradOnly, every seat's into m_iTokenZerirad among the classic set.
+    virtual void adjustTokensFromActualTokens(GameSetupData& setup, unsigned char zeriradOnly) const = 0;
+    using ContentCatalogue::adjustTokensFromActualTokens;
     // The folder of an installed rules pack, relative to its root, or null when no such pack is installed.
     virtual const char* getRuleSetFolder(unsigned long id) const = 0;
     // The active UI pack's id, or 0.

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "game/events/SoundEffects.h"
+
 class Game;
 class IScreenManager;
 class IToken;
@@ -35,7 +37,7 @@ public:
     // The manage camera came to a group's view: the square whose group the manage screens show.
     virtual void setCurrentManagePropSel(int16_t square) = 0;
     // A sound of the board (a die hitting a die or the board, a marker, a completed group).
-    virtual void playBoardSound(int32_t sound) = 0;
+    virtual void playBoardSound(SFX sound) = 0;
 
     // --- the finger, offered to the dice first: true when the dice took the touch
     virtual bool touchBegan(const pellix::PxTouchArgs& touch) = 0;
@@ -44,6 +46,9 @@ public:
     virtual void touchCancelled() = 0;
 
     // --- what the board asks
+    // A tap on a square counts now (the board then reports it as squareTapped): the turn waits for its player's
+    // action, and no manage override runs. Whether the touch is a tap, and on which square, is the board's to say.
+    virtual bool takesSquareTaps() const = 0;
     // The game, read-only.
     virtual const Game& game() const = 0;
     virtual bool isNetGame() const = 0;

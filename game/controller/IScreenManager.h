@@ -57,6 +57,8 @@ public:
     virtual void queueDialog(DialogInit& init, unsigned char force) = 0;
     virtual void queuePassDevice(PassDeviceInit& init) = 0;
     virtual void queueTutorial(TutorialInit& init) = 0;
+    // Closes the tutorial's pages when that tutorial is the one up, as if they had been read; otherwise nothing.
+    virtual void closeTutorial(int32_t tutorial) = 0;
 
     // A modal overlay (with includePurchase, the buy prompt too); a full-window screen; the tutorial; an
     // interactive screen or the in-game head-up display.

@@ -18,12 +18,9 @@ public:
     EventHandler(const EventHandler&) = delete;
     EventHandler& operator=(const EventHandler&) = delete;
 
-    // Appends at the back; delivers nothing by itself.
+    // Appends at the back; delivers nothing by itself. A record goes with its event through the typed helpers of
+    // EventRecords.h (post<Id>, word<Id>), which make its word.
     void enqueueEvent(uint32_t id, intptr_t param) { m_events.push_back(Event{id, param}); }
-    template <typename T>
-    void enqueueEvent(uint32_t id, T* record) {
-        enqueueEvent(id, reinterpret_cast<intptr_t>(record));
-    }
 
     // Delivers events front first. A zero answer leaves the event at the front, untouched, for the next drain.
     // Events enqueued while handling are delivered in the same drain, after those already waiting.

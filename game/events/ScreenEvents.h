@@ -1,8 +1,7 @@
 #pragma once
 // The UI events of the screen manager's queue: what the game controller, the screens and the manager itself post
 // there, in the screen manager's own id space (see ControllerEvents.h for the controller's). The comment after
-// each says its parameter. A record posted with an event becomes the screen manager's, which frees it; a record
-// a screen keeps is that screen's.
+// each says its parameter; the record an event carries, and who frees it, is its row in EventRecords.h.
 
 #include <cstdint>
 
@@ -72,7 +71,7 @@ constexpr uint32_t kClientAvailability = 10089;      // GameSetupAvailabilityChe
 constexpr uint32_t kClientBooted = 10099;            // value: the client's connection
 constexpr uint32_t kClientLobbyStart = 10100;        // none
 constexpr uint32_t kClientSetupLeft = 10101;         // none: what a client's set-up leaves for (a marker, never posted)
-constexpr uint32_t kClientGameStartRelay = 10103;    // value: handed on to the controller
+constexpr uint32_t kClientGameStartRelay = 10103;    // GameSetupData*, the shared record: handed on
 constexpr uint32_t kGameJoined = 10104;              // none
 constexpr uint32_t kHouseRulesStrings = 10111;       // uint32_t[7]: pack version, the house-rules screen's strings
 constexpr uint32_t kHouseRulesOpen = 10112;          // uint8_t[2]: controls enabled, timer shown

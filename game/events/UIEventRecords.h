@@ -1,9 +1,9 @@
 #pragma once
 // The parameter records of the UI events the game controller and the screens exchange. Each is a plain record:
-// its constructor sets the defaults, the sender fills what it uses. A record posted with an event is a heap
-// record that belongs to the receiver, who deletes it (and, where a record says so, the arrays and texts it
-// owns). A record handed to the screen manager's queueDialog, queuePassDevice or queueTutorial is filled on the
-// caller's stack and copied, texts included, before the call returns.
+// its constructor sets the defaults, the sender fills what it uses. Which event carries which record, and who
+// frees it (with the arrays and texts it owns, where a record says so), is the event's row in EventRecords.h. A
+// record handed to the screen manager's queueDialog, queuePassDevice or queueTutorial is filled on the caller's
+// stack and copied, texts included, before the call returns.
 //
 // Texts are zero-terminated UTF-16. A value that fits a pointer-sized word travels in the event's parameter
 // itself (a flag only in its lowest byte), so nothing here assumes the size of a pointer.
@@ -68,7 +68,7 @@ struct TutorialInit {
     int32_t m_iTutorial = 0;
     const char16_t* m_pArg1 = nullptr;  // texts substituted into the tutorial's text
     const char16_t* m_pArg2 = nullptr;
-    intptr_t m_pData = 0;         // handed back with event 10017 on the group-highlight page
+    intptr_t m_pData = 0;         // handed back with kEventTutorialFocusGroup on the group-highlight page
     int32_t m_iChained = 0;       // further tutorials shown in a row
     int32_t m_iNextTutorial = 0;  // the one that follows while m_iChained > 0
     EventHandler* m_pHandler = nullptr;
@@ -211,7 +211,7 @@ struct TradeDeedData {
 // ---------------------------------------------------------------------------------------------------------
 // Head-up display, event log, cards, chat
 
-// Money flying between two players' boxes (10392): the effect's emitter sits on the payer's box and its
+// Money flying between two players' boxes (kParticlesMoney): the effect's emitter sits on the payer's box and its
 // attractor on the receiver's, each only for a player id (-1 is the bank).
 struct EventParticlesMoneyBetweenPlayers {
     int32_t m_iEffect = 0;
@@ -338,7 +338,7 @@ struct GameSetupData {
     uint8_t m_cStartingPlayer = 0;
 };
 
-// The main menu's request for a new set-up (events 10204 and 10205).
+// The main menu's request for a new set-up (kEventNewGameSetup and kEventLearnersSetup).
 struct GameSetupRequestData {
     uint8_t m_bTabletop = 0;
     uint8_t m_bContinue = 0;
@@ -415,13 +415,13 @@ struct LanguageSelectionData {
     uint8_t m_bAskLanguage = 1;  // show the language screen at start-up
 };
 
-// The load-game screen's request (event 10173).
+// The load-game screen's request (kEventLoadSlot).
 struct LoadGameData {
     int32_t m_iSlot = 0;
     uint8_t m_cSaveType = 0;
 };
 
-// The build screen's add or remove request (event 10362).
+// The build screen's add or remove request (kEventBuildChangeHouse).
 struct BuildParam {
     int32_t m_iIndex = 0;
     uint8_t m_bAdd = 0;

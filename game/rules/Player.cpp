@@ -5,6 +5,7 @@
 
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenQueue.h"
 #include "game/events/UIEvents.h"
 #include "game/rules/ComputerPlayer.h"
@@ -236,7 +237,7 @@ int32_t Player::changeMoney(int32_t delta) {
         auto* record = new EventSetPlayerMoney;
         record->m_iPlayer = m_id;
         record->m_iMoney = m_money;
-        screens->enqueueEvent(ScreenEvents::kSetPlayerMoney, record);
+        ScreenEvents::post<ScreenEvents::kSetPlayerMoney>(*screens, record);
     }
     return m_money;
 }

@@ -375,21 +375,21 @@ bool SaveGameMgr::resume() {
     return true;
 }
 
-int SaveGameMgr::canLoad(long id) {
+SaveGameMgr::LoadCheck SaveGameMgr::canLoad(long id) {
     MetaData* meta = id == kAutosaveId ? m_autosaveMeta : getMetaData(id);
-    if (!meta) return 1;
+    if (!meta) return LoadCheck::Unreadable;
     char* data = nullptr;
     long length = 0;
     const char* k = id == kAutosaveId ? "savegame.autodata" : key("savegame.data%i", id);
-    if (!QuorvanePreferences::load(k, &data, &length)) return 1;
+    if (!QuorvanePreferences::load(k, &data, &length)) return LoadCheck::Unreadable;
     const bool good = length == meta->m_dataLength &&
                       m_game->canLoadGame(data, static_cast<unsigned long>(length),
                                           static_cast<unsigned long>(getNetVersionForSaveGameVersion(meta->m_version)));
     delete[] data;
-    return good ? 0 : 2;
+    return good ? LoadCheck::Loadable : LoadCheck::ContentMissing;
 }
 
-int SaveGameMgr::canResume() {
+SaveGameMgr::LoadCheck SaveGameMgr::canResume() {
     return canLoad(kAutosaveId);
 }
 

@@ -48,8 +48,14 @@ public:
     long autoSave(unsigned char& ok);
     [[nodiscard]] bool load(long id);
     bool resume();
-    int canLoad(long id);
-    int canResume();
+    // Whether a slot (the autosave) can be loaded, before it is.
+    enum class LoadCheck : int32_t {
+        Loadable = 0,
+        Unreadable = 1,      // its metadata or game data is missing or unreadable
+        ContentMissing = 2,  // it names content that is not installed or is damaged
+    };
+    LoadCheck canLoad(long id);
+    LoadCheck canResume();
     long erase(long id);
     void eraseAllSaveGameData();
     void startNewGame() { m_autosaveSlot = -2; }

@@ -42,10 +42,13 @@ bool FileChangeNotification::FSEntryHashCompare::operator()(const QelIOAutoRefCo
 }
 
 FileChangeNotification::FSEntry::FSEntry(Allocator::ICoreAllocator* allocator)
-    : mChildren(MakeSet(allocator, FSEntry::kChildrenTag)), mResume(mChildren.end()), mpAllocator(allocator) {}
+    : mChildren(MakeSet(allocator, FSEntry::kChildrenTag)), mResume(mChildren.end()), mpAllocator(allocator) {
+    msName.set_overflow_allocator(allocator);
+}
 
 void FileChangeNotification::FSEntry::SetAllocator(Allocator::ICoreAllocator* allocator) {
     mpAllocator = allocator;
+    msName.set_overflow_allocator(allocator);
     if (mChildren.empty()) {
         mChildren = MakeSet(allocator, FSEntry::kChildrenTag);
         mResume = mChildren.end();

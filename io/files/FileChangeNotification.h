@@ -95,7 +95,8 @@ public:
         explicit FSEntry(Allocator::ICoreAllocator* allocator = nullptr);
         void AddRef() { ++mnRefCount; }
         void Release();
-        // The entry's allocator, which its children set takes too (only while the set is empty).
+        // The entry's allocator, which its name's storage beyond the inline units and its children set take too
+        // (the set only while it is empty).
         void SetAllocator(Allocator::ICoreAllocator* allocator);
     };
 

@@ -15,6 +15,7 @@
 #include "io/paths/ReservedNames.h"
 #include "io/paths/TextConvert.h"
 #include "io/streams/FileStream.h"
+#include "runtime/stdc/NumberText.h"
 
 namespace Qel {
 namespace IO {
@@ -238,7 +239,8 @@ bool MakeTempPathName(char* output, const char* directory, const char* prefix, c
     for (int attempt = 0; attempt < 100000; ++attempt) {
         Path::PathString8 name(directory);
         Path::Append(name, prefix);
-        name += std::to_string(t ^ r).c_str();
+        char number[StdC::kUint32MinCapacity];
+        name += StdC::U32toa(t ^ r, number, 10);
         name += extension;
         if (name.length() + 1 > capacity) return false;
         FileStream stream(name.c_str());
@@ -444,7 +446,7 @@ bool IsFileNameStringValid(const char16_t* name, FileSystem fs) {
     if (n > 254) return false;
     for (size_t i = 0; i < n; ++i)
         if (!IsFileNameCharValid(name[i], fs)) return false;
-    if (IsDriveFamily(fs) && Text::IsReservedDeviceName(name, name + n, true)) return false;
+    if (IsDriveFamily(fs) && Text::IsReservedDeviceName(name, name + n, true, kReservedNamesWin32)) return false;
     return Text::HasNonDotSpace(name, name + n);
 }
 
@@ -474,7 +476,7 @@ bool IsFilePathStringValid(const char16_t* path, FileSystem fs) {
         for (auto [b, e] : {std::pair{serverStart, serverEnd}, std::pair{shareStart, shareEnd}}) {
             for (size_t k = b; k < e; ++k)
                 if (IsPathChar7(path[k])) return false;
-            if (Text::IsReservedDeviceName(path + b, path + e, false)) return false;
+            if (Text::IsReservedDeviceName(path + b, path + e, false, kReservedNamesWin32)) return false;
         }
         start = shareEnd + 1;
     } else {
@@ -486,7 +488,7 @@ bool IsFilePathStringValid(const char16_t* path, FileSystem fs) {
     while (GetNextPathComponent(rest, component, position)) {
         size_t len = component.length();
         if (len < 1 || len > 255) return false;
-        if (Text::IsReservedDeviceName(component.begin(), component.end(), false)) return false;
+        if (Text::IsReservedDeviceName(component.begin(), component.end(), false, kReservedNamesWin32)) return false;
         if (!Text::HasNonDotSpace(component.begin(), component.end())) return false;
         for (char16_t c : component)
             if (c < 0x20 || IsPathChar7(c)) return false;

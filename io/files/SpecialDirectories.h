@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "io/paths/PathString.h"
+#include "io/paths/ReservedNames.h"
 
 namespace Qel {
 namespace IO {
@@ -36,8 +37,6 @@ constexpr FileSystem kFileSystemNative = 1;
 
 using DriveType = int;
 constexpr DriveType kDriveTypeFixed = 1;
-
-extern const char* const kReservedNamesWin32[23];
 
 template <typename T>
 struct DriveInfo {

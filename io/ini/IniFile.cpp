@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "io/StackArray.h"
 #include "io/files/File.h"
 #include "io/paths/TextConvert.h"
 #include "runtime/stdc/Scanf.h"
@@ -166,8 +167,19 @@ IniFile::IniFile(IStream* stream, Allocator::ICoreAllocator* allocator)
 
 IniFile::~IniFile() {}
 
+Allocator::StlAllocator<char16_t> IniFile::MapAllocator() const {
+    return Allocator::StlAllocator<char16_t>(mpAllocator ? mpAllocator : GetAllocator(), "QelIO/QelIniFile");
+}
+
 void IniFile::SetAllocator(Allocator::ICoreAllocator* allocator) {
     mpAllocator = allocator;
+    // Both maps move to the new allocator with what they hold.
+    NameMap<int32_t> positions{MapAllocator()};
+    for (auto& [name, position] : mSectionPositions) positions.emplace(Name(name), position);
+    NameMap<NameString> names{MapAllocator()};
+    for (auto& [lower, name] : mSectionNames) names.emplace(Name(lower), Name(name));
+    mSectionPositions = std::move(positions);
+    mSectionNames = std::move(names);
 }
 
 int IniFile::GetOption(int option) const {
@@ -357,8 +369,8 @@ bool IniFile::LoadSectionNames(int f) {
             if (close != std::u16string::npos && close >= 2) {
                 std::u16string name = line.substr(1, close - 1);
                 std::u16string lower = Lower(name);
-                mSectionPositions.emplace(lower, p);
-                mSectionNames.emplace(lower, name);
+                mSectionPositions.emplace(Name(lower), p);
+                mSectionNames.emplace(Name(lower), Name(name));
             }
         }
         p = mpStream->GetPosition(kPositionBegin);
@@ -435,7 +447,8 @@ int IniFile::EnumSections(EnumCallback callback, void* context) {
     std::vector<std::u16string> names;
     for (auto& entry : mSectionPositions) {
         auto n = mSectionNames.find(entry.first);
-        names.push_back(n != mSectionNames.end() ? n->second : entry.first);
+        const NameString& name = n != mSectionNames.end() ? n->second : entry.first;
+        names.emplace_back(name.begin(), name.end());
     }
     for (auto& name : names)
         if (callback && !callback(name.c_str(), u"", context)) break;
@@ -473,23 +486,31 @@ int IniFile::EnumEntries(const char16_t* section, EnumCallback callback, void* c
 bool IniFile::SectionExists(const char16_t* section) {
     if (!section) return false;
     if (!mbIndexLoaded && !LoadSectionNames(kAccessRead)) return false;
-    bool found = mSectionPositions.count(Lower(section)) != 0;
+    bool found = mSectionPositions.find(Lower(section)) != mSectionPositions.end();
     CloseUnlessKeptOpen();
     return found;
 }
 
 int IniFile::ReadBinary(const char16_t* section, const char16_t* key, void* buffer, int size) {
-    std::u16string text;
-    if (ReadEntry(section, key, text) < 0) return -1;
-    size_t bytes = text.size() / 2;
+    // The hexadecimal text: 256 units in place, read again into a buffer of its whole length when longer.
+    IFLocal::StackArray<char16_t> text;
+    int length = ReadEntry(section, key, text, text.GetSize());
+    if (length < 0) return -1;
+    if (static_cast<size_t>(length) + 1 > text.GetSize()) {
+        if (!text.Resize(static_cast<size_t>(length) + 1)) return -1;
+        length = ReadEntry(section, key, text, text.GetSize());
+        if (length < 0) return -1;
+    }
+    const size_t bytes = static_cast<size_t>(length) / 2;
     if (size < 0) size = 0;
     if (bytes > static_cast<size_t>(size)) {
-        std::vector<unsigned char> temp(bytes);
-        IFLocal::ConvertASCIIArrayToBinaryData(text.c_str(), text.size(), temp.data());
-        if (size) memcpy(buffer, temp.data(), static_cast<size_t>(size));
+        IFLocal::StackArray<unsigned char> temp;
+        if (!temp.Resize(bytes)) return -1;
+        IFLocal::ConvertASCIIArrayToBinaryData(text, static_cast<size_t>(length), temp);
+        if (size) memcpy(buffer, temp, static_cast<size_t>(size));
         return size;
     }
-    IFLocal::ConvertASCIIArrayToBinaryData(text.c_str(), text.size(), buffer);
+    IFLocal::ConvertASCIIArrayToBinaryData(text, static_cast<size_t>(length), buffer);
     return static_cast<int>(bytes);
 }
 

@@ -6,9 +6,11 @@
 #include <cstdarg>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "io/streams/FileStream.h"
 #include "io/streams/Stream.h"
+#include "runtime/allocator/StlAllocator.h"
 
 namespace Qel {
 namespace IO {
@@ -16,6 +18,11 @@ namespace IO {
 namespace IFLocal {
 
 constexpr const char16_t* kTextFileNewLineString = u"\r\n";
+// The lines the writer makes, formatted by the 16-bit printing engine (where %s and %ls both take 16-bit text): a
+// section head with its line end, an entry "key = value" with its line end, and a lone line end.
+constexpr const char16_t* kSectionFormat = u"[%s]%s";
+constexpr const char16_t* kKeyFormat = u"%ls = %ls%ls";
+constexpr const char16_t* kValueFormat = u"%s";
 
 enum Encoding : int {
     kEncodingUTF8 = 8,
@@ -102,6 +109,18 @@ protected:
     bool EnsureLineEndAtEnd();
     bool Rewrite(int32_t newTextPosition, int32_t tailPosition, const std::u16string& newText);
 
+    // The index's names and maps take their memory from the ini file's allocator (the I/O package allocator when
+    // none was given), tagged "QelIO/QelIniFile". Names are ordered by their lower-cased 16-bit units.
+    using NameString = std::basic_string<char16_t, std::char_traits<char16_t>, Allocator::StlAllocator<char16_t>>;
+    struct NameLess {
+        using is_transparent = void;
+        bool operator()(std::u16string_view a, std::u16string_view b) const { return a < b; }
+    };
+    template <typename V>
+    using NameMap = std::map<NameString, V, NameLess, Allocator::StlAllocator<std::pair<const NameString, V>>>;
+    Allocator::StlAllocator<char16_t> MapAllocator() const;
+    NameString Name(std::u16string_view text) const { return NameString(text.begin(), text.end(), MapAllocator()); }
+
     char16_t mPath[1024];
     FileStream mFileStream;
     IStream* mpStream = nullptr;
@@ -111,8 +130,8 @@ protected:
     bool mbIndexLoaded = false;
     uint32_t mnOpenTimeoutMs = 0;
     Allocator::ICoreAllocator* mpAllocator = nullptr;
-    std::map<std::u16string, int32_t> mSectionPositions;
-    std::map<std::u16string, std::u16string> mSectionNames;
+    NameMap<int32_t> mSectionPositions{MapAllocator()};
+    NameMap<NameString> mSectionNames{MapAllocator()};
 };
 
 }  // namespace IO

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <vector>
 
+#include "io/StackArray.h"
 #include "io/files/File.h"
 #include "io/ini/IniFile.h"
 #include "io/paths/TextConvert.h"
@@ -18,7 +19,7 @@ inline bool IsLineEnd(char16_t c) {
 }
 
 bool HasLineEnd(const char16_t* s) {
-    for (; *s; ++s)
+    for (; s && *s; ++s)
         if (IsLineEnd(*s)) return true;
     return false;
 }
@@ -86,9 +87,10 @@ bool IniFile::ConvertAndWriteStream(const char16_t* text, size_t length) {
         case IFLocal::kEncodingUTF8: {
             int n = Text::Convert(static_cast<char*>(nullptr), 0, text, length);
             if (n <= 0) return false;
-            std::vector<char> bytes(static_cast<size_t>(n) + 1);
-            Text::Convert(bytes.data(), bytes.size(), text, length);
-            return mpStream->Write(bytes.data(), static_cast<size_type>(n));
+            IFLocal::StackArray<char> bytes;  // 256 in place, more from the I/O package allocator
+            if (!bytes.Resize(static_cast<size_t>(n) + 1)) return false;
+            Text::Convert(bytes, static_cast<uint32_t>(n) + 1, text, length);
+            return mpStream->Write(bytes, static_cast<size_type>(n));
         }
         default:
             return false;
@@ -117,20 +119,26 @@ bool IniFile::EnsureLineEndAtEnd() {
     char16_t last = 0;
     bool needs = size > 0 && ReadLastCharacter(last) && !IsLineEnd(last);
     if (!mpStream->SetPosition(0, kPositionEnd)) return false;
-    if (needs) return ConvertAndWriteStream(IFLocal::kTextFileNewLineString, 2);
-    return true;
+    if (!needs) return true;
+    const std::u16string lineEnd = QelStringSprintf(IFLocal::kValueFormat, IFLocal::kTextFileNewLineString);
+    return ConvertAndWriteStream(lineEnd.c_str(), lineEnd.size());
 }
 
 bool IniFile::Rewrite(int32_t q, int32_t t, const std::u16string& newText) {
     size_type size = mpStream->GetSize();
     bool ok = size != kSizeError && static_cast<size_type>(t) <= size;
-    std::vector<char> tail;
+    const size_type tailLength = ok ? size - static_cast<size_type>(t) : 0;
+    Allocator::ICoreAllocator* allocator = GetAllocator();
+    char* tail = nullptr;
+    if (ok && tailLength) {
+        tail = static_cast<char*>(allocator->Alloc(tailLength, "QelIO/QelIniFile", 0));
+        ok = tail != nullptr;  // no room for the tail: nothing is written
+    }
     if (ok) {
-        tail.resize(size - static_cast<size_type>(t));
         ok = mpStream->SetPosition(t, kPositionBegin);
         size_type got = 0;
-        while (ok && got < tail.size()) {
-            size_type n = mpStream->Read(tail.data() + got, static_cast<size_type>(tail.size() - got));
+        while (ok && got < tailLength) {
+            size_type n = mpStream->Read(tail + got, tailLength - got);
             if (n == kSizeError || n == 0)
                 ok = false;  // the tail cannot be read: nothing is written
             else
@@ -139,13 +147,14 @@ bool IniFile::Rewrite(int32_t q, int32_t t, const std::u16string& newText) {
     }
     if (ok) {
         ok = mpStream->SetPosition(q, kPositionBegin) && ConvertAndWriteStream(newText.c_str(), newText.size()) &&
-             (tail.empty() || mpStream->Write(tail.data(), static_cast<size_type>(tail.size())));
+             (tailLength == 0 || mpStream->Write(tail, tailLength));
         if (ok) {
             off_type end = mpStream->GetPosition(kPositionBegin);
             ok = end >= 0 &&
                  (static_cast<size_type>(end) == mpStream->GetSize() || mpStream->SetSize(static_cast<size_type>(end)));
         }
     }
+    if (tail) allocator->Free(tail, 0);
     mSectionPositions.clear();
     mbIndexLoaded = false;
     CloseUnlessKeptOpen();
@@ -154,10 +163,10 @@ bool IniFile::Rewrite(int32_t q, int32_t t, const std::u16string& newText) {
 
 bool IniFile::WriteEntry(const char16_t* section, const char16_t* key, const char16_t* value) {
     if (!mpStream || !section || !*section || !key || !*key) return false;
-    if (!value) value = u"(null)";
     if (!IsWritableEntry(section, key, value)) return false;
-    const std::u16string head = u"[" + std::u16string(section) + u"]\r\n";
-    const std::u16string entry = std::u16string(key) + u" = " + std::u16string(value) + u"\r\n";
+    // A null value is written as the printing engine writes a null string.
+    const std::u16string head = QelStringSprintf(IFLocal::kSectionFormat, section, IFLocal::kTextFileNewLineString);
+    const std::u16string entry = QelStringSprintf(IFLocal::kKeyFormat, key, value, IFLocal::kTextFileNewLineString);
 
     if (!(mpStream->GetAccessFlags() & kAccessWrite)) {
         if (mpStream != &mFileStream) return false;
@@ -193,8 +202,8 @@ bool IniFile::WriteEntry(const char16_t* section, const char16_t* key, const cha
         ok = ok && ConvertAndWriteStream(head.c_str(), head.size()) &&
              ConvertAndWriteStream(entry.c_str(), entry.size());
         if (ok) {
-            mSectionPositions.emplace(lowerSection, h);
-            mSectionNames.emplace(lowerSection, section);
+            mSectionPositions.emplace(Name(lowerSection), h);
+            mSectionNames.emplace(Name(lowerSection), Name(section));
         }
         CloseUnlessKeptOpen();
         return ok;
@@ -226,7 +235,8 @@ bool IniFile::WriteEntry(const char16_t* section, const char16_t* key, const cha
                 std::u16string k = line.substr(0, eq);
                 while (!k.empty() && IsBlank(k.back())) k.pop_back();
                 if (!k.empty() && Lower(k) == wantedKey)
-                    return Rewrite(q, mpStream->GetPosition(kPositionBegin), entry + u"\r\n");
+                    return Rewrite(q, mpStream->GetPosition(kPositionBegin),
+                                   entry + QelStringSprintf(IFLocal::kValueFormat, IFLocal::kTextFileNewLineString));
             }
         }
         q = mpStream->GetPosition(kPositionBegin);
@@ -244,17 +254,16 @@ namespace {
 // Formats into a stack buffer, or into a heap one when the text does not fit, and writes the entry.
 template <typename Char>
 bool WriteFormatted(IniFile& ini, const Char* section, const Char* key, const Char* format, va_list args) {
-    Char local[256];
+    IFLocal::StackArray<Char> text;  // 256 in place, more from the I/O package allocator
     va_list again;
     va_copy(again, args);
-    const int n = StdC::Vsnprintf(local, 256, format, args);
+    const int n = StdC::Vsnprintf(text, static_cast<uint32_t>(text.GetSize()), format, args);
     bool ok = false;
-    if (n >= 0 && n < 256) {
-        ok = ini.WriteEntry(section, key, local);
-    } else if (n >= 256) {
-        std::vector<Char> big(static_cast<size_t>(n) + 1);
-        StdC::Vsnprintf(big.data(), static_cast<uint32_t>(big.size()), format, again);
-        ok = ini.WriteEntry(section, key, big.data());
+    if (n >= 0 && static_cast<size_t>(n) < text.GetSize()) {
+        ok = ini.WriteEntry(section, key, static_cast<Char*>(text));
+    } else if (n >= 0 && text.Resize(static_cast<size_t>(n) + 1)) {
+        StdC::Vsnprintf(text, static_cast<uint32_t>(n) + 1, format, again);
+        ok = ini.WriteEntry(section, key, static_cast<Char*>(text));
     }
     va_end(again);
     return ok;
@@ -280,9 +289,10 @@ bool IniFile::WriteEntryFormatted(const char* section, const char* key, const ch
 
 bool IniFile::WriteBinary(const char16_t* section, const char16_t* key, const void* data, int size) {
     if (size < 0 || (!data && size)) return false;
-    std::vector<char16_t> text(2 * static_cast<size_t>(size) + 1);
-    IFLocal::ConvertBinaryDataToASCIIArray(data, static_cast<size_t>(size), text.data());
-    return WriteEntry(section, key, text.data());
+    IFLocal::StackArray<char16_t> text;  // 256 in place, more from the I/O package allocator
+    if (!text.Resize(2 * static_cast<size_t>(size) + 1)) return false;
+    IFLocal::ConvertBinaryDataToASCIIArray(data, static_cast<size_t>(size), text);
+    return WriteEntry(section, key, text);
 }
 
 }  // namespace IO

@@ -465,7 +465,8 @@ bool IsFileNameValid(const char16_t* name, FileSystem fs) {
     if (n > 254) return false;
     for (size_t i = 0; i < n; ++i)
         if (!IsValidFileNameChar(name[i], 1)) return false;  // the native rules decide the characters
-    if (IsDriveFamily(fs) && Text::IsReservedDeviceName(name, name + n, true)) return false;
+    if (IsDriveFamily(fs) && Text::IsReservedDeviceName(name, name + n, true, QelFilePathLocal::kReservedNamesWin32))
+        return false;
     return Text::HasNonDotSpace(name, name + n);
 }
 
@@ -491,6 +492,17 @@ bool MakePathValid(const char16_t*, char16_t*, FileSystem) {
     return false;
 }
 
+namespace {
+// The component at p, [*begin, result): the text up to the next '/' or the end; p moves past it and its '/'.
+const char16_t* GetNextPathComponent(const char16_t*& p, const char16_t* end, const char16_t*& begin) {
+    begin = p;
+    while (p < end && !IsSep(*p)) ++p;
+    const char16_t* componentEnd = p;
+    if (p < end) ++p;
+    return componentEnd;
+}
+}  // namespace
+
 bool IsPathValid(const char16_t* path, FileSystem fs) {
     if (!path) return false;
     size_t n = Text::Length(path);
@@ -510,7 +522,8 @@ bool IsPathValid(const char16_t* path, FileSystem fs) {
         for (auto [b, e] : {std::pair{size_t(2), serverEnd}, std::pair{shareStart, i}}) {
             for (size_t k = b; k < e; ++k)
                 if (IsPathChar(path[k])) return false;
-            if (Text::IsReservedDeviceName(path + b, path + e, false)) return false;
+            if (Text::IsReservedDeviceName(path + b, path + e, false, QelFilePathLocal::kReservedNamesWin32))
+                return false;
         }
         start = i < n ? i + 1 : 0;  // without a backslash after the share the components start at the beginning
     } else {
@@ -519,14 +532,15 @@ bool IsPathValid(const char16_t* path, FileSystem fs) {
     const char16_t* p = path + start;
     const char16_t* end = path + n;
     while (p < end) {
-        const char16_t* e = p;
-        while (e < end && !IsSep(*e)) ++e;
-        size_t len = static_cast<size_t>(e - p);
+        const char16_t* b;
+        const char16_t* e = GetNextPathComponent(p, end, b);
+        size_t len = static_cast<size_t>(e - b);
         if (len < 1 || len > 255) return false;
-        if (Text::IsReservedDeviceName(p, e, false) || !Text::HasNonDotSpace(p, e)) return false;
-        for (const char16_t* q = p; q < e; ++q)
+        if (Text::IsReservedDeviceName(b, e, false, QelFilePathLocal::kReservedNamesWin32) ||
+            !Text::HasNonDotSpace(b, e))
+            return false;
+        for (const char16_t* q = b; q < e; ++q)
             if (IsPathChar(*q)) return false;
-        p = e < end ? e + 1 : e;
     }
     return true;
 }

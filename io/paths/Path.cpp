@@ -152,7 +152,7 @@ S& AppendT(S& path, const C* begin, const C* end) {
 }
 
 template <typename S>
-S& NormalizeT(S& path, bool normaliseSeparators) {
+S& PathStringNormalize(S& path, bool normaliseSeparators) {
     using C = typename S::value_type;
     C* begin = path.begin();
     C* end = path.end();
@@ -275,7 +275,7 @@ S& RelativeT(S& result, const S& base, const S& target) {
             result += kUp;
         }
         AppendT(result, pb, eb);
-        NormalizeT(result, true);
+        PathStringNormalize(result, true);
     } else {
         result.assign(pb, eb);
         for (C& c : result)
@@ -367,10 +367,10 @@ PathString8& operator+=(PathString8& path, const PathString8& other) {
         return AppendT(p, s.begin(), s.end());                                                                \
     }                                                                                                         \
     PathStringN& Join(PathStringN& p, const Char* b, const Char* e) {                                         \
-        return NormalizeT(AppendT(p, b, e), true);                                                            \
+        return PathStringNormalize(AppendT(p, b, e), true);                                                   \
     }                                                                                                         \
     PathStringN& Join(PathStringN& p, const PathStringN& s) {                                                 \
-        return NormalizeT(AppendT(p, s.begin(), s.end()), true);                                              \
+        return PathStringNormalize(AppendT(p, s.begin(), s.end()), true);                                     \
     }                                                                                                         \
     void Split(const PathStringN& p, PathStringN* drive, PathStringN* directory, PathStringN* fileName,       \
                PathStringN* extension) {                                                                      \
@@ -405,10 +405,10 @@ PathString8& operator+=(PathString8& path, const PathString8& other) {
         return p;                                                                                             \
     }                                                                                                         \
     PathStringN& Simplify(PathStringN& p) {                                                                   \
-        return NormalizeT(p, false);                                                                          \
+        return PathStringNormalize(p, false);                                                                 \
     }                                                                                                         \
     PathStringN& Normalize(PathStringN& p) {                                                                  \
-        return NormalizeT(p, true);                                                                           \
+        return PathStringNormalize(p, true);                                                                  \
     }                                                                                                         \
     int Compare(const Char* b1, const Char* e1, const Char* b2, const Char* e2, CaseSensitivity cs, bool f) { \
         return CompareRange(b1, e1, b2, e2, cs, f);                                                           \

@@ -1,5 +1,6 @@
 // Growable path strings of 8-, 16- and 32-bit units. Up to 95 characters and the terminator live inside the
-// object; longer text moves to storage from the I/O package allocator and goes back to it on destruction.
+// object; longer text moves to storage from the I/O package allocator (or the one set for the string) and goes
+// back to it on destruction.
 #pragma once
 
 #include <cstddef>
@@ -89,19 +90,21 @@ public:
         mData[0] = 0;
     }
 
+    // The allocator of the storage beyond the inline units: the I/O package allocator unless one is set. Text
+    // held on the heap moves to storage of the new allocator, so each block goes back to the one that made it.
+    Allocator::ICoreAllocator* get_overflow_allocator() const { return OverflowAllocator(); }
+    bool set_overflow_allocator(Allocator::ICoreAllocator* allocator) {
+        if (mData != mInline && !MoveToHeap(allocator ? allocator : GetAllocator(), mCapacity)) return false;
+        mpOverflowAllocator = allocator;
+        return true;
+    }
+
     // Makes room for n characters and a terminator; false when the allocator refuses.
     bool reserve(size_t n) {
         if (n + 1 <= mCapacity) return true;
         size_t capacity = mCapacity;
         while (capacity < n + 1) capacity = capacity * 2;
-        auto* allocator = GetAllocator();
-        T* p = allocator ? static_cast<T*>(allocator->Alloc(capacity * sizeof(T), "QelIO/PathString", 0)) : nullptr;
-        if (!p) return false;
-        memcpy(p, mData, (mLength + 1) * sizeof(T));
-        FreeHeap();
-        mData = p;
-        mCapacity = capacity;
-        return true;
+        return MoveToHeap(OverflowAllocator(), capacity);
     }
 
     BasicPathString& assign(const T* first, const T* last) {
@@ -216,9 +219,23 @@ public:
     }
 
 private:
+    // Moves the text into a block of the given capacity from the allocator (the current storage goes back to the
+    // allocator that made it); false, with nothing changed, when the allocator refuses.
+    bool MoveToHeap(Allocator::ICoreAllocator* allocator, size_t capacity) {
+        T* p = allocator ? static_cast<T*>(allocator->Alloc(capacity * sizeof(T), "QelIO/PathString", 0)) : nullptr;
+        if (!p) return false;
+        memcpy(p, mData, (mLength + 1) * sizeof(T));
+        FreeHeap();
+        mData = p;
+        mCapacity = capacity;
+        return true;
+    }
+    Allocator::ICoreAllocator* OverflowAllocator() const {
+        return mpOverflowAllocator ? mpOverflowAllocator : GetAllocator();
+    }
     void FreeHeap() {
         if (mData != mInline) {
-            GetAllocator()->Free(mData, 0);
+            OverflowAllocator()->Free(mData, 0);
             mData = mInline;
             mCapacity = kInline;
         }
@@ -229,6 +246,7 @@ private:
     T* mData = mInline;
     size_t mLength = 0;
     size_t mCapacity = kInline;
+    Allocator::ICoreAllocator* mpOverflowAllocator = nullptr;
 };
 
 using PathString8 = BasicPathString<char>;

@@ -50,9 +50,10 @@ C* X64toaCommon(uint64_t magnitude, C* buffer, uint64_t base, bool negative) {
     return buffer;
 }
 
-// Reads an integer; reports overflow of 64 bits, the sign and whether any digit was read.
+// The shared reading of every text-to-integer form: the 64-bit magnitude, its sign, whether it overflowed 64 bits
+// and whether any digit was read. The forms saturate at the limits of their own type.
 template <typename C>
-uint64_t ReadIntegerCommon(const C* text, C** end, int base, bool* negative, bool* overflow, bool* any) {
+uint64_t StrtoU64Common(const C* text, C** end, int base, bool* negative, bool* overflow, bool* any) {
     const C* start = text;
     const C* p = text;
     *negative = false;
@@ -98,7 +99,7 @@ uint64_t ReadIntegerCommon(const C* text, C** end, int base, bool* negative, boo
 template <typename C>
 int64_t StrtoSigned(const C* text, C** end, int base, int64_t minimum, int64_t maximum) {
     bool negative, overflow, any;
-    uint64_t v = ReadIntegerCommon(text, end, base, &negative, &overflow, &any);
+    uint64_t v = StrtoU64Common(text, end, base, &negative, &overflow, &any);
     if (!any) return 0;
     const uint64_t maxMagnitude = negative ? uint64_t(0) - static_cast<uint64_t>(minimum) : uint64_t(maximum);
     if (overflow || v > maxMagnitude) {
@@ -112,7 +113,7 @@ int64_t StrtoSigned(const C* text, C** end, int base, int64_t minimum, int64_t m
 template <typename C>
 uint64_t StrtoUnsigned(const C* text, C** end, int base, uint64_t maximum) {
     bool negative, overflow, any;
-    uint64_t v = ReadIntegerCommon(text, end, base, &negative, &overflow, &any);
+    uint64_t v = StrtoU64Common(text, end, base, &negative, &overflow, &any);
     if (!any) return 0;
     if (overflow || v > maximum) {
         errno = ERANGE;

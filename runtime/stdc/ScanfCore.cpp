@@ -19,31 +19,6 @@ namespace {
 
 using namespace Qel::StdC::SprintfLocal;
 
-struct CharBitmap {
-    uint32_t words[8] = {};
-    void Set(uint32_t code) {
-        if (code < 256) words[code >> 5] |= 1u << (code & 31);
-    }
-    // Codes above 255 belong to a set exactly when it was negated (code 0 is never a member before negation).
-    bool Get(uint32_t code) const {
-        if (code >= 256) code = 0;
-        return (words[code >> 5] >> (code & 31)) & 1u;
-    }
-    void NegateAll() {
-        for (auto& w : words) w = ~w;
-    }
-};
-
-struct FormatData {
-    int32_t width = 0x7FFFFFFF;
-    int32_t modifier = kModifierNone;
-    int32_t conversion = 0;  // 0: malformed
-    bool widthGiven = false;
-    bool suppress = false;
-    CharBitmap charBitmap;
-    int32_t decimalPoint = '.';
-};
-
 inline bool IsSpaceCode(int32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0;
 }
@@ -65,10 +40,31 @@ inline uint32_t U(C c) {
         return static_cast<uint32_t>(c);
 }
 
+// The bitmap operations of a width.
+inline void SetUnit(CharBitmap& b, char c) {
+    b.Set8(c);
+}
+inline void SetUnit(CharBitmap& b, char16_t c) {
+    b.Set16(c);
+}
+inline void SetUnit(CharBitmap& b, unsigned int c) {
+    b.Set32(c);
+}
+template <typename C>
+inline bool GetUnit(const CharBitmap& b, uint32_t code) {
+    if constexpr (std::is_same_v<C, char>)
+        return b.Get8(static_cast<char>(code));
+    else if constexpr (std::is_same_v<C, char16_t>)
+        return code < 0x10000 ? b.Get16(static_cast<char16_t>(code)) : b.Get32(code);
+    else
+        return b.Get32(code);
+}
+
 // Every code but ASCII white space; code 0's bit makes codes above 255 members too.
+template <typename C>
 inline void SetStringBitmap(CharBitmap* b) {
     for (uint32_t c = 0; c < 256; ++c)
-        if (!((c >= 0x09 && c <= 0x0D) || c == 0x20)) b->Set(c);
+        if (!((c >= 0x09 && c <= 0x0D) || c == 0x20)) SetUnit(*b, static_cast<C>(c));
 }
 
 inline bool IsTextDestination(int32_t m) {
@@ -135,7 +131,7 @@ const C* ReadFormatT(const C* format, FormatData* out) {
         case 'C':
         case 'S':
             if (!textModifier(conversion == 'C' || conversion == 'S')) return malformed(p);
-            if (conversion == 's' || conversion == 'S') SetStringBitmap(&d.charBitmap);
+            if (conversion == 's' || conversion == 'S') SetStringBitmap<C>(&d.charBitmap);
             break;
         case 'e':
         case 'E':
@@ -164,7 +160,7 @@ const C* ReadFormatT(const C* format, FormatData* out) {
                 ++p;
             }
             if (*p == C(']')) {
-                d.charBitmap.Set(']');
+                SetUnit(d.charBitmap, C(']'));
                 ++p;
             }
             while (*p && *p != C(']')) {
@@ -172,12 +168,12 @@ const C* ReadFormatT(const C* format, FormatData* out) {
                 if (p[1] == C('-') && p[2] != 0 && p[2] != C(']')) {
                     const uint32_t last = U(p[2]);
                     if (last < first)
-                        d.charBitmap.Set(first);
+                        SetUnit(d.charBitmap, static_cast<C>(first));
                     else
-                        for (uint32_t c = first; c <= last && c < 256; ++c) d.charBitmap.Set(c);
+                        for (uint32_t c = first; c <= last && c < 256; ++c) SetUnit(d.charBitmap, static_cast<C>(c));
                     p += 3;
                 } else {
-                    d.charBitmap.Set(first);
+                    SetUnit(d.charBitmap, static_cast<C>(first));
                     ++p;
                 }
             }
@@ -282,43 +278,41 @@ uint64_t ReadUint64(Input& in, int base, int32_t width, int32_t* count, bool* ne
     return 0;
 }
 
-constexpr int kMaxKeptDigits = 24;
+constexpr int kMaxKeptDigits = DoubleValue::kMaxDigits;
 
-struct DoubleValue {
-    char digits[kMaxKeptDigits] = {0};
-    int16_t count = 0;
-    int32_t exponent = 0;  // 32 bits so that long runs of zeros cannot wrap it
+}  // namespace
 
-    double ToDouble() const {
-        static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        // Up to 15 digits and a power of ten up to 1e22 are exact doubles: one multiplication or division rounds
-        // correctly. Everything else goes through the C library's correctly rounded strtod.
-        if (count <= 15 && exponent >= -22 && exponent <= 22) {
-            double v = 0;
-            for (int i = 0; i < count; ++i) v = v * 10 + (digits[i] - '0');
-            return exponent >= 0 ? v * kPowers[exponent] : v / kPowers[-exponent];
-        }
-        char text[kMaxKeptDigits + 16];
-        std::memcpy(text, digits, static_cast<size_t>(count));
-        int n = count;
-        text[n++] = 'e';
-        int32_t e = exponent;
-        if (e < 0) {
-            text[n++] = '-';
-            e = -e;
-        }
-        char rev[12];
-        int r = 0;
-        do {
-            rev[r++] = static_cast<char>('0' + e % 10);
-            e /= 10;
-        } while (e);
-        while (r) text[n++] = rev[--r];
-        text[n] = '\0';
-        return std::strtod(text, nullptr);
+double DoubleValue::ToDouble() const {
+    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    // Up to 15 digits and a power of ten up to 1e22 are exact doubles: one multiplication or division rounds
+    // correctly. Everything else goes through the C library's correctly rounded strtod.
+    if (count <= 15 && exponent >= -22 && exponent <= 22) {
+        double v = 0;
+        for (int i = 0; i < count; ++i) v = v * 10 + (digits[i] - '0');
+        return exponent >= 0 ? v * kPowers[exponent] : v / kPowers[-exponent];
     }
-};
+    char text[kMaxKeptDigits + 16];
+    std::memcpy(text, digits, static_cast<size_t>(count));
+    int n = count;
+    text[n++] = 'e';
+    int32_t e = exponent;
+    if (e < 0) {
+        text[n++] = '-';
+        e = -e;
+    }
+    char rev[12];
+    int r = 0;
+    do {
+        rev[r++] = static_cast<char>('0' + e % 10);
+        e /= 10;
+    } while (e);
+    while (r) text[n++] = rev[--r];
+    text[n] = '\0';
+    return std::strtod(text, nullptr);
+}
+
+namespace {
 
 // Reads a floating number; count as for ReadUint64.
 double ReadDouble(Input& in, int32_t width, int32_t point, int32_t* count) {
@@ -598,6 +592,36 @@ inline int DestinationSize(int32_t modifier) {
     }
 }
 
+// The number readers of the engine's width.
+template <typename C>
+uint64_t ReadUint64Of(ReadFunction r, void* c, int base, int32_t width, int32_t* count, bool* negative) {
+    if constexpr (std::is_same_v<C, char>)
+        return ReadUint64_8(r, c, base, width, count, negative);
+    else if constexpr (std::is_same_v<C, char16_t>)
+        return ReadUint64_16(r, c, base, width, count, negative);
+    else
+        return ReadUint64_32(r, c, base, width, count, negative);
+}
+template <typename C>
+double ReadDoubleOf(ReadFunction r, void* c, int32_t width, int32_t point, int32_t* count) {
+    if constexpr (std::is_same_v<C, char>)
+        return ReadDouble8(r, c, width, point, count);
+    else if constexpr (std::is_same_v<C, char16_t>)
+        return ReadDouble16(r, c, width, point, count);
+    else
+        return ReadDouble32(r, c, width, point, count);
+}
+
+inline const char* ReadFormatOf(const char* f, FormatData* d) {
+    return ReadFormat8(f, d);
+}
+inline const char16_t* ReadFormatOf(const char16_t* f, FormatData* d) {
+    return ReadFormat16(f, d);
+}
+inline const unsigned int* ReadFormatOf(const unsigned int* f, FormatData* d) {
+    return ReadFormat32(f, d);
+}
+
 inline bool Is64Bit(int32_t m) {
     return m == kModifierLongLong || m == kModifierInt64 || m == kModifierLong || m == kModifierMax_t ||
            m == kModifierSize_t || m == kModifierPtrdiff_t;
@@ -633,7 +657,7 @@ int CoreT(ReadFunction reader, void* context, const C* format, va_list* args) {
             break;
         }
         FormatData d;
-        f = ReadFormatT(f, &d);
+        f = ReadFormatOf(f, &d);
         void* target = nullptr;
         if (d.conversion != '%' && !d.suppress) target = va_arg(*args, void*);
         if (d.conversion != 'n' && (in.Error() || in.AtEnd())) break;
@@ -678,7 +702,7 @@ int CoreT(ReadFunction reader, void* context, const C* format, va_list* args) {
                                                                                 : 10;
                 int32_t count;
                 bool negative;
-                uint64_t v = ReadUint64(in, base, d.width, &count, &negative);
+                uint64_t v = ReadUint64Of<C>(reader, context, base, d.width, &count, &negative);
                 if (count == 0) {
                     stop = true;
                     break;
@@ -709,7 +733,7 @@ int CoreT(ReadFunction reader, void* context, const C* format, va_list* args) {
             case 'a':
             case 'A': {
                 int32_t count;
-                double v = ReadDouble(in, d.width, d.decimalPoint, &count);
+                double v = ReadDoubleOf<C>(reader, context, d.width, d.decimalPoint, &count);
                 if (count == 0) {
                     stop = true;
                     break;
@@ -791,7 +815,7 @@ int CoreT(ReadFunction reader, void* context, const C* format, va_list* args) {
                 while (units < d.width) {
                     last = in.Read();
                     readAny = true;
-                    if (last == kReadError || !d.charBitmap.Get(static_cast<uint32_t>(last))) break;
+                    if (last == kReadError || !GetUnit<C>(d.charBitmap, static_cast<uint32_t>(last))) break;
                     uint32_t code = static_cast<uint32_t>(last);
                     const int32_t need = unitsOf(code);
                     if (need > d.width - units) {
@@ -908,6 +932,38 @@ int ScanReader(ReadFunction reader, void* context, const C* format, va_list args
 }
 
 }  // namespace
+
+const char* ReadFormat8(const char* format, FormatData* data) {
+    return ReadFormatT(format, data);
+}
+const char16_t* ReadFormat16(const char16_t* format, FormatData* data) {
+    return ReadFormatT(format, data);
+}
+const unsigned int* ReadFormat32(const unsigned int* format, FormatData* data) {
+    return ReadFormatT(format, data);
+}
+
+// The readers see codes, not units, so one body serves the three widths.
+uint64_t ReadUint64_8(ReadFunction reader, void* context, int base, int32_t width, int32_t* count, bool* negative) {
+    Input in{reader, context};
+    return ReadUint64(in, base, width, count, negative);
+}
+uint64_t ReadUint64_16(ReadFunction reader, void* context, int base, int32_t width, int32_t* count, bool* negative) {
+    return ReadUint64_8(reader, context, base, width, count, negative);
+}
+uint64_t ReadUint64_32(ReadFunction reader, void* context, int base, int32_t width, int32_t* count, bool* negative) {
+    return ReadUint64_8(reader, context, base, width, count, negative);
+}
+double ReadDouble8(ReadFunction reader, void* context, int32_t width, int32_t decimalPoint, int32_t* count) {
+    Input in{reader, context};
+    return ReadDouble(in, width, decimalPoint, count);
+}
+double ReadDouble16(ReadFunction reader, void* context, int32_t width, int32_t decimalPoint, int32_t* count) {
+    return ReadDouble8(reader, context, width, decimalPoint, count);
+}
+double ReadDouble32(ReadFunction reader, void* context, int32_t width, int32_t decimalPoint, int32_t* count) {
+    return ReadDouble8(reader, context, width, decimalPoint, count);
+}
 
 int32_t StringReader8(ReadAction a, int32_t v, void* c) {
     return StringReaderT<char, SscanfContext8>(a, v, c);

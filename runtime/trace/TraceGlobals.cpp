@@ -17,17 +17,17 @@ using Qel::StdC::AutoStaticOSGlobalPtr;
 // every value already bound; the values themselves are made on first use.
 __attribute__((init_priority(11000)))
 AutoStaticOSGlobalPtr<QelTraceDialogCallbackValue, QelTraceDialogCallbackValue::kId>
-    gDialogCallback;
+    gTraceDialogCallback;
 __attribute__((init_priority(11000))) AutoStaticOSGlobalPtr<QelTraceHelperTablePtr, QelTraceHelperTablePtr::kId>
     gTraceHelperTable;
 __attribute__((init_priority(11000))) AutoStaticOSGlobalPtr<QelTracerPtr, QelTracerPtr::kId> gTracer;
 
 __attribute__((init_priority(11000))) AutoStaticOSGlobalPtr<QelTraceShutdownValue, QelTraceShutdownValue::kId>
-    gShutdown;
+    gShutdownValue;
 __attribute__((init_priority(11000))) AutoStaticOSGlobalPtr<QelTraceDialogEnabledValue, QelTraceDialogEnabledValue::kId>
-    gDialogEnabled;
+    gTraceDialogEnabled;
 __attribute__((init_priority(11000))) AutoStaticOSGlobalPtr<QelTraceDisplayDialogValue, QelTraceDisplayDialogValue::kId>
-    gDisplayDialog;
+    gDisplayTraceDialogValue;
 
 // Guards creating and replacing the table and the tracer. Constant-initialised, so it works from any static
 // initialiser, and never destroyed. Recursive: making the tracer makes the table first.
@@ -40,7 +40,7 @@ public:
 };
 
 bool IsShutdown() {
-    return gShutdown->mbShutdown.load();
+    return gShutdownValue->mbShutdown.load();
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ void Shutdown() {
     AutoRefCount<ITracer> tracer;
     {
         CreateLock lock;
-        gShutdown->mbShutdown.store(true);
+        gShutdownValue->mbShutdown.store(true);
         table = gTraceHelperTable->mpTable.get();
         // No site may keep the tracer, even when something else keeps the table alive.
         if (table.get()) table->UpdateTracer(nullptr);
@@ -135,28 +135,28 @@ void Shutdown() {
 }
 
 bool GetTraceDialogEnabled() {
-    return gDialogEnabled->mnEnabled.load() == 1;
+    return gTraceDialogEnabled->mnEnabled.load() == 1;
 }
 void SetTraceDialogEnabled(bool bEnabled) {
-    gDialogEnabled->mnEnabled.store(bEnabled ? 1 : 0);
+    gTraceDialogEnabled->mnEnabled.store(bEnabled ? 1 : 0);
 }
 
 void SetTraceDialogCallback(TraceDialogCallback pCallback, void* pContext) {
     CreateLock lock;
-    gDialogCallback->mpCallback = pCallback;
-    gDialogCallback->mpContext = pContext;
+    gTraceDialogCallback->mpCallback = pCallback;
+    gTraceDialogCallback->mpContext = pContext;
 }
 
 void SetDisplayTraceDialogFunc(DisplayTraceDialogFunc pFunction, void* pContext) {
     CreateLock lock;
-    gDisplayDialog->mpFunction = pFunction;
-    gDisplayDialog->mpContext = pContext;
+    gDisplayTraceDialogValue->mpFunction = pFunction;
+    gDisplayTraceDialogValue->mpContext = pContext;
 }
 
 DisplayTraceDialogFunc GetDisplayTraceDialogFunc(void*& pContext) {
     CreateLock lock;
-    pContext = gDisplayDialog->mpContext;
-    return gDisplayDialog->mpFunction;
+    pContext = gDisplayTraceDialogValue->mpContext;
+    return gDisplayTraceDialogValue->mpFunction;
 }
 
 DisplayTraceDialogFunc GetDefaultDisplayTraceDialogFunc(void*& pContext) {

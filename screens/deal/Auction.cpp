@@ -9,6 +9,7 @@
 #include "engine/core/PxUString.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/FlareControl.h"
@@ -68,14 +69,13 @@ void SetAuctionText(vUILabel* label, Kestrin::dString* text) {
 Kestrin::dObject* Auction::action(Kestrin::dArray* arguments) {
     if (m_animating || !arguments || arguments->count() == 0) return nullptr;
     Kestrin::dObject* sender = arguments->objectAtIndex(0);
-    uint32_t id = 0;
-    if (sender && sender == m_pBidButton)
-        id = ControllerEvents::kEventAuctionBidRequest;
-    else if (sender && sender == m_pPassButton)
-        id = ControllerEvents::kEventAuctionPassQuestion;
-    else if (sender && sender == m_pForfeitButton)
-        id = ControllerEvents::kEventAuctionWithdrawQuestion;
-    if (id && m_gameController) m_gameController->enqueueEvent(id, intptr_t(0));
+    if (!sender) return nullptr;
+    if (sender == m_pBidButton)
+        postPress(AuctionButtons::kPresses[AuctionButtons::Bid]);
+    else if (sender == m_pPassButton)
+        postPress(AuctionButtons::kPresses[AuctionButtons::Pass]);
+    else if (sender == m_pForfeitButton)
+        postPress(AuctionButtons::kPresses[AuctionButtons::Withdraw]);
     return nullptr;
 }
 

@@ -3,8 +3,9 @@
 // board with an owner marker beside every ownable square and an arrow at the auctioned one, the price, a panel
 // per player in the tray (money, bidding state, the bidder lit), the highest bid in the leader's colour with the
 // leader's token, and the bid, pass and forfeit buttons. It only shows what the game controller's auction
-// reports and sends the local bidder's choices (10220 bid, 10216 pass, 10218 forfeit). At the end of its hide
-// it asks to be unloaded (10227) and, in the sale of a bankrupt player's estate, for the next property (10229).
+// reports and sends the local bidder's choices (AuctionButtons: bid, pass, forfeit). At the end of its hide
+// it asks to be unloaded (kAuctionClosed) and, in the sale of a bankrupt player's estate, for the next property
+// (kEventAuctionNextSquare).
 //
 // Values from the records are checked: at most four panels, a bidder or leader outside 0-3 shows none, an owner
 // outside 0-3 no marker, a square above 39 no arrow. Main thread only.

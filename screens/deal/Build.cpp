@@ -14,6 +14,7 @@
 #include "game/controller/IBoardManager.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
@@ -349,6 +350,18 @@ void Build::enableImprovementsButtons(bool enable) {
 // --- placing over the board ---
 
 void Build::updateButtonPos() {
+    place(true);
+}
+
+void Build::followCamera() {
+    const pellix::PxCamera* camera = m_pSceneManager ? m_pSceneManager->getRenderCamera() : nullptr;
+    if (!camera || !m_visible) return;
+    const pellix::PxMatrix44& view = camera->getViewMatrix();
+    if (std::equal(view.m, view.m + 16, m_afPlacedView)) return;
+    place(false);
+}
+
+void Build::place(bool showWindows) {
     const float W = BuildScreenWidth();
     auto* controller =
         m_pSceneManager ? static_cast<pellix::PxCameraController*>(m_pSceneManager->getPrimaryCamera()) : nullptr;
@@ -358,6 +371,7 @@ void Build::updateButtonPos() {
     // which is another than the primary one while the board's overview or a transition holds the view.
     const pellix::PxCamera* camera = m_pSceneManager ? m_pSceneManager->getRenderCamera() : nullptr;
     if (!camera) camera = primary;
+    if (camera) std::copy(camera->getViewMatrix().m, camera->getViewMatrix().m + 16, m_afPlacedView);
     if (camera) {
         IControllerServices* services = DealScreen::Services();
         const bool tabletopGame = services && services->isGameTabletop();
@@ -399,10 +413,10 @@ void Build::updateButtonPos() {
             InsightWindow* window = m_apInsightWindow[i];
             if (!window) continue;
             if (i >= m_iNumInsightWindows) {
-                window->hidden = 1;
+                if (showWindows) window->hidden = 1;
                 continue;
             }
-            window->hidden = 0;
+            if (showWindows) window->hidden = 0;
             float x = 0, y = 0;
             camera->getPointOnScreenFromPosition(m_aInsightMarkerPos[i], x, y);
             CGRect f = window->frame;
@@ -572,7 +586,7 @@ void Build::postHouse(Kestrin::dObject* sender, bool add) {
     param->m_iIndex = std::max(SlotOf(add ? m_apAddHouseButton : m_apRemoveHouseButton, sender), 0);
     param->m_bAdd = add ? 1 : 0;
     if (m_gameController)
-        m_gameController->enqueueEvent(ControllerEvents::kEventBuildChangeHouse, reinterpret_cast<intptr_t>(param));
+        ControllerEvents::post<ControllerEvents::kEventBuildChangeHouse>(*m_gameController, param);
     else
         delete param;
 }

@@ -5,10 +5,11 @@
 // insight windows floating over squares; two scroll arrows that swing towards the centre and back; a tip.
 //
 // The game controller drives it through the screen manager (set-up, stock updates, showing and hiding its
-// parts); the screen answers on the game controller's queue: 10362 with a BuildParam for an add or remove
-// press, 10346 clear, 10339 accept, 10363 after every stock update; and 10337 to the screen manager when its
-// fade-out has ended (unless it was asked to show again meanwhile: then it fades back in). Add and remove
-// presses are ignored while the game is paused, and a press that only sends the tip away does nothing else.
+// parts); the screen answers on the game controller's queue: kEventBuildChangeHouse with a BuildParam for an add or
+// remove press, clear (kEventBuildClearQuestion), accept (kEventBuildApply), kEventManageQuestionClosed after every
+// stock update; and kBuildClosed to the screen manager when its fade-out has ended (unless it was asked to show again
+// meanwhile: then it fades back in). Add and remove presses are ignored while the game is paused, and a press that only
+// sends the tip away does nothing else.
 //
 // Counts from the records are kept to the screen's slots: properties 0-3, insight windows 0-4, the bank's
 // houses 0-32 and hotels 0-12. Main thread only.
@@ -79,6 +80,7 @@ public:
     // Centres each button group on its property's marker and stands each insight window on its square, as the
     // board camera sees them.
     void updateButtonPos() override;
+    void followCamera() override;
     int32_t nextPlayer(int32_t player) override;
     CGPoint getPlayerImagePosition(int32_t player) override;
     CGPoint getPlayerLabelPosition(int32_t player) override;
@@ -141,6 +143,8 @@ public:
     ISceneManager* m_pSceneManager = nullptr;  // not owned
     pellix::PxVector3 m_aPropertyMarkerPos[kSlots] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     pellix::PxVector3 m_aInsightMarkerPos[kInsightWindows] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    // The view the buttons and windows were last placed through (followCamera places them again when it moves).
+    float m_afPlacedView[16] = {};
     int32_t m_iNumProperties = 0;
     int32_t m_iNumInsightWindows = 0;
     bool m_bBuildUIShown = true;
@@ -157,4 +161,7 @@ private:
     // The slot of the button among the three, or -1.
     static int SlotOf(QuorvaneButton* const (&buttons)[kSlots], Kestrin::dObject* sender);
     void postHouse(Kestrin::dObject* sender, bool add);
+    // Places the button groups and the insight windows over their squares; with showWindows the group's windows
+    // are shown and the others hidden as well.
+    void place(bool showWindows);
 };

@@ -6,6 +6,7 @@
 #include "engine/core/PxUString.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
@@ -67,19 +68,17 @@ void GetCountedTemplate(uint32_t singular, uint32_t plural, char16_t (&format)[k
 // --- actions ---
 
 Kestrin::dObject* Manage::actionBack(Kestrin::dArray*) {
-    if (!m_animating && m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kManageClose, intptr_t(0));
+    if (!m_animating) postPress(ManageButtons::kPresses[ManageButtons::Close]);
     return nullptr;
 }
 
 Kestrin::dObject* Manage::actionMortgage(Kestrin::dArray*) {
-    if (!m_animating && m_gameController)
-        m_gameController->enqueueEvent(ControllerEvents::kEventMortgageToggle, intptr_t(0));
+    if (!m_animating) postPress(ManageButtons::kPresses[ManageButtons::Mortgage]);
     return nullptr;
 }
 
 void Manage::hardwareKeyPressed(int key) {
-    if ((key == kManageKeyBack || key == kManageKeyMenu) && m_uiManager)
-        m_uiManager->enqueueEvent(ScreenEvents::kManageClose, intptr_t(0));
+    if (key == kManageKeyBack || key == kManageKeyMenu) postPress(ManageButtons::kPresses[ManageButtons::Close]);
 }
 
 Kestrin::dObject* Manage::animationDidStop(Kestrin::dArray* arguments) {

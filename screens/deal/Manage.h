@@ -2,9 +2,9 @@
 // The property card (slot 20, "xibManage"): the deed of a property the player touched while managing, its owner
 // (colour plate and token), six lines of figures, and a dock with the back button and, for the owner who may
 // change it, the mortgage or pay-back button. Back (and the back keys, also while the card animates) asks the
-// screen manager to close it (10352); mortgage asks the game controller (10354), which answers with the new
-// state (setMortgaged). At the end of the hide the card tells the game (10351), asks to be unloaded (10353) and
-// tells the game again for its manage tutorial (10353).
+// screen manager to close it (kManageClose); mortgage asks the game controller (kEventMortgageToggle), which answers
+// with the new state (setMortgaged). At the end of the hide the card tells the game (kEventManageShown), asks to be
+// unloaded (kManageClosed) and tells the game again for its manage tutorial (kEventManageTutorial).
 //
 // The card has no backdrop: a touch beside its buttons goes on to the board. It scales in and out, ignores its
 // buttons while it animates and is built anew for every showing. Main thread only.

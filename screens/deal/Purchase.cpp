@@ -39,27 +39,25 @@ void SetPurchaseText(vUILabel* label, uint32_t id) {
 
 // --- actions ---
 
-Kestrin::dObject* Purchase::answer(uint32_t id, bool toGame) {
-    if (m_animating) return nullptr;
-    EventHandler* queue = toGame ? m_gameController : m_uiManager;
-    if (queue) queue->enqueueEvent(id, intptr_t(0));
+Kestrin::dObject* Purchase::answer(PurchaseButtons::Button button) {
+    if (!m_animating) postPress(PurchaseButtons::kPresses[button]);
     return nullptr;
 }
 
 Kestrin::dObject* Purchase::actionPass(Kestrin::dArray*) {
-    return answer(ControllerEvents::kEventPurchasePass, true);
+    return answer(PurchaseButtons::Pass);
 }
 
 Kestrin::dObject* Purchase::actionManage(Kestrin::dArray*) {
-    return answer(ScreenEvents::kPurchaseManageRelay, false);
+    return answer(PurchaseButtons::Manage);
 }
 
 Kestrin::dObject* Purchase::actionTrade(Kestrin::dArray*) {
-    return answer(ScreenEvents::kPurchaseTradeRelay, false);
+    return answer(PurchaseButtons::Trade);
 }
 
 Kestrin::dObject* Purchase::actionPurchase(Kestrin::dArray*) {
-    return answer(ControllerEvents::kEventPurchaseBuy, true);
+    return answer(PurchaseButtons::Buy);
 }
 
 Kestrin::dObject* Purchase::animationDidStop(Kestrin::dArray* arguments) {
@@ -80,7 +78,7 @@ void Purchase::hardwareKeyPressed(int key) {
     // Once the prompt is on its way out the player's choice has been taken: a late back key would ask the pass
     // question again.
     if (isHiding()) return;
-    if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventPurchasePass, intptr_t(0));
+    postPress(PurchaseButtons::kPresses[PurchaseButtons::Pass]);
 }
 
 // --- life ---

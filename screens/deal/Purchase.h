@@ -1,13 +1,15 @@
 #pragma once
 // The buy-property prompt (slot 19, "xibPurchase"): the deed of the property a player of this device landed on,
 // a line with its name and price, and four buttons: pass, manage, trade and buy. Buy and pass go to the game
-// controller (10367, 10368), manage and trade through the screen manager (10369, 10370), which hides the
-// prompt; at the end of the hide the prompt asks to be unloaded (10374). The back keys (8 and 16) pass, also
-// while the prompt grows in, but not once it is on its way out.
+// controller (kEventPurchaseBuy, kEventPurchasePass), manage and trade through the screen manager
+// (kPurchaseManageRelay, kPurchaseTradeRelay), which hides the prompt; at the end of the hide the prompt asks to be
+// unloaded (kPurchaseClosed). The back keys (8 and 16) pass, also while the prompt grows in, but not once it is on its
+// way out.
 //
 // It scales in and out, swallows every touch that reaches it, ignores its buttons while it animates and is
 // built anew for every prompt. Main thread only.
 
+#include "game/events/ScreenButtons.h"
 #include "screens/BaseViewController.h"
 #include "screens/ScreenProtocols.h"
 
@@ -80,5 +82,5 @@ protected:
 
 private:
     // Posts the id unless the prompt animates.
-    Kestrin::dObject* answer(uint32_t id, bool toGame);
+    Kestrin::dObject* answer(PurchaseButtons::Button button);
 };

@@ -7,6 +7,8 @@
 #include "engine/core/PxUString.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/ScreenEvents.h"
 #include "layouts/FrameMoves.h"
 #include "runtime/trace/Log.h"
@@ -647,24 +649,20 @@ Kestrin::dObject* Trade::action(Kestrin::dArray* arguments) {
     _hideTip();
     if (sender == m_pAcceptButton) {
         const bool counter = m_pRevertButton && m_pRevertButton->m_enabled;
-        if (m_TradeData.m_iMode == 0 || counter) {
-            if (m_gameController)
-                m_gameController->enqueueEvent(ControllerEvents::kEventTradePropose,
-                                               reinterpret_cast<intptr_t>(&m_TradeData));
-        } else if (m_uiManager) {
-            m_uiManager->enqueueEvent(ScreenEvents::kTradeAcceptQuestion, intptr_t(0));
-        }
+        if (m_TradeData.m_iMode == 0 || counter)
+            postPress(TradeButtons::kPresses[TradeButtons::Propose],
+                      ControllerEvents::word<ControllerEvents::kEventTradePropose>(&m_TradeData));
+        else
+            postPress(TradeButtons::kPresses[TradeButtons::AcceptQuestion]);
         return nullptr;
     }
     if (sender == m_pCancelButton) {
-        if (m_uiManager)
-            m_uiManager->enqueueEvent(
-                m_TradeData.m_iMode == 0 ? ScreenEvents::kTradeCancelQuestion : ScreenEvents::kTradeRejectQuestion,
-                intptr_t(0));
+        postPress(TradeButtons::kPresses[m_TradeData.m_iMode == 0 ? TradeButtons::CancelQuestion
+                                                                  : TradeButtons::RejectQuestion]);
         return nullptr;
     }
     if (sender == m_pRevertButton) {
-        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kTradeRevertQuestion, intptr_t(0));
+        postPress(TradeButtons::kPresses[TradeButtons::RevertQuestion]);
         return nullptr;
     }
     for (int s = 0; s < kSides; ++s) {

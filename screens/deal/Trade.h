@@ -4,8 +4,9 @@
 // third player's square, a shade over runs of squares nobody in the trade owns), a panel per side (player box,
 // token name, cash and get-out-of-jail card check boxes, the list of what that side gives) and the cancel,
 // revert and accept buttons. The screen edits its own copy of the game controller's offer: by the check boxes,
-// by the money keypad (10242; the amount comes back through cashEntered) and by dragging a square, cash or a card
-// into its side's list or out of it. A short tap on a square asks for its deed (10237 with the square).
+// by the money keypad (kTradeKeypad; the amount comes back through cashEntered) and by dragging a square, cash or a
+// card into its side's list or out of it. A short tap on a square asks for its deed (kEventTradeDeedRequest with the
+// square).
 //
 // The copy takes everything of an incoming record but its money step, which stays 0: the screen's check of an
 // entered amount against it never fires, and the money keypad is the only limit besides the side's cash.

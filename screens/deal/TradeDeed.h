@@ -2,8 +2,8 @@
 // The deed pop-up of the trade screen (slot 26, "xibTradeDeed"): one property's deed in large with its price,
 // the mortgaged stamp, and up to four houses or the hotel standing on it. It is loaded while the trade screen
 // is open and filled and shown for each card the trade screen asks for; a touch anywhere asks the screen
-// manager to close it (10239), the back keys close it directly. Its grey backdrop takes every touch, also while
-// it is transparent, and fades in once the card has bounced in.
+// manager to close it (kTradeDeedHide), the back keys close it directly. Its grey backdrop takes every touch, also
+// while it is transparent, and fades in once the card has bounced in.
 //
 // It scales in and out; the end of the hide posts nothing, the pop-up stays loaded for the next card. Main
 // thread only.

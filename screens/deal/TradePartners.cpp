@@ -5,6 +5,7 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
@@ -56,7 +57,8 @@ void BaseAnimationDidStop(BaseViewController* screen, Kestrin::dArray* arguments
     copy->release();
 }
 
-// 10236 when the hide ended (unload), 10020 when the show's bounce did (the game's tutorial page).
+// kTradePartnersClosed when the hide ended (unload), kEventTradePartnersTutorial when the show's bounce did (the game's
+// tutorial page).
 void AnswerBlockEnd(Kestrin::dArray* arguments, EventHandler* ui, EventHandler* game) {
     const std::string_view name = DealScreen::BlockName(arguments);
     if (name == "scale_anim_out" && ui) ui->enqueueEvent(ScreenEvents::kTradePartnersClosed, intptr_t(0));
@@ -97,9 +99,9 @@ Kestrin::dObject* TradePartners::action(Kestrin::dArray* arguments) {
     if (m_animating || !m_uiManager) return nullptr;
     Kestrin::dObject* sender = Sender(arguments);
     if (sender && sender == m_pStartButton)
-        m_uiManager->enqueueEvent(ScreenEvents::kTradePartnersChosen, intptr_t(0));
+        postPress(TradePartnerButtons::kPresses[TradePartnerButtons::Choose]);
     else if (sender && sender == m_pBackButton)
-        m_uiManager->enqueueEvent(ScreenEvents::kTradePartnersBack, intptr_t(0));
+        postPress(TradePartnerButtons::kPresses[TradePartnerButtons::Back]);
     return nullptr;
 }
 
@@ -126,8 +128,8 @@ Kestrin::dObject* TradePartners::animationDidStop(Kestrin::dArray* arguments) {
 }
 
 void TradePartners::hardwareKeyPressed(int key) {
-    if ((key == kPartnersKeyBack || key == kPartnersKeyMenu) && m_uiManager)
-        m_uiManager->enqueueEvent(ScreenEvents::kTradePartnersBack, intptr_t(0));
+    if (key == kPartnersKeyBack || key == kPartnersKeyMenu)
+        postPress(TradePartnerButtons::kPresses[TradePartnerButtons::Back]);
 }
 
 // --- TradePartners: life ---
@@ -294,7 +296,7 @@ Kestrin::dObject* TradePartnersTT::playerButtonTouch(Kestrin::dArray* arguments)
         button->m_enabled = 0;
         m_iSelectedPlayer = m_aiPartnerPiece[i];
         _hideTip();
-        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kTradePartnersChosen, intptr_t(0));
+        postPress(TradePartnerButtons::kPresses[TradePartnerButtons::Choose]);
     }
     return nullptr;
 }

@@ -4,15 +4,15 @@
 // TradePartners (slot 24, "xibTradePartners" / "xibTradePartnersL", the normal HUD): a window with the other
 // players' bubbles in a player bar, a small board whose owner markers show who holds each property, back and
 // start. A bubble tap selects that partner (the first is selected from the start); start asks the screen manager
-// to open the trade (10233), back to leave it (10235, also keys 8 and 16). Start and back wait while the window
-// scales in or out; bubble taps do not.
+// to open the trade (kTradePartnersChosen), back to leave it (kTradePartnersBack, also keys 8 and 16). Start and back
+// wait while the window scales in or out; bubble taps do not.
 //
 // TradePartnersTT (slot 25, "xibTradePartnersTT", the table-top HUD): no window; one invisible button over each
 // partner's table-top box (the screen manager puts the boxes' rectangles into the record), and the first tap on
-// one both selects and starts (10233, once).
+// one both selects and starts (kTradePartnersChosen, once).
 //
-// Both: the end of the show's bounce tells the game (10020, its tutorial page), the end of the hide the screen
-// manager (10236, unload); every touch on the screen is taken. Main thread only.
+// Both: the end of the show's bounce tells the game (kEventTradePartnersTutorial, its tutorial page), the end of the
+// hide the screen manager (kTradePartnersClosed, unload); every touch on the screen is taken. Main thread only.
 
 #include "screens/BaseViewController.h"
 #include "screens/ScreenProtocols.h"

@@ -1,8 +1,9 @@
 #pragma once
 // The Bluetooth menu (slot 5, "xibBluetoothMenu", no landscape layout): load a Bluetooth game, host, join, and
-// return. It works as the local-network menu does (WiFiMenu.h) with its own events: 10041 to hide, 10042 to
-// unload, 10164 (2) before 10165 for the load button, 10036, 10053 and 10039 for the others. Its load button is
-// disabled after every load until the game controller says Bluetooth saves exist.
+// return. It works as the local-network menu does (WiFiMenu.h) with its own events: kHideBluetoothMenu to hide,
+// kBluetoothMenuClosed to unload, kEventLoadSaveType (2) before kEventShowLoadGame for the load button, kHostSetup,
+// kShowBluetoothLobby and kMainMenuFromBluetooth for the others. Its load button is disabled after every load until the
+// game controller says Bluetooth saves exist.
 
 #include <cstdint>
 

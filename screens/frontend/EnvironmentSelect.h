@@ -3,8 +3,8 @@
 // thumbnails (made by the screen, one per environment) between two scroll arrows with the selection's highlight
 // frame, and a play button.
 //
-// Each choice is written at once into the set-up record's environment (and announced with 10121, so that a host
-// sends it on); a level id no installed environment has is still taken.
+// Each choice is written at once into the set-up record's environment (and announced with kSetupSyncCheck, so that a
+// host sends it on); a level id no installed environment has is still taken.
 
 #include <cstdint>
 

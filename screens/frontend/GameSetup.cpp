@@ -9,6 +9,7 @@
 #include "engine/core/PxUtil.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/vNetFuns.h"
@@ -392,7 +393,7 @@ void GameSetup::advanceTypeForPlayer(int seat) {
         boot->m_pName = p.m_aName;
         boot->m_bFromSetup = 1;
         if (m_gameController)
-            m_gameController->enqueueEvent(ControllerEvents::kEventBootRequest, reinterpret_cast<intptr_t>(boot));
+            ControllerEvents::post<ControllerEvents::kEventBootRequest>(*m_gameController, boot);
         else
             delete boot;
         return;
@@ -563,7 +564,7 @@ Kestrin::dObject* GameSetup::action(Kestrin::dArray* arguments) {
             if (d.m_Rules.m_bTabletop)
                 leaveFor(ScreenEvents::kSetupToRollOff, 0);
             else
-                leaveFor(ScreenEvents::kStartGame, reinterpret_cast<intptr_t>(&d));
+                leaveFor(ScreenEvents::kStartGame, ScreenEvents::word<ScreenEvents::kStartGame>(&d));
         }
     } else if (sender == m_backButton) {
         if (N && !H && ownReady) {
@@ -580,7 +581,7 @@ Kestrin::dObject* GameSetup::action(Kestrin::dArray* arguments) {
         auto* request = new uint8_t[2];
         request[0] = (N && !H) || (N && w.m_bContinue) ? 0 : 1;
         request[1] = d.m_Rules.m_bTabletop;
-        leaveFor(ScreenEvents::kHouseRulesOpen, reinterpret_cast<intptr_t>(request));
+        leaveFor(ScreenEvents::kHouseRulesOpen, ScreenEvents::word<ScreenEvents::kHouseRulesOpen>(request));
         if (!m_uiManager) delete[] request;
     } else if (sender == m_environmentButton) {
         leaveFor(ScreenEvents::kSetupToEnvironment, 0);
@@ -658,7 +659,8 @@ void GameSetup::queueBusyDialog(int32_t shownEvent) {
     d.m_pMessage = TableString(kBusyMessage);
     d.m_pHandler = m_uiManager;
     d.m_aiEvents[DialogInit::SlotShown] = shownEvent;
-    d.m_aData[DialogInit::SlotShown] = reinterpret_cast<intptr_t>(&setup());
+    d.m_aData[DialogInit::SlotShown] =
+        ScreenEvents::word<ScreenEvents::kStartGameRelay, ScreenEvents::kClientGameStartRelay>(&setup());
     if (ScreenTrace::active())
         ScreenTrace::report(m_type, "GameSetup", "queueDialog", "2 " + std::to_string(shownEvent) + " forced");
     // Forced: a dialog still closing must not drop the request that starts the game.
@@ -701,7 +703,7 @@ Kestrin::dObject* GameSetup::animationDidStop(Kestrin::dArray* arguments) {
                 m_uiManager->enqueueEvent(ScreenEvents::kSetupClosed, 0);
                 break;
             case ScreenEvents::kSetupToRollOff:
-                m_uiManager->enqueueEvent(ScreenEvents::kShowRollOff, reinterpret_cast<intptr_t>(&m_boardTransform));
+                ScreenEvents::post<ScreenEvents::kShowRollOff>(*m_uiManager, &m_boardTransform);
                 break;
             default:
                 break;

@@ -7,6 +7,7 @@
 
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
@@ -119,7 +120,7 @@ void GameSetup::clientJoinAttempt(const GameSetupClientJoin& join) {
     setupScreenFromGameSetupData(true);
     if (m_gameController) {
         m_gameController->enqueueEvent(ControllerEvents::kEventClientJoinAccepted, intptr_t(join.m_uiConnection));
-        m_gameController->enqueueEvent(ControllerEvents::kEventSendLobbyUpdate, reinterpret_cast<intptr_t>(&d));
+        ControllerEvents::post<ControllerEvents::kEventSendLobbyUpdate>(*m_gameController, &d);
         m_gameController->enqueueEvent(ControllerEvents::kEventHouseRulesSendRequest, 0);
     }
 }
@@ -209,7 +210,7 @@ void GameSetup::clientBooted(uint32_t connection) {
 void GameSetup::checkSendSyncData() {
     GameSetupData& d = setup();
     if (d.m_Wireless.m_bNetworked && d.m_Wireless.m_bHost && m_gameController)
-        m_gameController->enqueueEvent(ControllerEvents::kEventSendLobbyUpdate, reinterpret_cast<intptr_t>(&d));
+        ControllerEvents::post<ControllerEvents::kEventSendLobbyUpdate>(*m_gameController, &d);
 }
 
 void GameSetup::checkGameStart() {
@@ -231,10 +232,10 @@ void GameSetup::checkGameStart() {
     setStartingPlayer();
     m_bGameStarting = 1;
     m_pendingEvent = ScreenEvents::kStartGame;
-    if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kStartGame, reinterpret_cast<intptr_t>(&d));
+    if (m_uiManager) ScreenEvents::post<ScreenEvents::kStartGame>(*m_uiManager, &d);
 }
 
 void GameSetup::readyAsClient() {
     m_pendingEvent = ScreenEvents::kClientSetupLeft;
-    if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kStartGame, reinterpret_cast<intptr_t>(&setup()));
+    if (m_uiManager) ScreenEvents::post<ScreenEvents::kStartGame>(*m_uiManager, &setup());
 }

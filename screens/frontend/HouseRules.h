@@ -7,8 +7,8 @@
 //
 // The screen edits a private copy of the rules; done writes it back into the set-up record (and the
 // controller's stored rules of the mode), cancel restores the copy taken when editing began. Every accepted change
-// is announced to the game controller (10082). The rules travel to network clients as nine small codes
-// (encodeRules / decodeRules); a value without a code leaves its byte as it was.
+// is announced to the game controller (kEventHouseRulesChanged). The rules travel to network clients as nine small
+// codes (encodeRules / decodeRules); a value without a code leaves its byte as it was.
 
 #include <cstdint>
 
@@ -69,6 +69,14 @@ public:
     // The string id of the row's current value; 0 when the value matches no entry.
     uint32_t valueTextId(int row) const;
 
+    // Fills and hides the nine lists and hides the tips, once the views and the rule set's texts are there.
+    void configurePopups();
+    // Writes the current value's text into one of the nine value labels (nothing before the rule set's texts, or
+    // for a value the row does not offer); the other writes all nine.
+    void setActiveTextForLabel(vUILabel* label);
+    void setupLabelsFromGameSetupData();
+    void houseRuleChanged();
+
     // Outlets of the layout.
     UIView* m_touchShield = nullptr;
     UIView* m_windowView = nullptr;
@@ -93,9 +101,9 @@ public:
     // The rules may be edited; the ninth row (the turn timer) is shown; the end of the hide animation is reported.
     uint8_t m_controlsEnabled = 1;
     uint8_t m_showTimer = 1;
-    uint8_t m_notifyOnHide = 0;  // the end of a hide posts 10115 (cleared by hideOnly)
+    uint8_t m_notifyOnHide = 0;  // the end of a hide posts kHouseRulesClosed (cleared by hideOnly)
 
-    uint32_t m_aAmountStringIds[6] = {};  // free parking amount, three starting moneys, two Go moneys
+    uint32_t m_ruleSetTextIds[6] = {};  // free parking amount, three starting moneys, two Go moneys
     HouseRulesData m_rules;
     HouseRulesData m_savedRules;
 
@@ -103,7 +111,5 @@ protected:
     ~HouseRules() override = default;
 
 private:
-    void configurePopupsAndLabels();
-    void refreshLabels();
     void cancel();
 };

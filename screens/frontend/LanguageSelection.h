@@ -1,7 +1,8 @@
 #pragma once
 // The language selection screen (slot 2, "xibLanguageSelection"): on the first start, a window with fixed English
 // texts, a button that opens the list of languages, the chosen language's name and an OK button. A choice is
-// stored in the screen manager's language record; OK applies it (10123) and leaves for the main menu (10124).
+// stored in the screen manager's language record; OK applies it (kApplyLanguage) and leaves for the main menu
+// (kLanguageChosen).
 //
 // regionCode decides the English entries the lists offer: 0 one "ENGLISH", 1 one "ENGLISH UK", 2 both "ENGLISH
 // US" and "ENGLISH UK". The options screen shares the list and the name rules (languageList, languageName,

@@ -12,6 +12,7 @@
 #include "game/controller/ControllerRecords.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/stdc/DateTime.h"
@@ -235,7 +236,7 @@ Kestrin::dObject* LoadGame::saveSlotPressed(Kestrin::dArray* arguments) {
         auto* request = new LoadGameData();
         request->m_iSlot = slot->id;
         request->m_cSaveType = slot->kind;
-        m_gameController->enqueueEvent(ControllerEvents::kEventLoadSlot, request);
+        ControllerEvents::post<ControllerEvents::kEventLoadSlot>(*m_gameController, request);
     }
     // A table-top game is played with the device lying flat, facing the first seat.
     if (slot->kind == 3)

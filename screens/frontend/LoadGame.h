@@ -2,11 +2,12 @@
 // The load-game screen (slot 10, "xibLoadGame", no landscape layout): a window with a scrolling list of saves
 // (one SaveSlotButton each, at most 20), its scroll indicator and a return button.
 //
-// The game controller sends the saves to list (10165 opens the screen, 10172 refreshes it); the screen copies
-// each save's id, kind and times when it lists it, so an erased save's metadata is never read again. A slot's
-// button posts 10173 with a LoadGameData, its trash button 10174 with the save id; once the scale-out has ended
-// the screen posts 10167 after a confirmed load (10166), 10170 after a network load (10169) or 10171 after back.
-// Presses while the screen shows or hides are ignored.
+// The game controller sends the saves to list (kLoadGameShow opens the screen, kLoadGameRefresh refreshes it); the
+// screen copies each save's id, kind and times when it lists it, so an erased save's metadata is never read again. A
+// slot's button posts kEventLoadSlot with a LoadGameData, its trash button kEventDeleteSlotQuestion with the save id;
+// once the scale-out has ended the screen posts kEventLoadStarting after a confirmed load (kGameLoaded),
+// kLoadedGameSetup after a network load (kNetworkGameLoaded) or kEventLoadGameClosed after back. Presses while the
+// screen shows or hides are ignored.
 
 #include <cstdint>
 #include <string>

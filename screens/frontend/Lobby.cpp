@@ -13,7 +13,6 @@
 #include "runtime/trace/Log.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/QuorvaneScrollView.h"
-#include "screens/ScreenRecords.h"
 #include "screens/UIManager.h"
 #include "screens/frontend/LobbyButton.h"
 #include "screens/frontend/MenuWiring.h"
@@ -121,8 +120,8 @@ void Lobby::initLobby(int32_t connectionKind) {
     if (m_infoLabel) m_infoLabel->hidden = connectionKind == 1 ? 0 : 1;
 }
 
-intptr_t Lobby::getSelectedHostInfo() {
-    return m_connectionType == 1 ? reinterpret_cast<intptr_t>(m_pSelectedHostId) : 0;
+Kestrin::dString* Lobby::getSelectedHost() {
+    return m_connectionType == 1 ? m_pSelectedHostId : nullptr;
 }
 
 void Lobby::_addHostButton(Kestrin::dString* name) {

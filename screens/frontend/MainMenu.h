@@ -3,11 +3,11 @@
 // three mode icons with their pop-up lists, flares and captions, the logo with its sheen and flares, and the
 // bottom bar's icons.
 //
-// A mode icon starts a new game of its mode at once (10024 play, 10026 learner's mode, 10025 table-top) unless
-// saved games of the mode exist; then it opens the mode's list: new game, resume (when an autosave can be
-// resumed) and load game. The bar's buttons post their screen events with a 1 s guard between presses; tell a
-// friend fills the platform's e-mail composer. Showing the menu plays its intro (icons started 0, 0.25 and
-// 0.5 s in, the bar faded in over 1.5 s), during which the menu counts as animating.
+// A mode icon starts a new game of its mode at once (play kNewGame, learner's mode kNewLearnersGame, table-top
+// kNewTabletopGame) unless saved games of the mode exist; then it opens the mode's list: new game, resume (when an
+// autosave can be resumed) and load game. The bar's buttons post their screen events with a 1 s guard between presses;
+// tell a friend fills the platform's e-mail composer. Showing the menu plays its intro (icons started 0, 0.25 and 0.5 s
+// in, the bar faded in over 1.5 s), during which the menu counts as animating.
 //
 // The music caption and button are made by the layout but placed in no parent: they hold the layout's reference,
 // which postUnload gives back, and the local-network flares belong to their group, which goes with the tree.

@@ -127,6 +127,8 @@ void Options::showDYK(bool show) {
          {static_cast<UIView*>(m_dykCaption), static_cast<UIView*>(m_dykValueLabel), static_cast<UIView*>(m_dykButton)})
         if (v) v->hidden = show ? 0 : 1;
     if (m_dykButton) m_dykButton->m_enabled = show ? 1 : 0;
+    for (vUILabel* label : {m_dykCaption, m_dykValueLabel})
+        if (label) label->setEnabled(show ? 1 : 0);
 }
 
 void Options::centreWindow() {
@@ -240,7 +242,11 @@ Kestrin::dObject* Options::animationDidStop(Kestrin::dArray* arguments) {
 bool Options::touchInside(UISlider* slider, NSSet* touches) {
     UITouch* touch = touches ? static_cast<UITouch*>(touches->anyObject()) : nullptr;
     if (!slider || !touch) return false;
-    return CGRectContainsPoint(slider->m_screenRect, touch->locationInView(nullptr));
+    const CGPoint p = touch->locationInView(nullptr);
+    // The thumb stands out past the track's right end at the top values (the full volume a first start has): a
+    // finger on it takes the slider as one on the track does.
+    return CGRectContainsPoint(slider->m_screenRect, p) ||
+           (slider->m_thumbView && CGRectContainsPoint(slider->m_thumbView->m_screenRect, p));
 }
 
 bool Options::touchesBegan(NSSet* touches, UIEvent* event) {

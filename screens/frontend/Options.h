@@ -5,16 +5,18 @@
 // the window its heights with and without the did-you-know row.
 //
 // It edits the game controller's options record in place: volumes and the music apply at once (a new music
-// mode posts 10138 for off, 10136 otherwise; the same mode posts nothing), the dice set and the animations
-// switch are stored, a language is applied at once through the screen manager (10123). Done or the back keys
-// ask to be hidden (10127); when the scale-out has ended the screen posts 10128, after which the manager saves
-// the record. The screen routes touches to its sliders itself, so a drag that leaves a slider keeps moving it.
+// mode posts kEventMusicOff for off, kEventMusicOn otherwise; the same mode posts nothing), the dice set and the
+// animations switch are stored, a language is applied at once through the screen manager (kApplyLanguage). Done or the
+// back keys ask to be hidden (kHideOptions); when the scale-out has ended the screen posts kOptionsClosed, after which
+// the manager saves the record. The screen routes touches to its sliders itself, so a drag that leaves a slider keeps
+// moving it.
 //
 // The stop-music button and caption are made by the layout but placed in no parent: they hold the layout's
 // reference, which postUnload and dealloc give back.
 
 #include <cstdint>
 
+#include "game/events/SoundEffects.h"
 #include "screens/frontend/MusicPopupViewController.h"
 
 struct OptionsData;
@@ -36,7 +38,7 @@ public:
                               kAnimationsText = 0x57BC7173, kDiceText = 0xC8220EB8, kMusicText = 0xF7701CDD,
                               kStopMusicText = 0x80BB7408, kDoneText = 0x73FC1CE5, kLanguageText = 0x5A1E3C72;
     // The effects slider's sample.
-    static constexpr int32_t kSliderSound = 12;
+    static constexpr SFX kSliderSound = SFX::SfxSelect;
 
     Options() = default;
 

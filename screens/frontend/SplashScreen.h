@@ -4,7 +4,7 @@
 //
 // It covers the staged loading: once shown, the token pictures fade in one after another (the first 5 s after
 // the show, the last done at 10 s), and when both that and the loading's last stage are reached it asks the
-// screen manager to move on (event 10001), whichever of the two comes last. A stage count never reached keeps
+// screen manager to move on (event kSplashDone), whichever of the two comes last. A stage count never reached keeps
 // the splash up.
 //
 // Main thread only.

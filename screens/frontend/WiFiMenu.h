@@ -2,10 +2,11 @@
 // The local-network menu (slot 4, "xibWiFiMenu"; its landscape name "xibWiFiMenuL" has no layout, so the window
 // keeps its frames in every orientation): reconnect, load a local-network game, host, join, and return.
 //
-// A press asks the screen manager to hide the menu (10037) and keeps the button's event; when the scale-out has
-// ended the menu asks to be unloaded (10038) and hands the kept event on: 10164 (1) and 10165 to the game
-// controller for the load button, the others to the screen manager. A second press before the end replaces
-// the first. Reconnect and load are dimmed and take no touches until the game controller says they apply.
+// A press asks the screen manager to hide the menu (kHideLocalNetworkMenu) and keeps the button's event; when the
+// scale-out has ended the menu asks to be unloaded (kLocalNetworkMenuClosed) and hands the kept event on:
+// kEventLoadSaveType (1) and kEventShowLoadGame to the game controller for the load button, the others to the screen
+// manager. A second press before the end replaces the first. Reconnect and load are dimmed and take no touches until
+// the game controller says they apply.
 //
 // The layout wires no button; postLoad wires every button to "action". The screen manager makes this screen on
 // first use (it is not made while loading).

@@ -7,9 +7,13 @@
 #include "engine/core/PxUString.h"
 #include "game/controller/IContentManager.h"
 #include "game/events/ControllerEvents.h"
+#include "game/events/EventRecords.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/ScreenQueue.h"
 #include "screens/IControllerServices.h"
+
+using ScreenEvents::take;
 
 HeadlessScreenManager* HeadlessScreenManager::s_instance = nullptr;
 LanguageSelectionData HeadlessScreenManager::m_LanguageData;
@@ -23,10 +27,7 @@ std::u16string copyOf(const char16_t* text) {
 
 // The tutorial screen owns the texts of its request.
 void freeTutorial(TutorialInit* t) {
-    if (!t) return;
-    delete[] const_cast<char16_t*>(t->m_pArg1);
-    delete[] const_cast<char16_t*>(t->m_pArg2);
-    delete t;
+    if (t) EventRecords::deleteRecord(t);
 }
 
 constexpr uint32_t kTradeTitle = 0x0c6ffcfb;
@@ -38,30 +39,6 @@ const char16_t* stringText(uint32_t id) {
     pellix::PxDictionary* strings = resources ? resources->getStrings() : nullptr;
     return strings ? strings->getString(id) : nullptr;
 }
-
-// The event each dock button posts.
-constexpr int32_t kDockEvents[HeadlessScreenManager::kDockButtons] = {
-    ControllerEvents::kEventDockRoll,
-    ControllerEvents::kEventDockEndTurn,
-    ControllerEvents::kEventDockUseJailCard,
-    ControllerEvents::kEventDockPayBail,
-    -1,
-    ControllerEvents::kEventDockAutosell,
-    ControllerEvents::kEventDockTrade,
-    ControllerEvents::kEventDockBack,
-    ControllerEvents::kEventDockHighlightSquare,
-    -1,
-    ControllerEvents::kEventDockEndTurnQuestion,
-    ControllerEvents::kEventDockResignQuestion,
-    ControllerEvents::kEventDockManage,
-    -1,
-    ControllerEvents::kEventDockBoot,
-    ScreenEvents::kToggleEventLog,
-    ControllerEvents::kEventDockShowManage,
-    ControllerEvents::kEventDockHideManage,
-    ControllerEvents::kEventDockPause,
-    ControllerEvents::kEventDockChat,
-};
 
 }  // namespace
 
@@ -134,107 +111,31 @@ void HeadlessScreenManager::post(EventHandler* handler, int32_t event, intptr_t 
     if (handler && event != -1) handler->enqueueEvent(static_cast<uint32_t>(event), param);
 }
 
+void HeadlessScreenManager::press(const ButtonPress& button, intptr_t param) {
+    if (!param) param = button.param;
+    // What the drawn screens post to the screen manager's queue is answered here at once: this manager's screens
+    // neither animate nor wait for a frame.
+    if (button.queue == ButtonPress::ToController)
+        postToController(button.id, param);
+    else
+        handleEvent(button.id, param);
+}
+
+void HeadlessScreenManager::tradeQuestion(uint32_t message, EventHandler* handler, int32_t closed, intptr_t data,
+                                          int32_t at) {
+    DialogInit d;
+    d.m_iKind = DialogInit::KindQuestion;
+    d.m_pTitle = stringText(kTradeTitle);
+    d.m_pMessage = stringText(message);
+    d.m_pHandler = handler;
+    d.m_aiEvents[DialogInit::SlotPositiveClosed] = closed;
+    d.m_aData[DialogInit::SlotPositiveClosed] = data;
+    d.m_aiEvents[DialogInit::SlotPositive] = at;
+    queueDialog(d, 0);
+}
+
 void HeadlessScreenManager::freeRecord(uint32_t id, intptr_t param) {
-    if (!param) return;
-    switch (id) {
-        case ScreenEvents::kShowTutorial:
-            freeTutorial(reinterpret_cast<TutorialInit*>(param));
-            break;
-        case ScreenEvents::kSetPlayers:
-            delete reinterpret_cast<EventSetPlayers*>(param);
-            break;
-        case ScreenEvents::kTurnChanged:
-            delete[] reinterpret_cast<int16_t*>(param);
-            break;
-        case ScreenEvents::kSetPlayerMoney:
-            delete reinterpret_cast<EventSetPlayerMoney*>(param);
-            break;
-        case ScreenEvents::kShowRollButton:
-            delete reinterpret_cast<EventHudShowRollButton*>(param);
-            break;
-        case ScreenEvents::kSetRollButtonPosition:
-            delete reinterpret_cast<EventHudSetRollButtonPosition*>(param);
-            break;
-        case ScreenEvents::kShowCard:
-            delete reinterpret_cast<CardShowData*>(param);
-            break;
-        case ScreenEvents::kEventLogLine:
-            delete reinterpret_cast<EventLogParam*>(param);
-            break;
-        case ScreenEvents::kManageInit:
-            delete reinterpret_cast<ManageInit*>(param);
-            break;
-        case ScreenEvents::kBuildInit:
-            delete reinterpret_cast<BuildInit*>(param);
-            break;
-        case ScreenEvents::kHouseInfo:
-            delete reinterpret_cast<HouseInfo*>(param);
-            break;
-        case ScreenEvents::kPurchaseShow:
-            delete reinterpret_cast<PurchaseInit*>(param);
-            break;
-        case ScreenEvents::kAuctionShow:
-            delete reinterpret_cast<AuctionInit*>(param);
-            break;
-        case ScreenEvents::kAuctionRefresh:
-            delete reinterpret_cast<AuctionUIStateData*>(param);
-            break;
-        case ScreenEvents::kTradePartners:
-            delete reinterpret_cast<TradePartnersData*>(param);
-            break;
-        case ScreenEvents::kTradeShow:
-        case ScreenEvents::kTradeRefresh:
-            delete reinterpret_cast<TradeData*>(param);
-            break;
-        case ScreenEvents::kTradeDeedShow:
-            delete reinterpret_cast<TradeDeedData*>(param);
-            break;
-        case ScreenEvents::kShowHeatMap:
-            delete reinterpret_cast<HeatMapData*>(param);
-            break;
-        case ScreenEvents::kParticlesMoney:
-            delete reinterpret_cast<EventParticlesMoneyBetweenPlayers*>(param);
-            break;
-        case ScreenEvents::kMortgageChanged:  // one byte
-            delete reinterpret_cast<uint8_t*>(param);
-            break;
-        case ScreenEvents::kChatPlayers:  // three bytes
-        case ScreenEvents::kChatPlayersRefresh:
-            delete[] reinterpret_cast<uint8_t*>(param);
-            break;
-        case ScreenEvents::kFlyInPositive:
-        case ScreenEvents::kFlyInDoubles:
-        case ScreenEvents::kFlyInNegative:
-        case ScreenEvents::kWinnerText:
-        case ScreenEvents::kFloatingText:
-            reinterpret_cast<Kestrin::dString*>(param)->release();
-            break;
-        case ScreenEvents::kNewGameSetup:
-        case ScreenEvents::kLearnersSetup:
-            delete reinterpret_cast<GameSetupData*>(param);
-            break;
-        case ScreenEvents::kHouseRulesStrings:
-        case ScreenEvents::kHelpStrings:
-            delete[] reinterpret_cast<uint32_t*>(param);
-            break;
-        case ScreenEvents::kHouseRules:
-            delete reinterpret_cast<HouseRulesData*>(param);
-            break;
-        case ScreenEvents::kCardImages:
-            delete reinterpret_cast<CardImageInit*>(param);
-            break;
-        case ScreenEvents::kLoadGameShow:
-        case ScreenEvents::kLoadGameRefresh:
-            delete reinterpret_cast<SaveGameSlotData*>(param);
-            break;
-        case ScreenEvents::kPlayMenuState:
-        case ScreenEvents::kTabletopMenuState:
-        case ScreenEvents::kTeacherMenuState:
-            delete reinterpret_cast<PlayGameSettings*>(param);
-            break;
-        default:
-            break;  // a value in the word, or nothing (the statistics of 10209 are the rules')
-    }
+    ScreenEvents::freeRecord(id, param);
 }
 
 int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
@@ -254,11 +155,11 @@ bool HeadlessScreenManager::answerGameScreens(uint32_t id, intptr_t param) {
             break;
         case ScreenEvents::kShowTutorial:
             freeTutorial(m_tutorial.release());
-            m_tutorial.reset(reinterpret_cast<TutorialInit*>(param));
+            m_tutorial.reset(take<ScreenEvents::kShowTutorial>(param));
             return true;  // the tutorial keeps its request
         case ScreenEvents::kPurchaseShow:
             if (param) {
-                m_purchase = *reinterpret_cast<const PurchaseInit*>(param);
+                m_purchase = *take<ScreenEvents::kPurchaseShow>(param);
                 m_purchaseShown = true;
                 // The prompt covers the roll button.
                 enqueueEvent(ScreenEvents::kHideRollButton, 0);
@@ -279,22 +180,51 @@ bool HeadlessScreenManager::answerGameScreens(uint32_t id, intptr_t param) {
             break;
         case ScreenEvents::kTradePartners:
             if (param) {
-                m_tradePartnersRecord = *reinterpret_cast<const TradePartnersData*>(param);
+                m_tradePartnersRecord = *take<ScreenEvents::kTradePartners>(param);
                 m_tradePartners.setVisible(true);
                 // The chooser tells the controller it shows, which may start its tutorial.
                 postToController(ControllerEvents::kEventTradePartnersTutorial, 0);
             }
             break;
+        case ScreenEvents::kTradePartnersChosen: {
+            // The chooser's choice: it goes, and the controller hears the partner's token.
+            m_tradePartners.setVisible(false);
+            const TradePartnersPlayer& p = m_tradePartnersRecord.m_aPartners[m_chosenPartner];
+            postToController(ControllerEvents::kEventTradePartnerChosen, static_cast<intptr_t>(p.m_iToken));
+            break;
+        }
         case ScreenEvents::kTradePartnersBack:
-            // The dock's back button while the chooser shows: the chooser goes and the trade is abandoned.
+            // The chooser's or the dock's back button while the chooser shows: the chooser goes and the trade is
+            // abandoned.
             m_tradePartners.setVisible(false);
             postToController(ControllerEvents::kEventTradeAbandon, 0);
+            break;
+        case ScreenEvents::kTradeAcceptQuestion:
+            tradeQuestion(0xaa64e8b1, m_pGameController, ControllerEvents::kEventTradeAccepted,
+                          ControllerEvents::word<ControllerEvents::kEventTradeAccepted>(&m_trade), -1);
+            break;
+        case ScreenEvents::kTradeCancelQuestion:
+            // Withdrawing one's own offer: the screen closes first, then the rejection goes out.
+            tradeQuestion(0x4f52c0f7, this, ScreenEvents::kTradeRejectRelay, 0, ScreenEvents::kTradeHide);
+            break;
+        case ScreenEvents::kTradeRejectQuestion:
+            tradeQuestion(0xe0c9b3f9, m_pGameController, ControllerEvents::kEventTradeRejected, 0, -1);
+            break;
+        case ScreenEvents::kTradeRevertQuestion:
+            tradeQuestion(0xf597a80b, m_pGameController, ControllerEvents::kEventTradeRevert, 0, -1);
+            break;
+        case ScreenEvents::kPurchaseManageRelay:
+        case ScreenEvents::kPurchaseTradeRelay:
+            // Managing and trading hide the prompt on their way (the controller shows it again afterwards): until
+            // then it no longer stands in the way of the board's touches. The press goes on under the same id.
+            m_purchaseShown = false;
+            postToController(id, 0);
             break;
         case ScreenEvents::kTradeShow:
             if (!m_tradeShown) setTradePause(true);
             m_tradeShown = true;
             m_tradeGoing = false;
-            if (param) m_trade = *reinterpret_cast<const TradeData*>(param);
+            if (param) m_trade = *take<ScreenEvents::kTradeShow>(param);
             m_tradeChanged = false;
             m_tradeAcceptEnabled = m_trade.m_iMode == 2;
             // As the chooser: the trade screen's tutorials start once it shows.
@@ -302,14 +232,15 @@ bool HeadlessScreenManager::answerGameScreens(uint32_t id, intptr_t param) {
             break;
         case ScreenEvents::kTradeRefresh:
             if (m_tradeShown && param) {
-                m_trade = *reinterpret_cast<const TradeData*>(param);
+                m_trade = *take<ScreenEvents::kTradeRefresh>(param);
                 m_tradeChanged = false;
                 m_tradeAcceptEnabled = m_trade.m_iMode == 2;
             }
             break;
         case ScreenEvents::kTradeProposeConfirmed:
             // The controller reads the screen's own offer and frees nothing.
-            postToController(ControllerEvents::kEventTradeOfferTaken, reinterpret_cast<intptr_t>(&m_trade));
+            postToController(ControllerEvents::kEventTradeOfferTaken,
+                             ControllerEvents::word<ControllerEvents::kEventTradeOfferTaken>(&m_trade));
             break;
         case ScreenEvents::kTradeRejectRelay:
             postToController(ControllerEvents::kEventTradeRejectSent, 0);
@@ -334,7 +265,7 @@ bool HeadlessScreenManager::answerGameScreens(uint32_t id, intptr_t param) {
             break;
         case ScreenEvents::kManageShow:
             // The build screen shows at once. It says nothing: only the property card's close tells the controller
-            // (10351); the build screen answers its stock lines (10363).
+            // (kEventManageShown); the build screen answers its stock lines (kEventManageQuestionClosed).
             m_buildScreen.setVisible(true);
             break;
         case ScreenEvents::kManageHide:
@@ -343,13 +274,13 @@ bool HeadlessScreenManager::answerGameScreens(uint32_t id, intptr_t param) {
             break;
         case ScreenEvents::kManageInit:
             if (param) {
-                m_manageWindow = *reinterpret_cast<const ManageInit*>(param);
+                m_manageWindow = *take<ScreenEvents::kManageInit>(param);
                 m_manageWindowShown = true;
             }
             break;
         case ScreenEvents::kManageClose:
             // The manage window closes and says so.
-            if (m_manageWindowShown) closeManageWindow();
+            if (m_manageWindowShown) manageWindowClosed();
             break;
         case ScreenEvents::kHouseInfo:
             // The build screen has shown the bank line and says so; until then the controller ignores changes.
@@ -402,9 +333,9 @@ bool HeadlessScreenManager::answerOtherScreens(uint32_t id, intptr_t param) {
             break;
         case ScreenEvents::kShowHeatMap:
             if (param) {
-                m_heatMap.reset(reinterpret_cast<HeatMapData*>(param));
+                m_heatMap.reset(take<ScreenEvents::kShowHeatMap>(param));
                 // Closed at once: its event goes out while the record still holds the text it points at.
-                post(m_heatMap->m_pHandler, m_heatMap->m_iEvent, reinterpret_cast<intptr_t>(m_heatMap->m_pEventData));
+                post(m_heatMap->m_pHandler, m_heatMap->m_iEvent, EventRecords::untypedWord(m_heatMap->m_pEventData));
             }
             return true;  // the screen keeps its record until the close event has been handled
         case ScreenEvents::kHeatMapClosed:
@@ -413,12 +344,12 @@ bool HeadlessScreenManager::answerOtherScreens(uint32_t id, intptr_t param) {
         case ScreenEvents::kNewGameSetup:
         case ScreenEvents::kLearnersSetup:
             // The set-up screens take the controller's set-up into the shared record.
-            if (param) m_GameSetupData = *reinterpret_cast<const GameSetupData*>(param);
+            if (param) m_GameSetupData = *take<ScreenEvents::kNewGameSetup, ScreenEvents::kLearnersSetup>(param);
             break;
         case ScreenEvents::kLoadGameShow:
         case ScreenEvents::kLoadGameRefresh:
             if (param && (id == ScreenEvents::kLoadGameShow || m_loadScreen)) {
-                m_loadScreen.reset(reinterpret_cast<SaveGameSlotData*>(param));
+                m_loadScreen.reset(take<ScreenEvents::kLoadGameShow, ScreenEvents::kLoadGameRefresh>(param));
                 return true;  // the load screen keeps its list
             }
             break;
@@ -509,11 +440,8 @@ HeadlessViewController* HeadlessScreenManager::getViewController(int slot) {
 
 bool HeadlessScreenManager::pressAuctionButton(AuctionButton button) {
     if (!m_auctionShown || m_moneyKeypad.isVisible()) return false;
-    static constexpr uint32_t kEvents[] = {ControllerEvents::kEventAuctionPassQuestion,
-                                           ControllerEvents::kEventAuctionWithdrawQuestion,
-                                           ControllerEvents::kEventAuctionBidRequest};
     if (button < AuctionPass || button > AuctionBid) return false;
-    postToController(kEvents[button], 0);
+    press(AuctionButtons::kPresses[button]);
     return true;
 }
 
@@ -526,35 +454,37 @@ bool HeadlessScreenManager::enterAmount(int32_t amount) {
 
 bool HeadlessScreenManager::pressMortgageButton() {
     if (!m_manageWindowShown || !m_manageWindow.m_bMayManage) return false;
-    postToController(ControllerEvents::kEventMortgageToggle, 0);
+    press(ManageButtons::kPresses[ManageButtons::Mortgage]);
     return true;
 }
 
 bool HeadlessScreenManager::closeManageWindow() {
     if (!m_manageWindowShown) return false;
+    press(ManageButtons::kPresses[ManageButtons::Close]);
+    return true;
+}
+
+void HeadlessScreenManager::manageWindowClosed() {
     m_manageWindowShown = false;
     // As the property card at the end of its hide: closed, then unloaded (which may start its tutorial).
     postToController(ControllerEvents::kEventManageShown, 0);
     postToController(ControllerEvents::kEventManageTutorial, 0);
-    return true;
 }
 
 bool HeadlessScreenManager::chooseTradePartner(int entry) {
     if (!m_tradePartners.isVisible() || entry < 0 || entry >= 3) return false;
-    const TradePartnersPlayer& p = m_tradePartnersRecord.m_aPartners[entry];
-    if (p.m_cPlayer == 255) return false;
-    m_tradePartners.setVisible(false);
-    postToController(ControllerEvents::kEventTradePartnerChosen, static_cast<intptr_t>(p.m_iToken));
+    if (m_tradePartnersRecord.m_aPartners[entry].m_cPlayer == 255) return false;
+    m_chosenPartner = entry;
+    press(TradePartnerButtons::kPresses[TradePartnerButtons::Choose]);
     return true;
 }
 
 bool HeadlessScreenManager::leaveTradePartners() {
     if (!m_tradePartners.isVisible()) return false;
     // The table-top chooser has no back button of its own: the dock's back leads out (the controller then asks
-    // the chooser to go, 10235).
-    if (m_hudType == HudTabletop) return pressDockButton(kDockBackButton);
-    m_tradePartners.setVisible(false);
-    postToController(ControllerEvents::kEventTradeAbandon, 0);
+    // the chooser to go, kTradePartnersBack).
+    if (m_hudType == HudTabletop) return pressDockButton(DockButtons::Back);
+    press(TradePartnerButtons::kPresses[TradePartnerButtons::Back]);
     return true;
 }
 
@@ -618,50 +548,32 @@ bool HeadlessScreenManager::changeTrade(const TradeData& offer) {
 bool HeadlessScreenManager::pressTradeButton(TradeButton button) {
     // Locked while the other side decides: every button is off.
     if (!m_tradeShown || m_trade.m_iMode == 1) return false;
-    DialogInit d;
-    d.m_iKind = DialogInit::KindQuestion;
-    d.m_pTitle = stringText(kTradeTitle);
-    d.m_pHandler = m_pGameController;
     switch (button) {
         case TradeAccept:
             if (!m_tradeAcceptEnabled) return false;
-            if (m_trade.m_iMode == 0 || m_tradeChanged) {
-                postToController(ControllerEvents::kEventTradePropose, reinterpret_cast<intptr_t>(&m_trade));
-                return true;
-            }
-            d.m_pMessage = stringText(0xaa64e8b1);
-            d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventTradeAccepted;
-            d.m_aData[DialogInit::SlotPositiveClosed] = reinterpret_cast<intptr_t>(&m_trade);
-            break;
+            if (m_trade.m_iMode == 0 || m_tradeChanged)
+                press(TradeButtons::kPresses[TradeButtons::Propose],
+                      ControllerEvents::word<ControllerEvents::kEventTradePropose>(&m_trade));
+            else
+                press(TradeButtons::kPresses[TradeButtons::AcceptQuestion]);
+            return true;
         case TradeCancel:
-            if (m_trade.m_iMode == 0) {
-                // Withdrawing one's own offer: the screen closes first, then the rejection goes out.
-                d.m_pMessage = stringText(0x4f52c0f7);
-                d.m_pHandler = this;
-                d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(ScreenEvents::kTradeRejectRelay);
-                d.m_aiEvents[DialogInit::SlotPositive] = static_cast<int32_t>(ScreenEvents::kTradeHide);
-            } else {
-                d.m_pMessage = stringText(0xe0c9b3f9);
-                d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventTradeRejected;
-            }
-            break;
+            press(TradeButtons::kPresses[m_trade.m_iMode == 0 ? TradeButtons::CancelQuestion
+                                                              : TradeButtons::RejectQuestion]);
+            return true;
         case TradeRevert:
             // Enabled by a change only.
             if (!m_tradeChanged) return false;
-            d.m_pMessage = stringText(0xf597a80b);
-            d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(ControllerEvents::kEventTradeRevert);
-            break;
+            press(TradeButtons::kPresses[TradeButtons::RevertQuestion]);
+            return true;
         default:
             return false;
     }
-    queueDialog(d, 0);
-    return true;
 }
 
 bool HeadlessScreenManager::pressResume() {
     if (!m_pauseScreen.isVisible()) return false;
-    m_pauseScreen.setVisible(false);
-    postToController(ControllerEvents::kEventResume, 0);
+    press(PauseButtons::kPresses[PauseButtons::Resume]);
     return true;
 }
 
@@ -678,7 +590,8 @@ bool HeadlessScreenManager::pressLoadSlot(int k) {
     auto* record = new LoadGameData();
     record->m_iSlot = m_loadScreen->m_apSlots[k]->m_id;
     record->m_cSaveType = static_cast<uint8_t>(m_loadScreen->m_apSlots[k]->m_type);
-    postToController(ControllerEvents::kEventLoadSlot, reinterpret_cast<intptr_t>(record));
+    postToController(ControllerEvents::kEventLoadSlot,
+                     ControllerEvents::word<ControllerEvents::kEventLoadSlot>(record));
     return true;
 }
 
@@ -691,13 +604,13 @@ bool HeadlessScreenManager::pressLoadBack() {
 
 bool HeadlessScreenManager::pressPauseSaveAndQuit() {
     if (!m_pauseScreen.isVisible()) return false;
-    postToController(ControllerEvents::kEventSaveAndQuitRequest, 0);
+    press(PauseButtons::kPresses[PauseButtons::SaveAndQuit]);
     return true;
 }
 
 bool HeadlessScreenManager::pressPauseQuit() {
     if (!m_pauseScreen.isVisible()) return false;
-    postToController(ControllerEvents::kEventQuitRequest, 0);
+    press(PauseButtons::kPresses[PauseButtons::Quit]);
     return true;
 }
 
@@ -784,7 +697,7 @@ void HeadlessScreenManager::queueTutorial(TutorialInit& init) {
     auto* copy = new TutorialInit(init);
     copy->m_pArg1 = pellix::PxUString::strdup(init.m_pArg1);
     copy->m_pArg2 = pellix::PxUString::strdup(init.m_pArg2);
-    enqueueEvent(ScreenEvents::kShowTutorial, copy);
+    ScreenEvents::post<ScreenEvents::kShowTutorial>(*this, copy);
 }
 
 bool HeadlessScreenManager::dismissTutorial() {
@@ -801,21 +714,14 @@ bool HeadlessScreenManager::isDialogVisible(uint8_t includePurchase) const {
 
 bool HeadlessScreenManager::pressPurchaseButton(PurchaseButton button) {
     if (!m_purchaseShown) return false;
-    static constexpr uint32_t kEvents[] = {ControllerEvents::kEventPurchaseBuy, ControllerEvents::kEventPurchasePass,
-                                           ControllerEvents::kEventPurchaseManage,
-                                           ControllerEvents::kEventPurchaseTrade};
     if (button < PurchaseBuy || button > PurchaseTrade) return false;
-    // Managing and trading hide the prompt on their way (the controller shows it again afterwards): until then
-    // it no longer stands in the way of the board's touches.
-    if (button == PurchaseManage || button == PurchaseTrade) m_purchaseShown = false;
-    postToController(kEvents[button], 0);
+    press(PurchaseButtons::kPresses[button]);
     return true;
 }
 
 bool HeadlessScreenManager::pressDockButton(int button) {
-    if (button < 0 || button >= kDockButtons || kDockEvents[button] == -1) return false;
+    if (button < 0 || button >= kDockButtons) return false;
     if (!(m_uDockIcons & (1u << button))) return false;
-    // The end-turn button says it is the dock's (parameter 1).
-    postToController(static_cast<uint32_t>(kDockEvents[button]), button == 1 ? 1 : 0);
+    press(DockButtons::kPresses[button]);
     return true;
 }

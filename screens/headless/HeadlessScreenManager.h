@@ -4,11 +4,13 @@
 // what a screen would show (the dialogs with their queue, the pass-device balloon, a tutorial, the buy prompt, the
 // drawn card, the dock buttons, the auction screen and its keypad, the trade-partner chooser, the trade screen's offer,
 // the manage window) until it is answered, frees the records it is sent, and answers the controller as if every screen
-// opened and closed at once: a dock update is acknowledged (10265), the property card that it closed (10351), the build
-// screen that a bank line has shown (10363), a hidden trade screen reports back (10257), a hidden card continues the
-// turn (10322), and a pressed dialog button posts its immediate and its after-close event. Given the controller's
-// services, the trade screen pauses the game from its show to its hide, as the drawn one does. A headless player or a
-// test presses the buttons through the answering interface below.
+// opened and closed at once: a dock update is acknowledged (kEventDockIconsApplied), the property card that it closed
+// (kEventManageShown), the build screen that a bank line has shown (kEventManageQuestionClosed), a hidden trade screen
+// reports back (kEventTradeClosed), a hidden card continues the turn (kEventCardClosed), and a pressed dialog button
+// posts its immediate and its after-close event. Given the controller's services, the trade screen pauses the game from
+// its show to its hide, as the drawn one does. A headless player or a test presses the buttons through the answering
+// interface below, each as the drawn screen's button posts (game/events/ScreenButtons.h). It frees what it consumes as
+// the drawn manager does, from the table of event records (game/events/EventRecords.h).
 //
 // Main thread only.
 
@@ -20,6 +22,7 @@
 #include "game/controller/ControllerRecords.h"
 #include "game/controller/IScreenManager.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/UIEventRecords.h"
 #include "game/events/UIEvents.h"
 #include "screens/headless/HeadlessViewController.h"
@@ -29,10 +32,17 @@ class IControllerServices;
 
 class HeadlessScreenManager final : public EventHandler, public IScreenManager {
 public:
+    // The buttons are pressed as the drawn screens' are (game/events/ScreenButtons.h): a press the drawn screens
+    // post to the screen manager is answered by this one at once.
     enum DialogButton : int32_t { ButtonPositive = 0, ButtonNegative = 1, ButtonOk = 2 };
-    enum PurchaseButton : int32_t { PurchaseBuy = 0, PurchasePass = 1, PurchaseManage = 2, PurchaseTrade = 3 };
-    static constexpr int kDockButtons = 20;
-    static constexpr int kDockBackButton = 7;
+    enum PurchaseButton : int32_t {
+        PurchaseBuy = PurchaseButtons::Buy,
+        PurchasePass = PurchaseButtons::Pass,
+        PurchaseManage = PurchaseButtons::Manage,
+        PurchaseTrade = PurchaseButtons::Trade,
+    };
+    static constexpr int kDockButtons = DockButtons::kCount;
+    static constexpr int kDockBackButton = DockButtons::Back;
 
     // Creates the manager when there is none; its answers go to the game controller's queue (null: nowhere).
     // It then installs its queue as the screen queue of the layers below (ScreenQueue).
@@ -73,8 +83,12 @@ public:
     // it shows. The dialog screen never animates here, so force changes nothing.
     void queueDialog(DialogInit& init, unsigned char force) override;
     void queuePassDevice(PassDeviceInit& init) override;
-    // Posts the copy to the manager's own queue as event 10010, which shows it.
+    // Posts the copy to the manager's own queue as event kShowTutorial, which shows it.
     void queueTutorial(TutorialInit& init) override;
+    // A run's later tutorials are not followed here: only the one it began with closes.
+    void closeTutorial(int32_t tutorial) override {
+        if (m_tutorial && m_tutorial->m_iTutorial == tutorial) dismissTutorial();
+    }
 
     // --- what shows ---
     // A modal overlay: a dialog, the pass-device balloon or, with includePurchase, the buy prompt.
@@ -85,7 +99,7 @@ public:
     bool isInteractableUIVisible() const override { return true; }
     bool isAnyViewAnimating() const override { return false; }  // nothing animates here
     // The view controller of a screen slot, or null for a slot this manager does not keep. The dialog screen
-    // (slot 36) shows while a dialog does; the pause screen (slot 31) from 10300 to 10302.
+    // (slot 36) shows while a dialog does; the pause screen (slot 31) from kPause to kResume.
     HeadlessViewController* getViewController(int slot) override;
     void setHudType(HudType type) override { m_hudType = type; }
     // The headless screens keep the natural portrait orientation unless a test turns them.
@@ -106,61 +120,67 @@ public:
     const TutorialInit* getShownTutorial() const { return m_tutorial.get(); }
     // The tutorial closes; it posts its event when it has a handler and an event. False when none shows.
     bool dismissTutorial();
-    // The buy prompt, shown from event 10366 until the controller closes it (10373), or null.
+    // The buy prompt, shown from event kPurchaseShow until the controller closes it (kPurchaseClose), or null.
     const PurchaseInit* getShownPurchasePrompt() const { return m_purchaseShown ? &m_purchase : nullptr; }
-    // Posts the button's event (10367 buy, 10368 pass, 10369 manage, 10370 trade; the last two hide the prompt);
-    // false without a prompt.
+    // Presses the button (PurchaseButtons): buy and pass go to the controller, manage and trade hide the prompt on
+    // their way to it; false without a prompt.
     bool pressPurchaseButton(PurchaseButton button);
-    // The dock mask of the last update (event 10264): bit k enables button k.
+    // The dock mask of the last update (event kSetDockIcons): bit k enables button k.
     uint32_t getDockIcons() const { return m_uDockIcons; }
-    // Posts the event of an enabled dock button (the end-turn button with its parameter 1); false when the
-    // button is not enabled.
+    // Presses an enabled dock button as the drawn dock does (DockButtons: the end-turn button with its value 1);
+    // false when the button is not enabled.
     bool pressDockButton(int button);
-    // The auction screen's buttons: pass (10216), withdraw (10218) and bid (10220), each a question or the money
+    // The auction screen's buttons (AuctionButtons): pass, withdraw and bid, each a question or the money
     // keypad the controller answers with; false when the auction screen does not show.
-    enum AuctionButton : int32_t { AuctionPass = 0, AuctionWithdraw = 1, AuctionBid = 2 };
+    enum AuctionButton : int32_t {
+        AuctionPass = AuctionButtons::Pass,
+        AuctionWithdraw = AuctionButtons::Withdraw,
+        AuctionBid = AuctionButtons::Bid,
+    };
     bool pressAuctionButton(AuctionButton button);
     bool isAuctionShown() const { return m_auctionShown; }
-    // The money keypad (opened by 10224) takes an amount: it closes and posts 10222 with it. False when it does
-    // not show.
+    // The money keypad (opened by kAuctionKeypad) takes an amount: it closes and posts kEventAuctionBid with it. False
+    // when it does not show.
     bool enterAmount(int32_t amount);
-    // The manage window of one square (10330), shown until it is closed, or null.
+    // The manage window of one square (kManageInit), shown until it is closed, or null.
     const ManageInit* getShownManageWindow() const { return m_manageWindowShown ? &m_manageWindow : nullptr; }
-    // The window's mortgage button (10354: the controller asks to mortgage or pay off the square); false when it
-    // does not show or the square is not the manager's to change.
+    // The window's mortgage button (kEventMortgageToggle: the controller asks to mortgage or pay off the square); false
+    // when it does not show or the square is not the manager's to change.
     bool pressMortgageButton();
-    // The window closes and the controller hears 10351, then 10353; false when it does not show.
+    // The window closes and the controller hears kEventManageShown, then kEventManageTutorial; false when it does not
+    // show.
     bool closeManageWindow();
-    // The trade-partner chooser, shown from 10232 until a partner is chosen or the chooser is left, or null.
+    // The trade-partner chooser, shown from kTradePartners until a partner is chosen or the chooser is left, or null.
     const TradePartnersData* getShownTradePartners() const {
         return m_tradePartners.isVisible() ? &m_tradePartnersRecord : nullptr;
     }
-    // Chooses entry k (0 to 2) of the chooser: it closes and posts 10234 with that player's token. False when
-    // the chooser does not show or the entry is empty.
+    // Chooses entry k (0 to 2) of the chooser: it closes and posts kEventTradePartnerChosen with that player's token.
+    // False when the chooser does not show or the entry is empty.
     bool chooseTradePartner(int entry);
-    // The chooser's back button: it closes and the controller hears 10233 (the trade is abandoned). The table-top
-    // chooser has none: there the dock's back is pressed (false when the dock does not offer it).
+    // The chooser's back button: it closes and the controller hears kEventTradeAbandon (the trade is abandoned). The
+    // table-top chooser has none: there the dock's back is pressed (false when the dock does not offer it).
     bool leaveTradePartners();
-    // The trade screen's offer as it shows (opened by 10240, refreshed by 10241), or null.
+    // The trade screen's offer as it shows (opened by kTradeShow, refreshed by kTradeRefresh), or null.
     const TradeData* getShownTrade() const { return m_tradeShown ? &m_trade : nullptr; }
     // Changes the shown offer towards offer as a person does on the trade screen, one control at a time: the
-    // cash (the side's cash box, 10011 or 10012, then the amount on the keypad; the screen holds one side's cash
-    // only, so the other side's goes), then the get-out-of-jail cards' and the squares' check boxes (the two
-    // traders' squares only). Each change enables revert and, on an offer received (mode 2), says so (10022);
-    // accept is enabled while anything is offered. An amount above the side's money is refused with a message
-    // and the offer kept. False when the trade screen does not show or is locked (mode 1).
+    // cash (the side's cash box, kEventTradeTutorialFirst or kEventTradeTutorialSecond, then the amount on the keypad;
+    // the screen holds one side's cash only, so the other side's goes), then the get-out-of-jail cards' and the
+    // squares' check boxes (the two traders' squares only). Each change enables revert and, on an offer received (mode
+    // 2), says so (kEventTradeModified); accept is enabled while anything is offered. An amount above the side's money
+    // is refused with a message and the offer kept. False when the trade screen does not show or is locked (mode 1).
     bool changeTrade(const TradeData& offer);
-    // The trade screen's buttons. Accept proposes the offer (10244) while composing or once it was changed, else
-    // asks to accept it as it came (answered 10252); it does nothing while disabled (an offer of nothing, and
-    // while composing until something is offered). Revert is off until the offer was changed, and every button
-    // while the offer is locked (mode 1). Cancel asks to withdraw the offer while composing (10253,
-    // then the screen closes) or else to decline it (10254); revert asks to take the rules' offer back (10248).
+    // The trade screen's buttons. Accept proposes the offer (kEventTradePropose) while composing or once it was
+    // changed, else asks to accept it as it came (answered kEventTradeAccepted); it does nothing while disabled (an
+    // offer of nothing, and while composing until something is offered). Revert is off until the offer was changed, and
+    // every button while the offer is locked (mode 1). Cancel asks to withdraw the offer while composing
+    // (kEventTradeRejectSent, then the screen closes) or else to decline it (kEventTradeRejected); revert asks to take
+    // the rules' offer back (kEventTradeRevert).
     enum TradeButton : int32_t { TradeAccept = 0, TradeCancel = 1, TradeRevert = 2 };
     bool pressTradeButton(TradeButton button);
-    // The pause screen's resume button: the screen closes and the controller hears 10302. False when it does not
+    // The pause screen's resume button: the screen closes and the controller hears kEventResume. False when it does not
     // show.
     bool pressResume();
-    // The dice statistics screen showing since 10157, or null; it closes when its close event comes back.
+    // The dice statistics screen showing since kShowHeatMap, or null; it closes when its close event comes back.
     const HeatMapData* getShownHeatMap() const { return m_heatMap.get(); }
     bool isCardShown() const { return m_cardShown; }
     bool isRollButtonShown() const { return m_rollButtonShown; }
@@ -177,14 +197,15 @@ public:
     void initUI(unsigned long uiPackId) override;
     void loadAllViews() override {}
     void finishUIInit() override {}
-    // The load screen, shown from event 10165 (its slots refreshed by 10172) until a game is taken (10166) or
-    // the screen is left; null while it does not show.
+    // The load screen, shown from event kLoadGameShow (its slots refreshed by kLoadGameRefresh) until a game is taken
+    // (kGameLoaded) or the screen is left; null while it does not show.
     const SaveGameSlotData* getShownLoadScreen() const { return m_loadScreen.get(); }
-    // Presses the button of slot k of the list: the controller hears 10173. False without the screen or slot.
+    // Presses the button of slot k of the list: the controller hears kEventLoadSlot. False without the screen or slot.
     bool pressLoadSlot(int k);
-    // The load screen's back button: it hides and the controller hears 10171.
+    // The load screen's back button: it hides and the controller hears kEventLoadGameClosed.
     bool pressLoadBack();
-    // The pause menu's save-and-exit (10193) and abandon (10194) buttons; false while it does not show.
+    // The pause menu's save-and-exit (kEventSaveAndQuitRequest) and abandon (kEventQuitRequest) buttons; false while it
+    // does not show.
     bool pressPauseSaveAndQuit();
     bool pressPauseQuit();
 
@@ -201,6 +222,10 @@ private:
     void postToController(uint32_t id, intptr_t param);
     void setTradePause(bool paused);
     void post(EventHandler* handler, int32_t event, intptr_t param);
+    // A button's press (its row's value, or param when given).
+    void press(const ButtonPress& button, intptr_t param = 0);
+    void tradeQuestion(uint32_t message, EventHandler* handler, int32_t closed, intptr_t data, int32_t at);
+    void manageWindowClosed();
     void dialogShown();
     void syncDialogScreen() { m_dialogScreen.setVisible(!m_dialogs.empty()); }
     static void freeRecord(uint32_t id, intptr_t param);
@@ -234,6 +259,7 @@ private:
     bool m_tradeChanged = false;        // the revert button is enabled
     bool m_tradeAcceptEnabled = false;  // the accept button is
     TradePartnersData m_tradePartnersRecord;
+    int m_chosenPartner = 0;
     bool m_auctionShown = false;
     bool m_rollButtonShown = false;
     std::unique_ptr<HeatMapData> m_heatMap;

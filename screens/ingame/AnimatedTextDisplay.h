@@ -2,8 +2,8 @@
 // The large animated message texts (slot 30, "xibAnimatedTextDisplay"): three groups of three gradient labels
 // (positive, negative, fire) that fly in from outside the screen, over a root that takes no touches. The positive
 // and the negative set share one fly-in view, so each setter blanks the other set: a positive text followed by
-// a negative one shows only the negative set. The money fly-in's end posts 10398 (through the fly-in view); the
-// fire set pulses until the views are unloaded.
+// a negative one shows only the negative set. The money fly-in's end posts kRollTextShownRelay (through the fly-in
+// view); the fire set pulses until the views are unloaded.
 //
 // Main thread only.
 

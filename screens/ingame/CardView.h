@@ -1,10 +1,10 @@
 #pragma once
 // The drawn-card overlay (slot 22, "xibCardView"): a card with its blank picture, the card's own picture, a close
 // mark, a title and a body text. The rule pack names the pictures and where the picture and the text sit on the
-// card (the card image table, event 10259); a drawn card (10295) gives the deck's title, the card's text and the
-// index of its entry in the table. The pictures are read from the rule pack's textures/cards/ folder when a card
-// is shown and freed when the views unload; an index outside the table shows no picture. A tap asks the screen
-// manager to close the card (10322), not while the pause menu is up; the end of the hide posts 10323.
+// card (the card image table, event kCardImages); a drawn card (kShowCard) gives the deck's title, the card's text and
+// the index of its entry in the table. The pictures are read from the rule pack's textures/cards/ folder when a card is
+// shown and freed when the views unload; an index outside the table shows no picture. A tap asks the screen manager to
+// close the card (kHideCard), not while the pause menu is up; the end of the hide posts kCardClosed.
 //
 // Main thread only.
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/ChatPacket.h"
@@ -452,7 +453,7 @@ bool Chat::textFieldShouldReturn() {
         packet->initMessage(length);
         std::memcpy(packet->getMessage(), text.data(), sizeof(char16_t) * size_t(length));
         if (m_uiManager)
-            m_uiManager->enqueueEvent(ScreenEvents::kChatSend, packet);
+            ScreenEvents::post<ScreenEvents::kChatSend>(*m_uiManager, packet);
         else
             delete packet;
     }

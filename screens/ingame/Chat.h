@@ -7,7 +7,7 @@
 // computer-controlled loses his box, and a checked one hands the check to everyone. The log keeps the last ten
 // lines in a ring, with or without views: lines that arrive while the chat is closed appear at the next opening.
 // Lines from a sender who is not in the game are dropped. A sent line goes into the log at once and, as a
-// ChatPacket, to the screen manager (10381). The end of the scale-out asks for the views to go (10377).
+// ChatPacket, to the screen manager (kChatSend). The end of the scale-out asks for the views to go (kChatClosed).
 //
 // The message field is the layout's plain control: the chat keeps its text (at most 126 characters), draws it
 // in a label inside the field, and takes typed characters, backspace and return through insertText, deleteBackward

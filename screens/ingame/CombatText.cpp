@@ -137,8 +137,20 @@ void CombatText::combatTextInterrupted(vUILabel* label) {
     if (label) label->alpha = 0;
 }
 
+bool CombatText::endOrphan(Kestrin::dArray* arguments) {
+    if (!arguments || arguments->count() < 3) return false;
+    Kestrin::dObject* context = arguments->objectAtIndex(2);
+    for (size_t i = 0; i < m_orphans.size(); ++i)
+        if (m_orphans[i] == context) {
+            m_orphans[i]->release();
+            m_orphans.erase(m_orphans.begin() + std::ptrdiff_t(i));
+            return true;
+        }
+    return false;
+}
+
 CombatText::CombatTextLabel* CombatText::slotOf(Kestrin::dArray* arguments) {
-    if (!arguments || arguments->count() < 3) return nullptr;
+    if (!m_viewsLoaded || !arguments || arguments->count() < 3) return nullptr;
     Kestrin::dObject* context = arguments->objectAtIndex(2);
     for (CombatTextLabel& slot : m_slots)
         if (slot.m_context && slot.m_context == context) return &slot;
@@ -152,13 +164,9 @@ void CombatText::freeSlot(CombatTextLabel& slot) {
 }
 
 Kestrin::dObject* CombatText::combatTextDidFadeInStopped(Kestrin::dArray* arguments) {
+    if (endOrphan(arguments)) return nullptr;
     CombatTextLabel* slot = slotOf(arguments);
-    if (!slot) return nullptr;
-    if (!m_viewsLoaded || !slot->m_label) {
-        // The views went while the text was on its way: the sequence ends here.
-        freeSlot(*slot);
-        return nullptr;
-    }
+    if (!slot || !slot->m_label) return nullptr;
     UIView::beginAnimations(nullptr, slot->m_context);
     UIView::setAnimationDelegate(this);
     UIView::setAnimationDidStopSelector("combatTextDidAnimateUpStopped");
@@ -169,13 +177,9 @@ Kestrin::dObject* CombatText::combatTextDidFadeInStopped(Kestrin::dArray* argume
 }
 
 Kestrin::dObject* CombatText::combatTextDidAnimateUpStopped(Kestrin::dArray* arguments) {
+    if (endOrphan(arguments)) return nullptr;
     CombatTextLabel* slot = slotOf(arguments);
-    if (!slot) return nullptr;
-    if (!m_viewsLoaded || !slot->m_label) {
-        // The views went while the text was on its way: the sequence ends here.
-        freeSlot(*slot);
-        return nullptr;
-    }
+    if (!slot || !slot->m_label) return nullptr;
     UIView::beginAnimations(nullptr, slot->m_context);
     UIView::setAnimationDelegate(this);
     UIView::setAnimationDidStopSelector("combatTextDidFadeOut");
@@ -187,6 +191,7 @@ Kestrin::dObject* CombatText::combatTextDidAnimateUpStopped(Kestrin::dArray* arg
 }
 
 Kestrin::dObject* CombatText::combatTextDidFadeOut(Kestrin::dArray* arguments) {
+    if (endOrphan(arguments)) return nullptr;
     CombatTextLabel* slot = slotOf(arguments);
     if (!slot) return nullptr;
     freeSlot(*slot);
@@ -198,8 +203,7 @@ Kestrin::dObject* CombatText::combatTextDidFadeOut(Kestrin::dArray* arguments) {
 void CombatText::postLoad() {
     vUILabel* labels[2] = {m_pTextLabel0, m_pTextLabel1};
     for (int i = 0; i < 2; ++i) {
-        // A sequence still running from the last load ends by its own callback, which frees the slot.
-        if (!m_slots[i].m_busy) freeSlot(m_slots[i]);
+        freeSlot(m_slots[i]);
         m_slots[i].m_label = labels[i];
         if (!labels[i]) continue;
         labels[i]->shadowBlur = 7.0f;
@@ -223,10 +227,13 @@ void CombatText::releaseAll() {
         m_queue = nullptr;
     }
     for (CombatTextLabel& slot : m_slots) {
-        // The animation of a running sequence names its context and calls back when it ends, views or not
-        // (an animation whose views went ends at the next frame): its context must live until then, and that
-        // callback releases it.
-        if (!slot.m_busy) freeSlot(slot);
+        // A text still on its way: its animation ends later all the same (with the labels gone) and hands its
+        // context to the callback, so the context must live until then.
+        if (slot.m_busy && slot.m_context) {
+            m_orphans.push_back(slot.m_context);
+            slot.m_context = nullptr;
+        }
+        freeSlot(slot);
         // The tree frees the labels with the root.
         slot.m_label = nullptr;
     }
@@ -240,8 +247,8 @@ void CombatText::postUnload() {
 
 void CombatText::dealloc() {
     releaseAll();
-    // Nothing calls back to a screen that goes.
-    for (CombatTextLabel& slot : m_slots) freeSlot(slot);
+    for (Kestrin::dNumber* context : m_orphans) context->release();
+    m_orphans.clear();
     BaseViewController::dealloc();
 }
 

@@ -9,6 +9,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <vector>
 
 #include "screens/BaseViewController.h"
 #include "screens/ScreenProtocols.h"
@@ -99,6 +100,9 @@ public:
     uint8_t m_nextSlot = 0;
     float m_cooldown = 0;
     FixedQueue* m_queue = nullptr;
+    // The contexts of sequences cut short by an unload: the animations do not hold their contexts, and the end
+    // of such a sequence still comes (its labels gone), so each is kept until its callback has seen it.
+    std::vector<Kestrin::dNumber*> m_orphans;
 
 protected:
     ~CombatText() override = default;
@@ -106,6 +110,8 @@ protected:
 private:
     // The slot whose sequence the callback's context names; null when it is not the running one.
     CombatTextLabel* slotOf(Kestrin::dArray* arguments);
+    // True (and the context let go) when the callback ends a sequence that an unload cut short.
+    bool endOrphan(Kestrin::dArray* arguments);
     void freeSlot(CombatTextLabel& slot);
     void releaseAll();
     // The label with the text, sized to it and centred where a text starts.

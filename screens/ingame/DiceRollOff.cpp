@@ -9,6 +9,7 @@
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
@@ -207,7 +208,7 @@ void DiceRollOff::generateDiceRolls(int winner) {
         for (int k = 0; k < 2; ++k) std::swap(m_aDice[best][k], m_aDice[winner][k]);
 }
 
-void DiceRollOff::setupScreenFromGameSetupData(intptr_t record) {
+void DiceRollOff::setupScreenFromGameSetupData(const CGAffineTransform* boardTransform) {
     const GameSetupData& d = *UIManager::getGameSetupData();
     const int winner = startingSeat(d);
     generateDiceRolls(winner);
@@ -234,7 +235,7 @@ void DiceRollOff::setupScreenFromGameSetupData(intptr_t record) {
         m_pFirstPlayerLabel->_set_text(convertToNSString(out.c_str()));
         Show(m_pFirstPlayerLabel, false);
     }
-    if (m_pBoardImage && record) m_pBoardImage->transform = *reinterpret_cast<const CGAffineTransform*>(record);
+    if (m_pBoardImage && boardTransform) m_pBoardImage->transform = *boardTransform;
     UIImage* const* plates = resources->getPlayerTabletop();
     for (int s = 0; s < kSeats; ++s) {
         const PlayerSelectData& p = d.m_aPlayers[s];
@@ -354,14 +355,32 @@ Kestrin::dObject* DiceRollOff::diceAnimComplete(Kestrin::dArray* arguments) {
     return nullptr;
 }
 
+int32_t DiceRollOff::sideInFrame(int32_t side, int32_t orientation) {
+    // Quarter turns from side 2, counter-clockwise.
+    static constexpr int32_t kTurns[4] = {2, 1, 8, 4};
+    const auto turns = [](int32_t s) {
+        for (int i = 0; i < 4; ++i)
+            if (kTurns[i] == s) return i;
+        return -1;
+    };
+    const int a = turns(side), b = turns(orientation);
+    if (a < 0 || b < 0) return side;
+    return kTurns[(a - b + 4) % 4];
+}
+
 Kestrin::dObject* DiceRollOff::action(Kestrin::dArray* arguments) {
     Kestrin::dObject* sender = arguments && arguments->count() > 0 ? arguments->objectAtIndex(0) : nullptr;
     if (!sender || sender != m_pPlayButton || !m_pPlayButton->m_enabled) return nullptr;
-    if (UIManager* manager = UIManager::getInstance())
+    if (UIManager* manager = UIManager::getInstance()) {
         if (IScreenRootView* root = manager->getRootView()) root->forceOrientation(2, false);
-    if (m_uiManager)
-        m_uiManager->enqueueEvent(ScreenEvents::kRollOffDone,
-                                  reinterpret_cast<intptr_t>(UIManager::getGameSetupData()));
+        // The set-up gave the seats their sides from the device's orientation; the game's screens lie in the frame
+        // the display has now (its own way up where it turns, else as it stood), and that frame's bottom edge is
+        // side 2. A display that cannot turn would otherwise show every seat's screens a quarter turn on.
+        const int32_t frame = manager->getCurrentOrientation();
+        for (PlayerSelectData& seat : UIManager::getGameSetupData()->m_aPlayers)
+            seat.m_iOrientation = sideInFrame(seat.m_iOrientation, frame);
+    }
+    if (m_uiManager) ScreenEvents::post<ScreenEvents::kRollOffDone>(*m_uiManager, UIManager::getGameSetupData());
     return nullptr;
 }
 
@@ -376,7 +395,7 @@ Kestrin::dObject* DiceRollOff::animationDidStop(Kestrin::dArray* arguments) {
     d.m_pMessage = TableString(kBusyMessage);
     d.m_pHandler = m_uiManager;
     d.m_aiEvents[DialogInit::SlotShown] = ScreenEvents::kStartGameRelay;
-    d.m_aData[DialogInit::SlotShown] = reinterpret_cast<intptr_t>(UIManager::getGameSetupData());
+    d.m_aData[DialogInit::SlotShown] = ScreenEvents::word<ScreenEvents::kStartGameRelay>(UIManager::getGameSetupData());
     if (ScreenTrace::active()) ScreenTrace::report(m_type, "DiceRollOff", "queueDialog", "2 10192 forced");
     // Forced: a dialog still closing must not drop the request that starts the game.
     if (UIManager* manager = UIManager::getInstance()) manager->queueDialog(d, 1);

@@ -6,7 +6,7 @@
 // The starting player is drawn by the set-up screen; the roll-off only shows it: every active seat gets two dice
 // whose totals all differ, the starting seat the highest, and the dice of the seats roll one after the other
 // (at 1.0 s, 1.5 s, ... after the show, each rolling for 2 s). When the last seat's dice stop, the result and the play
-// button come up; the button posts 10189, and the end of the hide the busy dialog that starts the game.
+// button come up; the button posts kRollOffDone, and the end of the hide the busy dialog that starts the game.
 // The logo outlet is the base's m_logoImageView, stored by the layout without a reference of its own.
 
 #include <cstdint>
@@ -47,12 +47,16 @@ public:
     virtual Kestrin::dObject* diceAnimComplete(Kestrin::dArray* arguments);
 
     // The record is a pointer to the board's transform on the set-up screen (or 0).
-    void setupScreenFromGameSetupData(intptr_t boardTransform) override;
+    void setupScreenFromGameSetupData(const CGAffineTransform* boardTransform) override;
     void show() override;
 
     // The seat whose ordinal among the active seats is the record's starting player; the first active seat when
     // the ordinal is past them, -1 when no seat is active.
     static int startingSeat(const GameSetupData& setup);
+    // A table side (1, 2, 4 or 8, each a quarter turn on from the last: 2, 1, 8, 4 counter-clockwise) as it lies
+    // in the frame of a display that stands at the orientation given, where side 2 is the frame's bottom edge.
+    // Any other side or orientation leaves the side as it is.
+    static int32_t sideInFrame(int32_t side, int32_t orientation);
     // Rolls every active seat's dice, all totals different, the winner's the highest.
     void generateDiceRolls(int winner);
 

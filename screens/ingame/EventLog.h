@@ -7,7 +7,7 @@
 // every load. Lines are stacked newest at the bottom; a change of player leaves 22 points between two lines. A
 // short log sits on the box's bottom edge; a long one keeps its newest line in view until the player touches the
 // list (then not again until the next load). The close button and the back keys ask the screen manager to close
-// the log (10318); the button not while the log or the pass-device prompt animates.
+// the log (kHideEventLog); the button not while the log or the pass-device prompt animates.
 //
 // loadFromBuffer and saveToBuffer read and write the log as a block (EventLogBlock.h); a refused block leaves
 // the log empty. Main thread only.

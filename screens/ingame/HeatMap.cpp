@@ -4,6 +4,7 @@
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
 #include "game/controller/ControllerRecords.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "screens/TipPopup.h"
 #include "screens/ingame/GraphBar.h"
@@ -87,7 +88,8 @@ Kestrin::dObject* HeatMap::tipButtonPressed(Kestrin::dArray*) {
 Kestrin::dObject* HeatMap::animationDidStop(Kestrin::dArray* arguments) {
     OverlayScreen::PassToBase(this, arguments);
     if (OverlayScreen::NameIs(arguments, "scale_anim_out"))
-        OverlayScreen::Post(m_uiManager, ScreenEvents::kHeatMapClosing, reinterpret_cast<intptr_t>(m_pHeatMapData));
+        OverlayScreen::Post(m_uiManager, ScreenEvents::kHeatMapClosing,
+                            ScreenEvents::word<ScreenEvents::kHeatMapClosing>(m_pHeatMapData));
     return nullptr;
 }
 
@@ -139,7 +141,7 @@ void HeatMap::dropTipTimer() {
 }
 
 void HeatMap::postUnload() {
-    // The record stays the screen manager's: it takes it back on 10158 and frees it.
+    // The record stays the screen manager's: it takes it back on kHeatMapClosing and frees it.
     m_pHeatMapData = nullptr;
     dropTipTimer();
     m_pWindow = nullptr;

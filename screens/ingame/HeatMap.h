@@ -3,12 +3,12 @@
 // 2 to 12, each a human and a computer bar showing that total's share of the kind's throws, four times over, so
 // a quarter or more fills the bar), a legend of three keys, the total-rolls caption, an information button and
 // the back button in a dock. Three seconds after the load it shows its tip, unless back or the information
-// button came first. Back scales the screen out and then posts 10158 with the record; the information button
-// posts 10159.
+// button came first. Back scales the screen out and then posts kHeatMapClosing with the record; the information button
+// posts kHeatMapEmpty.
 //
-// The record belongs to the screen manager, which hands it over on 10157 and takes it back on 10158; the screen
-// only reads it. The logo outlet is the base's m_logoImageView, stored by the layout without a reference of its
-// own. Main thread only.
+// The record belongs to the screen manager, which hands it over on kShowHeatMap and takes it back on kHeatMapClosing;
+// the screen only reads it. The logo outlet is the base's m_logoImageView, stored by the layout without a reference of
+// its own. Main thread only.
 
 #include "screens/BaseViewController.h"
 #include "screens/ScreenProtocols.h"

@@ -9,14 +9,15 @@
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
+#include "game/controller/ControllerRecords.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/QuorvaneScrollView.h"
-#include "screens/ScreenRecords.h"
 #include "screens/UIManager.h"
 #include "screens/vUILabel.h"
 #include "screens/vUITextView.h"
@@ -205,7 +206,7 @@ Kestrin::dObject* HelpAndAbout::animationDidStop(Kestrin::dArray* arguments) {
     if (!HelpEndedScaleOut(arguments)) return nullptr;
     if (m_pPendingTextShow) {
         if (m_uiManager)
-            m_uiManager->enqueueEvent(ScreenEvents::kShowHelpText, m_pPendingTextShow);
+            ScreenEvents::post<ScreenEvents::kShowHelpText>(*m_uiManager, m_pPendingTextShow);
         else
             delete m_pPendingTextShow;
         m_pPendingTextShow = nullptr;

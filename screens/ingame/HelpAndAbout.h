@@ -5,9 +5,9 @@
 //
 // A help topic joins the rule pack's two texts of its pair (the about page puts a blank line between them and
 // the application's version, read from "version.txt", into the second), keeps the page request and hides the
-// menu; when the scale-out has ended it posts the request (10142) for the text page, which posts the request's
-// close event (10143) once it has closed. The three legal topics ask through a dialog whether to open the web
-// page. Back and the back keys post 10141. Presses while the menu shows or hides are ignored.
+// menu; when the scale-out has ended it posts the request (kShowHelpText) for the text page, which posts the request's
+// close event (kHelpTextClosed) once it has closed. The three legal topics ask through a dialog whether to open the web
+// page. Back and the back keys post kHelpClosed. Presses while the menu shows or hides are ignored.
 //
 // The logo outlet is the base's m_logoImageView, stored by the layout without a reference of its own.
 // The page's m_pGameTipsBodyLabel is made by the layout but placed in no parent; the root keeps it until the

@@ -9,6 +9,7 @@
 #include "engine/core/PxUtil.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/events/ControllerEvents.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/events/UIEvents.h"
@@ -35,28 +36,29 @@ D_INSTALL_SELECTOR(HudBase, enableFF);
 D_INSTALL_SELECTOR(HudBase, disableFF);
 D_INSTALL_SELECTOR(HudBase, skipButton);
 
+// In the order of the dock's buttons (game/events/ScreenButtons.h, which says what each posts).
 // clang-format off
 const HudBase::DockItem HudBase::kaDockItems[kDockIcons] = {
-    {"icon_roll",        0xB1D265C9, false, ControllerEvents::kEventDockRoll, false},
-    {"icon_endturn",     0x66DAF796, false, ControllerEvents::kEventDockEndTurn, false},
-    {"icon_usejailcard", 0xE1006582, false, ControllerEvents::kEventDockUseJailCard, false},
-    {"icon_paybail",     0x6F1C61C7, true,  ControllerEvents::kEventDockPayBail, false},
-    {"icon_pass",        0x51178323, false, ControllerEvents::kEventDockPass, false},
-    {"icon_autosell",    0x07B1BAA3, true,  ControllerEvents::kEventDockAutosell, false},
-    {"icon_trade",       0x098D7ED7, false, ControllerEvents::kEventDockTrade, false},
-    {"icon_return",      0xF2A99630, false, ControllerEvents::kEventDockBack, false},
-    {"icon_roll",        0x18E55033, false, ControllerEvents::kEventDockHighlightSquare, false},
-    {"icon_bootclient",  0xE959BD1D, false, ControllerEvents::kEventDockBootClient, false},
-    {"icon_forfeit",     0x4DBD60D4, false, ControllerEvents::kEventDockEndTurnQuestion, false},
-    {"icon_forfeit",     0xF5F02E34, false, ControllerEvents::kEventDockResignQuestion, false},
-    {"icon_manage",      0x1E07B387, false, ControllerEvents::kEventDockManage, false},
-    {"icon_reset",       0x91C901C4, false, ControllerEvents::kEventDockReset, false},
-    {"icon_bootclient",  0xD98AF9C3, false, ControllerEvents::kEventDockBoot, false},
-    {"log",              0x58E6BA85, false, ScreenEvents::kToggleEventLog, true},
-    {"icon_build",       0x53132141, false, ControllerEvents::kEventDockShowManage, false},
-    {"icon_probability", 0x85730A03, false, ControllerEvents::kEventDockHideManage, false},
-    {"pause",            0xA00DAF5C, false, ControllerEvents::kEventDockPause, false},
-    {"pause",            0xA00DAF5C, false, ControllerEvents::kEventDockChat, false},
+    {"icon_roll",        0xB1D265C9, false},  // Roll
+    {"icon_endturn",     0x66DAF796, false},  // EndTurn
+    {"icon_usejailcard", 0xE1006582, false},  // UseJailCard
+    {"icon_paybail",     0x6F1C61C7, true},   // PayBail
+    {"icon_pass",        0x51178323, false},  // Pass
+    {"icon_autosell",    0x07B1BAA3, true},   // Autosell
+    {"icon_trade",       0x098D7ED7, false},  // Trade
+    {"icon_return",      0xF2A99630, false},  // Back
+    {"icon_roll",        0x18E55033, false},  // ChooseSquare
+    {"icon_bootclient",  0xE959BD1D, false},  // BootClient
+    {"icon_forfeit",     0x4DBD60D4, false},  // EndTurnQuestion
+    {"icon_forfeit",     0xF5F02E34, false},  // Resign
+    {"icon_manage",      0x1E07B387, false},  // Manage
+    {"icon_reset",       0x91C901C4, false},  // Reset
+    {"icon_bootclient",  0xD98AF9C3, false},  // Boot
+    {"log",              0x58E6BA85, false},  // EventLog
+    {"icon_build",       0x53132141, false},  // ShowManage
+    {"icon_probability", 0x85730A03, false},  // HideManage
+    {"pause",            0xA00DAF5C, false},  // Pause
+    {"pause",            0xA00DAF5C, false},  // Chat
 };
 // clang-format on
 
@@ -342,13 +344,7 @@ void HudBase::dockButtonPressed(Kestrin::dNumber* buttonId) {
     HudProtocol::s_fDockTouchDelay = kHudDockTouchTimerTime;
     const int32_t id = buttonId ? buttonId->intValue() : -1;
     if (id < 0 || id >= kDockIcons) return;
-    const DockItem& item = kaDockItems[id];
-    if (item.toScreenManager) {
-        if (m_uiManager) m_uiManager->enqueueEvent(item.event, intptr_t(0));
-        return;
-    }
-    // The end-turn icon says it is the dock's (the controller's other end-turn requests pass none).
-    postToGame(item.event, id == 1 ? 1 : 0);
+    postPress(DockButtons::kPresses[id]);
 }
 
 void HudBase::ghostViewWasTouched(UIView* touched) {

@@ -4,12 +4,13 @@
 // player bar along the top) and InTabletop (the table-top HUD, slot 14, "xibInTabletop": a second dock for the
 // far side, two full-screen layers turned with the table and one player box on each side).
 //
-// The screen manager drives the active HUD through HudProtocol; the HUDs answer with 10263 after loading, 10269
-// around a rotation, 10399 on a touch of the background and one event per dock icon (icon 15, the event log, to
-// the screen manager; every other icon to the game controller). Main thread only.
+// The screen manager drives the active HUD through HudProtocol; the HUDs answer with kEventHudLoaded after loading,
+// kEventHudRotated around a rotation, kEventEndTurnTimerTouched on a touch of the background and one event per dock
+// icon (icon 15, the event log, to the screen manager; every other icon to the game controller). Main thread only.
 
 #include <cstdint>
 
+#include "game/events/ScreenButtons.h"
 #include "screens/BaseViewController.h"
 #include "screens/ScreenProtocols.h"
 #include "screens/vUIDock.h"
@@ -26,16 +27,14 @@ class HudBase : public BaseViewController, public HudProtocol, public GhostViewD
     D_DECLARE_CLASS(HudBase, BaseViewController)
 
 public:
-    static constexpr int kDockIcons = 20;
+    static constexpr int kDockIcons = DockButtons::kCount;
     static constexpr float kHudDockTouchTimerTime = 0.25f;
-    // One dock icon: its picture's base name in the UI bundle, its label's string id, whether the picture is
-    // looked up for the current language, and what a press posts (to the screen manager's queue or the game's).
+    // One dock icon: its picture's base name in the UI bundle, its label's string id, and whether the picture is
+    // looked up for the current language. What a press posts is its row of DockButtons::kPresses.
     struct DockItem {
         const char* image;
         uint32_t labelId;
         bool localised;
-        uint32_t event;
-        bool toScreenManager;
     };
     static const DockItem kaDockItems[kDockIcons];
 

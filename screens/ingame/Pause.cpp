@@ -2,6 +2,8 @@
 
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/ScreenEvents.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/ingame/OverlayScreen.h"
@@ -46,27 +48,27 @@ Kestrin::dObject* Pause::houseRulesPresed(Kestrin::dArray*) {
     if (!takesPresses()) return nullptr;
     m_lastRequest = ScreenEvents::kHouseRulesOpen;
     // The house rules read only and without the timer: {editable, timer}, freed by the screen manager.
-    if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kHouseRulesOpen, new uint8_t[2]{0, 0});
+    if (m_uiManager) ScreenEvents::post<ScreenEvents::kHouseRulesOpen>(*m_uiManager, new uint8_t[2]{0, 0});
     return nullptr;
 }
 
 Kestrin::dObject* Pause::saveExitPressed(Kestrin::dArray*) {
     if (!takesPresses()) return nullptr;
-    OverlayScreen::Post(m_gameController, ControllerEvents::kEventSaveAndQuitRequest);
+    postPress(PauseButtons::kPresses[PauseButtons::SaveAndQuit]);
     return nullptr;
 }
 
 Kestrin::dObject* Pause::abandonPresed(Kestrin::dArray*) {
     if (!takesPresses()) return nullptr;
     m_inputLocked = true;
-    OverlayScreen::Post(m_gameController, ControllerEvents::kEventQuitRequest);
+    postPress(PauseButtons::kPresses[PauseButtons::Quit]);
     return nullptr;
 }
 
 Kestrin::dObject* Pause::resumePressed(Kestrin::dArray*) {
     if (!takesPresses()) return nullptr;
     m_inputLocked = true;
-    OverlayScreen::Post(m_uiManager, ScreenEvents::kResume);
+    postPress(PauseButtons::kPresses[PauseButtons::Resume]);
     return nullptr;
 }
 

@@ -2,12 +2,12 @@
 // The pause menu (slot 31, "xibPause"): a framed window with five menu buttons under their captions and a
 // resume button in a dock, over a full-screen backdrop; every touch that reaches it is kept.
 //
-// Options (10125), help (10140) and house rules (10112, read only) go to the screen manager at the press and,
-// for options and house rules, once more when the menu has scaled out (10126, or 10113 to the game controller);
-// the end of every hide also posts 10303. Save and exit (10193) and abandon (10194) go to the game controller,
-// resume (10302) to the screen manager. Abandon and resume lock the buttons until an animation ends or the game
-// controller lets them go again (acceptInput), so a second press posts nothing; no press counts while the menu
-// scales in or out. Main thread only.
+// Options (kShowOptions), help (kShowHelp) and house rules (kHouseRulesOpen, read only) go to the screen manager at the
+// press and, for options and house rules, once more when the menu has scaled out (kShowOptionsInGame, or
+// kEventHouseRulesRequest to the game controller); the end of every hide also posts kPauseClosed. Save and exit
+// (kEventSaveAndQuitRequest) and abandon (kEventQuitRequest) go to the game controller, resume (kResume) to the screen
+// manager. Abandon and resume lock the buttons until an animation ends or the game controller lets them go again
+// (acceptInput), so a second press posts nothing; no press counts while the menu scales in or out. Main thread only.
 
 #include <cstdint>
 

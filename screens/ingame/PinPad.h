@@ -1,9 +1,9 @@
 #pragma once
 // The money keypad (slot 27, "xibPinPad"): a dimming backdrop and a pad with an amount display, ten digit keys,
 // a delete key, cancel and accept. Up to nine digits (999,999,999), no leading zero; delete takes the last digit
-// off. Cancel (and the back keys) post 10161, accept 10162 (the screen manager reads the amount with getValue),
-// the end of the pad's hide 10163, all to the screen manager. The display shows "$" and the digits grouped by
-// three; the label draws "$" as the rule pack's currency sign. Every touch on the pad's view is kept.
+// off. Cancel (and the back keys) post kPinPadCancelled, accept kPinPadEntered (the screen manager reads the amount
+// with getValue), the end of the pad's hide kPinPadClosed, all to the screen manager. The display shows "$" and the
+// digits grouped by three; the label draws "$" as the rule pack's currency sign. Every touch on the pad's view is kept.
 //
 // Main thread only.
 

@@ -4,6 +4,7 @@
 
 #include "game/controller/ControllerRecords.h"
 #include "game/events/ControllerEvents.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/rules/DiceStats.h"
 #include "runtime/trace/Log.h"
@@ -128,7 +129,7 @@ Kestrin::dObject* Stats::animationDidStop(Kestrin::dArray* arguments) {
         record->m_pEventData = nullptr;
         record->m_pHandler = m_uiManager;
         if (m_uiManager)
-            m_uiManager->enqueueEvent(ScreenEvents::kShowHeatMap, reinterpret_cast<intptr_t>(record));
+            ScreenEvents::post<ScreenEvents::kShowHeatMap>(*m_uiManager, record);
         else
             delete record;
     } else {

@@ -3,7 +3,7 @@
 // won out of played, in all and against each computer level, then the most money, houses and hotels), and a dock
 // with the return, reset and dice-statistics groups and, over the reset one, the main-menu group. From the menus
 // it offers return, reset and the heat map; at the end of a game (the menu background hidden when it loads) only
-// the main menu. The heat-map button closes the screen first and hands the dice counts on (10157) only once the
+// the main menu. The heat-map button closes the screen first and hands the dice counts on (kShowHeatMap) only once the
 // scale-out has ended.
 //
 // The statistics record is the controller's and only read here; before one arrives the values keep the layout's

@@ -9,6 +9,7 @@
 #include "engine/core/PxUString.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
@@ -123,6 +124,14 @@ float RotationOf(int32_t orientation) {
 
 bool OneOf(int32_t value, std::initializer_list<int32_t> set) {
     return std::find(set.begin(), set.end(), value) != set.end();
+}
+
+// The points a step's path is made of: one target, two, the keypad's four, or as many as were found.
+int PointsNeeded(int32_t step) {
+    if (OneOf(step, {19, 20, 22, 37, 39, 45})) return 2;
+    if (step == 23 || step == 24) return 4;
+    if (OneOf(step, {4, 5, 10, 13, 15, 16, 17, 18, 26, 27, 28, 29, 31, 38, 46, 48, 49})) return 1;
+    return 0;
 }
 
 CGPoint Plus(CGPoint p, float dx, float dy) {
@@ -546,16 +555,18 @@ void Tutorial::releaseRecord(TutorialPointerAnimData* data, bool free) {
 
 void Tutorial::postRecord(EventHandler* queue, TutorialPointerAnimData* data) {
     releaseRecord(data, !queue);
-    // The screen manager and the controller take the record under the same number.
-    static_assert(ScreenEvents::kTutorialPointer == ControllerEvents::kEventTutorialPointerRequest);
-    if (queue) queue->enqueueEvent(ScreenEvents::kTutorialPointer, reinterpret_cast<intptr_t>(data));
+    // The controller places a pointer on the board, the screen manager one on a control of the screens.
+    if (!queue) return;
+    if (queue == m_gameController)
+        ControllerEvents::post<ControllerEvents::kEventTutorialPointerRequest>(*queue, data);
+    else
+        ScreenEvents::post<ScreenEvents::kTutorialPointer>(*queue, data);
 }
 
 void Tutorial::postFakeTouch() {
     // The receiver frees what it is given: it gets the touch as it is now.
     if (m_uiManager)
-        m_uiManager->enqueueEvent(ScreenEvents::kTutorialFakeTouch,
-                                  reinterpret_cast<intptr_t>(new TutorialFakeTouch(m_fakeTouch)));
+        ScreenEvents::post<ScreenEvents::kTutorialFakeTouch>(*m_uiManager, new TutorialFakeTouch(m_fakeTouch));
 }
 
 bool Tutorial::isStale(const TutorialPointerAnimData& data) const {
@@ -703,6 +714,13 @@ void Tutorial::passPointerData(TutorialPointerAnimData* data) {
     const float dx = m_approachDX, dy = m_approachDY;
     enum { kStartNone, kStartCommon, kStartCycle, kStartSwipe } start = kStartNone;
     const int32_t step = d.m_iKind;
+    // A control the page speaks of that is not on the screen gives the screen manager no point for it: the
+    // pointer then leaves the control of the page before instead of staying on it.
+    if (d.m_iPointCount < PointsNeeded(step)) {
+        fadeOut(kFadeOut);
+        releaseRecord(data, true);
+        return;
+    }
     if (OneOf(step, {4, 5, 10, 13, 16, 17, 18, 27, 38, 46, 48, 49, 31})) {
         d.m_aPoints[0] = Plus(a, dx, dy);
         d.m_aPoints[1] = a;

@@ -6,9 +6,10 @@
 // chain); once the last page has closed (0.15 s scale-out) it posts the answer the requester asked for. A page's
 // balloon settles 0.7 s after show (0.3 s out, 0.3 s in and 0.1 s on a page turn); then a finger pointer shows
 // the control the page talks about: it asks the screen manager (or, for the board marker, the game controller)
-// for the control's screen points with a TutorialPointerAnimData record (10016), walks a path of named
-// animations over them and presses the control for show (10021 with a copy of the fake touch, which the
-// receiver frees). Page 25 instead swipes the board selection to and fro (10347 and 10348).
+// for the control's screen points with a TutorialPointerAnimData record (kTutorialPointer), walks a path of named
+// animations over them and presses the control for show (kTutorialFakeTouch with a copy of the fake touch, which the
+// receiver frees). Page 25 instead swipes the board selection to and fro (kEventBuildDiscardNext and
+// kEventBuildDiscardPrevious).
 //
 // The pointer records are the screen's while an animation carries them and the receiver's while an event does.
 // An animation carries a token the screen keeps, never the record itself, so an animation that ends after its
@@ -19,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "game/controller/ControllerRecords.h"
 #include "screens/BaseViewController.h"
 #include "screens/ScreenProtocols.h"
-#include "screens/ScreenRecords.h"
 
 class QuorvaneButton;
 class RoundedImageView;
@@ -75,6 +76,7 @@ public:
     void hide() override;
     void orientationChange() override;
     void passPointerData(TutorialPointerAnimData* data) override;
+    int32_t shownTutorial() const override { return m_visible ? m_tutorialId : -1; }
 
     void show();
     void setupPage();

@@ -37,8 +37,9 @@
 struct GameSetupData;
 
 namespace Kestrin {
+class dObject;
 class dString;
-}
+}  // namespace Kestrin
 
 class ContentManager final : public IContentManager {
 public:
@@ -164,7 +165,7 @@ public:
     // The same over the players of a game set-up: all four seats with zeriradOnly, else the active ones. Each
     // seat's content token (m_iTokenActual, the one it picked) is the wanted id; the result goes to its classic
     // token (zeriradOnly) or to the token shown here (m_iToken). The picked tokens and the seats not taken stay.
-    void adjustTokensFromActualTokens(GameSetupData& setup, unsigned char zeriradOnly) const;
+    void adjustTokensFromActualTokens(GameSetupData& setup, unsigned char zeriradOnly) const override;
     // The available environment nearest to id (distance |id - candidate| in 32-bit arithmetic, compared
     // unsigned; the first of equals): among the classic set's installed environments with zeriradOnly, else
     // among all environments in discovery order. With no candidate, id itself.
@@ -213,6 +214,13 @@ public:
     // The path of "folder/file" (at most 127 characters) in the file manager's last added folder location,
     // written into out; null when there is no folder location. The file need not exist.
     char* getSystemFilePath(char* out, int length, const char* file, const char* folder) const;
+    // An image of the active UI pack's folder by file name, autoreleased; null without an active pack, without a
+    // folder location or when no image loads. The catalogue sits below the UI toolkit: the screens hand it the
+    // maker of an image from a path (setImageMaker), and without one there is none. The two are one operation.
+    using ImageMaker = Kestrin::dObject* (*)(const char* path);
+    static void setImageMaker(ImageMaker maker) { s_imageMaker = maker; }
+    Kestrin::dObject* getImage(const char* name);
+    Kestrin::dObject* allocateImage(const char* name);
 
     // --- Content data. Rules pack (3): its "pack.bin" with the version read (offset 2); adds the pack's string
     // table and its particle listing. Token pack (1): the same without the listing, with the pack's effect ids
@@ -331,9 +339,11 @@ private:
     void reportUnlistedContent() const;
 
     static ContentManager* m_pContentMgr;
+    static ImageMaker s_imageMaker;
 
     char m_classicRoot[kPathSize] = {};
     char m_contentRoot[kPathSize] = {};
+    char m_imagePath[kPathSize] = {};  // getImage's path of the moment
     std::map<uint32_t, std::unique_ptr<Content_Set>> m_sets;
     std::map<uint32_t, std::unique_ptr<Content_Environment>> m_environments;
     std::vector<uint32_t> m_environmentOrder;  // environment ids in discovery order

@@ -209,6 +209,18 @@ char* ContentManager::getSystemFilePath(char* out, int length, const char* file,
     return path ? out : nullptr;
 }
 
+ContentManager::ImageMaker ContentManager::s_imageMaker = nullptr;
+
+Kestrin::dObject* ContentManager::getImage(const char* name) {
+    if (!m_pActiveUI || !name || !s_imageMaker) return nullptr;
+    if (!getSystemFilePath(m_imagePath, kPathSize, name, m_pActiveUI->m_folder.c_str())) return nullptr;
+    return s_imageMaker(m_imagePath);
+}
+
+Kestrin::dObject* ContentManager::allocateImage(const char* name) {
+    return getImage(name);
+}
+
 void ContentManager::recomputeMaps() {
     const unsigned long activeUI = getActiveUIID();
     const bool hadActiveUI = m_pActiveUI != nullptr;

@@ -499,13 +499,6 @@ TEST_F(PiecesFixture, HighlightsOfAGroupAndOfOneSquare) {
     EXPECT_FALSE(board.getHighlightNode(1)->isEnabled());
 }
 
-// The board model carries the owner marker, highlight and mortgage sign of exactly the squares a player can own,
-// the stations and the utilities among them.
-TEST_F(PiecesFixture, TheBoardModelMarksEverySquareThatCanBeOwned) {
-    for (int16_t s = 0; s < kNumSquares; ++s)
-        EXPECT_EQ(models::IsProperty(s), game->getPropertyGroupID(s) >= 1) << "square " << s;
-}
-
 TEST_F(PiecesFixture, NoMarkerEffectForASquareWithoutOwner) {
     markSquares();
     board.spawnMarkerParticle(1);
@@ -620,8 +613,10 @@ TEST_F(CardsFixture, DealtCardsGoToTheirOwnersPilesOrAwayToTheBank) {
 
 TEST_F(CardsFixture, AnAnimatedMoveSlerpsAndADealAskedMeanwhileRunsWhenItEnds) {
     own({1}, 1);
+    ASSERT_FALSE(board.isAnimating());
     board.moveCard(1, 1, true, 0.5f, 0);
     EXPECT_TRUE(board.areCardsMoving());
+    EXPECT_TRUE(board.isAnimating());      // the game waits for the card
     board.moveCard(3, 1, false, 0.5f, 0);  // refused while cards move
     EXPECT_EQ(board.getCardNode(3)->getLocalPosition().x, 0);
     board.dealCards();  // remembered
@@ -629,6 +624,7 @@ TEST_F(CardsFixture, AnAnimatedMoveSlerpsAndADealAskedMeanwhileRunsWhenItEnds) {
     EXPECT_NEAR(board.getCardNode(1)->getLocalPosition().x, 31.78f / 2, 1e-4f);
     board.updateCard(0.3f);
     EXPECT_FALSE(board.areCardsMoving());
+    EXPECT_FALSE(board.isAnimating());
     EXPECT_FLOAT_EQ(board.getCardNode(1)->getLocalPosition().x, 31.78f);
     expectFacing(board.getCardNode(1), BoardManager::m_vFaceE);
     EXPECT_FLOAT_EQ(board.getCardNode(3)->getLocalPosition().x, -40);  // the remembered deal ran

@@ -15,6 +15,7 @@
 #include "content/models/CameraFlights.h"
 #include "content/models/Keyframes.h"
 #include "content/models/ModelWriter.h"
+#include "content/models/Shapes.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxFileManager.h"
@@ -201,23 +202,12 @@ TEST(BoardSquares, BoardPointsPickSquares) {
     EXPECT_EQ(b.getTileAt(x - 4.0929f / 2, z), 5);
     EXPECT_EQ(b.getTileAt(0, 0), -1);
 
-    // The nearest centre, strictly within the distance; properties only skips the corners, cards, taxes and
-    // utilities even on a direct hit.
-    struct Case {
-        short square;
-        bool propertiesOnly;
-        short expected;
-    };
-    const Case nearest[] = {{1, false, 1}, {1, true, 1}, {0, false, 0}, {12, false, 12}, {39, true, 39}};
-    for (const Case& k : nearest) {
-        b.getSquareCoords(k.square, x, z);
-        EXPECT_EQ(b.getNearestTile(x, z, k.propertiesOnly, 7.0f), k.expected) << k.square;
-    }
-    for (short skipped : {0, 2, 4, 7, 10, 12, 17, 20, 22, 28, 30, 33, 36, 38}) {
-        b.getSquareCoords(skipped, x, z);
-        const short found = b.getNearestTile(x, z, true, 7.0f);
-        EXPECT_NE(found, skipped);
-        EXPECT_GE(found, 0) << skipped;  // a neighbouring property instead
+    // The nearest centre, strictly within the distance; a board without a game has no rules that would tell it
+    // which squares are no properties.
+    for (short square : {1, 0, 12, 39}) {
+        b.getSquareCoords(square, x, z);
+        EXPECT_EQ(b.getNearestTile(x, z, false, 7.0f), square);
+        EXPECT_EQ(b.getNearestTile(x, z, true, 7.0f), square);
     }
     EXPECT_EQ(b.getNearestTile(0, 0, false, 7.0f), -1);
     b.getSquareCoords(3, x, z);
@@ -263,10 +253,26 @@ TEST_F(BoardFixture, ScreenPickersFollowTheSceneCamera) {
     EXPECT_EQ(board.getNearestProperty(200, 300, false, 1000.0f), -1);
 }
 
-TEST_F(BoardFixture, TouchUpsBecomeSquareTapsOnlyInTurnStates) {
+// With its game's rules, properties only skips the corners, cards, taxes and utilities even on a direct hit.
+TEST_F(BoardFixture, TheNearestPropertySkipsTheSquaresTheRulesGiveNoPropertyGroup) {
+    float x = 0, z = 0;
+    for (short square : {1, 5, 39}) {
+        board.getSquareCoords(square, x, z);
+        EXPECT_EQ(board.getNearestTile(x, z, true, 7.0f), square);
+    }
+    for (short skipped : {0, 2, 4, 7, 10, 12, 17, 20, 22, 28, 30, 33, 36, 38}) {
+        board.getSquareCoords(skipped, x, z);
+        const short found = board.getNearestTile(x, z, true, 7.0f);
+        EXPECT_NE(found, skipped);
+        EXPECT_GE(found, 0) << skipped;  // a neighbouring property instead
+        EXPECT_EQ(board.getNearestTile(x, z, false, 7.0f), skipped);
+    }
+}
+
+TEST_F(BoardFixture, TouchUpsBecomeSquareTapsOnlyWhileTheControllerTakesThem) {
     setUpGame(2);
     layer->setVisible(true);
-    // The layer's controller answers the states a case sets and writes down the taps.
+    // The layer's controller answers whether taps count as a case sets it and writes down the taps.
     qv_test::ControllerStandIn standIn(*c->getGame());
     layer->setController(&standIn);
     float x = 0, z = 0;
@@ -275,34 +281,30 @@ TEST_F(BoardFixture, TouchUpsBecomeSquareTapsOnlyInTurnStates) {
     screenOf(x, z, onSquare[0], onSquare[1]);
     screenOf(0, 0, farAway[0], farAway[1]);  // the board's middle: more than 7 units from every centre
     struct Case {
-        int32_t state;
-        bool netGame;
+        bool counts;  // the controller takes square taps
         const int32_t* at;
         int32_t gesture;
         int16_t tapped;  // -1: the layer does not take the touch
     };
     const Case cases[] = {
-        {StateAwaitAction, false, onSquare, 0, 6},       {StateAwaitAction, false, onSquare, 1, 6},
-        {StateHighlightProperty, false, onSquare, 0, 6}, {StateAIAction, true, onSquare, 0, 6},
-        {StateAwaitAction, false, onSquare, 2, -1},      {StateAwaitAction, false, farAway, 0, -1},
-        {StateAIAction, false, onSquare, 0, -1},         {StateNextTurn, false, onSquare, 0, -1},
+        {true, onSquare, 0, 6}, {true, onSquare, 1, 6},   {true, onSquare, 2, -1},
+        {true, farAway, 0, -1}, {false, onSquare, 0, -1}, {false, onSquare, 1, -1},
     };
     for (const Case& k : cases) {
-        standIn.state = k.state;
-        standIn.netGame = k.netGame;
+        standIn.squareTaps = k.counts;
         standIn.taps.clear();
         PxTouchArgs touch;
         touch.x = touch.prevX = k.at[0];
         touch.y = touch.prevY = k.at[1];
         touch.gesture = k.gesture;
         int32_t id = -1;
-        EXPECT_EQ(layer->touchEnded(id, touch), k.tapped >= 0) << k.state << " gesture " << k.gesture;
+        EXPECT_EQ(layer->touchEnded(id, touch), k.tapped >= 0) << k.counts << " gesture " << k.gesture;
         EXPECT_EQ(standIn.taps, k.tapped >= 0 ? std::vector<int16_t>{k.tapped} : std::vector<int16_t>{})
-            << k.state << " gesture " << k.gesture;
+            << k.counts << " gesture " << k.gesture;
         EXPECT_EQ(id, -1);  // a tap travels as the square, never as a touch result
     }
     // An invisible layer takes nothing.
-    standIn.state = StateAwaitAction;
+    standIn.squareTaps = true;
     standIn.taps.clear();
     layer->setVisible(false);
     PxTouchArgs touch;
@@ -472,7 +474,7 @@ protected:
         BoardFixture::SetUp();
         PxFileManager::getInstance()->addSearchLocation(PxFileManager::FolderLocation, folder.path().c_str());
         c->getNetGame()->setCurrentLevel(ContentManager::getEnvPackForZeriradEnv(0));
-        GameControllerProbe::s_uiRuleSet = ContentManager::kDefaultRulesId;
+        c->setSelectedRuleSet(ContentManager::kDefaultRulesId);
         ContentManager::Content_Environment* env = content->getEnvironment(c->getNetGame()->getCurrentLevel());
         ASSERT_NE(env, nullptr);
         env->m_folder = "classic/level";
@@ -483,7 +485,10 @@ protected:
         write(rules + "CameraGoToJail.pxs", flightModel("CameraGoToJail", 45));
         write(rules + "CameraManageVert.pxs", flightModel("CameraManageVert", 501));
         write(rules + "CameraManageHoriz.pxs", flightModel("CameraManageHoriz", 501));
-        // The overview camera stands in the board's model.
+        write(rules + "boardelements.pxs", boardElements().FileBytes());
+    }
+    // The overview cameras stand in the board's model.
+    static models::ModelFile boardElements() {
         models::ModelFile elements;
         for (uint32_t id : {1u, 2u}) {
             models::Camera overview;
@@ -492,7 +497,7 @@ protected:
             overview.object.t = {0, 70, 36};
             elements.Add(overview);
         }
-        write(rules + "boardelements.pxs", elements.FileBytes());
+        return elements;
     }
     void TearDown() override {
         BoardFixture::TearDown();
@@ -544,6 +549,38 @@ TEST_F(FlightFixture, TheIntroIsCancelledIntoTheOverviewAndJailReturnsInOneSecon
     ASSERT_TRUE(board.lookAtCurrentPlayer(3.0f));
     EXPECT_EQ(shown(), board.getOverviewCamera());
     EXPECT_FLOAT_EQ(blendSeconds(), 1.0f);
+}
+
+// The board's specular plane: the overlay's base material, then the plane's own material again under the
+// overlay, so that the overlay's second pass (the added light) has a pass of the plane's own to draw in.
+TEST_F(FlightFixture, TheSpecularPlaneDrawsItsOwnMaterialAgainUnderTheOverlay) {
+    models::ModelFile elements = boardElements();
+    models::Material own;
+    own.guid = own.luid = 7;
+    models::Pass pass;
+    pass.properties.push_back(models::Property::Color(1, 200, 200, 200));
+    own.passes.push_back(pass);
+    elements.Add(own);
+    models::SceneObject group;
+    group.guid = group.luid = 3;
+    group.name = "hiliplanegroup";
+    elements.Add(group);
+    models::Mesh plane = models::MeshOf(models::Quad(10, 10), models::SceneObject{});
+    plane.object.guid = plane.object.luid = 4;
+    plane.object.parent = 3;
+    plane.object.name = "hiliplane";
+    plane.materials = {7};
+    elements.Add(plane);
+    write("classic/rules/models/boardelements.pxs", elements.FileBytes());
+    setUpGame(2);
+
+    PxGraphObject* node = PxGraphObject::findByName(board.getBoardRoot(), "hiliplane");
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node->getBaseMaterial(), nullptr);
+    ASSERT_EQ(node->getModifierMaterialCount(), 3u);
+    EXPECT_EQ(node->getModifierMaterial(0)->getPassCount(), 1u);  // the overlay's base
+    EXPECT_EQ(node->getModifierMaterial(1), node->getBaseMaterial());
+    EXPECT_EQ(node->getModifierMaterial(2)->getPassCount(), 2u);  // the overlay
 }
 
 TEST_F(FlightFixture, TheResumeFlightWaitsPausedUntilTheGameLooksAtThePlayer) {

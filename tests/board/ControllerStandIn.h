@@ -25,13 +25,14 @@ public:
     void tokenAttached(int16_t player, IToken* token) override { m_game.getPlayer(player)->setToken(token); }
     void squareTapped(int16_t square) override { taps.push_back(square); }
     void setCurrentManagePropSel(int16_t square) override { manageSelection = square; }
-    void playBoardSound(int32_t sound) override { sounds.push_back(sound); }
+    void playBoardSound(SFX sound) override { sounds.push_back(sound); }
 
     bool touchBegan(const pellix::PxTouchArgs&) override { return diceTakeTouches; }
     bool touchMoved(const pellix::PxTouchArgs&) override { return diceTakeTouches; }
     bool touchEnded(const pellix::PxTouchArgs&) override { return diceTakeTouches; }
     void touchCancelled() override {}
 
+    bool takesSquareTaps() const override { return squareTaps; }
     const Game& game() const override { return m_game; }
     bool isNetGame() const override { return netGame; }
     int32_t getState() const override { return state; }
@@ -45,13 +46,13 @@ public:
     // What the board asks.
     int32_t state = -1, lastState = -1, overrideState = 0;
     uint8_t pendingChanges = 0;
-    bool netGame = false, diceTakeTouches = false;
+    bool netGame = false, diceTakeTouches = false, squareTaps = false;
     unsigned long ruleSet = 0;
     uint32_t diceLook = 0;
     IScreenManager* screens = nullptr;
     // What the board told.
     std::vector<int16_t> passedGo, taps;
-    std::vector<int32_t> sounds;
+    std::vector<SFX> sounds;
     int16_t manageSelection = -1;
 
 private:

@@ -347,9 +347,9 @@ TEST_F(Dice, AReleaseWithoutMotionThrowsWithTheDefaultImpulse) {
     dice.rollDice(true);
     EXPECT_EQ(dice.getState(), DiceManager::State::Ready);
     // Without a camera a finger's point is the middle of the roll plane.
-    ASSERT_EQ(dice.touchBegan(touchAt(100, 100, 1.0), nullptr), 1);
+    ASSERT_EQ(dice.touchBegan(touchAt(100, 100, 1.0), nullptr), DiceTouch::Taken);
     EXPECT_EQ(dice.getState(), DiceManager::State::MoveToRolling);
-    EXPECT_EQ(dice.touchBegan(touchAt(200, 200, 1.0, 4), nullptr), 0);  // a second finger is ignored
+    EXPECT_EQ(dice.touchBegan(touchAt(200, 200, 1.0, 4), nullptr), DiceTouch::NotTaken);  // a second finger is ignored
     for (int f = 0; f < 30; ++f) frame();
     ASSERT_EQ(dice.getState(), DiceManager::State::Rolling);
     EXPECT_TRUE(dice.isPlayerRollingDice());
@@ -363,8 +363,8 @@ TEST_F(Dice, AReleaseWithoutMotionThrowsWithTheDefaultImpulse) {
     for (int i = 0; i < 2; ++i)
         std::copy(dBodyGetLinearVel(dice.getDie(i)->getBody()), dBodyGetLinearVel(dice.getDie(i)->getBody()) + 3,
                   before[i]);
-    EXPECT_EQ(dice.touchEnded(touchAt(9, 9, 1.5, 4), nullptr), 0);  // not the tracked finger
-    ASSERT_EQ(dice.touchEnded(touchAt(100, 100, 1.5), nullptr), 1);
+    EXPECT_EQ(dice.touchEnded(touchAt(9, 9, 1.5, 4), nullptr), DiceTouch::NotTaken);  // not the tracked finger
+    ASSERT_EQ(dice.touchEnded(touchAt(100, 100, 1.5), nullptr), DiceTouch::Taken);
     EXPECT_EQ(dice.getState(), DiceManager::State::Physics);
     // One step of 0.01 s in the air: the impulse over the die's mass, and gravity's -100 for the step.
     dice.updateDice(0.01f);
@@ -377,13 +377,13 @@ TEST_F(Dice, AReleaseWithoutMotionThrowsWithTheDefaultImpulse) {
 }
 
 TEST_F(Dice, ACancelledHoldGoesHomeAndAnIdleCancelHasNothingToUndo) {
-    EXPECT_EQ(dice.touchCancelled(), 1);
+    EXPECT_EQ(dice.touchCancelled(), DiceTouch::NotTaken);
     dice.setDiceAcceptsInput(1);
     dice.rollDice(true);
-    ASSERT_EQ(dice.touchBegan(touchAt(100, 100, 1.0), nullptr), 1);
+    ASSERT_EQ(dice.touchBegan(touchAt(100, 100, 1.0), nullptr), DiceTouch::Taken);
     for (int f = 0; f < 30; ++f) frame();
     ASSERT_EQ(dice.getState(), DiceManager::State::Rolling);
-    EXPECT_EQ(dice.touchCancelled(), 2);
+    EXPECT_EQ(dice.touchCancelled(), DiceTouch::GoneBack);
     EXPECT_EQ(dice.getState(), DiceManager::State::MoveToReady);
     // Home in 0.25 s, on the resting spot.
     float t = 0;
@@ -446,6 +446,90 @@ TEST_F(DiceTouches, TheRadiusDependsOnTheScreen) {
         // The touch plane lies at -0.317 with the offset of seat 2 (2.245 towards -z) unset until a seat is given.
         EXPECT_TRUE(activatesAt(dice, k.radius - 0.2f)) << k.height;
         EXPECT_FALSE(activatesAt(dice, k.radius + 0.2f)) << k.height;
+    }
+}
+
+// A table-top game on a landscape display that stays landscape: the top-down camera ignores the device's
+// orientation, and each seat takes the dice on its own side of the window and throws them towards the middle.
+TEST_F(DiceTouches, ATableTopSeatThrowsFromItsOwnEdgeTowardsTheMiddle) {
+    Quorvane::Tools::LandscapeScreen screen(1024, 600);
+    screen.Install();
+    aim(PxVector3(0, 125, 0.5f), PxVector3(0, 0, 0));
+    PxCamera* cam = camera.getRenderCamera();
+    cam->setIgnoresOrientationChanges(true);
+    cam->setPostOrientation(0);
+    cam->setApplyPostOrientation(true);
+    camera.update(0);
+    // Where the camera draws a point of the board in the 1024 x 600 window: through its own matrices.
+    auto drawnAt = [&](const PxVector3& p, float& x, float& y) {
+        PxVector4 v, c;
+        v.multiplyPoint(cam->getViewMatrix(), p);
+        c.multiply(cam->getProjectionMatrix(), v);
+        x = (c.x / c.w / 2 + 0.5f) * 1024;
+        y = 600 - (c.y / c.w / 2 + 0.5f) * 600;
+    };
+    auto touchAt = [](int32_t x, int32_t y, double time) {
+        PxTouchArgs t;
+        t.touchId = 3;
+        t.x = x;
+        t.y = y;
+        t.time = time;
+        return t;
+    };
+    struct Case {
+        int32_t side;
+        float inX, inY;  // towards the middle, on the screen
+    } const cases[] = {{2, 0, -1}, {1, 1, 0}, {8, 0, 1}, {4, -1, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.side);
+        PxUtil::seedRandom(17);
+        DiceManager dice;
+        dice.init(nullptr);
+        dice.setDiceOrientation(k.side);
+        dice.setDiceAcceptsInput(1);
+        const PxVector3 rest = dice.getDiceRestingPosition();
+        float fx = 0, fy = 0;
+        drawnAt(PxVector3(rest.x, 0.317f, rest.z), fx, fy);
+        // The spot lies between the middle and the seat's own edge.
+        EXPECT_GT((512 - fx) * k.inX + (300 - fy) * k.inY, 40);
+        const int32_t x = int32_t(std::lround(fx)), y = int32_t(std::lround(fy));
+        ASSERT_TRUE(dice.touchActivatesDice(x, y, cam));
+        dice.rollDice(true);
+        double t = 1.0;
+        ASSERT_EQ(dice.touchBegan(touchAt(x, y, t), cam), DiceTouch::Taken);
+        for (int step = 1; step <= 10; ++step) {
+            t += 0.02;
+            dice.touchMoved(touchAt(x + int32_t(15 * step * k.inX), y + int32_t(15 * step * k.inY), t), cam);
+            dice.updateDice(0.02f);
+        }
+        ASSERT_EQ(dice.touchEnded(touchAt(x + int32_t(150 * k.inX), y + int32_t(150 * k.inY), t), cam),
+                  DiceTouch::Taken);
+        for (int f = 0; f < 25; ++f) dice.updateDice(0.02f);
+        const dReal* pa = dBodyGetPosition(dice.getDie(0)->getBody());
+        const dReal* pb = dBodyGetPosition(dice.getDie(1)->getBody());
+        const PxVector3 a{float(pa[0]), float(pa[1]), float(pa[2])}, b{float(pb[0]), float(pb[1]), float(pb[2])};
+        float ax = 0, ay = 0, bx = 0, by = 0;
+        drawnAt(a, ax, ay);
+        drawnAt(b, bx, by);
+        // Half a second on, both dice have gone from the spot towards the middle and beyond.
+        EXPECT_GT((ax - fx) * k.inX + (ay - fy) * k.inY, 60) << ax << "," << ay;
+        EXPECT_GT((bx - fx) * k.inX + (by - fy) * k.inY, 60) << bx << "," << by;
+    }
+}
+
+TEST_F(Dice, DiceLyingReadyGlideToTheSpotOfANewSeat) {
+    dice.prepareToRoll();
+    for (int f = 0; f < 30; ++f) frame();
+    ASSERT_EQ(dice.getState(), DiceManager::State::Ready);
+    dice.setDiceOrientation(8);
+    EXPECT_EQ(dice.getState(), DiceManager::State::MoveToReady);
+    for (int f = 0; f < 60; ++f) frame();
+    EXPECT_EQ(dice.getState(), DiceManager::State::Ready);
+    // Both lie on the top seat's spot, 8 units up the board from the middle, 2 either side of it.
+    for (int i = 0; i < 2; ++i) {
+        const dReal* p = dBodyGetPosition(dice.getDie(i)->getBody());
+        EXPECT_NEAR(p[2], -8, 0.5) << i;
+        EXPECT_NEAR(std::fabs(p[0]), 2, 0.5) << i;
     }
 }
 

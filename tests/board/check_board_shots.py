@@ -17,8 +17,8 @@ points:
     shows its owner's seat colour (the game's table in board/BoardMarkers.cpp): of the four seats' colours that
     one is the nearest; its middle shows the mortgage seal exactly when the game has the square mortgaged
     ("S:X:Y:Z:P:m"), else the plate's white; an owned square without a marker ("S:-:P") is a mismatch;
-  - a marker's points that a token or a standing building may hide from the camera (their boxes projected into
-    the picture) are not looked at;
+  - a marker's points that a token, a standing building or a die ("dice X:Y:Z,X:Y:Z", their middles) may hide
+    from the camera (their boxes projected into the picture) are not looked at;
   - every drawn token's highlight ring, sampled round its lane point, shows the token's seat colour at several
     points (a ring in a colour its square is painted in is not looked at);
   - no drawn token stands under the player bar (the drawn rectangle along the picture's top, at least half its
@@ -53,14 +53,17 @@ BUILDING_ROW = 4.0929
 BUILDING_INSET = 0.66
 BUILDING_MIDDLE = 0.317 + 0.4
 MARKER_HALF = 0.9  # half a marker's edge
-MARKER_PLATE = 0.65  # where the plate is sampled, from the marker's middle towards its edge: clear of the white
-# middle (0.3), of the mortgage seal (its 0.8-wide quad: 0.44) and of the complete-group band (from 0.74)
+MARKER_PLATE = 0.59  # where the plate is sampled, from the marker's middle towards its edge: midway between the
+# white middle's (0.3) and the mortgage seal's (its 0.8-wide quad: 0.44) edge and the complete-group band (from 0.74)
+MARKER_SEAL_EDGE, MARKER_BAND = 0.44, 0.74
+PLATE_LEAST = 3  # pixels of plate between the seal's edge and the band, in the direction sampled, at the least
 SEAL_HEIGHT = 0.26  # the mortgage seal's quad, over the marker's
 MIDDLE_WHITE = (255, 255, 255)
 SEAL = (110, 0, 20)  # the mortgage seal's colour (content/models/BoardContent.cpp)
 # The boxes that may stand between the camera and a marker: half their width and their height.
 TOKEN_BOX = (0.9, None)  # a token's height is its mid-height twice
 BUILDING_BOXES = {False: (0.55, 0.8), True: (0.85, 1.0)}  # houses, the hotel
+DIE_REACH = 1.588 * 3 ** 0.5 / 2  # a die's middle to its corners (its edge, board/Die.h)
 SEAT_DISTANCE = 110  # the farthest a sample may lie from the seat colour it is taken for
 SHADE_LEAST = 60  # the darkest channel maximum still taken for a colour in shade
 TOKEN_REST = 0.35  # a standing token's foot above the board
@@ -173,7 +176,7 @@ def parse_line(line):
     if len(words) < 2 or words[0] != "shot":
         return None
     shot = {"name": words[1], "tokens": [], "covered": set(), "markers": [], "missing": [], "buildings": [],
-            "perhotel": 4, "drawn": []}
+            "perhotel": 4, "drawn": [], "dice": []}
     i = 2
     while i < len(words):
         key = words[i]
@@ -214,6 +217,10 @@ def parse_line(line):
         elif key == "drawn":
             if words[i + 1] != "-":
                 shot["drawn"] = [tuple(int(v) for v in entry.split(":")) for entry in words[i + 1].split(",")]
+            i += 2
+        elif key == "dice":
+            if words[i + 1] != "-":
+                shot["dice"] = [tuple(float(v) for v in entry.split(":")) for entry in words[i + 1].split(",")]
             i += 2
         elif key == "buildings":
             if words[i + 1] != "-":
@@ -265,7 +272,8 @@ def box_rect(shot, x, z, half, height):
 
 
 def occluders(shot):
-    """The picture rectangles of the tokens and standing buildings, which may hide a marker behind them."""
+    """The picture rectangles of the tokens, the standing buildings and the dice, which may hide a marker behind
+    them."""
     rects = []
     for player, square, height in shot["tokens"]:
         x, z = lane_point(player, square, shot["players"])
@@ -274,7 +282,23 @@ def occluders(shot):
         x, z = building_place(square, slot, shot["perhotel"])
         half, height = BUILDING_BOXES[slot >= shot["perhotel"]]
         rects.append(box_rect(shot, x, z, half, height))
+    for x, y, z in shot["dice"]:
+        # However the die lies, it stays within the sphere round its middle through its corners.
+        rects.append(box_rect(shot, x, z, DIE_REACH, y + DIE_REACH))
     return [r for r in rects if r is not None]
+
+
+def plate_wide_enough(shot, middle, direction):
+    """Whether the plate, from the mortgage seal's edge to the band, is PLATE_LEAST pixels wide in the picture in
+    the direction sampled: on the far side of the board a marker is foreshortened to a few rows, and the 3 x 3
+    sample at its plate would take in the band's colours or the middle's."""
+    x, y, z = middle
+    dx, dz = direction
+    ends = [project(shot, (x + dx * edge * MARKER_HALF, y, z + dz * edge * MARKER_HALF))
+            for edge in (MARKER_SEAL_EDGE, MARKER_BAND)]
+    if None in ends:
+        return False
+    return max(abs(ends[0][0] - ends[1][0]), abs(ends[0][1] - ends[1][1])) >= PLATE_LEAST
 
 
 def check_markers(shot, picture, seats):
@@ -310,14 +334,14 @@ def check_markers(shot, picture, seats):
                       (shot["name"], square, "shows" if sealed else "lacks", got.astype(int).tolist(),
                        "" if mortgaged else "not "))
         samples = []
-        for dx, dz in ((MARKER_PLATE, 0), (-MARKER_PLATE, 0), (0, MARKER_PLATE), (0, -MARKER_PLATE)):
-            pixel = project(shot, (x + dx * MARKER_HALF, y, z + dz * MARKER_HALF))
-            if seen(pixel):
+        for dx, dz in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+            pixel = project(shot, (x + dx * MARKER_PLATE * MARKER_HALF, y, z + dz * MARKER_PLATE * MARKER_HALF))
+            if seen(pixel) and plate_wide_enough(shot, (x, y, z), (dx, dz)):
                 samples.append(sample(picture, pixel))
         if not samples:
             continue
         # Each point votes for the seat whose colour it shows: the owner's must be among them, and no other seat's
-        # (a point on something the shot does not list, the dice, votes for none).
+        # (a point on something the shot does not list votes for none).
         votes = {nearest_seat(seats, s) for s in samples}
         if owner not in votes or len(votes - {None, owner}) > 0:
             got = np.median(np.array(samples), axis=0)

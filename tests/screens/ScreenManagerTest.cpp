@@ -10,12 +10,12 @@
 
 #include "engine/core/PxUString.h"
 #include "game/controller/ControllerRecords.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "screens/BaseViewController.h"
 #include "screens/IControllerServices.h"
-#include "screens/ScreenRecords.h"
 #include "screens/ScreenTrace.h"
 #include "screens/UIManager.h"
 #include "tests/screens/ScreenFixture.h"
@@ -45,13 +45,13 @@ public:
 
 class CountingServices final : public IControllerServices {
 public:
-    void playSFX(int32_t sound, bool always) override { sounds.emplace_back(sound, always); }
+    void playSFX(SFX sound, bool always) override { sounds.emplace_back(sound, always); }
     void setPaused(bool paused) override { this->paused = paused; }
     const OptionsData* getOptions() override { return nullptr; }
     uint32_t getUIRuleSet() const override { return 7; }
     unsigned long getSelectedRuleSet() const override { return 7; }
     void setStringTable(pellix::PxDictionary*) override { ++tables; }
-    std::vector<std::pair<int32_t, bool>> sounds;
+    std::vector<std::pair<SFX, bool>> sounds;
     bool paused = false;
     int tables = 0;
 };
@@ -677,10 +677,10 @@ TEST_F(ScreenManager, MoneyEffectAimsAtThePlayersBoxesOnlyForPlayers) {
 }
 
 TEST_F(ScreenManager, SoundsAndPauseGoThroughTheControllerServices) {
-    BaseViewController::playSound(14);
+    BaseViewController::playSound(SFX::SfxSelect);
     m_manager->setGamePaused(true);
     ASSERT_EQ(m_services.sounds.size(), 1u);
-    EXPECT_EQ(m_services.sounds[0], std::make_pair(14, true));
+    EXPECT_EQ(m_services.sounds[0], std::make_pair(SFX::SfxSelect, true));
     EXPECT_TRUE(m_services.paused);
 }
 
@@ -713,7 +713,7 @@ TEST_F(ScreenManager, AWaitingDialogHoldsTheQueueAndAnswersOnceUntilShown) {
     d->m_pTitle = pellix::PxUString::strdup(u"Later");
     d->m_pHandler = &m_game;
     d->m_aiEvents[5] = 900;
-    m_manager->enqueueEvent(ScreenEvents::kShowDialog, d);
+    ScreenEvents::post<ScreenEvents::kShowDialog>(*m_manager, d);
     m_manager->enqueueEvent(ScreenEvents::kHideDialog, intptr_t(0));
     m_trace.clear();
     for (int frame = 0; frame < 3; ++frame) m_manager->processEvents();
@@ -742,6 +742,78 @@ TEST_F(ScreenManager, ATutorialWaitsWhileItsScreenAnimates) {
     tutorial->m_animatingOverride = false;
     m_manager->processEvents();
     EXPECT_EQ(m_trace, "29 Tutorial.loadViews; 29 Tutorial.init 4; 16 EventLog.clearEvents");
+}
+
+// The pages of the trade's, the chooser's, the auction's and the build and manage screens' tutorials speak of
+// those screens' controls: asked for once the screen has gone (a trade taken just before its tips came up), the
+// tutorial is not shown and its answer goes at once; shown, it closes when its screen goes.
+TEST_F(ScreenManager, ATutorialAboutAScreenShowsOnlyWhileThatScreenDoes) {
+    RecordingScreen* tutorial = Screen(UIManager::kSlotTutorial);
+    RecordingScreen* trade = Screen(UIManager::kSlotTrade);
+    trade->visible = 1;
+    TutorialInit t;
+    t.m_iTutorial = 6;
+    m_manager->queueTutorial(t);
+    m_trace.clear();
+    m_manager->processEvents();
+    EXPECT_EQ(m_trace, "29 Tutorial.loadViews; 29 Tutorial.init 6");
+    tutorial->visible = 1;
+    m_trace.clear();
+    m_manager->update(0.02f);
+    EXPECT_EQ(m_trace.find("29 Tutorial.hide"), std::string::npos);
+    trade->visible = 0;
+    m_manager->update(0.02f);
+    EXPECT_NE(m_trace.find("29 Tutorial.hide"), std::string::npos) << m_trace;
+    tutorial->visible = 0;
+    // Asked for after the trade has gone.
+    t.m_iTutorial = 8;
+    t.m_pHandler = &m_game;
+    t.m_iEvent = 4242;
+    m_manager->queueTutorial(t);
+    m_trace.clear();
+    {
+        qv_test::LogCapture log;
+        m_manager->processEvents();
+        EXPECT_NE(log.text().find("tutorial 8 comes after its screen (slot 23) has gone"), std::string::npos);
+    }
+    EXPECT_EQ(m_trace, "");
+    EXPECT_EQ(m_game.ids(), "4242");
+    EXPECT_EQ(m_manager->pendingEvents(), 0u);
+    // One about the board and the dock shows whatever screen is up.
+    t.m_iTutorial = 3;
+    t.m_pHandler = nullptr;
+    t.m_iEvent = -1;
+    m_manager->queueTutorial(t);
+    m_manager->processEvents();
+    EXPECT_NE(m_trace.find("29 Tutorial.init 3"), std::string::npos) << m_trace;
+    tutorial->visible = 1;
+    m_trace.clear();
+    m_manager->update(0.02f);
+    EXPECT_EQ(m_trace.find("29 Tutorial.hide"), std::string::npos);
+}
+
+// The controller closes a tutorial whose moment has passed by its id: only that one, and not while its pages come
+// or turn (a hide then would only let the display turn again).
+TEST_F(ScreenManager, ATutorialIsClosedByItsIdOnceAtRest) {
+    RecordingScreen* tutorial = Screen(UIManager::kSlotTutorial);
+    TutorialInit t;
+    t.m_iTutorial = 22;
+    m_manager->queueTutorial(t);
+    m_manager->processEvents();
+    tutorial->visible = 1;
+    m_trace.clear();
+    m_manager->closeTutorial(21);
+    EXPECT_EQ(m_trace, "");
+    tutorial->m_animatingOverride = true;
+    m_manager->closeTutorial(22);
+    EXPECT_EQ(m_trace, "");
+    tutorial->m_animatingOverride = false;
+    m_manager->closeTutorial(22);
+    EXPECT_EQ(m_trace, "29 Tutorial.hide");
+    tutorial->visible = 0;
+    m_trace.clear();
+    m_manager->closeTutorial(22);
+    EXPECT_EQ(m_trace, "");
 }
 
 TEST_F(ScreenManager, PassDeviceWaitsWhileItsScreenAnimatesAndIsShownOnceItStops) {
@@ -804,7 +876,16 @@ TEST_F(ScreenManager, TutorialPointsComeFromTheNamedControlsWithinTheRecord) {
          {CGPointMake(175, 200), CGPointMake(425, 200), CGPointMake(23, 61), CGPointMake(23, 60)}},
         {"dock buttons of the normal HUD", 45, false, 2, {CGPointMake(13, 105), CGPointMake(13, 106)}},
         {"an unknown kind leaves the record", 99, false, -1, {}},
+        // Icon 10 is off: no place to point at.
+        {"a dock button not shown", 46, false, 0, {}},
+        // The forfeit button alone: one point of the two the path needs (the tutorial shows no pointer then).
+        {"the first of two controls a dock button not shown", 39, false, 1, {}},
     };
+    // The normal HUD shows its dock with icons 5 and 6.
+    m_manager->setHudType(IScreenManager::HudNormal);
+    Screen(UIManager::kSlotInGame)->visible = 1;
+    Screen(UIManager::kSlotInGame)->m_flag = true;
+    m_manager->handleEvent(ScreenEvents::kSetDockIcons, 0x60);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int i = 0; i < 3; ++i) build->m_addHidden[i] = build->m_removeHidden[i] = c.allHidden;

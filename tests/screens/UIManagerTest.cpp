@@ -11,9 +11,11 @@
 #include "engine/core/PxUtil.h"
 #include "screens/IMainViewController.h"
 #include "screens/UIManager.h"
+#include "services/content/ContentManager.h"
 #include "tests/screens/ScreenFixture.h"
 #include "tests/screens/WidgetFixture.h"
 #include "uikit/foundation/dString.h"
+#include "uikit/views/UIImage.h"
 #include "uikit/views/UIView.h"
 #include "uikit/views/UIViewController.h"
 
@@ -248,6 +250,20 @@ TEST_F(ManagerPacks, TheOnlyUIPackIsAlwaysChosen) {
         EXPECT_NE(manager->getUIBundle(), nullptr) << answer;
         EXPECT_EQ(Kestrin::dBundle::basePath(), expected) << answer;
     }
+}
+
+// The manager gives the catalogue its maker of images: a picture of the active UI pack's folder by name, and none
+// for a name that holds no picture.
+TEST_F(ManagerPacks, TheCatalogueMakesImagesOfTheActiveUIPack) {
+    ManagerWithPack();
+    ContentManager* content = ContentManager::getInstance();
+    ASSERT_NE(content, nullptr);
+    Kestrin::dObject* image = content->getImage("ui.bundle/TellAFriend.png");
+    ASSERT_NE(image, nullptr);
+    UIImage* picture = Kestrin::dobj_cast<UIImage>(image);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_GT(picture->GetSize()->width, 0.0f);
+    EXPECT_EQ(content->allocateImage("ui.bundle/none.png"), nullptr);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ private:
 class SimServices final : public IControllerServices {
 public:
     explicit SimServices(GameController& controller) : m_controller(controller) {}
-    void playSFX(int32_t, bool) override {}
+    void playSFX(SFX, bool) override {}
     void setPaused(bool paused) override { m_controller.setPaused(paused); }
     const OptionsData* getOptions() override { return &GameController::getOptions(); }
     uint32_t getUIRuleSet() const override { return uint32_t(m_controller.getSelectedRuleSet()); }
@@ -90,8 +90,8 @@ private:
 };
 
 // The rows the real screen manager takes: the buy prompt's, the auction's, the property card's, the partner
-// choosers' (the controller asks the chooser to go with 10235 when the dock's back is pressed), the trade deed
-// pop-up's and the build screen's; with the trade screen real, its rows too (shown, refreshed, the offer asked
+// choosers' (the controller asks the chooser to go with kTradePartnersBack when the dock's back is pressed), the trade
+// deed pop-up's and the build screen's; with the trade screen real, its rows too (shown, refreshed, the offer asked
 // for, the withdrawal passed on, hidden).
 bool IsTradeRow(uint32_t id) {
     return id == 10240 || id == 10241 || id == 10249 || id == 10253 || id == 10255;
@@ -349,6 +349,7 @@ public:
     bool isWindowScreenVisible() const override {
         return m_double.isWindowScreenVisible() || visible(UIManager::kSlotAuction) || visible(UIManager::kSlotTrade);
     }
+    void closeTutorial(int32_t tutorial) override { m_double.closeTutorial(tutorial); }
     bool isTutorialVisible() const override { return m_double.isTutorialVisible(); }
     bool isInteractableUIVisible() const override { return m_double.isInteractableUIVisible(); }
     bool isAnyViewAnimating() const override { return m_double.isAnyViewAnimating(); }

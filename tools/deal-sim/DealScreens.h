@@ -1,16 +1,17 @@
 #pragma once
 // The scripted person's screens with the deal screens real: the screen manager takes the deal rows of the buy
-// prompt (10366, 10369, 10370, 10373, 10374), the auction (10214, 10225 to 10228), the property card (10330,
-// 10352, 10357), the partner choosers (10232, 10235), the trade deed pop-up (10238, 10239) and the build screen
-// (10324, 10328, 10329, 10332 to 10338, 10360, 10361) with their real screens on their layouts, on a 1024 x 600
-// EGL pbuffer; the headless double takes every other row (the trade screen among them; the deed pop-up is loaded
-// with the double's trade screen, as the manager loads it with its own). The HUD type and the players at the
-// table go to both: the table-top chooser lays its buttons over the real table-top HUD's boxes. The person
-// presses a real screen's control by touching the centre of the rectangle it was drawn in, through the screen
-// and its view tree as the game's root view controller routes a touch: a partner's bubble and start in the
-// window, the partner's box at the table, back in the window or the dock's back at the table. A deed the trade
-// screen enlarges he taps away. His build changes still go to the controller directly, as they do beside the
-// double.
+// prompt (kPurchaseShow, kPurchaseManageRelay, kPurchaseTradeRelay, kPurchaseClose, kPurchaseClosed), the auction
+// (kAuctionShow, kAuctionRefresh to kAuctionOfferNext), the property card (kManageInit, kManageClose,
+// kMortgageChanged), the partner choosers (kTradePartners, kTradePartnersBack), the trade deed pop-up (kTradeDeedShow,
+// kTradeDeedHide) and the build screen (kOrientationChanged, kManageShow, kManageHide, kBuildInit to kHouseInfo,
+// kBuildingsAnimating, kBuildingsSettled) with their real screens on their layouts, on a 1024 x 600 EGL pbuffer; the
+// headless double takes every other row (the trade screen among them; the deed pop-up is loaded with the double's trade
+// screen, as the manager loads it with its own). The HUD type and the players at the table go to both: the table-top
+// chooser lays its buttons over the real table-top HUD's boxes. The person presses a real screen's control by touching
+// the centre of the rectangle it was drawn in, through the screen and its view tree as the game's root view controller
+// routes a touch: a partner's bubble and start in the window, the partner's box at the table, back in the window or the
+// dock's back at the table. A deed the trade screen enlarges he taps away. His build changes still go to the controller
+// directly, as they do beside the double.
 //
 // After the controller's step the screens' clock runs (0.02 s a step) until no screen animates and the manager's
 // queue is empty, so that a screen's answer reaches the controller in the frame the double would give it. The

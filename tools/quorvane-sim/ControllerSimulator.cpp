@@ -225,7 +225,7 @@ GameResult ControllerSimulator::playGame(int index) {
         g.setNetGame(m_humanSeat < 0);
         g.setServer(m_humanSeat < 0);
         // The set-up screens leave the screens with the HUD of the game they start, as the screen manager's
-        // 10188 does: the table-top one for a game at the table.
+        // kEventStartGame does: the table-top one for a game at the table.
         m.screens->port()->setHudType(m.tabletop ? IScreenManager::HudTabletop : IScreenManager::HudNormal);
         c.enqueueEvent(ControllerEvents::kEventStartGame, reinterpret_cast<intptr_t>(&setup));
     }

@@ -5,6 +5,7 @@
 #include "board/headless/HeadlessDiceManager.h"
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
+#include "game/events/ScreenButtons.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "tools/quorvane-sim/ScreenAnswers.h"
 #include "tools/quorvane-sim/ScriptedHuman.h"
@@ -14,9 +15,13 @@ namespace quorvane_sim {
 namespace {
 
 // Dock buttons the scripted person uses.
-constexpr int kDockRoll = 0, kDockEndTurn = 1, kDockJailCard = 2, kDockBail = 3, kDockAutosell = 5, kDockTrade = 6,
-              kDockBack = 7, kDockChooseSquare = 8, kDockEndTurnQuestion = 10, kDockResign = 11, kDockManage = 12,
-              kDockShowManage = 16, kDockHideManage = 17, kDockPause = 18;
+constexpr int kDockRoll = DockButtons::Roll, kDockEndTurn = DockButtons::EndTurn,
+              kDockJailCard = DockButtons::UseJailCard, kDockBail = DockButtons::PayBail,
+              kDockAutosell = DockButtons::Autosell, kDockTrade = DockButtons::Trade, kDockBack = DockButtons::Back,
+              kDockChooseSquare = DockButtons::ChooseSquare, kDockEndTurnQuestion = DockButtons::EndTurnQuestion,
+              kDockResign = DockButtons::Resign, kDockManage = DockButtons::Manage,
+              kDockShowManage = DockButtons::ShowManage, kDockHideManage = DockButtons::HideManage,
+              kDockPause = DockButtons::Pause;
 // Where the person's finger goes down on the dice, and how far a strong and a weak throw drag.
 constexpr int32_t kFingerX = HeadlessDiceManager::kDiceLeft + HeadlessDiceManager::kDiceWidth / 2;
 constexpr int32_t kFingerY = HeadlessDiceManager::kDiceTop + HeadlessDiceManager::kDiceHeight / 2;

@@ -86,7 +86,15 @@ bool AutoPlay::frontEndAtRest() {
     // a game started before then would have them come up over its table.
     if (shown(UIManager::kSlotSplash) || !shown(UIManager::kSlotBackground)) return false;
     if (shown(UIManager::kSlotLanguage)) {
-        // Taken as a person's OK on the language shown: the window closes and the main menu comes.
+        // Taken as a person's OK on the language shown (or on the one asked for, as the options' list applies it):
+        // the window closes and the main menu comes.
+        if (!m_languageAnswered && m_options.language >= 0) {
+            LanguageSelectionData record;
+            record.m_uiLanguage = static_cast<uint32_t>(m_options.language);
+            record.m_bAskLanguage = 0;
+            UIManager::setLanguageData(&record);
+            screens->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
+        }
         if (!m_languageAnswered) screens->enqueueEvent(ScreenEvents::kLanguageChosen, 0);
         m_languageAnswered = true;
         return false;
@@ -307,6 +315,18 @@ void AutoPlay::takeShot(int turn) {
                 line += (any ? "," : " ") + std::to_string(s) + ":" + std::to_string(j);
                 any = true;
             }
+    if (!any) line += " -";
+    // Where the two dice lie (their middles): resting on a square they may hide its marker.
+    line += " dice";
+    any = false;
+    for (int k = 0; k < 2; ++k)
+        if (const pellix::PxGraphObject* die = board->getDice().getDieModel(k); die && die->isEnabled()) {
+            const pellix::PxVector3& at = die->getWorldPosition();
+            char entry[64];
+            std::snprintf(entry, sizeof entry, "%s%.3f:%.3f:%.3f", any ? "," : " ", at.x, at.y, at.z);
+            line += entry;
+            any = true;
+        }
     if (!any) line += " -";
     line += " drawn";
     any = false;

@@ -27,7 +27,6 @@
 #include "game/rules/DiceStats.h"
 #include "layouts/LayoutKit.h"
 #include "screens/BaseViewController.h"
-#include "screens/ScreenRecords.h"
 #include "screens/SpecialView.h"
 #include "screens/UIManager.h"
 #include "screens/UIResources.h"
@@ -277,7 +276,7 @@ char16_t* Text16(const char* text) {
     return out;
 }
 
-// A heap request the screen manager takes over with its event (10007 frees it and its texts).
+// A heap request the screen manager takes over with its event (kShowDialog frees it and its texts).
 DialogInit* DialogFixture(int kind, EventHandler* game) {
     auto* d = new DialogInit();
     d->m_iKind = kind;
@@ -310,7 +309,7 @@ ChatInit* ChatFixture() {
     return init;
 }
 
-// The three other players' bytes of the chat's showing (10375): all people.
+// The three other players' bytes of the chat's showing (kChatPlayers): all people.
 uint8_t* ChatPlayersFixture() {
     return new uint8_t[3]{1, 1, 1};
 }
@@ -377,7 +376,7 @@ Kestrin::dString* TextFixture(long long id) {
     return id == 10394 ? OwnedText("Doubles!") : OwnedText("+$200");
 }
 
-// The pass-device prompt's request; its answer (10276 with player 1) comes back to the screen manager.
+// The pass-device prompt's request; its answer (kPassDeviceDone with player 1) comes back to the screen manager.
 PassDeviceInit* PassFixture(EventHandler* ui) {
     auto* init = new PassDeviceInit();
     init->m_pText = Text16("Pass the device to Player 2");
@@ -572,7 +571,7 @@ Control::~Control() {
     }
 }
 
-// Beside each 10188, the set-up record that starts the game: "FRAME QUEUE setup seats=K:TOKEN,... level=L
+// Beside each kStartGame, the set-up record that starts the game: "FRAME QUEUE setup seats=K:TOKEN,... level=L
 // cheats=C tabletop=T rules=SP,HH,HB,HO,FP,SM,GM,DG,AU,TM environment=ID start=N teacher=E", a seat's kind being
 // human, computer or empty (no token), N the starting player's ordinal among the active seats, E 1 in the learner's
 // mode.

@@ -3,7 +3,7 @@
 //
 //   --trace FILE     one line "FRAME QUEUE ID" for every event a queue delivers, QUEUE being "ui" (the screen
 //                    manager), "game" (the game controller) or "other", FRAME the frame being made; beside
-//                    each 10188 a line "FRAME QUEUE setup ..." with the set-up record that starts the game
+//                    each kStartGame a line "FRAME QUEUE setup ..." with the set-up record that starts the game
 //                    (its seats, computer level, cheats, rules, environment and starting player)
 //   --control FIFO   reads one command a line from the named pipe and answers each on standard output with a
 //                    line "control: ok" or "control: error TEXT", in the order given:
@@ -15,19 +15,19 @@
 //                                              ARG a whole number (default 0) or, for ui, a fixture's name:
 //                                              dialog0 to dialog3 (a request of that kind answered to the game
 //                                              controller with the ids of kDialogFixtureEvents), chat
-//                                              with 10378 (the chat's players: this device's player 0 and
-//                                              three people), reinit with 10375 (the three all people),
-//                                              slots3 with 10165 (three local saves), lobby3 with 10054
-//                                              (hosts "Host 1" to "Host 3"), card with 10295 (a card
-//                                              showing picture 0), line with 10320 (the next numbered log
-//                                              line), text with 10296 and 10393 to 10396 (a floating or
-//                                              fly-in text), pass with 10009 (a pass-device request
-//                                              answered to the screen manager with 10276, player 1),
-//                                              heatmap with 10157 (360 throws each for people and computers), deed
-//                                              with 10238 (the first property's deed, two houses), saves
-//                                              with 10182 to 10184 (a game to resume and saves to load, so
-//                                              that the main menu's mode opens its list) and tutorialN with
-//                                              10010 (the guide's tutorial N)
+//                                              with kChatInit (the chat's players: this device's player 0 and
+//                                              three people), reinit with kChatPlayers (the three all people),
+//                                              slots3 with kLoadGameShow (three local saves), lobby3 with kLocalHosts
+//                                              (hosts "Host 1" to "Host 3"), card with kShowCard (a card
+//                                              showing picture 0), line with kEventLogLine (the next numbered log
+//                                              line), text with kFloatingText and kFlyInPositive to kWinnerText (a
+//                                              floating or fly-in text), pass with kShowPassDevice (a pass-device
+//                                              request answered to the screen manager with kPassDeviceDone, player 1),
+//                                              heatmap with kShowHeatMap (360 throws each for people and computers),
+//                                              deed with kTradeDeedShow (the first property's deed, two houses), saves
+//                                              with kPlayMenuState to kTeacherMenuState (a game to resume and saves to
+//                                              load, so that the main menu's mode opens its list) and tutorialN with
+//                                              kShowTutorial (the guide's tutorial N)
 //                      show CLASS [N]          brings up slot N (default the first) of the screen class
 //                                              (UIManager's table) as the event rows do, making it when not
 //                                              made yet: for the menus a stubbed network never opens
@@ -38,7 +38,7 @@
 //                                              trade, auction, or deciding: the auction with a computer to
 //                                              bid that has not decided) with its answers routed back to the
 //                                              deal screens, on a tabletop table when asked
-//                      say TEXT                posts 10296 with the rest of the line as a floating text
+//                      say TEXT                posts kFloatingText with the rest of the line as a floating text
 //
 // A dump holds a line "screen slot=S class=C animating=A" per visible screen, then one line per view of its
 // tree, depth first: "view slot=S depth=D class=C tag=T frame=X,Y,W,H window=X,Y,W,H hidden=H alpha=A"

@@ -14,6 +14,7 @@
 #include "game/controller/GameState.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
@@ -117,7 +118,7 @@ void AnswerDeedRequest(intptr_t square) {
     record->m_bMortgaged = g.isPropertyMortgaged(s) ? 1 : 0;
     record->m_cHousesPerHotel = static_cast<uint8_t>(g.getNumberOfHousesForHotel());
     record->m_iPrice = g.getPropertyCost(s);
-    manager->enqueueEvent(ScreenEvents::kTradeDeedShow, record);
+    ScreenEvents::post<ScreenEvents::kTradeDeedShow>(*manager, record);
 }
 
 }  // namespace
@@ -126,9 +127,8 @@ int PrintedAnswers::handleEvent(uint32_t id, intptr_t data) {
     if (id == ControllerEvents::kEventTradeDeedRequest) AnswerDeedRequest(data);
     if (id == ControllerEvents::kEventBuildChangeHouse && data) {
         // The build screen's press, a record the receiver frees.
-        auto* press = reinterpret_cast<BuildParam*>(data);
+        const auto press = ControllerEvents::own<ControllerEvents::kEventBuildChangeHouse>(data);
         std::printf("game <- %u slot %d add %d\n", id, int(press->m_iIndex), int(press->m_bAdd));
-        delete press;
     } else {
         std::printf("game <- %u %" PRIdPTR "\n", id, data);
     }
@@ -175,7 +175,7 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
         request->m_uiNameId = g.getPropertyName(1);
         request->m_iPrice = g.getPropertyCost(1);
         request->m_pDeedImage = g.getPropertyCardPngName(1);
-        manager->enqueueEvent(ScreenEvents::kPurchaseShow, request);
+        ScreenEvents::post<ScreenEvents::kPurchaseShow>(*manager, request);
     } else if (name == "manage") {
         // The first property, owned by the managing player with a house on it.
         auto* request = new ManageInit();
@@ -191,7 +191,7 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
         request->m_iGroupIncome = 60;
         request->m_iGroupValue = 2 * g.getPropertyCost(1) + g.getPropertyHouseCost(1);
         request->m_pDeedImage = g.getPropertyCardPngName(1);
-        manager->enqueueEvent(ScreenEvents::kManageInit, request);
+        ScreenEvents::post<ScreenEvents::kManageInit>(*manager, request);
     } else if (name == "partners") {
         // Three partners (players 1 to 3, tokens 2 to 4), a few owned properties. At the table the four
         // players sit on the four sides of the table-top HUD, whose boxes the chooser's buttons cover.
@@ -204,7 +204,7 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
                 players->m_aTokens[p] = 1 + p;
                 players->m_aOrientations[p] = sides[p];
             }
-            manager->enqueueEvent(ScreenEvents::kSetPlayers, players);
+            ScreenEvents::post<ScreenEvents::kSetPlayers>(*manager, players);
             manager->enqueueEvent(ScreenEvents::kCameraSettled, intptr_t(0));
         } else {
             manager->setHudType(IScreenManager::HudNormal);
@@ -213,19 +213,19 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
         request->m_cCount = 3;
         for (int p = 0; p < 3; ++p) request->m_aPartners[p] = {1500 - 200 * p, 2 + p, uint8_t(1 + p)};
         for (int q = 0; q < 40; ++q) request->m_acOwners[q] = int8_t(q % 5 == 1 ? q % 4 : -1);
-        manager->enqueueEvent(ScreenEvents::kTradePartners, request);
+        ScreenEvents::post<ScreenEvents::kTradePartners>(*manager, request);
     } else if (name == "build") {
         // A group of three without a scene: the button groups stay where the layout puts them.
         manager->enqueueEvent(ScreenEvents::kManageShow, intptr_t(0));
         auto* request = new BuildInit();
         request->m_iHouseCost = 100;
         request->m_iPropertyCount = 3;
-        manager->enqueueEvent(ScreenEvents::kBuildInit, request);
+        ScreenEvents::post<ScreenEvents::kBuildInit>(*manager, request);
         manager->enqueueEvent(ScreenEvents::kShowBuildButtons, intptr_t(0));
         auto* stock = new HouseInfo();
         stock->m_iHousesInBank = 29;
         stock->m_iHotelsInBank = 10;
-        manager->enqueueEvent(ScreenEvents::kHouseInfo, stock);
+        ScreenEvents::post<ScreenEvents::kHouseInfo>(*manager, stock);
         settle = 20;
     } else if (name == "trade") {
         // Player 0 composes an offer to player 1; player 2 owns square 11, nobody the rest.
@@ -246,7 +246,7 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
             p.m_abJailCard[side] = 1;
             p.m_pName = side == 0 ? u"Player 1" : u"Player 2";
         }
-        manager->enqueueEvent(ScreenEvents::kTradeShow, request);
+        ScreenEvents::post<ScreenEvents::kTradeShow>(*manager, request);
     } else if (name == "auction" || name == "deciding") {
         manager->setHudType(IScreenManager::HudNormal);
         auto* request = new AuctionInit();
@@ -256,7 +256,7 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
         request->m_iPrice = g.getPropertyCost(37);
         request->m_iSquare = 37;
         for (int p = 0; p < 4; ++p) request->m_aParticipants[p] = {1500 - 250 * p, FixtureToken(p), 0};
-        manager->enqueueEvent(ScreenEvents::kAuctionShow, request);
+        ScreenEvents::post<ScreenEvents::kAuctionShow>(*manager, request);
         auto* state = new AuctionUIStateData();
         // "deciding": the turn to bid is a computer's, which has not decided yet.
         const bool deciding = name == "deciding";
@@ -267,7 +267,7 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
         state->m_iLeader = 2;
         state->m_iLeaderToken = FixtureToken(2);
         for (int p = 0; p < 4; ++p) state->m_aMoney[p] = 1500 - 250 * p;
-        manager->enqueueEvent(ScreenEvents::kAuctionRefresh, state);
+        ScreenEvents::post<ScreenEvents::kAuctionRefresh>(*manager, state);
     } else {
         return -1;
     }

@@ -1,9 +1,9 @@
 #pragma once
 // The game program's screen fixtures: once the game has reached its main menu, the screen manager is handed one
-// fixed request (the buy-property prompt's 10366, the auction's 10214 and 10225, the property card's 10330, or the
-// build screen's 10328, 10332, 10333 and 10338), and every event the screens
-// then send to the game is printed as "game <- ID DATA" instead of reaching the controller. With a dump file
-// the shown screen's view tree is written there, one line per view as layout-dump prints it, once its show has
+// fixed request (the buy-property prompt's kPurchaseShow, the auction's kAuctionShow and kAuctionRefresh, the property
+// card's kManageInit, or the build screen's kManageShow, kBuildInit, kShowBuildButtons and kHouseInfo), and every event
+// the screens then send to the game is printed as "game <- ID DATA" instead of reaching the controller. With a dump
+// file the shown screen's view tree is written there, one line per view as layout-dump prints it, once its show has
 // ended.
 //
 //   --fixture purchase|auction|manage|build|trade|partners [--dump-views FILE] [--tabletop 1]

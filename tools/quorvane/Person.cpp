@@ -38,6 +38,7 @@
 #include "screens/ingame/PassDevice.h"
 #include "screens/ingame/Pause.h"
 #include "screens/ingame/PinPad.h"
+#include "screens/ingame/PlayerBox.h"
 #include "screens/ingame/Stats.h"
 #include "screens/ingame/Tutorial.h"
 #include "screens/vUIDock.h"
@@ -46,6 +47,7 @@
 #include "tools/quorvane-sim/ScriptedPerson.h"
 #include "tools/quorvane/Control.h"
 #include "tools/quorvane/PersonErrands.h"
+#include "uikit/views/UIImageView.h"
 #include "uikit/views/UIView.h"
 
 namespace Quorvane::Tools {
@@ -128,6 +130,7 @@ public:
                      [](BaseViewController* s) -> UIView* { return static_cast<Tutorial*>(s)->m_pHostImage; });
     }
     bool isPauseShown() const override { return shown(UIManager::kSlotPause); }
+    bool shownTutorial() const { return shown(UIManager::kSlotTutorial); }
     bool pressResume() override {
         if (!settled<Pause>(UIManager::kSlotPause)) return false;
         return press(UIManager::kSlotPause,
@@ -268,8 +271,9 @@ public:
         return false;
     }
 
-    // A fly-in text is on its way (its screen does not count as animating): its end answers the game (10398),
-    // which the double answers at once. A pulsing one pulses for as long as it is shown and does not count.
+    // A fly-in text is on its way (its screen does not count as animating): its end answers the game
+    // (kEventRollTextShown), which the double answers at once. A pulsing one pulses for as long as it is shown and does
+    // not count.
     static bool FlyingIn() {
         for (const UIView::AnimationStack& stack : UIView::_allAnimations) {
             if (stack.m_repeatCount != 0) continue;
@@ -312,9 +316,9 @@ private:
 };
 
 // The double as the game program's person sees it: its dock counts as not there while the controller keeps the
-// dock (10277) or the whole HUD hidden (the screen manager shows it once the camera has settled, 10297, and
-// hides it on 10298), as the drawn HUD's is, so that he
-// presses no icon a person at the real screens could not.
+// dock (kShowDock) or the whole HUD hidden (the screen manager shows it once the camera has settled, kCameraSettled,
+// and hides it on kCameraMoving), as the drawn HUD's is, so that he presses no icon a person at the real screens could
+// not.
 class DoubleScreens final : public quorvane_sim::ScreenAnswers {
 public:
     explicit DoubleScreens(HeadlessScreenManager& headless) : ScreenAnswers(headless) {
@@ -372,6 +376,9 @@ struct Person::Impl {
         auto* root = Root();
         if (!root || !root->getUIManager()) return false;
         if (wait == Wait::Drag) return false;  // the throw needs the board's frames
+        // While he reads a page for --guide the game goes on, as it does for a person reading it: the page's
+        // pointer then finds its control where the game has put it by then.
+        if (guideReading) return false;
         if (wait == Wait::Click || (real && !real->presses.empty()) || (person && !looked) || turningPages ||
             screensMoving())
             return true;
@@ -575,11 +582,12 @@ struct Person::Impl {
     void onFrame() {
         if (wait != Wait::None) return;
         countMoving();
+        watchMoney();
         if (!ready()) return;
         if (touchAgainIfStillHeld()) return;
         if (real && !real->presses.empty()) return click();
         if (real && turningPages && !screensMoving()) return turnPage();
-        if (real && (looked || screensMoving() || lookAtFirstShown())) return;
+        if (real && (looked || screensMoving() || lookAtFirstShown() || readGuide())) return;
         looked = true;
         GameController* c = Root()->getController();
         if (c->getState() == StateGameOver) return leave();
@@ -640,7 +648,7 @@ struct Person::Impl {
     bool turningPages = false;
     int pagesTurned = 0;
     void turnPage() {
-        if (lookAtFirstShown()) return;
+        if (lookAtFirstShown() || readGuide()) return;
         if (++pagesTurned > kMaxPages || !real->dismissTutorial()) {
             turningPages = false;
             pagesTurned = 0;
@@ -652,6 +660,13 @@ struct Person::Impl {
     // menu.
     void leave() {
         if (!real) return;
+        if (options.guide && !guideTold) {
+            guideTold = true;
+            std::printf("guide: pages %d, tutorials %d, again %d, out of place %d\n", guidePages, guideTutorials,
+                        guideAgain, guideWrong);
+            std::printf("money: shown %d, apart %d\n", moneyShown, moneyApart);
+            std::fflush(stdout);
+        }
         if (real->settled<HeatMap>(UIManager::kSlotHeatMap)) {
             real->press(UIManager::kSlotHeatMap,
                         [](BaseViewController* s) -> UIView* { return static_cast<HeatMap*>(s)->m_pBackButton; });
@@ -713,6 +728,213 @@ struct Person::Impl {
         }
         return false;
     }
+    // --guide: the page at rest is read once its pointer has pressed its control or has had kGuideFrames frames
+    // to get there (fading in, a second's wait and the move take 1.8 s); then the line, and the look. True while
+    // he waits for that.
+    static constexpr int kGuideFrames = 30;
+    bool guideTold = false;
+    int guidePages = 0, guideTutorials = 0, guideAgain = 0, guideWrong = 0;
+    int guideWaited = 0, guideLastTutorial = -2, guideLastPage = -2;
+    std::set<int> guideShown;   // tutorials whose first page he has read
+    bool guideReading = false;  // waiting for the page's pointer: the game is not held
+    std::string guideHolds;     // what held as the page came to rest
+    bool guideWrongNow = false, guideAgainNow = false;
+    // As the page comes to rest, before the game goes on: what holds, and whether the tutorial's condition does.
+    void guideFirstLook(const Tutorial* t) {
+        guideWrongNow = guideAgainNow = false;
+        if (t->m_page == Tutorial::tutorialRange(t->m_tutorialId).firstPage) {
+            ++guideTutorials;
+            guideAgainNow = !guideShown.insert(t->m_tutorialId).second;
+            guideAgain += guideAgainNow;
+            guideWrongNow = !guideCondition(t->m_tutorialId, guideHolds);
+            guideWrong += guideWrongNow;
+        } else {
+            guideCondition(t->m_tutorialId, guideHolds);
+        }
+    }
+    bool readGuide() {
+        guideReading = false;
+        if (!options.guide) return false;
+        const Tutorial* t = real->settled<Tutorial>(UIManager::kSlotTutorial);
+        if (!t) {
+            if (!real->shownTutorial()) guideLastTutorial = guideLastPage = -2;
+            guideWaited = 0;
+            return false;
+        }
+        if (t->m_tutorialId == guideLastTutorial && t->m_page == guideLastPage) return false;
+        const bool pressing = t->m_fakeTouch.m_bPressed != 0 && t->m_fakeTouch.m_iKind == t->m_page;
+        if (guideWaited == 0) guideFirstLook(t);
+        if ((!pressing && ++guideWaited < kGuideFrames) || !Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) {
+            guideReading = true;
+            Qel::QuorvaneZerirad::shellRecord().requestDraw();
+            return true;
+        }
+        guideWaited = 0;
+        guideReading = false;
+        guideLastTutorial = t->m_tutorialId;
+        guideLastPage = t->m_page;
+        ++guidePages;
+        const std::string holds = guideHolds;
+        const bool wrong = guideWrongNow, again = guideAgainNow;
+        std::string pointer = "pointer -";
+        if (UIImageView* p = t->m_activePointer; p && int(p->hidden) == 0 && float(p->alpha) > 0.01f) {
+            const CGPoint at = p->center;
+            char where[64];
+            std::snprintf(where, sizeof where, "pointer %.0f %.0f", double(at.x), double(at.y));
+            pointer = where;
+            if (t->m_fakeTouch.m_bPressed)
+                pointer += " pressing " + std::to_string(t->m_fakeTouch.m_iKind) + "." +
+                           std::to_string(t->m_fakeTouch.m_iStep);
+        }
+        std::string text;
+        if (t->m_pTextLabel && t->m_pTextLabel->text && t->m_pTextLabel->text->cString())
+            text = t->m_pTextLabel->text->cString();
+        char head[160];
+        std::snprintf(head, sizeof head, "guide %d tutorial %d page %d%s%s: ", guidePages, int(t->m_tutorialId),
+                      int(t->m_page), again ? " AGAIN" : "", wrong ? " OUT OF PLACE" : "");
+        const std::string line = head + holds + "; " + pointer + "; " + text;
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        if (!options.looks.empty()) {
+            char name[48];
+            std::snprintf(name, sizeof name, "Guide-%03d-t%02d-p%02d", guidePages, int(t->m_tutorialId),
+                          int(t->m_page));
+            writeLook(name, "");
+        }
+        return false;
+    }
+    // --guide also watches the money the screens show: each time a card or a money text (the fly-in) comes up, a
+    // line "money N SCREEN: boxes B0 B1 ..; rules R0 R1 .." with what each player's box says and what the rules
+    // hold, and with --looks the look Money-NNN; "money: shown N, apart A" at game over, A the times a box did
+    // not say what the rules hold.
+    int moneyShown = 0, moneyApart = 0;
+    bool cardWasUp = false, textWasUp = false;
+    std::string moneyPending;  // a card or a money text came up: told once the frame that shows it is drawn
+    void watchMoney() {
+        if (!options.guide || !real) return;
+        UIManager& ui = *Root()->getUIManager();
+        auto up = [&](int slot) {
+            const BaseViewController* s = ui.getScreen(slot);
+            return s && s->isVisible() && s->isViewLoaded() && !s->isAnimating();
+        };
+        const bool card = up(UIManager::kSlotCard), text = up(UIManager::kSlotAnimatedText);
+        if ((card && !cardWasUp) || (text && !textWasUp)) moneyPending = card ? "card" : "text";
+        cardWasUp = card;
+        textWasUp = text;
+        if (moneyPending.empty()) return;
+        // Told of the frame drawn next: what the picture shows.
+        if (!Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) {
+            Qel::QuorvaneZerirad::shellRecord().requestDraw();
+            return;
+        }
+        const std::string what = moneyPending;
+        moneyPending.clear();
+        auto* hud = dynamic_cast<InGame*>(ui.getHud());
+        NetGame& g = *Root()->getController()->getNetGame();
+        if (!hud) return;
+        std::string boxes, rules;
+        bool apart = false;
+        for (int16_t p = 0; p < g.getNumberOfPlayers() && p < 4; ++p) {
+            const PlayerBox* box = hud->m_aPlayerBoxes[p];
+            const Player* player = g.getPlayer(p);
+            if (!box || !player) continue;
+            std::string said = "?";
+            if (box->m_pCashLabel && box->m_pCashLabel->text && box->m_pCashLabel->text->cString())
+                said = box->m_pCashLabel->text->cString();
+            boxes += " " + std::to_string(box->m_nMoney) + "(" + said + ")";
+            rules += " " + std::to_string(player->getMoney());
+            apart = apart || box->m_nMoney != player->getMoney();
+        }
+        ++moneyShown;
+        moneyApart += apart;
+        std::printf("money %d %s%s: boxes%s; rules%s\n", moneyShown, what.c_str(), apart ? " APART" : "", boxes.c_str(),
+                    rules.c_str());
+        std::fflush(stdout);
+        if (!options.looks.empty() && moneyShown <= 200) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Money-%03d", moneyShown);
+            writeLook(name, "");
+        }
+    }
+    // What the game shows as the tutorial's first page comes, and whether that is the moment the tutorial is
+    // meant for.
+    bool guideCondition(int tutorial, std::string& holds) {
+        GameController* c = Root()->getController();
+        NetGame& g = *c->getNetGame();
+        UIManager& ui = *Root()->getUIManager();
+        Player* cur = g.getCurrentPlayer();
+        const int16_t square = cur->getPosition();
+        const int16_t group = g.getPropertyGroupID(square);
+        const bool manageHidden = (c->getFlags() & FlagManageHidden) != 0;
+        auto visible = [&](int slot) {
+            const BaseViewController* s = ui.getScreen(slot);
+            return s && s->isVisible();
+        };
+        char what[256];
+        std::snprintf(
+            what, sizeof what, "state %d player %d%s money %d square %d group %d%s%s%s%s%s%s%s%s", int(c->getState()),
+            int(g.getCurrentPlayerID()), cur->isHuman() ? " human" : " computer", int(cur->getMoney()), int(square),
+            int(group), cur->isInJail() ? " in-jail" : "", g.isDoubles() ? " doubles" : "",
+            visible(UIManager::kSlotPurchase) ? " purchase" : "",
+            visible(UIManager::kSlotTradePartners) || visible(UIManager::kSlotTradePartnersTT) ? " partners" : "",
+            visible(UIManager::kSlotTrade) ? " trade" : "", visible(UIManager::kSlotAuction) ? " auction" : "",
+            c->getState() == StateManage ? (manageHidden ? " manage-odds" : " manage") : "",
+            visible(UIManager::kSlotManage) ? " deed" : "");
+        holds = what;
+        const bool human = cur->isHuman();
+        switch (tutorial) {
+            case TutTurnStart:
+            case TutPassGo:
+            case TutGroupOneMissing:
+                return human;
+            case TutDoubles:
+                return human && g.isDoubles();
+            case TutBuyOffer:
+                return human && g.getPropertyOwner(square) == -1 && group >= 1 && group <= 10;
+            case TutTradePartners:
+                return visible(UIManager::kSlotTradePartners) || visible(UIManager::kSlotTradePartnersTT);
+            case TutTradeByHuman:
+            case TutTradeProperties:
+            case TutTradeGeneral:
+            case TutTradeByHumanNext:
+            case TutTradeByComputer:
+            case TutTradeModified:
+            case TutTradeSideHuman:
+            case TutTradeSideComputer:
+                return visible(UIManager::kSlotTrade);
+            case TutManage:
+            case TutManageCanBuild:
+                return c->getState() == StateManage && !manageHidden;
+            case TutManageOwnSquare:
+                return visible(UIManager::kSlotManage);
+            case TutManageHidden:
+                return c->getState() == StateManage && manageHidden;
+            case TutAuction:
+            case TutAuctionLastOfGroup:
+                return visible(UIManager::kSlotAuction);
+            case TutLowMoney:
+                return human && cur->getMoney() >= 0 && cur->getMoney() <= 100;
+            case TutNegativeMoney:
+                return human && cur->getMoney() < 0;
+            case TutJailManyUnowned:
+            case TutJail:
+                return human && cur->isInJail();
+            case TutGroup4:
+                return human && group == 4;
+            case TutGroup5:
+                return human && group == 5;
+            case TutGroup8:
+                return human && group == 8;
+            case TutStations:
+                return human && group == 9;
+            case TutGroup1:
+                return human && group == 1;
+            case TutUtilities:
+                return human && group == 10;
+            default:
+                return false;
+        }
+    }
     void writeLook(const char* name, const char* note) {
         const std::string stem = options.looks + "/" + name;
         std::string error;
@@ -742,6 +964,10 @@ bool ParsePersonOption(int& i, int argc, char** argv, PersonOptions& options) {
         if (end == argv[i + 1] || *end || turn < 1 || turn > 100000) return false;
         options.resignTurn = int(turn);
         ++i;
+        return true;
+    }
+    if (std::strcmp(argv[i], "--guide") == 0) {
+        options.guide = true;
         return true;
     }
     if (std::strcmp(argv[i], "--person") != 0) return false;

@@ -33,12 +33,18 @@ struct PersonOptions {
     // --errands: on the real screens he also buys, bids once, trades once, builds, and saves, quits and loads, and
     // pauses for nothing else (PersonErrands.h).
     bool errands = false;
+    // --guide: every tutorial page he reads, once it has come to rest and its pointer has had its time to reach
+    // the control the page speaks of, is told in a line "guide N tutorial T page P: WHAT HOLDS; pointer X Y
+    // [pressing K]; TEXT" (with --looks also written as DIR/Guide-NNN-tTT-pPP), and when the game is over
+    // "guide: pages N, tutorials T, again A, out of place W": A tutorials shown a second time in the game (a save
+    // loaded again keeps what was shown), W whose first page came when its condition did not hold.
+    bool guide = false;
     // --resign-turn T: from game turn T the first of his seats on turn whose dock offers it resigns (once).
     int resignTurn = 0;
 };
 
-// Takes "--person [drag|dock]", "--errands", "--resign-turn T" or "--looks DIR" at argv[i] (moving i past it); false
-// for another option.
+// Takes "--person [drag|dock]", "--errands", "--guide", "--resign-turn T" or "--looks DIR" at argv[i] (moving i
+// past it); false for another option.
 bool ParsePersonOption(int& i, int argc, char** argv, PersonOptions& options);
 
 class Person {

@@ -15,6 +15,7 @@
 #include "engine/world/PxCameraController.h"
 #include "engine/world/PxSceneGraph.h"
 #include "game/controller/GameController.h"
+#include "game/events/ScreenButtons.h"
 #include "game/net/NetGame.h"
 #include "screens/BaseViewController.h"
 #include "screens/PopupList.h"
@@ -37,7 +38,7 @@ namespace {
 
 using Qel::QuorvaneZerirad::GameApplication;
 
-constexpr int kDockTrade = 6, kDockBack = 7, kDockPause = 18;
+constexpr int kDockTrade = DockButtons::Trade, kDockBack = DockButtons::Back, kDockPause = DockButtons::Pause;
 // The turn of his at which he saves, quits and loads (QUORVANE_PERSON_SAVE_TURN in the environment: another).
 int SaveTurn() {
     const char* text = std::getenv("QUORVANE_PERSON_SAVE_TURN");

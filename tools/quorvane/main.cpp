@@ -64,6 +64,9 @@ void usage(FILE* to) {
                  "                      each other as fast as they are made (not 60 a second)\n"
                  "  --draw-every K      draw only every K-th frame (1 to 1000); the frames between only update\n"
                  "                      the game and are not presented (turn shots are always drawn)\n"
+                 "  --language L        with --autoplay, the language window of a first start is answered with\n"
+                 "                      language L (0 English US, 1 UK, 2 French, 3 Italian, 4 German, 5 Spanish)\n"
+                 "                      instead of the one it offers\n"
                  "  --human-seat P      with --autoplay, seat P (0 to 3) is a person playing by the window's\n"
                  "                      mouse and keyboard; P,Q,..: several people, at one device passed round\n"
                  "                      (or at the table with --tabletop)\n"
@@ -84,6 +87,9 @@ void usage(FILE* to) {
                  "                      after the game he leaves by the heat map and the statistics\n"
                  "  --looks DIR         with --person: the first tutorial page, heat map and statistics shown,\n"
                  "                      as DIR/NAME.txt (the control's dump) and DIR/NAME.png\n"
+                 "  --guide             with --person on the drawn screens: a line \"guide N tutorial T page P:\n"
+                 "                      ...\" per tutorial page read (with --looks also DIR/Guide-N-tT-pP), and\n"
+                 "                      at game over \"guide: pages N, tutorials T, again A, out of place W\"\n"
                  "  --starting-properties N with --autoplay: the house rule's properties dealt at the start\n"
                  "                      (0, 2, 4 or 256: all; default the default rules')\n"
                  "  --errands           with --person on the drawn screens: he also offers one trade, builds once\n"
@@ -364,6 +370,16 @@ int main(int argc, char** argv) {
                 return 2;
             }
             autoplay.music = static_cast<int>(value);
+            ++i;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--language") == 0) {
+            unsigned long long value = 0;
+            if (i + 1 >= argc || !(std::strcmp(argv[i + 1], "0") == 0 || parseCount(argv[i + 1], 1, 5, value))) {
+                std::fprintf(stderr, "quorvane: --language needs a language value from 0 to 5\n");
+                return 2;
+            }
+            autoplay.language = static_cast<int>(value);
             ++i;
             continue;
         }

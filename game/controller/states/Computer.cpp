@@ -100,7 +100,7 @@ void GameController::doAIAction(int32_t action, long value) {
             } else {
                 logText(false);
                 m_board->setJailBarsState(IBoardManager::JailBarsDestroy, 0);
-                _playSFX(SfxJailBars, 0);
+                _playSFX(SFX::SfxJailBars, 0);
                 if (cur->hasMovedThisTurn()) setState(StateMoveToken);
             }
             break;
@@ -139,9 +139,7 @@ void GameController::doAIAction(int32_t action, long value) {
             }
             break;
         case ActionTradeCountered:
-            // A counter-offer comes from another device only: here it just lights the trade indicators, and the
-            // trade flow answers it.
-            generateAndSendShowTradeIndicatorIcons(true);
+            answerOfferFromAnotherDevice();
             break;
         case ActionBuy:
             setState(StatePurchasePrompt);
@@ -166,4 +164,48 @@ void GameController::doAIAction(int32_t action, long value) {
             setState(StateEndTurn);
             break;
     }
+}
+
+// An offer from another device during another player's turn. Made to this device's player, it is answered on the
+// trade screen; otherwise the host lets its computer answer: the partner when it is one, else, while its own offer
+// is pending, the computer that made it.
+void GameController::answerOfferFromAnotherDevice() {
+    NetGame& g = m_game;
+    if (g.getTradePlayerID(1) == g.getMyId()) {
+        m_lastState = m_state;
+        m_state = StateTrade;
+        m_tradeAnswering = 1;
+        m_tradeByHuman = 0;
+        m_tradeFirstPlayer = g.getTradePlayerID(0);
+        m_tradeOpponent = g.getTradePlayerID(1);
+        if (m_networkOverrideState == StateOverrideManage) setNetworkOverrideState(StateOverrideEnd, StateNone);
+        setTradeState(3);  // the trade screen is up
+        initTradeUI(0);
+        return;
+    }
+    generateAndSendShowTradeIndicatorIcons(true);
+    if (!g.isServer()) return;
+    Player* partner = g.getTradePlayer(1);
+    Player* offerer = g.getTradePlayer(0);
+    Player* answering = nullptr;
+    if (partner && !partner->isHuman())
+        answering = partner;
+    else if (m_tradePending && offerer && !offerer->isHuman())
+        answering = offerer;
+    if (!answering) return;
+    const int32_t answer = answering->aiAskApproveTrade();
+    if (answer == ActionTradeAccepted) {
+        g.tradeAccept();
+        g.approveTrade(0, true);
+        g.approveTrade(1, true);
+        g.doTrade();
+        exitTrade();
+    } else if (answer == ActionTradeRejected) {
+        g.tradeReject();
+        g.cancelTrade();
+        exitTrade();
+    } else if (answer == ActionTradeCountered) {
+        g.tradeOffer();
+    }
+    if (answering == offerer && (answer == ActionTradeAccepted || answer == ActionTradeRejected)) m_tradePending = 0;
 }

@@ -97,6 +97,8 @@ void GameController::workResumeGame(float) {
     postToScreens(ScreenEvents::kSetHudType, g.getTabletopMode() ? 2 : 1);
     if (cur->getScreenOrientation() != 0) postToScreens(ScreenEvents::kSetOrientation, cur->getScreenOrientation());
     m_dialogsHoldGame = 1;
+    // The devices that play with this host take the game up where it was.
+    if (g.isServer()) g.syncToServer();
     m_board->startGame();
     m_board->clearPropQuorvane();
     postToScreens(ScreenEvents::kShowDock, 1);

@@ -85,7 +85,7 @@ void GameController::enterGameOver() {
             if (IToken* t = m_board->getToken(i)) t->setVisible(false);
     formatText(0x58B2A1F6, getPlayerName(g.getPlayer(winner)));
     pellix::PxUString::toUpperCase(m_text);
-    postToScreens(ScreenEvents::kWinnerText, m_utils->getNSString(m_text));
+    postToScreens<ScreenEvents::kWinnerText>(m_utils->getNSString(m_text));
 }
 
 void GameController::touchGameOver(int, int16_t) {

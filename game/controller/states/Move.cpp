@@ -29,7 +29,7 @@ void GameController::workRollDice(float) {
     if (jail != JailRoll::NotInJail) {
         if (jail == JailRoll::Leaves) {
             enableDockIconsFromGameState();
-            _playSFX(SfxJailBars, 0);
+            _playSFX(SFX::SfxJailBars, 0);
             m_board->setJailBarsState(IBoardManager::JailBarsDestroy, 0);
             formatText(0x3678707E, getPlayerName(cur));
             logText(false);
@@ -225,7 +225,7 @@ void GameController::workGoToJail(float dt) {
             if (m_utils->isNetworkOverriding()) setNetworkOverrideState(StateOverrideEnd, StateNone);
             m_jailTimer = 0;
             if (token) token->setState(TokenStateGoToJail);
-            _playSFX(SfxJailBars, 0);
+            _playSFX(SFX::SfxJailBars, 0);
             m_jailStep = 1;
             break;
         case 1:

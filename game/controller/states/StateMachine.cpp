@@ -26,7 +26,7 @@ bool GameController::setState(int32_t state) {
         }
         generateAndSendShowCard(card);
         logCardDrawn(card);
-        _playSFX(SfxCardShown, 0);
+        _playSFX(SFX::SfxCardShown, 0);
         generateAndSendParticlesShow(m_game.getLastDeck() == 1 ? 0 : 1);
         enableDockIconsFromGameState();
     }

@@ -38,7 +38,7 @@ void GameController::enterNextTurn() {
     }
     if (cur->isHuman() || g.getPlayer(previous)->isHuman()) m_board->lookAtCurrentPlayer(0.5f);
     performAutoSave();
-    postToScreens(ScreenEvents::kTurnChanged, turnRecord(g));
+    postToScreens<ScreenEvents::kTurnChanged>(turnRecord(g));
 }
 
 void GameController::workTurnStart(float) {
@@ -129,7 +129,7 @@ void GameController::touchAwaitAction(int, int16_t square) {
     if (isPropertySquare(square)) {
         m_managePropSel = square;
         m_keepManagePropSel = 1;
-        _playSFX(SfxSelect, 0);
+        _playSFX(SFX::SfxSelect, 0);
         setState(StateManage);
     }
 }
@@ -158,7 +158,7 @@ void GameController::workEndTurn(float) {
         setNetworkOverrideState(StateOverrideEndKeepCamera, StateManage);
         g.nextTurn();
         performAutoSave();
-        postToScreens(ScreenEvents::kTurnChanged, turnRecord(g));
+        postToScreens<ScreenEvents::kTurnChanged>(turnRecord(g));
         m_keepManagePropSel = 1;
         setState(StateManage);
     } else {
@@ -193,5 +193,7 @@ void GameController::colourGroupScan() {
     auto* focus = new TutorialGroupFocus();
     focus->m_iSquare = otherSquare;
     focus->m_iGroup = group;
-    if (!showTutorial(TutGroupOneMissing, reinterpret_cast<intptr_t>(focus))) delete focus;
+    // The tutorial hands the record back with its focus page and frees it with its close.
+    if (!showTutorial(TutGroupOneMissing, ControllerEvents::word<ControllerEvents::kEventTutorialGroupClosed>(focus)))
+        delete focus;
 }

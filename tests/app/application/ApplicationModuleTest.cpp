@@ -21,13 +21,23 @@
 #include "platform/core/MemoryLogger.h"
 #include "platform/core/ModuleRegistry.h"
 #include "runtime/allocator/SharedAllocator.h"
+#include "runtime/trace/LogFilterGroupLevels.h"
+#include "runtime/trace/LogReporter.h"
+#include "runtime/trace/Server.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "screens/ingame/Tutorial.h"
+#include "screens/vUILabel.h"
 #include "tests/app/application/FakeModules.h"
 #include "tests/platform/core/FakeSystem.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "uikit/foundation/NSBundle.h"
+#include "uikit/foundation/dString.h"
+#include "uikit/foundation/dThread.h"
+#include "uikit/views/UIApplication.h"
+#include "uikit/views/UIColor.h"
+#include "uikit/views/UIFont.h"
 #include "uikit/views/UIScreen.h"
 #include "uikit/views/ViewsReset.h"
 
@@ -156,6 +166,31 @@ TEST_F(ApplicationModule, ShutdownWithoutSomeModulesReleasesTheRestInOrder) {
     start();
     stop();
     EXPECT_EQ(manager.released, (std::vector<int>{400, 1000}));
+}
+
+// The module's shutdown ends the toolkit's class-wide state as at the program's exit: each shared object it held
+// loses the toolkit's reference (the test keeps one of its own to look at), and the caches are empty.
+TEST_F(ApplicationModule, ShutdownReleasesTheToolkitsClassWideState) {
+    start();
+    if (!UIColor::blackColor) UIColor::_staticConstructor();
+    UIFont::fontWithName(Kestrin::dString::stringWithCString("Quorvane Sans"), 18, 400);
+    ASSERT_FALSE(UIFont::fonts().empty());
+    Kestrin::dObject* held[] = {UIApplication::sharedApplication(), Kestrin::dBundle::mainBundle(),
+                                Kestrin::dThread::mainThread(), UIColor::blackColor};
+    int counts[4];
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(held[i], nullptr) << i;
+        held[i]->retain();
+        counts[i] = held[i]->retainCount;
+    }
+    stop();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(int(held[i]->retainCount), counts[i] - 1) << i;
+        held[i]->release();
+    }
+    EXPECT_TRUE(UIFont::fonts().empty());
+    EXPECT_TRUE(vUILabel::text_cache().empty());
+    EXPECT_EQ(UIColor::blackColor, nullptr);
 }
 
 TEST_F(ApplicationModule, AGateHoldsFramesAndPacedPointersComeOneAFrame) {
@@ -622,6 +657,28 @@ TEST(ProcessHooks, TheMemoryLoggerFollowsTheRootHeapFromPreInitToShutdown) {
     MemoryLogger::SetFacadeWatcher(nullptr);
     EXPECT_EQ(gLoggerCalls,
               (std::vector<std::string>{"Init", "AddAllocator root", "RemoveAllocator root", "Shutdown"}));
+}
+
+// With a trace server, the set-up opens the unnamed group and the game's own on the debugger's reporter; without
+// one (this system's case) it does nothing.
+TEST(ProcessHooks, TraceSetUpOpensTheGameGroupsOnTheDebuggerReporter) {
+    using namespace Qel::Trace;
+    InitTrace();  // no server: nothing to do
+    AutoRefCount<Server> server{new Server};
+    auto* reporter = new LogReporterDebugger("AppDebugger");
+    auto* levels = new LogFilterGroupLevels("AppDebugger", nullptr);
+    levels->AddGroupLevel("", 4);
+    reporter->SetFilter(levels);
+    ASSERT_TRUE(server->AddLogReporter(reporter));
+    const int references = reporter->AddRef() - 1;
+    reporter->Release();
+    SetServer(server.get());
+    InitTrace();
+    SetServer(nullptr);
+    EXPECT_EQ(levels->GetDefaultLevel(), 1);
+    EXPECT_EQ(levels->GetGroupLevel("GameApplication"), 1);
+    EXPECT_EQ(reporter->AddRef() - 1, references);  // the look-up's reference went back
+    reporter->Release();
 }
 
 TEST_F(ApplicationModule, TheAudioHeapIsLoggedFromInitToShutdownAndShutdownLeavesALabel) {

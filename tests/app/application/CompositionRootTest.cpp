@@ -4,19 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/CompositionRoot.h"
 #include "board/headless/HeadlessBoardManager.h"
+#include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
+#include "engine/core/PxSatchelPackageManager.h"
 #include "game/controller/GameController.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/ScreenQueue.h"
 #include "game/rules/ContentCatalogue.h"
+#include "io/StorageDirectory.h"
 #include "screens/BaseViewController.h"
 #include "screens/UIManager.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "services/content/ContentManager.h"
+#include "tests/support/TempFolder.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 #include "uikit/foundation/dClass.h"
 #include "uikit/views/CRegistrator.h"
@@ -73,6 +78,22 @@ TEST_F(CompositionRootTest, StepsMakeTheProcessWideObjectsAndWireTheController) 
     root.getScreens()->enqueueEvent(ScreenEvents::kTradeHide, 0);
     root.getScreens()->processEvents();
     EXPECT_FALSE(controller->isPaused());
+}
+
+// The engine's start loads both resource packages from the search locations there are; the game has none yet
+// then, so a location a tool added before shows that both were asked for.
+TEST_F(CompositionRootTest, EngineStartLoadsBothResourcePackages) {
+    qv_test::TempFolder folder("qv-packages");
+    const std::string pack = Qel::Vimble::GetAppBundledResourceDirectory().c_str();
+    for (const char* name : {"r03.sca", "r04.sca"}) std::filesystem::copy_file(pack + name, folder.path() + "/" + name);
+    pellix::PxFileManager* files = pellix::PxFileManager::getInstance();
+    files->addSearchLocation(pellix::PxFileManager::FolderLocation, folder.path().c_str());
+    ASSERT_TRUE(root.startEngine());
+    ASSERT_NE(files->getPackageManager(), nullptr);
+    const std::string tables = "Quorvane/content_full_zerirad/classic/rules/strings/";
+    EXPECT_TRUE(files->getPackageManager()->doesFileExist((tables + "strings_enUS.dat").c_str()));       // r03
+    EXPECT_TRUE(files->getPackageManager()->doesFileExist((tables + "help/strings_enUS.dat").c_str()));  // r04
+    pellix::PxFileManager::shutdown();
 }
 
 TEST_F(CompositionRootTest, AStepOutOfOrderOrTwiceMakesNothing) {

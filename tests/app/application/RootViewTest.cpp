@@ -17,7 +17,10 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
+#include "engine/render/PxBufferAllocator.h"
+#include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxLayer.h"
+#include "engine/render/PxUISettings.h"
 #include "engine/render/PxViewStack.h"
 #include "engine/world/PxParticleSystem.h"
 #include "game/controller/GameController.h"
@@ -30,6 +33,8 @@
 #include "tests/uikit/foundation/PrefsTestDir.h"
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/views/GhostView.h"
+#include "uikit/views/NSCoder.h"
+#include "uikit/views/UIApplication.h"
 #include "uikit/views/UIButton.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
@@ -631,6 +636,52 @@ TEST_F(RootView, ARefusedOrientationIsNotTriedAgain) {
     EXPECT_EQ(pellix::PxTouchManager::getQueueSize(), 1);  // the cancelled record
     EXPECT_NE(root.getController()->getFlags() & FlagOrientationChanged, 0u);
     pellix::PxDeviceInfo::setOrientation(pellix::OrientationLandscape);
+}
+
+// A root view built from a layout (this game builds none) makes the engine's renderer, the buffer allocator and
+// the touch manager itself, lets the layout build its contents and starts loading one step later.
+TEST_F(RootView, ALayoutBuiltRootViewMakesTheRendererAndStartsAtStepMinusThree) {
+    struct Coder final : NSCoder {
+        UIView* built = nullptr;
+        void init(UIView* v) override { built = v; }
+    } coder;
+    pellix::PxRenderer::shutdown();  // the fixture's; the view makes its own
+    renderer = nullptr;
+    pellix::PxUISettings::m_bAlternateButtonFunctionality = false;
+    QuorvaneEAGLView* built = QuorvaneEAGLView::_alloc_impl();
+    ASSERT_EQ(built->initWithCoder(&coder), built);
+    EXPECT_EQ(coder.built, built);
+    EXPECT_EQ(built->getLoadStep(), -3);
+    EXPECT_NE(dynamic_cast<pellix::PxGLES20Renderer*>(pellix::PxRenderer::getInstance()), nullptr);
+    EXPECT_NE(pellix::PxBufferAllocator::getInstance(), nullptr);
+    EXPECT_TRUE(pellix::PxUISettings::m_bAlternateButtonFunctionality);
+    EXPECT_EQ(built->getGameController(), nullptr);
+    EXPECT_EQ(built->getSceneGraph(), nullptr);
+    built->release();  // dealloc: the renderer, the allocator and the touch manager go with it
+    EXPECT_EQ(pellix::PxRenderer::getInstance(), nullptr);
+    EXPECT_EQ(pellix::PxBufferAllocator::getInstance(), nullptr);
+    pellix::PxUISettings::m_bAlternateButtonFunctionality = false;
+    pellix::PxTouchManager::init();  // the fixture's view releases it again
+}
+
+// The application counts as in use from start-up and from every touch that begins until 180 seconds of frames pass
+// without one.
+TEST_F(RootView, TheApplicationIsInUseUntil180SecondsPassWithoutATouch) {
+    UIApplication* application = UIApplication::sharedApplication();
+    application->m_activityFlag = 0;
+    QuorvaneAppDelegate delegate;
+    delegate.performInitialization();
+    EXPECT_EQ(application->m_activityFlag, 1);
+    delegate.dealloc();
+    for (float seconds : {60.0f, 60.0f, 59.5f}) view->update(seconds);
+    EXPECT_EQ(application->m_activityFlag, 1);
+    view->update(0.5f);
+    EXPECT_EQ(application->m_activityFlag, 0);
+    OneTouch t = oneTouch(100, 100);
+    view->touchesBegan(t.set, t.event);  // before loading has ended too
+    EXPECT_EQ(application->m_activityFlag, 1);
+    view->update(179.0f);
+    EXPECT_EQ(application->m_activityFlag, 1);
 }
 
 TEST_F(RootView, ActivityHandlersWithAndWithoutController) {

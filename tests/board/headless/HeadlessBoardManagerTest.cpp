@@ -107,15 +107,15 @@ TEST_F(Board, AFingerThrowsByDraggingFortyPixelsFromTheDice) {
     struct Case {
         const char* name;
         int32_t downX, downY, upX, upY, upId;
-        int ended;  // HeadlessDiceManager::touchEnded
+        DiceTouch ended;  // HeadlessDiceManager::touchEnded
         bool thrown;
     } const cases[] = {
-        {"40 px to the right", x0, y0, x0 + 40, y0, 1, 1, true},
-        {"24/32 diagonal is 40 px", x0, y0, x0 + 24, y0 + 32, 1, 1, true},
-        {"39 px up", x0, y0, x0, y0 - 39, 1, 2, false},
-        {"lifted where it went down", x0, y0, x0, y0, 1, 2, false},
-        {"another finger lifts", x0, y0, x0 + 80, y0, 2, 0, false},
-        {"down beside the dice", HeadlessDiceManager::kDiceLeft - 1, y0, x0 + 80, y0, 1, 0, false},
+        {"40 px to the right", x0, y0, x0 + 40, y0, 1, DiceTouch::Taken, true},
+        {"24/32 diagonal is 40 px", x0, y0, x0 + 24, y0 + 32, 1, DiceTouch::Taken, true},
+        {"39 px up", x0, y0, x0, y0 - 39, 1, DiceTouch::GoneBack, false},
+        {"lifted where it went down", x0, y0, x0, y0, 1, DiceTouch::GoneBack, false},
+        {"another finger lifts", x0, y0, x0 + 80, y0, 2, DiceTouch::NotTaken, false},
+        {"down beside the dice", HeadlessDiceManager::kDiceLeft - 1, y0, x0 + 80, y0, 1, DiceTouch::NotTaken, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -130,15 +130,15 @@ TEST_F(Board, AFingerThrowsByDraggingFortyPixelsFromTheDice) {
         down.x = k.downX;
         down.y = k.downY;
         const bool onDice = board.touchActivatesDice(k.downX, k.downY);
-        EXPECT_EQ(dice.touchBegan(down, nullptr), onDice ? 1 : 0);
+        EXPECT_EQ(dice.touchBegan(down, nullptr), onDice ? DiceTouch::Taken : DiceTouch::NotTaken);
         pellix::PxTouchArgs up = down;
         up.touchId = k.upId;
         up.x = k.upX;
         up.y = k.upY;
-        EXPECT_EQ(dice.touchMoved(up, nullptr), (onDice && k.upId == 1) ? 1 : 0);
-        const int ended = dice.touchEnded(up, nullptr);
+        EXPECT_EQ(dice.touchMoved(up, nullptr), onDice && k.upId == 1 ? DiceTouch::Taken : DiceTouch::NotTaken);
+        const DiceTouch ended = dice.touchEnded(up, nullptr);
         EXPECT_EQ(ended, k.ended);
-        if (ended == 1) board.diceReleased();
+        if (ended == DiceTouch::Taken) board.diceReleased();
         EXPECT_EQ(dice.isRolling(), k.thrown);
         board.update(0.1f);
         if (k.thrown) {
@@ -150,14 +150,14 @@ TEST_F(Board, AFingerThrowsByDraggingFortyPixelsFromTheDice) {
 
 TEST_F(Board, CancellingATouchCallsOffOnlyAHeldThrow) {
     HeadlessDiceManager& dice = *board.getDiceManager();
-    EXPECT_EQ(dice.touchCancelled(), 0);
+    EXPECT_EQ(dice.touchCancelled(), DiceTouch::NotTaken);
     board.rollDice(1);
     pellix::PxTouchArgs down;
     down.x = HeadlessDiceManager::kDiceLeft;
     down.y = HeadlessDiceManager::kDiceTop;
-    ASSERT_EQ(dice.touchBegan(down, nullptr), 1);
+    ASSERT_EQ(dice.touchBegan(down, nullptr), DiceTouch::Taken);
     EXPECT_TRUE(dice.isPlayerRollingDice());
-    EXPECT_EQ(dice.touchCancelled(), 2);
+    EXPECT_EQ(dice.touchCancelled(), DiceTouch::GoneBack);
     EXPECT_FALSE(board.isAnimating());
 }
 

@@ -323,10 +323,12 @@ TEST(UIStringTables, GuidePagesNameTheControlsTheirPointerPresses) {
                    bid = 0xec3e593a, manage = 0x1e07b387, forfeit = 0x5ca73493, autoSell = 0x07b1baa3,
                    giveUp = 0x4dbd60d4, build = 0x53132141;
     const Page pages[] = {
-        {10, 0x642f250a, {trade}},           {13, 0x9ea70ff7, {start}},           {19, 0xb81fca97, {revert, offer}},
-        {20, 0x69744127, {accept, reject}},  {22, 0x877a200b, {revert, counter}}, {27, 0x894ef7d6, {odds}},
-        {30, 0xfbc1c08f, {build}},           {37, 0xd4f452ea, {clear, apply}},    {38, 0xe5b1fb45, {bid}},
-        {39, 0x92b6cbd3, {manage, forfeit}}, {45, 0x48087af8, {autoSell, trade}}, {46, 0xd1012b42, {giveUp}},
+        {10, 0x642f250a, {trade}},           {13, 0x9ea70ff7, {start}},
+        {19, 0xb81fca97, {revert, offer}},   {20, 0x69744127, {accept, reject}},
+        {22, 0x877a200b, {revert, counter}}, {27, 0x894ef7d6, {odds}},
+        {37, 0xd4f452ea, {clear, apply}},    {38, 0xe5b1fb45, {bid}},
+        {39, 0x92b6cbd3, {manage, forfeit}}, {45, 0x48087af8, {autoSell, trade}},
+        {46, 0xd1012b42, {giveUp}},
     };
     for (const char* locale : kLocales) {
         SCOPED_TRACE(locale);
@@ -340,6 +342,13 @@ TEST(UIStringTables, GuidePagesNameTheControlsTheirPointerPresses) {
                     << "page " << page.page << " \"" << text << "\" lacks \"" << caption << "\"";
             }
         }
+        // The odds' last page (30) moves no pointer: it stays on the chance the page before showed, so the page
+        // sends the player to no control (it told him to tap Build, with the pointer on a chance).
+        const char* last = Quorvane::Content::Strings::uiText(0xfbc1c08f, locale);
+        ASSERT_NE(last, nullptr);
+        for (uint32_t id : {build, odds})
+            EXPECT_EQ(std::string(last).find(Quorvane::Content::Strings::uiText(id, locale)), std::string::npos)
+                << last;
     }
 }
 
@@ -372,5 +381,41 @@ TEST(UIStringTables, TheHouseRulesNameTheBoardsSquares) {
             EXPECT_NE(lower(text).find(lower(name)), std::string::npos)
                 << std::hex << id << ": \"" << text << "\" lacks \"" << name << "\"";
         }
+    }
+}
+
+// The help's cheats and pause topics send the player where those things are: the cheats to the game set-up (its
+// title as the screen shows it), not the house rules; the pause menu has no speed to change.
+TEST(UIStringTables, TheCheatsAndPauseTopicsSendThePlayerToTheRightScreens) {
+    const Quorvane::Content::Rules::RulesPackDescription pack = Quorvane::Content::Rules::defaultRulesPack();
+    // Topics in pairs: the cheats are pair 5, the pause options pair 6.
+    const char* const speed[] = {"speed", "speed", "vitesse", "Tempo", "velocidad", "velocità", "速度", "속도", "速度"};
+    for (size_t column = 0; column < std::size(kLocales); ++column) {
+        const char* locale = kLocales[column];
+        SCOPED_TRACE(locale);
+        auto help = [&](int i) {
+            const char* translated =
+                column < 2 ? nullptr : Quorvane::Content::Rules::translateRulesText(pack.helpTexts[i], int(column) - 2);
+            return std::string(translated ? translated : pack.helpTexts[i]);
+        };
+        const std::string cheatsText = help(9), pauseText = help(10);
+        const std::string setup = Quorvane::Content::Strings::uiText(0xccc7e066, locale);
+        const std::string houseRules = Quorvane::Content::Strings::uiText(0xcd018ff9, locale);
+        EXPECT_NE(cheatsText.find(setup), std::string::npos) << cheatsText << " lacks " << setup;
+        EXPECT_EQ(cheatsText.find(houseRules), std::string::npos) << cheatsText;
+        EXPECT_EQ(pauseText.find(speed[column]), std::string::npos) << pauseText;
+        EXPECT_FALSE(pauseText.empty());
+    }
+}
+
+// With two or four starting properties each player buys his from the starting money, and only "All" deals them
+// free: the rule's tip says so, the value's own word for all included, as the player otherwise sees his money
+// start lower with nothing saying why.
+TEST(UIStringTables, TheStartingPropertiesTipSaysWhoPaysForThem) {
+    for (const char* locale : kLocales) {
+        SCOPED_TRACE(locale);
+        const std::string tip = Quorvane::Content::Strings::uiText(0x241b2738, locale);
+        const std::string all = Quorvane::Content::Strings::uiText(0xeaa0d868, locale);
+        EXPECT_NE(tip.find(all), std::string::npos) << tip;
     }
 }

@@ -360,6 +360,15 @@ TEST_F(Audio, MasterVolumesReachTheirOwnVoicesOnly) {
     sounds.setMasterMusicVolume(0.5f);
     EXPECT_EQ(audio.volumeOf(1), 0.25f);
     EXPECT_EQ(audio.volumeOf(34), 0.5f);
+    // The game's music starts at the music volume; a music track an effect names is played as an effect, at the
+    // effects volume.
+    manager().setMasterMusicVolume(0.5f);
+    manager().stopBackgroundMusic();
+    manager().playBackgroundMusic();
+    EXPECT_EQ(audio.volumeOf(34), 0.5f);
+    manager().stopBackgroundMusic();
+    sounds.playSound(35, 0, 0, 1.0f, 0);
+    EXPECT_EQ(audio.volumeOf(35), 0.25f);
 }
 
 TEST(PxOpenALMgr, DistanceModelsClampTheDistance) {

@@ -2,6 +2,7 @@
 // matrix stacks, the program chosen for each set of switches and the limits that are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -126,7 +127,31 @@ TEST_F(StateCache, AChangedVertexBufferResendsTheAttributePointer) {
     ASSERT_EQ(third.size(), 1u) << "the pointer under buffer 2";
     EXPECT_NE(third[0].find("0x20"), std::string::npos) << third[0];
     EXPECT_EQ(gl().Calls("glBindBuffer"), Calls{"glBindBuffer(GL_ARRAY_BUFFER, 2)"});
+    const Calls& sent = gl().calls;
+    EXPECT_LT(std::find(sent.begin(), sent.end(), "glBindBuffer(GL_ARRAY_BUFFER, 2)"),
+              std::find(sent.begin(), sent.end(), third[0]))
+        << "the buffer is bound before the pointer is given";
     EXPECT_TRUE(drawWith(2, 0x20).empty()) << "nothing changed";
+}
+
+// A buffer upload binds the new buffer in a flush of its own; the next draw still gives the pointer again, and
+// going back to the first buffer gives it once more.
+TEST_F(StateCache, AnUploadBetweenDrawsStillResendsThePointer) {
+    static const float data[9] = {};
+    renderer->enableVertexAttribArray(AttribPosition);
+    renderer->bindBuffer(BufferVertex, 1);
+    renderer->setVertexAttribPointer(AttribPosition, 3, DataFloat, 12, reinterpret_cast<void*>(0x10), 0, 0);
+    Draw();
+    renderer->bindBuffer(BufferVertex, 2);
+    renderer->bufferData(BufferVertex, sizeof data, data, UsageStatic);
+    gl().Clear();
+    Draw();
+    EXPECT_EQ(gl().Calls("glVertexAttribPointer").size(), 1u) << "the pointer under buffer 2";
+    gl().Clear();
+    renderer->bindBuffer(BufferVertex, 1);
+    Draw();
+    EXPECT_EQ(gl().Calls("glBindBuffer"), Calls{"glBindBuffer(GL_ARRAY_BUFFER, 1)"});
+    EXPECT_EQ(gl().Calls("glVertexAttribPointer").size(), 1u) << "the pointer under buffer 1 again";
 }
 
 TEST_F(StateCache, SetAndSetBackSendsNothing) {

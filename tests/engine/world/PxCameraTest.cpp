@@ -324,6 +324,51 @@ TEST_F(Cameras, MatricesAndScreenMappingsOfRandomCamerasEqualGlm) {
     EXPECT_GT(inside, points / 20);
 }
 
+// A camera that ignores orientation changes (the table-top game's) is drawn into the screen as it stands, turned
+// by its post angle: its screen points and rays are glm's over that screen, with the device at landscape (this
+// display, which does not turn for the game) and at portrait (the native frame a turned display shows).
+TEST_F(Cameras, ACameraThatIgnoresOrientationMapsTheScreenAsItStands) {
+    std::mt19937 rng(1301);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    int mismatches = 0;
+    for (int32_t orientation : {1, 2}) {
+        orient(orientation);
+        const double sw = PxDeviceInfo::getScreenWidth(), sh = PxDeviceInfo::getScreenHeight();
+        for (float angle : {0.0f, 1.5707964f, 3.1415927f, -1.5707964f}) {
+            PxCamera camera;
+            camera.setIgnoresOrientationChanges(true);
+            camera.setPostOrientation(angle);
+            camera.setApplyPostOrientation(true);
+            camera.setProjectionParams(0.4f, 1, 300);
+            place(camera, PxVector3(0, 125, 0.5f), PxVector3(0, 0, 0));
+            const glm::dvec3 ge(0, 125, 0.5);
+            const glm::dmat4 view = glmOf(camera.getViewMatrix()), proj = glmOf(camera.getProjectionMatrix());
+            const glm::dmat4 shown = glmOf(camera.getPostOrientation()) * view;
+            for (int k = 0; k < 50; ++k) {
+                const PxVector3 p(25 * unit(rng), 0, 25 * unit(rng));
+                const glm::dvec3 win = glm::project(glm::dvec3(p.x, p.y, p.z), shown, proj, glm::dvec4(0, 0, sw, sh));
+                float ox = 0, oy = 0;
+                camera.getPointOnScreenFromPosition(p, ox, oy);
+                const float sx = float((sw - 1) * (unit(rng) + 1) / 2), sy = float((sh - 1) * (unit(rng) + 1) / 2);
+                PxVector3 origin, direction;
+                camera.getRayFromScreenPoint(sx, sy, origin, direction);
+                const glm::dvec3 nearPoint =
+                    glm::unProject(glm::dvec3(sx, (sh - 1) - sy, 0), shown, proj, glm::dvec4(0, 0, sw - 1, sh - 1));
+                const glm::dvec3 want = glm::normalize(nearPoint - ge);
+                const bool same = close(ox / sw, win.x / sw) && close(oy / sh, (sh - win.y) / sh) &&
+                                  close(direction.x, want.x) && close(direction.y, want.y) &&
+                                  close(direction.z, want.z);
+                if (!same && ++mismatches <= 5)
+                    ADD_FAILURE() << "orientation " << orientation << " angle " << angle << " point " << p.x << ","
+                                  << p.z << ": screen " << ox << "," << oy << " want " << win.x << "," << sh - win.y
+                                  << "; ray " << direction.x << "," << direction.y << "," << direction.z << " want "
+                                  << want.x << "," << want.y << "," << want.z;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 #endif
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(Callbacks, AnAmountOfZeroDoesNothingAtAll) {
     board.setPlayerMoneyStackVisible(HeadlessBoardManager::MoneyStackLarge, 0, true);
     money(0, 1, 0, MoneyReasonRent);
     EXPECT_TRUE(posted.empty());
-    EXPECT_EQ(c->lastSoundPlayed(), SfxNone);
+    EXPECT_EQ(c->lastSoundPlayed(), SFX::SfxNone);
     EXPECT_TRUE(board.isPlayerMoneyStackVisible(HeadlessBoardManager::MoneyStackLarge, 0));
     EXPECT_FALSE(board.isPlayerMoneyStackShadowVisible(0));
 }
@@ -147,7 +147,7 @@ TEST_F(Callbacks, RentEffectsAndMoneyParticles) {
         else
             EXPECT_EQ(effects, std::vector<intptr_t>{k.rentEffect});
         EXPECT_EQ(particlesEffect(), k.particles);
-        EXPECT_EQ(c->lastSoundPlayed(), SfxMoneyPaid);  // the payer is on turn
+        EXPECT_EQ(c->lastSoundPlayed(), SFX::SfxMoneyPaid);  // the payer is on turn
         EXPECT_EQ(valuesOf(S::kFlyInNegative).size(), 1u);
     }
 }
@@ -157,7 +157,7 @@ TEST_F(Callbacks, GoMoneyShowsItsEffectAndThePositiveTextButNoParticles) {
     EXPECT_EQ(valuesOf(S::kParticlesShow), std::vector<intptr_t>{2});
     EXPECT_EQ(particlesEffect(), -1);
     EXPECT_EQ(valuesOf(S::kFlyInPositive).size(), 1u);
-    EXPECT_EQ(c->lastSoundPlayed(), SfxPassGo);
+    EXPECT_EQ(c->lastSoundPlayed(), SFX::SfxPassGo);
 }
 
 TEST_F(Callbacks, GoAndADrawnCardAreToldInTheLogAlone) {
@@ -208,12 +208,12 @@ TEST_F(Callbacks, ACardPaymentToTheBankByThePlayerOnTurn) {
     EXPECT_EQ(particlesEffect(), 6);
     EXPECT_EQ(valuesOf(S::kFlyInNegative).size(), 1u);
     EXPECT_EQ(valuesOf(S::kFlyInPositive).size(), 0u);
-    EXPECT_EQ(c->lastSoundPlayed(), SfxMoneyPaid);
+    EXPECT_EQ(c->lastSoundPlayed(), SFX::SfxMoneyPaid);
     posted.clear();
     money(-1, 0, 50, MoneyReasonCard);
     EXPECT_EQ(text().rfind("card-in[", 0), 0u) << text();
     EXPECT_EQ(particlesEffect(), 5);
-    EXPECT_EQ(c->lastSoundPlayed(), SfxMoneyReceived);
+    EXPECT_EQ(c->lastSoundPlayed(), SFX::SfxMoneyReceived);
 }
 
 TEST_F(Callbacks, QuietReasonsShowNothingAndPlayNothing) {
@@ -222,11 +222,11 @@ TEST_F(Callbacks, QuietReasonsShowNothingAndPlayNothing) {
         posted.clear();
         money(0, 1, 30, reason);
         EXPECT_TRUE(posted.empty());
-        EXPECT_EQ(c->lastSoundPlayed(), SfxNone);
+        EXPECT_EQ(c->lastSoundPlayed(), SFX::SfxNone);
     }
     money(0, -1, 30, MoneyReasonMortgage);  // nothing shown, but a sound
     EXPECT_EQ(particlesEffect(), -1);
-    EXPECT_EQ(c->lastSoundPlayed(), SfxMoneyPaid);
+    EXPECT_EQ(c->lastSoundPlayed(), SFX::SfxMoneyPaid);
 }
 
 TEST_F(Callbacks, MoneyStacksOnlyShrinkForThePayerAndOnlyGrowForTheReceiver) {
@@ -306,7 +306,7 @@ TEST_F(Callbacks, BuildingLogLines) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.oldLevel << " -> " << k.newLevel);
         probe(*c).m_text[0] = 0;
-        c->setSoundToPlay(SfxNone);
+        c->setSoundToPlay(SFX::SfxNone);
         GameController::buildingsChangedCB(c.get(), 0, 1, k.oldLevel, k.newLevel);
         const std::string t = text();
         const std::string p = k.prefix;
@@ -322,7 +322,7 @@ TEST_F(Callbacks, BuildingLogLines) {
             EXPECT_NE(t.find(p.substr(bar)), std::string::npos) << t;
         }
         c->updateSound();
-        EXPECT_EQ(c->lastSoundPlayed(), SfxBuilding);
+        EXPECT_EQ(c->lastSoundPlayed(), SFX::SfxBuilding);
     }
 }
 
@@ -351,7 +351,7 @@ TEST_F(Callbacks, AnOwnerChangeByPlayerKind) {
     GameController::propertyChangedHandsCB(c.get(), 6, kNoOwner);
     ui->processEvents();
     EXPECT_EQ(board.markerParticles(), 1);
-    EXPECT_EQ(c->lastSoundPlayed(), SfxPropertyMarker);
+    EXPECT_EQ(c->lastSoundPlayed(), SFX::SfxPropertyMarker);
     EXPECT_EQ(countPosted(S::kShowDock), 0u);
     EXPECT_EQ(board.ownerChanges(), 0);
 

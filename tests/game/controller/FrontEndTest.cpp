@@ -712,7 +712,7 @@ TEST_F(Saves, QuittingWithoutSavingLeavesNothingToResume) {
     EXPECT_EQ(c->getState(), StateMainMenu);
     EXPECT_EQ(c->getSaveGameMgr()->getMetaData(0), nullptr);
     EXPECT_FALSE(c->getSaveGameMgr()->isAGameResumable(SaveGameMgr::SaveLocal));
-    EXPECT_EQ(c->getSaveGameMgr()->canResume(), 1);
+    EXPECT_EQ(c->getSaveGameMgr()->canResume(), SaveGameMgr::LoadCheck::Unreadable);
 }
 
 // A save and quit whose save fails leaves the game where it is with the failure dialog, even while an earlier
@@ -897,7 +897,7 @@ TEST_F(Sounds, OnlyTheLastQueuedSoundPlaysAndOnesBeyondTheListNever) {
     c->updateSound();
     EXPECT_EQ(queued(), (std::vector<long>{11}));
     c->_playSFX(static_cast<SFX>(13), 1);
-    c->_playSFX(SfxNone, 1);
+    c->_playSFX(SFX::SfxNone, 1);
     EXPECT_EQ(queued().size(), 1u);
 }
 

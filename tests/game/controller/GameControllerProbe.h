@@ -112,7 +112,7 @@ struct GameControllerProbe {
     uint8_t& m_initialised;
     int32_t& m_pendingDockIconUpdates;
     pellix::PxDictionary*& m_strings;
-    int32_t& m_soundToPlay;
+    SFX& m_soundToPlay;
     uint8_t& m_musicPlaying;
     float& m_runTime;
     float& m_lastFrameTime;
@@ -178,7 +178,7 @@ struct GameControllerProbe {
     HouseRulesData& m_networkHouseRules;
     uint8_t& m_rollButtonShown;
     bool& m_persistence;
-    int32_t& m_lastSoundPlayed;
+    SFX& m_lastSoundPlayed;
     GameController::AnswerObserver& m_answerObserver;
     void*& m_answerObserverContext;
 

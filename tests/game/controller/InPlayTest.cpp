@@ -251,6 +251,33 @@ TEST_F(InPlay, TouchingASquareManagesItOrStartsTheOverride) {
     EXPECT_FALSE(scene.hasCameraBackup());
 }
 
+// What the board asks before it reports a tap on a square: only while the turn waits for its player, and never
+// during a manage override.
+TEST_F(InPlay, SquareTapsCountWhileTheTurnWaitsForItsPlayer) {
+    struct Case {
+        int32_t state;
+        bool netGame;
+        int32_t override;
+        bool counts;
+    } const cases[] = {
+        {StateAwaitAction, false, StateNone, true},
+        {StateHighlightProperty, false, StateNone, true},
+        {StateAIAction, true, StateNone, true},
+        {StateAIAction, false, StateNone, false},
+        {StateNextTurn, false, StateNone, false},
+        {StateManage, false, StateNone, false},
+        {StateAwaitAction, false, StateOverrideManage, false},
+        {StateAIAction, true, StateOverrideManage, false},
+    };
+    for (const Case& k : cases) {
+        probe(*c).m_state = k.state;
+        probe(*c).m_networkOverrideState = k.override;
+        c->getNetGame()->setNetGame(k.netGame);
+        EXPECT_EQ(c->takesSquareTaps(), k.counts) << k.state << " net " << k.netGame << " override " << k.override;
+    }
+    c->getNetGame()->setNetGame(false);
+}
+
 TEST_F(InPlay, OverrideRequests) {
     beginFirstTurn(2);
     EXPECT_EQ(c->setNetworkOverrideState(49, StateNone), -4);

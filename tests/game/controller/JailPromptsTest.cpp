@@ -34,7 +34,7 @@ TEST_F(JailPrompts, TheBailIsAskedForOnlyWhenItCanBePaid) {
     settle();
     EXPECT_FALSE(me.isInJail());
     EXPECT_EQ(me.getMoney(), 0);
-    EXPECT_EQ(c->lastSoundPlayed(), SfxJailBars);
+    EXPECT_EQ(c->lastSoundPlayed(), SFX::SfxJailBars);
 }
 
 TEST_F(JailPrompts, AHolderOfBothCardsUsesTheSecondDecksCard) {

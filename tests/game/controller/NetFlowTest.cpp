@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "game/net/ChatPacket.h"
+#include "game/net/GamePacket.h"
 #include "game/net/GameStatePacket.h"
 #include "game/net/HouseRulesPacket.h"
+#include "game/net/SyncGamePacket.h"
 #include "game/net/SystemPacket.h"
 #include "game/net/vBluetoothMgr.h"
 #include "game/net/vNetFuns.h"
@@ -134,9 +136,7 @@ TEST_F(NetFlow, RelayedChatCarriesTheSenderOfItsConnection) {
     deliver(all);
     step();
     ui->processEvents();
-    EXPECT_EQ(countPosted(10380), 1u);
-    for (auto& e : posted)  // the chat screen's to free
-        if (e.first == 10380) delete reinterpret_cast<ChatFromPacket*>(e.second);
+    EXPECT_EQ(countPosted(10380), 1u);  // the headless screen manager frees the line it shows
 }
 
 TEST_F(NetFlow, AnAuctionIsHandedOverOnlyIntoAnAuctionState) {
@@ -380,4 +380,91 @@ TEST_F(NetFlow, ANewNetworkSetUpTakesTheLinkAndTheHostsSeat) {
         EXPECT_EQ(s.m_aPlayers[0].m_uiConnection, 0u);
         EXPECT_TRUE(std::u16string(s.m_aPlayers[0].m_aName) == name);
     }
+}
+
+// An offer that another device's player makes on its own turn: made to this device's player, the trade screen
+// opens for the answer; made to one of the host's computers, the computer answers it at once (here it takes the
+// money it is given, and the devices are told).
+TEST_F(NetFlow, AnOfferFromAnotherDeviceIsAnsweredHere) {
+    for (const int16_t partner : {0, 2}) {
+        SCOPED_TRACE(partner);
+        hostGame();
+        NetGame& g = *c->getNetGame();
+        while (g.getCurrentPlayerID() != 1) g.nextTurn();
+        probe(*c).m_state = StateAIAction;
+        probe(*c).m_buyOfferShown = 1;
+        const int32_t before[2] = {g.getPlayer(1)->getMoney(), g.getPlayer(partner)->getMoney()};
+        std::vector<uint8_t> b;
+        Qel::IO::ByteWriter out(b);
+        out.i16(1);
+        out.i16(partner);
+        out.i32(50);  // seat 1 gives 50
+        out.i16(0);
+        out.i16(0);
+        GamePacket offer(CmdTradeOffer);
+        offer.initPayload(static_cast<short>(b.size()));
+        std::memcpy(offer.getData(), b.data(), b.size());
+        deliver(offer);
+        posted.clear();
+        c->update(0.1f);
+        ui->processEvents();
+        if (partner == 0) {
+            EXPECT_EQ(c->getState(), StateTrade);
+            EXPECT_EQ(c->getTradeAnswering(), 1);
+            EXPECT_EQ(c->getTradeFirstPlayer(), 1);
+            EXPECT_EQ(c->getTradeOpponent(), 0);
+            EXPECT_EQ(countPosted(ScreenEvents::kTradeShow), 1u);
+        } else {
+            EXPECT_EQ(c->getState(), StateAIAction);
+            EXPECT_EQ(g.getPlayer(1)->getMoney(), before[0] - 50);
+            EXPECT_EQ(g.getPlayer(partner)->getMoney(), before[1] + 50);
+            bool accepted = false;
+            for (const auto& s : net->sentOfType(PacketTypeGame)) accepted = accepted || s.bytes[13] == CmdTradeAccept;
+            EXPECT_TRUE(accepted);
+            EXPECT_EQ(countPosted(ScreenEvents::kTradeHide), 1u);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// A client the host takes into its running game (join kind 2) waits for the host's game, loads it when it
+// comes, stops waiting for the host and resumes it.
+TEST_F(NetFlow, AClientTakenIntoARunningGameLoadsItAndResumes) {
+    vNetFuns::setMyNetId(kClientId);
+    setUpGame(4);
+    NetGame& g = *c->getNetGame();
+    g.getNetPlayer(1)->setClientId(kClientId, true);
+    g.getNetPlayer(1)->setAsHuman(1);
+    // The saved game names its rule set, board and tokens, which must be installed.
+    GameControllerProbe::s_uiRuleSet = ContentManager::kDefaultRulesId;
+    c->setCurrentLevel(static_cast<uint32_t>(ContentManager::getEnvPackForZeriradEnv(0)));
+    for (int16_t i = 0; i < 4; ++i) {
+        const auto token =
+            static_cast<uint32_t>(ContentManager::getTokenPackForZeriradToken(static_cast<unsigned long>(i)));
+        g.getPlayer(i)->setPieceID(token);
+        g.getPlayer(i)->setPieceIDActual(token);
+    }
+    std::unique_ptr<SyncGamePacket> hosts(g.createSyncGamePacket(kNetProtocolVersion));
+    const int32_t money = g.getPlayer(2)->getMoney();
+    g.getPlayer(2)->m_money = money + 1234;  // this device's copy differs until the host's game arrives
+    g.setGameInProgress(false);
+    g.setNetGame(true);
+    g.setServer(false);
+    probe(*c).m_state = StateNetLobby;
+    auto accepted = sys(SysJoinAccepted, {2});
+    deliver(*accepted, 0);
+    step();
+    EXPECT_EQ(probe(*c).m_joinAnswerKind, 2);
+    EXPECT_TRUE(net->timeoutTimerRunning(INetMgr::TimeOutWaitHost));
+    EXPECT_EQ(c->getState(), StateNetLobby);  // nothing to load yet
+    posted.clear();
+    deliver(*hosts, 0);
+    step();
+    ui->processEvents();
+    EXPECT_EQ(c->getState(), StateResumeGame);
+    EXPECT_TRUE(g.isGameInProgres());
+    EXPECT_EQ(g.getPlayer(2)->getMoney(), money);
+    EXPECT_FALSE(net->timeoutTimerRunning(INetMgr::TimeOutWaitHost));
+    EXPECT_EQ(countPosted(ScreenEvents::kGameJoined), 1u);
 }

@@ -181,6 +181,27 @@ TEST_F(Tutorials, ManageAsideShowsTwentyNineAndFourteenMayStillCome) {
     EXPECT_FALSE(c->setupManageTutorial());
 }
 
+// The build pages (16) speak of the build buttons: not while the screen is put aside for the odds, where 29 alone
+// comes; they come with the screen back.
+TEST_F(Tutorials, TheBuildPagesWaitUntilTheScreenIsBackFromTheOdds) {
+    const std::vector<int16_t> g1 = squaresOf(1);
+    for (int16_t s : g1) own(0, s);
+    probe(*c).m_activeManagePlayer = 0;
+    probe(*c).m_managePropSel = g1[0];
+    probe(*c).m_flags |= FlagManageHidden;
+    ASSERT_TRUE(c->setupManageTutorial());
+    Run r = run();
+    EXPECT_EQ(r.first, 29);
+    EXPECT_EQ(r.chained, 0);
+    EXPECT_FALSE(c->getNetGame()->getTutorialDisplayed(16));
+    probe(*c).m_flags &= ~FlagManageHidden;
+    ASSERT_TRUE(c->setupManageTutorial());
+    r = run();
+    EXPECT_EQ(r.first, 14);
+    EXPECT_EQ(r.next, 16);
+    EXPECT_EQ(r.chained, 1);
+}
+
 TEST_F(Tutorials, ColourGroupTutorialsAfterAMove) {
     // A square of group 2 has none.
     place(0, squaresOf(2)[0]);
@@ -235,5 +256,55 @@ TEST_F(Tutorials, WhichTutorialsHideTheDock) {
         probe(*c).m_lastTutorial = id;
         const bool hides = id == 1 || id == 3 || (id >= 23 && id <= 28);
         EXPECT_EQ(c->lastTutorialHidesDock(), hides) << id;
+    }
+}
+
+// The jail and money pages close once the player on turn is out of the state they speak of (a tap that reached the
+// dock while they came up threw him out of jail, or the turn went on), and stay while he is in it; the tutorial of
+// another moment is left to its reader.
+TEST_F(Tutorials, JailAndMoneyPagesCloseOnceTheirMomentHasPassed) {
+    NetGame& g = *c->getNetGame();
+    Player& p = player(g.getCurrentPlayerID());
+    ASSERT_TRUE(p.isHuman());
+    struct State {
+        int16_t jailTurns;  // -1: not in jail
+        int32_t money;
+        bool human;
+    };
+    struct Case {
+        const char* name;
+        int32_t tutorial;
+        State before, after;
+        bool closes;
+    } const cases[] = {
+        {"in jail, still in jail", TutJail, {0, 500, true}, {1, 500, true}, false},
+        {"in jail, out of it", TutJail, {0, 500, true}, {-1, 500, true}, true},
+        {"in jail with much unowned, out of it", TutJailManyUnowned, {0, 500, true}, {-1, 500, true}, true},
+        {"in jail, the turn gone to a computer", TutJail, {0, 500, true}, {0, 500, false}, true},
+        {"in debt, still in debt", TutNegativeMoney, {-1, -50, true}, {-1, -20, true}, false},
+        {"in debt, paid off", TutNegativeMoney, {-1, -50, true}, {-1, 0, true}, true},
+        {"short of money, still short", TutLowMoney, {-1, 80, true}, {-1, 20, true}, false},
+        {"short of money, richer", TutLowMoney, {-1, 80, true}, {-1, 150, true}, true},
+        {"short of money, in debt", TutLowMoney, {-1, 80, true}, {-1, -10, true}, true},
+        {"the Go page, out of jail", TutTurnStart, {0, 500, true}, {-1, 500, true}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        g.setGenericTutorialsEnabled(1);  // every tutorial may come again
+        auto put = [&](const State& s) {
+            p.m_jailTurns = s.jailTurns;
+            p.m_money = s.money;
+            p.m_isHuman = s.human ? 1 : 0;
+        };
+        put(k.before);
+        ASSERT_TRUE(c->showTutorial(k.tutorial));
+        ASSERT_NE(shown(), nullptr);
+        c->update(0.02f);
+        ASSERT_NE(shown(), nullptr) << "closed while its moment held";
+        put(k.after);
+        c->update(0.02f);
+        EXPECT_EQ(shown() == nullptr, k.closes);
+        if (shown()) close();
+        put({-1, 500, true});
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/events/EventHandler.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/ScreenQueue.h"
 #include "screens/headless/HeadlessScreenManager.h"
@@ -47,7 +48,7 @@ TEST(EventHandlerTest, ScreenManagerIsTheScreenQueueAndFreesMoneyRecords) {
     ASSERT_EQ(ui, HeadlessScreenManager::getInstance());
     EXPECT_EQ(ScreenQueue::get(), ui);  // what the rules engine posts to
     ui->discardEvents();
-    ui->enqueueEvent(ScreenEvents::kSetPlayerMoney, new EventSetPlayerMoney{2, 100});
+    ScreenEvents::post<ScreenEvents::kSetPlayerMoney>(*ui, new EventSetPlayerMoney{2, 100});
     ui->enqueueEvent(12345, 0);
     ui->processEvents();  // frees the record; leak checkers catch a miss
     EXPECT_EQ(ui->pendingEvents(), 0u);

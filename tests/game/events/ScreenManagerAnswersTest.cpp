@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "game/events/ControllerEvents.h"
+#include "game/events/EventRecords.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/ScreenEvents.h"
 #include "screens/IControllerServices.h"
 #include "screens/headless/HeadlessScreenManager.h"
@@ -155,7 +157,7 @@ TEST_F(ScreenManager, QueuedRequestsKeepCopiesOfTheirTexts) {
 TEST_F(ScreenManager, ScreensAnswerAsIfTheyOpenedAndClosedAtOnce) {
     ui->enqueueEvent(ScreenEvents::kSetDockIcons, 0x1003);
     ui->enqueueEvent(ScreenEvents::kTradeHide, 0);
-    ui->enqueueEvent(ScreenEvents::kShowCard, new CardShowData());
+    ScreenEvents::post<ScreenEvents::kShowCard>(*ui, new CardShowData());
     ui->enqueueEvent(ScreenEvents::kHideCard, 0);
     ui->enqueueEvent(ScreenEvents::kHideCard, 0);  // nothing shown any more: no second answer
     ui->processEvents();
@@ -172,11 +174,52 @@ TEST_F(ScreenManager, ScreensAnswerAsIfTheyOpenedAndClosedAtOnce) {
     EXPECT_EQ(controller.seen[1].first, ControllerEvents::kEventDockManage);
 }
 
+// The double's dock and buy prompt post as the drawn ones do, from the same table: a press for the controller goes
+// to it; one for the screen manager is answered by the double, which hands the prompt's relays on.
+TEST_F(ScreenManager, EveryButtonPressTravelsItsRowOfTheButtonTable) {
+    std::vector<uint32_t> seen;  // what the double handled
+    ui->setEventObserver(
+        [](void* to, uint32_t id, intptr_t) { static_cast<std::vector<uint32_t>*>(to)->push_back(id); }, &seen);
+    for (int button = 0; button < DockButtons::kCount; ++button) {
+        SCOPED_TRACE(button);
+        ui->enqueueEvent(ScreenEvents::kSetDockIcons, 0xFFFFF);
+        ui->processEvents();
+        controller.ids();
+        seen.clear();
+        ASSERT_TRUE(ui->pressDockButton(button));
+        const ButtonPress& row = DockButtons::kPresses[button];
+        controller.processEvents();
+        if (row.queue == ButtonPress::ToController) {
+            ASSERT_EQ(controller.seen.size(), 1u);
+            EXPECT_EQ(controller.seen[0], (std::pair<uint32_t, intptr_t>{row.id, row.param}));
+            EXPECT_TRUE(seen.empty());
+        } else {
+            EXPECT_EQ(seen, std::vector<uint32_t>{row.id});
+        }
+        controller.seen.clear();
+    }
+    for (int button = 0; button < PurchaseButtons::kCount; ++button) {
+        SCOPED_TRACE(button);
+        ScreenEvents::post<ScreenEvents::kPurchaseShow>(*ui, new PurchaseInit());
+        ui->processEvents();
+        controller.ids();
+        seen.clear();
+        ASSERT_TRUE(ui->pressPurchaseButton(static_cast<HeadlessScreenManager::PurchaseButton>(button)));
+        const ButtonPress& row = PurchaseButtons::kPresses[button];
+        EXPECT_EQ(controller.ids(), std::vector<uint32_t>{row.id});  // a relay goes on under its own id
+        const bool relayed = row.queue == ButtonPress::ToScreens;
+        EXPECT_EQ(seen, relayed ? std::vector<uint32_t>{row.id} : std::vector<uint32_t>{});
+        EXPECT_EQ(ui->getShownPurchasePrompt() == nullptr, relayed);  // managing and trading hide the prompt
+        ui->hideAll();
+    }
+    ui->setEventObserver(nullptr, nullptr);
+}
+
 // A trade screen hidden twice in one frame (the second hide while a real one would still scale out) reports back
 // once; a hide in a later frame, with nothing shown, is answered again.
 TEST_F(ScreenManager, ATradeScreenHiddenTwiceInOneFrameReportsBackOnce) {
     const uint32_t closed = ControllerEvents::kEventTradeClosed;
-    ui->enqueueEvent(ScreenEvents::kTradeShow, new TradeData());
+    ScreenEvents::post<ScreenEvents::kTradeShow>(*ui, new TradeData());
     ui->processEvents();
     controller.ids();
     ui->enqueueEvent(ScreenEvents::kTradeHide, 0);
@@ -195,7 +238,7 @@ TEST_F(ScreenManager, ATradeScreenHiddenTwiceInOneFrameReportsBackOnce) {
 class PauseFlag final : public IControllerServices {
 public:
     std::vector<bool> set;
-    void playSFX(int32_t, bool) override {}
+    void playSFX(SFX, bool) override {}
     void setPaused(bool paused) override { set.push_back(paused); }
     const OptionsData* getOptions() override { return nullptr; }
     uint32_t getUIRuleSet() const override { return 0; }
@@ -209,9 +252,9 @@ public:
 TEST_F(ScreenManager, TheTradeScreenPausesTheGameFromItsShowToItsHide) {
     PauseFlag pause;
     ui->setControllerServices(&pause);
-    ui->enqueueEvent(ScreenEvents::kTradeShow, new TradeData());
-    ui->enqueueEvent(ScreenEvents::kTradeRefresh, new TradeData());
-    ui->enqueueEvent(ScreenEvents::kTradeShow, new TradeData());
+    ScreenEvents::post<ScreenEvents::kTradeShow>(*ui, new TradeData());
+    ScreenEvents::post<ScreenEvents::kTradeRefresh>(*ui, new TradeData());
+    ScreenEvents::post<ScreenEvents::kTradeShow>(*ui, new TradeData());
     ui->processEvents();
     EXPECT_EQ(pause.set, std::vector<bool>{true});
     ui->enqueueEvent(ScreenEvents::kTradeHide, 0);
@@ -221,7 +264,7 @@ TEST_F(ScreenManager, TheTradeScreenPausesTheGameFromItsShowToItsHide) {
     ui->enqueueEvent(ScreenEvents::kTradeHide, 0);  // nothing shown
     ui->processEvents();
     EXPECT_EQ(pause.set, (std::vector<bool>{true, false}));
-    ui->enqueueEvent(ScreenEvents::kTradeShow, new TradeData());
+    ScreenEvents::post<ScreenEvents::kTradeShow>(*ui, new TradeData());
     ui->processEvents();
     ui->hideAll();
     ui->hideAll();
@@ -246,7 +289,7 @@ TEST_F(ScreenManager, ATradeOfferChangesControlByControlAsOnTheTradeScreen) {
         offer->m_aProperties[1].m_cOwner = 0;
         offer->m_aProperties[3].m_cOwner = 2;
         offer->m_aProperties[5].m_cOwner = 1;  // a third player's square: no check box
-        ui->enqueueEvent(ScreenEvents::kTradeShow, offer);
+        ScreenEvents::post<ScreenEvents::kTradeShow>(*ui, offer);
         ui->processEvents();
         controller.ids();
     };
@@ -357,7 +400,7 @@ TEST_F(ScreenManager, TheTableTopChooserIsLeftByTheDocksBack) {
         auto* partners = new TradePartnersData();
         partners->m_cCount = 1;
         partners->m_aPartners[0].m_cPlayer = 1;
-        ui->enqueueEvent(ScreenEvents::kTradePartners, partners);
+        ScreenEvents::post<ScreenEvents::kTradePartners>(*ui, partners);
         ui->processEvents();
         controller.ids();
         ASSERT_TRUE(ui->leaveTradePartners());
@@ -372,7 +415,7 @@ TEST_F(ScreenManager, TheTableTopChooserIsLeftByTheDocksBack) {
 TEST_F(ScreenManager, TheBuyPromptShowsUntilTheControllerClosesIt) {
     auto* prompt = new PurchaseInit();
     prompt->m_iPrice = 120;
-    ui->enqueueEvent(ScreenEvents::kPurchaseShow, prompt);
+    ScreenEvents::post<ScreenEvents::kPurchaseShow>(*ui, prompt);
     ui->processEvents();
     ASSERT_NE(ui->getShownPurchasePrompt(), nullptr);
     EXPECT_EQ(ui->getShownPurchasePrompt()->m_iPrice, 120);

@@ -30,6 +30,8 @@
 #include "engine/core/PxUtil.h"
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
+#include "game/events/EventRecords.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/ScreenEvents.h"
 #include "game/net/GamePacket.h"
 #include "game/net/vNetFuns.h"
@@ -233,8 +235,9 @@ std::vector<char> comparableSave(NetGame& g) {
     return out;
 }
 
-constexpr int kDockRoll = 0, kDockEndTurn = 1, kDockJailCard = 2, kDockBail = 3, kDockAutosell = 5,
-              kDockEndTurnQuestion = 10;
+constexpr int kDockRoll = DockButtons::Roll, kDockEndTurn = DockButtons::EndTurn,
+              kDockJailCard = DockButtons::UseJailCard, kDockBail = DockButtons::PayBail,
+              kDockAutosell = DockButtons::Autosell, kDockEndTurnQuestion = DockButtons::EndTurnQuestion;
 
 // Messages beside the packet stream: the host tells the client a game is being hosted ('G') or that the run is
 // over ('Q'); the client reports each turn's saved game ('S'), the end of its game ('D') or a failure ('F').
@@ -407,12 +410,11 @@ private:
         static_cast<Device*>(self)->onScreenEvent(id, param);
     }
 
-    // What the lobby and set-up screens would do. The records of these events are the screens' to free.
+    // What the lobby and set-up screens would do. The availability check is handed on by the screens, which the
+    // answer below stands for (the screen manager frees the lobby's other records itself).
     void onScreenEvent(uint32_t id, intptr_t param) {
         answerScreenEvent(id, param);
-        if (id == 10089) delete reinterpret_cast<GameSetupAvailabilityCheck*>(param);
-        if (id == 10072) delete reinterpret_cast<GameSetupClientJoin*>(param);
-        if (id == 10071) delete reinterpret_cast<GameSetupData*>(param);
+        if (id == 10089) delete ScreenEvents::take<ScreenEvents::kClientAvailability>(param);
     }
     void answerScreenEvent(uint32_t id, intptr_t param) {
         if (m_host && m_continuing) {
@@ -607,18 +609,23 @@ int runClient(Channel channel, int control, int report) {
     }
 }
 
-// A control byte if one has come (non-blocking).
+// A control byte if one has come (non-blocking); a closed pipe (the host's test is over) is the end, 'Q'.
 char pollControl(int control) {
     pollfd pfd{control, POLLIN, 0};
+    if (::poll(&pfd, 1, 0) <= 0) return 0;
     char what = 0;
-    return ::poll(&pfd, 1, 0) > 0 && ::read(control, &what, 1) == 1 ? what : 0;
+    const ssize_t n = ::read(control, &what, 1);
+    return n == 1 ? what : n == 0 ? 'Q' : 0;
 }
 
 // The client of a game that is saved and continued: it joins when told ('G'), plays until told to leave ('L',
-// acknowledged with 'D'), joins again when told, and ends at 'Q'.
+// acknowledged with 'D'), joins again when told, reports the continued game the host sends it once it has it
+// ('S'), and ends at 'Q'.
 int runReturningClient(Channel channel, int control, int report) {
     Device d(false, 99);
     bool inGame = false;
+    int joins = 0;
+    bool reported = false;
     for (;;) {
         const char what = inGame ? pollControl(control) : 0;
         if (!inGame) {
@@ -629,9 +636,14 @@ int runReturningClient(Channel channel, int control, int report) {
             channel.pending.clear();
             d.join(channel);
             inGame = true;
+            ++joins;
             continue;
         }
         if (what == 'Q') return 0;
+        if (joins == 2 && !reported && d.started() && d.game().isGameInProgres()) {
+            sendReport(report, 'S', 0, comparableSave(d.game()));
+            reported = true;
+        }
         if (what == 'L') {
             d.c->exitGameToMainMenu();
             inGame = false;
@@ -742,6 +754,17 @@ TEST_F(NetLoopback, AGameContinuedByItsHostIsTheOneSaved) {
         const std::vector<char> started = rawSave(d.game());
         EXPECT_TRUE(saved == started) << difference(saved, started);
         EXPECT_EQ(d.game().getNumberOfPlayers(), 4);
+        // The host sends the continued game to the device that came back, which goes on with the same game.
+        const std::vector<char> hosted = comparableSave(d.game());
+        Report sent;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        bool arrived = false;
+        while (!arrived && std::chrono::steady_clock::now() < deadline) {
+            d.frame();
+            arrived = pollReport(report[0], sent) && sent.kind == 'S';
+        }
+        ASSERT_TRUE(arrived) << "the client never had the continued game";
+        EXPECT_TRUE(sent.save == hosted) << difference(hosted, sent.save);
     }
     writeAll(control[1], "Q", 1);
     int status = 0;

@@ -110,7 +110,7 @@ TEST_F(PreferencesFileBytes, OneSavedGameInSlotZeroAndTheAutosave) {
     EXPECT_EQ(meta->m_players, 3);
     EXPECT_EQ(meta->m_type, SaveGameMgr::SaveLocal);
     EXPECT_EQ(mgr.getAutosaveSlot(), -2);  // no autosave in that file
-    EXPECT_EQ(mgr.canLoad(7), 0);
+    EXPECT_EQ(mgr.canLoad(7), SaveGameMgr::LoadCheck::Loadable);
     P(1).m_money = 1;
     ASSERT_TRUE(mgr.load(7));
     EXPECT_EQ(P(1).m_money, 777);

@@ -69,9 +69,9 @@ TEST_F(SaveSlots, SaveListLoadAndRestart) {
     SaveGameMgr mgr(&game, nullptr);
     EXPECT_EQ(ids(mgr), (std::vector<long>{0, 1}));
     EXPECT_EQ(mgr.getAutosaveSlot(), 0);
-    EXPECT_EQ(mgr.canLoad(1), 0);
-    EXPECT_EQ(mgr.canLoad(7), 1);
-    EXPECT_EQ(mgr.canResume(), 0);
+    EXPECT_EQ(mgr.canLoad(1), SaveGameMgr::LoadCheck::Loadable);
+    EXPECT_EQ(mgr.canLoad(7), SaveGameMgr::LoadCheck::Unreadable);
+    EXPECT_EQ(mgr.canResume(), SaveGameMgr::LoadCheck::Loadable);
     P(1).m_money = 1;
     ASSERT_TRUE(mgr.load(1));
     EXPECT_EQ(P(1).m_money, 5);
@@ -139,11 +139,11 @@ TEST_F(SaveSlots, DamagedRecordsAndAStaleIndexKeepTheOtherSaves) {
     EXPECT_EQ(qv_test::TakeLogCapture(), "ERROR:  save slots: metadata of slot 1 unreadable, slot skipped\n");
     EXPECT_EQ(ids(mgr), (std::vector<long>{2, 0}));
     qv_test::StartLogCapture();
-    EXPECT_EQ(mgr.canLoad(2), 1);
+    EXPECT_EQ(mgr.canLoad(2), SaveGameMgr::LoadCheck::Unreadable);
     EXPECT_EQ(qv_test::TakeLogCapture(),
               "ERROR:  preferences: record savegame.data2 in " + preferences()->path() + " refused\n");
     EXPECT_FALSE(mgr.load(2));
-    EXPECT_EQ(mgr.canLoad(0), 0);
+    EXPECT_EQ(mgr.canLoad(0), SaveGameMgr::LoadCheck::Loadable);
     EXPECT_TRUE(mgr.load(0));
 }
 
@@ -203,7 +203,7 @@ TEST_F(SaveSlots, ErasingTheAutosavesSlotErasesTheAutosave) {
     EXPECT_EQ(mgr.erase(1), -1);
     EXPECT_EQ(mgr.getAutosaveSlot(), -2);
     EXPECT_FALSE(mgr.isAGameResumable(SaveGameMgr::SaveLocal));
-    EXPECT_EQ(mgr.canResume(), 1);
+    EXPECT_EQ(mgr.canResume(), SaveGameMgr::LoadCheck::Unreadable);
     for (const char* k : {"savegame.autodata", "savegame.autometa", "savegame.autolog", "savegame.index"})
         EXPECT_FALSE(QuorvanePreferences::exists(k)) << k;
 }
@@ -334,7 +334,7 @@ TEST_F(SaveSlots, DamagedPreferenceFilesKeepEveryWholeGameAndFullDisksKeepTheFil
                     for (int slot = 0; slot < 3; ++slot) {
                         const std::string id = std::to_string(slot);
                         if (!whole("savegame.meta" + id) || !whole("savegame.data" + id)) continue;
-                        EXPECT_EQ(mgr.canLoad(slot), 0) << "slot " << slot;
+                        EXPECT_EQ(mgr.canLoad(slot), SaveGameMgr::LoadCheck::Loadable) << "slot " << slot;
                         P(1).m_money = 1;
                         // Its result tells whether the autosave the load writes was stored, which depends on the
                         // damage case; what matters here is that the game came back.

@@ -176,6 +176,47 @@ TEST(FileChangeNotification, ResumedPollsReportNothingForUnchangedFiles) {
     EXPECT_EQ(rec.changes[dir / "d"], FileChangeNotification::kChangeFileName);
 }
 
+// Every block of the tree comes from the watcher's allocator, names longer than their 31 units in place too, and
+// goes back to it.
+class TaggingAllocator : public Qel::Allocator::ICoreAllocator {
+public:
+    std::map<void*, std::string> live;
+    std::map<std::string, int> made;
+    void* Alloc(size_t size, const char* name, unsigned) override {
+        void* p = aligned_alloc(16, (size + 15) & ~size_t(15));
+        live[p] = name ? name : "";
+        ++made[live[p]];
+        return p;
+    }
+    void* Alloc(size_t size, const char* n, unsigned f, unsigned, unsigned) override { return Alloc(size, n, f); }
+    void Free(void* p, size_t) override {
+        EXPECT_EQ(live.erase(p), 1u) << "a block this allocator did not make";
+        free(p);
+    }
+};
+
+TEST(FileChangeNotification, TheTreeTakesAllItsMemoryFromTheWatchersAllocator) {
+    TempDir dir;
+    const std::string longName(40, 'n');
+    qvtest::WriteFile(dir / longName, "x");
+    TaggingAllocator allocator;
+    {
+        Recorder rec;
+        FileChangeNotification watcher(&allocator);
+        watcher.SetWatchedDirectory(dir.path().c_str());
+        watcher.SetOptionFlags(0);
+        watcher.SetNotificationCallback(Recorder::Callback, &rec);
+        ASSERT_TRUE(watcher.Start());
+        EXPECT_EQ(allocator.made["QelIO/QelFileChangeNotification/FSEntry"], 1);
+        EXPECT_GE(allocator.made["QelIO/PathString"], 1);  // the 40-unit name
+        qvtest::WriteFile(dir / (longName + "2"), "y");
+        watcher.Poll(100000);
+        EXPECT_EQ(rec.reports, 1);
+        EXPECT_EQ(rec.changes[dir / (longName + "2")], FileChangeNotification::kChangeFileName);
+    }
+    EXPECT_TRUE(allocator.live.empty());
+}
+
 TEST(FileChangeNotification, ThreadedWatcherStopsPromptly) {
     TempDir dir;
     Recorder rec;

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <map>
 
 #include "io/ini/IniFile.h"
 #include "io/streams/FileStream.h"
@@ -229,6 +231,37 @@ TEST(IniFile, CallerStreams) {
     EXPECT_EQ(memory.GetSize(), le.size());  // a caller's stream is never closed by Close
 }
 
+// The section index takes its memory from the ini file's allocator, and goes with it when it changes.
+TEST(IniFile, TheIndexTakesItsMemoryFromTheGivenAllocator) {
+    struct Counting : Qel::Allocator::ICoreAllocator {
+        std::map<void*, std::string> live;
+        void* Alloc(size_t size, const char* name, unsigned) override {
+            void* p = aligned_alloc(16, (size + 15) & ~size_t(15));
+            live[p] = name ? name : "";
+            return p;
+        }
+        void* Alloc(size_t size, const char* n, unsigned f, unsigned, unsigned) override { return Alloc(size, n, f); }
+        void Free(void* p, size_t) override {
+            EXPECT_EQ(live.erase(p), 1u);
+            free(p);
+        }
+    } first, second;
+    TempDir dir;
+    // A section name longer than a string's own inline room, so that its text is allocated too.
+    qvtest::WriteFile(dir / "a.ini", "[a section with a long name]\nk = v\n[b]\nk = w\n");
+    {
+        IniFile ini(U16(dir / "a.ini").c_str(), 1, &first);
+        EXPECT_TRUE(ini.SectionExists(u"b"));
+        EXPECT_FALSE(first.live.empty());
+        for (auto& [block, tag] : first.live) EXPECT_EQ(tag, "QelIO/QelIniFile");
+        ini.SetAllocator(&second);
+        EXPECT_TRUE(first.live.empty());
+        EXPECT_FALSE(second.live.empty());
+        EXPECT_EQ(Read(ini, "A SECTION WITH A LONG NAME", "k"), "v");  // the index moved whole
+    }
+    EXPECT_TRUE(second.live.empty());
+}
+
 std::string Bytes(const std::string& path) {
     return qvtest::ReadFile(path);
 }
@@ -265,9 +298,18 @@ TEST(IniFileWrite, CreatesAppendsInsertsAndReplaces) {
     const unsigned char blob[2] = {0x01, 0xAB};
     ASSERT_TRUE(ini.WriteBinary(u"F", u"bin", blob, 2));
     EXPECT_EQ(Read(ini, "F", "bin"), "01AB");
+    unsigned char many[200], back[200] = {};
+    for (int i = 0; i < 200; ++i) many[i] = static_cast<unsigned char>(i * 7);
+    ASSERT_TRUE(ini.WriteBinary(u"F", u"many", many, 200));  // 400 digits: more than the 256 units in place
+    EXPECT_EQ(ini.ReadBinary(u"F", u"many", back, 200), 200);
+    EXPECT_EQ(memcmp(many, back, 200), 0);
     ASSERT_TRUE(ini.WriteEntry("F", "caf\xC3\xA9", "cr\xC3\xA8me"));
     EXPECT_EQ(Read(ini, "f", "caf\xC3\xA9"), "cr\xC3\xA8me");
     EXPECT_FALSE(ini.WriteEntry("F", "x", "bad\xC3"));
+    ASSERT_TRUE(ini.WriteEntry(u"F", u"pct", u"100%d %s"));  // text is data, never a format
+    EXPECT_EQ(Read(ini, "F", "pct"), "100%d %s");
+    ASSERT_TRUE(ini.WriteEntry(u"F", u"none", nullptr));  // as the printing engine writes a null string
+    EXPECT_EQ(Read(ini, "F", "none"), "(null)");
 }
 
 // Line ends or a misleading key would let a value start lines of its own (new entries, new sections).

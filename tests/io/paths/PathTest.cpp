@@ -188,6 +188,33 @@ TEST(PathString, InlineAndHeapStorage) {
     EXPECT_EQ(std::u16string(part.c_str()), u"cde");
 }
 
+// Storage beyond the inline units comes from the string's own allocator once one is set; heap text moves there.
+TEST(PathString, OverflowAllocatorTakesTheHeapText) {
+    struct Counting : Qel::Allocator::ICoreAllocator {
+        int live = 0;
+        void* Alloc(size_t size, const char*, unsigned) override {
+            ++live;
+            return malloc(size);
+        }
+        void* Alloc(size_t size, const char* n, unsigned f, unsigned, unsigned) override { return Alloc(size, n, f); }
+        void Free(void* p, size_t) override {
+            --live;
+            free(p);
+        }
+    } mine;
+    {
+        Qel::IO::Path::BasicPathString<char16_t, 8> name(u"a name longer than eight");
+        EXPECT_TRUE(name.set_overflow_allocator(&mine));
+        EXPECT_EQ(mine.live, 1);
+        EXPECT_EQ(name, u"a name longer than eight");
+        name = u"short";
+        name.append(u" and longer again");
+        EXPECT_EQ(name, u"short and longer again");
+        EXPECT_EQ(name.get_overflow_allocator(), &mine);
+    }
+    EXPECT_EQ(mine.live, 0);
+}
+
 TEST(ConvertPath, WidthsAndInvalidInput) {
     PathString8 p8;
     EXPECT_EQ(ConvertPath(p8, u"abc"), 3);

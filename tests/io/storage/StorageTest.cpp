@@ -283,6 +283,10 @@ TEST(NameValidity, Table) {
     for (auto& n : names) EXPECT_EQ(IsFileNameStringValid(U16(n.name).c_str(), n.fs), n.valid) << n.name << " " << n.fs;
     std::u16string long255(255, u'n');
     for (int fs : {0, 1, 2, 4}) EXPECT_FALSE(IsFileNameStringValid(long255.c_str(), fs));
+    // The table of device names, in its order, under both of its names.
+    EXPECT_STREQ(kReservedNamesWin32[0], "con");
+    EXPECT_STREQ(kReservedNamesWin32[22], "lpt9");
+    EXPECT_EQ(&QelFilePathLocal::kReservedNamesWin32, &kReservedNamesWin32);
     struct {
         const char* path;
         FileSystem fs;

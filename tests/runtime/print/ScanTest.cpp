@@ -230,6 +230,37 @@ TEST(Scan, ReaderProtocol) {
     EXPECT_EQ(a, 7);
 }
 
+// The engine's parts on their own: the number readers over a string reader (counts include the white space they
+// skip; the character after the number stays to be read), the format reader and the set's answers for wide codes.
+TEST(Scan, EnginePartsOnTheirOwn) {
+    using namespace Qel::StdC::ScanfLocal;
+    SscanfContext8 text(" -0x1Fz");
+    int32_t count = 0;
+    bool negative = false;
+    EXPECT_EQ(ReadUint64_8(&StringReader8, &text, 0, 100, &count, &negative), 31u);
+    EXPECT_EQ(count, 6);
+    EXPECT_TRUE(negative);
+    EXPECT_EQ(*text.position, 'z');
+    SscanfContext16 wide(u"2.5e3,");
+    EXPECT_EQ(ReadDouble16(&StringReader16, &wide, 100, '.', &count), 2500.0);
+    EXPECT_EQ(count, 5);
+    const unsigned int digits[] = {'1', '2', '3', '4', 0};
+    SscanfContext32 cut(digits);
+    EXPECT_EQ(ReadUint64_32(&StringReader32, &cut, 10, 2, &count, &negative), 12u);  // the width ends it
+
+    FormatData d;
+    const char* format = "%[^a-c]x";
+    EXPECT_EQ(ReadFormat8(format, &d), format + 7);
+    EXPECT_EQ(d.conversion, '[');
+    EXPECT_FALSE(d.charBitmap.Get8('b'));
+    EXPECT_TRUE(d.charBitmap.Get8('d'));
+    EXPECT_TRUE(d.charBitmap.Get16(u'\u20AC'));  // above 255: a member of a negated set
+    FormatData plain;
+    ReadFormat16(u"%[a-c]", &plain);
+    EXPECT_TRUE(plain.charBitmap.Get16(u'a'));
+    EXPECT_FALSE(plain.charBitmap.Get32(0x1F600u));
+}
+
 TEST(Scan, StreamReader) {
     char text[] = "10 abc";
     FILE* f = fmemopen(text, std::strlen(text), "r");

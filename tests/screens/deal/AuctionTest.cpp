@@ -29,7 +29,7 @@ namespace {
 // The rule set the screens ask for: the pack's default one, or an id the catalogue does not hold.
 class RuleSetServices : public IControllerServices {
 public:
-    void playSFX(int32_t, bool) override {}
+    void playSFX(SFX, bool) override {}
     void setPaused(bool) override {}
     const OptionsData* getOptions() override { return nullptr; }
     uint32_t getUIRuleSet() const override { return m_rules; }

@@ -499,10 +499,46 @@ TEST_F(BuildScreen, GroupsFollowTheCameraTheSceneIsDrawnThroughNotThePrimaryOne)
     }
 }
 
+// The group often comes at the start of the camera's way to it: placed then, the buttons and the odds windows stood
+// where the squares were seen from the start (the windows of a group at the board's middle, one over the other).
+// Each frame they move on with the camera the board is drawn through; a window hidden stays hidden.
+TEST_F(BuildScreen, ButtonsAndWindowsMoveWithTheCameraTheBoardIsDrawnThrough) {
+    pellix::PxCamera moving;
+    moving.setLocalPosition(pellix::PxVector3(6, 12, 6));
+    moving.setTarget(pellix::PxVector3(0, 0, 0));
+    moving.update(0, pellix::PxGraphObject::UPDATE_ALL);
+    scene.drawn = &moving;
+    BuildInit init;
+    init.m_pScene = &scene;
+    init.m_iPropertyCount = 2;
+    init.m_iInsightCount = 2;
+    init.m_aMarkerPos[0] = init.m_aInsightPos[0] = pellix::PxVector3(-1, 0, 1);
+    init.m_aMarkerPos[1] = init.m_aInsightPos[1] = pellix::PxVector3(1.5f, 0, 0.5f);
+    Build* build = Screen();
+    build->setVisible(true);
+    build->setInitData(init);
+    // One window hidden meanwhile.
+    build->m_apInsightWindow[1]->hidden = 1;
+    moving.setLocalPosition(pellix::PxVector3(-4, 10, 8));
+    moving.update(0, pellix::PxGraphObject::UPDATE_ALL);
+    build->followCamera();
+    for (int i = 0; i < 2; ++i) {
+        float x = 0, y = 0;
+        moving.getPointOnScreenFromPosition(init.m_aMarkerPos[i], x, y);
+        const CGRect group = build->m_apButtonGroup[i]->frame, window = build->m_apInsightWindow[i]->frame;
+        EXPECT_FLOAT_EQ(group.origin.x, std::trunc(x) - group.size.width / 2) << i;
+        EXPECT_FLOAT_EQ(group.origin.y, std::trunc(y) - group.size.height / 2) << i;
+        EXPECT_FLOAT_EQ(window.origin.x, std::trunc(x) - window.size.width / 2) << i;
+        EXPECT_FLOAT_EQ(window.origin.y, std::trunc(y) - window.size.height) << i;
+        EXPECT_EQ(Shown(build->m_apInsightWindow[i]), i == 0) << i;
+    }
+}
+
 // 1,000 seeded cameras, each with three property markers and four insight markers in front of it, half of them
-// in table-top mode (the camera's post-orientation applied, a quarter turn): the groups' and windows' origins
-// equal the rule applied to glm::project's points (glm::lookAt and glm::frustum from the camera's inputs, y from
-// the top). Points whose truncation a rounding difference could flip are left out.
+// in table-top mode (the camera's post-orientation applied, a quarter turn; a camera that ignores the device's
+// orientation maps over the screen as it stands, the others over the native one turned by the orientation): the
+// groups' and windows' origins equal the rule applied to glm::project's points (glm::lookAt and glm::frustum from
+// the camera's inputs, y from the top). Points whose truncation a rounding difference could flip are left out.
 TEST_F(BuildScreen, PlacementEqualsTheRuleOnGlmsProjectionOfRandomCamerasAndMarkers) {
     std::mt19937 rng(76);
     std::uniform_real_distribution<float> unit(-1, 1), fovs(0.25f, 0.6f), nears(0.5f, 3);
@@ -543,9 +579,11 @@ TEST_F(BuildScreen, PlacementEqualsTheRuleOnGlmsProjectionOfRandomCamerasAndMark
         const double nw = nh * cam->getAspect();
         const glm::dmat4 proj = glm::frustum(-nw, nw, -nh, nh, double(cam->getNearPlaneDist()), 500.0);
         const glm::dmat4 shown = tabletop ? GlmOf(cam->getPostOrientation()) * view : view;
+        const double w = tabletop ? pellix::PxDeviceInfo::getScreenWidth() : sw;
+        const double h = tabletop ? pellix::PxDeviceInfo::getScreenHeight() : sh;
         auto expect = [&](const pellix::PxVector3& p, UIView* v, bool bottom) {
-            const glm::dvec3 win = glm::project(glm::dvec3(p.x, p.y, p.z), shown, proj, glm::dvec4(0, 0, sw, sh));
-            const double x = win.x, y = sh - win.y;
+            const glm::dvec3 win = glm::project(glm::dvec3(p.x, p.y, p.z), shown, proj, glm::dvec4(0, 0, w, h));
+            const double x = win.x, y = h - win.y;
             const double fx = x - std::floor(x), fy = y - std::floor(y);
             if (fx < 1e-3 || fx > 1 - 1e-3 || fy < 1e-3 || fy > 1 - 1e-3) {
                 ++skipped;

@@ -18,7 +18,7 @@ namespace Testing {
 
 class DealServices : public IControllerServices {
 public:
-    void playSFX(int32_t, bool) override {}
+    void playSFX(SFX, bool) override {}
     void setPaused(bool paused) override { m_pauseRequests.push_back(paused); }
     const OptionsData* getOptions() override { return nullptr; }
     uint32_t getUIRuleSet() const override { return m_rules; }

@@ -22,7 +22,7 @@ namespace {
 
 class PartnersServices : public IControllerServices {
 public:
-    void playSFX(int32_t, bool) override {}
+    void playSFX(SFX, bool) override {}
     void setPaused(bool) override {}
     const OptionsData* getOptions() override { return nullptr; }
     uint32_t getUIRuleSet() const override { return ContentManager::kDefaultRulesId; }

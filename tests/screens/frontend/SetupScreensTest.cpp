@@ -793,6 +793,37 @@ TEST_F(HouseRulesScreen, TheTimerRowIsOffWhileHidden) {
     screen->enableControls(false);
     screen->showTimer(true);
     EXPECT_EQ(timer->m_enabled, 0);
+    // The row's two labels follow the flag in their own enabled members.
+    vUILabel* name = screen->m_ruleNameLabels[HouseRules::kTimerRow];
+    vUILabel* value = screen->m_ruleValueLabels[HouseRules::kTimerRow];
+    screen->showTimer(false);
+    EXPECT_EQ(name->m_enabled, 0);
+    EXPECT_EQ(value->m_enabled, 0);
+    EXPECT_TRUE(name->hidden);
+    screen->showTimer(true);
+    EXPECT_EQ(name->m_enabled, 1);
+    EXPECT_EQ(value->m_enabled, 1);
+}
+
+TEST_F(HouseRulesScreen, OnlyARowsOwnListChangesARuleAndTheLabelsWaitForTheRuleSetsTexts) {
+    auto* screen = Make<HouseRules>(UIManager::kSlotHouseRules, "xibHouseRules");
+    screen->enableControls(true);
+    vUILabel* label = screen->m_ruleValueLabels[0];
+    label->_set_text(Kestrin::dString::stringWithUTF8String("before"));
+    // Before the rule set's texts a choice sets the rule but writes no text.
+    screen->m_rulePopups[0]->m_selectedIndex = 3;
+    Press(screen, "popupItemChosen", screen->m_rulePopups[0]);
+    EXPECT_EQ(screen->m_rules.m_sStartingProperties, 256);
+    EXPECT_EQ(Text(label), "before");
+    EXPECT_EQ(Ids(game), std::vector<uint32_t>{10082});
+    // An answer from anything but a row's list is no change of the rules.
+    Press(screen, "popupItemChosen", screen->m_ruleValueButtons[0]);
+    Press(screen, "popupItemChosen", nullptr);
+    EXPECT_TRUE(Ids(game).empty());
+    const uint32_t amounts[7] = {0, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4};
+    screen->setStrings(amounts);
+    screen->setupLabelsFromGameSetupData();
+    EXPECT_EQ(Text(label), BaseViewController::getString(0xEAA0D868)->chars());
 }
 
 TEST_F(HouseRulesScreen, AClientKeepsItsRulesUntilTheHostSendsThem) {
@@ -865,13 +896,42 @@ TEST_F(RollOff, TheOrdinalCountsOnlyActiveSeats) {
     }
 }
 
+TEST_F(RollOff, TheSeatsSidesAreTurnedIntoTheFrameTheGameIsShownIn) {
+    // The set-up placed its seats bottom, left, top and right and gave them the device's orientation and the next
+    // counter-clockwise sides; a display that stands at landscape (1) shows the game in that same frame, whose
+    // bottom edge is side 2.
+    struct Case {
+        int32_t frame;
+        std::vector<int> sides;
+    };
+    for (const Case& c : {Case{1, {2, 1, 8, 4}}, Case{2, {1, 8, 4, 2}}, Case{4, {8, 4, 2, 1}}, Case{8, {4, 2, 1, 8}}}) {
+        SCOPED_TRACE(c.frame);
+        D() = GameSetupData();
+        const int32_t set[4] = {1, 8, 4, 2};
+        for (int s = 0; s < 4; ++s) {
+            Seat(s, 1, kClassic[s]);
+            D().m_aPlayers[s].m_iOrientation = set[s];
+        }
+        m_manager->handleEventSetPermittedOrientations(uint32_t(c.frame), false);
+        auto* screen = MakeRollOff();
+        screen->m_pPlayButton->m_enabled = 1;
+        Press(screen, "action", screen->m_pPlayButton);
+        std::vector<int> sides;
+        for (const PlayerSelectData& p : D().m_aPlayers) sides.push_back(p.m_iOrientation);
+        EXPECT_EQ(sides, c.sides);
+        EXPECT_EQ(Ids(ui), std::vector<uint32_t>{10189});
+    }
+    EXPECT_EQ(DiceRollOff::sideInFrame(0, 1), 0);  // a seat without a side keeps none
+    EXPECT_EQ(DiceRollOff::sideInFrame(2, 0), 2);
+}
+
 TEST_F(RollOff, TwoSeatsShowTheirResultAndButtonAtThreeAndAHalfSeconds) {
     Seat(0, 1, kClassic[0]);
     Seat(1, 0);
     Seat(2, 2, kClassic[2]);
     auto* screen = MakeRollOff();
     CGAffineTransform turn = CGAffineTransformMakeRotation(1.5707964f);
-    screen->setupScreenFromGameSetupData(reinterpret_cast<intptr_t>(&turn));
+    screen->setupScreenFromGameSetupData(&turn);
     EXPECT_NEAR(CGAffineTransform(screen->m_pBoardImage->transform).b, 1.0f, 1e-6);
     EXPECT_FALSE(screen->m_apEmptySeatButton[1]->hidden);
     EXPECT_FLOAT_EQ(screen->m_apEmptySeatButton[1]->alpha, 0.2f);

@@ -27,7 +27,6 @@
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/QuorvaneScrollView.h"
-#include "screens/ScreenRecords.h"
 #include "screens/frontend/BluetoothMenu.h"
 #include "screens/frontend/LanguageSelection.h"
 #include "screens/frontend/LoadGame.h"
@@ -201,7 +200,7 @@ TEST_F(LobbyTest, ALostBluetoothHostClosesUpTheListAndReleasesItsIdentifier) {
     // Choosing the second entry picks the host that moved into it.
     Press(lobby, "action", lobby->m_apHostButtons[1]);
     EXPECT_EQ(ui.ids(), std::vector<uint32_t>{10057});
-    auto* chosen = reinterpret_cast<Kestrin::dString*>(lobby->getSelectedHostInfo());
+    auto* chosen = lobby->getSelectedHost();
     ASSERT_NE(chosen, nullptr);
     EXPECT_STREQ(chosen->chars(), "id3");
 
@@ -249,7 +248,7 @@ TEST_F(LobbyTest, ALocalChoiceKeepsNoHostAndBackPostsItsReturnBeforeTheUnload) {
     // The entry's own button reaches the lobby through the entry.
     lobby->m_apHostButtons[0]->m_button->doPerformControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(ui.ids(), std::vector<uint32_t>{10057});
-    EXPECT_EQ(lobby->getSelectedHostInfo(), 0);
+    EXPECT_EQ(lobby->getSelectedHost(), nullptr);
     ui.posted.clear();
     // Back during the show still counts; the return waits for the scale-out.
     lobby->m_returnButton->doPerformControlEvents(UIControlEventTouchUpInside);
@@ -426,13 +425,13 @@ TEST_F(LoadGameTest, PressesDuringTheShowAreIgnored) {
 // The controller's sounds and options record as the screen manager reaches them.
 class RecordingServices : public IControllerServices {
 public:
-    void playSFX(int32_t sound, bool) override { sounds.push_back(sound); }
+    void playSFX(SFX sound, bool) override { sounds.push_back(sound); }
     void setPaused(bool) override {}
     const OptionsData* getOptions() override { return &options; }
     uint32_t getUIRuleSet() const override { return 0; }
     unsigned long getSelectedRuleSet() const override { return 0; }
     void setStringTable(pellix::PxDictionary*) override {}
-    std::vector<int32_t> sounds;
+    std::vector<SFX> sounds;
     OptionsData options;
 };
 
@@ -552,11 +551,32 @@ TEST_F(OptionsTest, ASliderDraggedPastItsEndFollowsTheFingerAndEachEffectsReport
     screen->touchesMoved(up.set, up.event);
     screen->touchesEnded(up.set, up.event);
     EXPECT_FALSE(effects->m_dragging);
-    EXPECT_EQ(services.sounds, std::vector<int32_t>{Options::kSliderSound});
+    EXPECT_EQ(services.sounds, std::vector<SFX>{Options::kSliderSound});
     EXPECT_FLOAT_EQ(services.options.m_fEffectVolume, effects->value());
     // The unwired report plays it too, once.
     Press(screen, "sliderComplete", effects);
     EXPECT_EQ(services.sounds.size(), 2u);
+}
+
+TEST_F(OptionsTest, AFingerOnTheThumbAtFullVolumeDragsIt) {
+    services.options.m_fVolume = 1.0f;
+    Options* screen = Shown();
+    UISlider* music = screen->m_musicVolumeSlider;
+    const CGRect thumb = music->m_thumbView->m_screenRect, track = music->m_screenRect;
+    // At the top value the thumb's middle lies beyond the track's end.
+    ASSERT_GT(thumb.origin.x + thumb.size.width / 2, track.origin.x + track.size.width);
+    const float x = thumb.origin.x + thumb.size.width / 2, y = thumb.origin.y + thumb.size.height / 2;
+    {
+        Touch down(x, y);
+        screen->touchesBegan(down.set, down.event);
+    }
+    ASSERT_TRUE(music->m_dragging);
+    Touch move(track.origin.x + track.size.width / 2, y);
+    screen->touchesMoved(move.set, move.event);
+    music->touchesMoved(move.set, move.event);  // a move over the track reaches it through the views
+    screen->touchesEnded(move.set, move.event);
+    EXPECT_FALSE(music->m_dragging);
+    EXPECT_NEAR(music->value(), 0.5f, 0.1f);
 }
 
 TEST_F(OptionsTest, DoneAsksToHideAndTheEndOfTheScaleOutSaysTheWindowClosed) {
@@ -586,6 +606,10 @@ TEST_F(OptionsTest, TheDidYouKnowRowGivesTheWindowItsTallerFrameCentred) {
         EXPECT_FLOAT_EQ(window.size.height, holder.size.height);
         EXPECT_FLOAT_EQ(window.origin.y, (768 - holder.size.height) * 0.5f);
         EXPECT_EQ(int(screen->m_dykButton->hidden), show ? 0 : 1);
+        // The row's button and its two labels follow the flag in their enabled members.
+        EXPECT_EQ(screen->m_dykButton->m_enabled, show ? 1 : 0);
+        EXPECT_EQ(screen->m_dykCaption->m_enabled, show ? 1 : 0);
+        EXPECT_EQ(screen->m_dykValueLabel->m_enabled, show ? 1 : 0);
     }
     // The animations switch writes the record and its value text.
     const uint8_t before = services.options.m_bAnimations;

@@ -55,7 +55,7 @@ std::string Text(vUILabel* label) {
 // The controller as the HUD reads it: the rule set in use and the end-turn countdown.
 class HudServices final : public IControllerServices {
 public:
-    void playSFX(int32_t, bool) override {}
+    void playSFX(SFX, bool) override {}
     void setPaused(bool) override {}
     const OptionsData* getOptions() override { return nullptr; }
     uint32_t getUIRuleSet() const override { return ContentManager::kDefaultRulesId; }

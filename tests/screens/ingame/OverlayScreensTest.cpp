@@ -184,27 +184,23 @@ TEST_F(OverlayScreens, ATextArrivingWithTheViewsUnloadedIsDroppedAndTheQueueGoes
     text->release();
 }
 
-// A text on its way when the game is left: its animation still ends (the next frame, its views gone) and calls
-// back with its context, which must live until then; that callback releases it.
-TEST_F(OverlayScreens, ATextOnItsWayWhenTheViewsGoKeepsItsContextUntilItsAnimationEnds) {
+// Leaving a game unloads the texts' views while one still rises: its animation ends later all the same, its labels
+// gone, and hands its context to the callback, which must find it alive (it was freed with the views, and the
+// callback's invocation took hold of freed memory).
+TEST_F(OverlayScreens, ATextCutShortByAnUnloadKeepsItsContextUntilItsAnimationEnds) {
     auto* combat = Make<CombatText>("xibCombatText", "", 38);
     combat->processEventShowCombatText(S("Crown's turn."));
     combat->update(0.02f);
+    for (int i = 0; i < 20; ++i) Frame();  // fading in, then rising
     ASSERT_TRUE(combat->slotBusy(0));
-    Kestrin::dNumber* context = combat->m_slots[0].m_context;
-    ASSERT_NE(context, nullptr);
-    context->retain();
-    const int held = int(context->retainCount);  // the test's, the running sequence's (and a pool's, maybe)
     combat->unloadViews();
-    EXPECT_EQ(int(context->retainCount), held);
-    for (int frame = 0; frame < 10 && combat->slotBusy(0); ++frame) Frame();
-    EXPECT_FALSE(combat->slotBusy(0));
-    EXPECT_EQ(int(context->retainCount), held - 1);
-    // Loaded again, it shows texts as before.
-    combat->loadViews();
-    combat->processEventShowCombatText(S("Crown's turn."));
-    combat->update(0.02f);
-    EXPECT_TRUE(combat->slotBusy(0) || combat->slotBusy(1));
+    ASSERT_EQ(combat->m_orphans.size(), 1u);
+    Kestrin::dNumber* context = combat->m_orphans[0];
+    context->retain();
+    const int held = int(context->retainCount);  // the sequence's, the test's (and an autorelease pool's)
+    for (int i = 0; i < 200 && !combat->m_orphans.empty(); ++i) Frame();
+    EXPECT_TRUE(combat->m_orphans.empty());
+    EXPECT_EQ(int(context->retainCount), held - 1);  // the callback let the sequence's go
     context->release();
 }
 

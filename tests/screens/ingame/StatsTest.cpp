@@ -34,7 +34,7 @@ std::string Text(vUILabel* label) {
 
 class StateServices final : public IControllerServices {
 public:
-    void playSFX(int32_t, bool) override {}
+    void playSFX(SFX, bool) override {}
     void setPaused(bool) override {}
     const OptionsData* getOptions() override { return nullptr; }
     uint32_t getUIRuleSet() const override { return 0; }

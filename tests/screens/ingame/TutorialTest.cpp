@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/PxDeviceInfo.h"
+#include "game/controller/ControllerRecords.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/ImageViewVariants.h"
-#include "screens/ScreenRecords.h"
 #include "screens/ingame/Tutorial.h"
 #include "screens/vUITextView.h"
 #include "tests/screens/testing/ScreensHarness.h"
@@ -105,7 +105,7 @@ protected:
                     m_asked.push_back(*record);
                     record->m_aPoints[0] = m_target;
                     record->m_aPoints[1] = m_second;
-                    record->m_iPointCount = 2;
+                    record->m_iPointCount = m_count;
                     m_tutorial->passPointerData(record);
                 } else if (p.id == 10021 && p.param) {
                     const auto* touch = reinterpret_cast<const TutorialFakeTouch*>(p.param);
@@ -132,6 +132,7 @@ protected:
     Tutorial* m_tutorial = nullptr;
     CGPoint m_target = CGPointMake(500, 400);
     CGPoint m_second = CGPointMake(700, 300);
+    int32_t m_count = 2;  // the points the screen manager finds
     std::vector<TutorialPointerAnimData> m_asked;
     std::vector<Touch> m_touches;
     size_t m_servedUI = 0, m_servedGame = 0;
@@ -299,6 +300,31 @@ TEST_F(TutorialScreen, ATapPathPressesItsControlForOneAndAHalfSecondsOfEveryThre
         EXPECT_NEAR(m_touches[i + 1].at - m_touches[i].at, 1.5, 0.05) << i;
         EXPECT_NEAR(m_touches[i + 2].at - m_touches[i].at, 3.0, 0.09) << i;
     }
+}
+
+// Page 5 speaks of the pass button: when the screen manager finds no point for it (the control is not on the
+// screen), the pointer leaves the buy button of page 4 instead of staying on it, and presses nothing.
+TEST_F(TutorialScreen, APageWhoseControlIsNotThereShowsNoPointerRatherThanThePagesBefore) {
+    Load();
+    Start(2);  // page 4: the buy button
+    Settle();
+    for (int i = 0; i < 200 && m_touches.empty(); ++i) Frames(0.02);
+    ASSERT_FALSE(m_touches.empty());
+    UIImageView* pointer = m_tutorial->m_pPointerLowerLeft;
+    ASSERT_EQ(float(pointer->alpha), 1.0f);
+    m_count = 0;
+    Tap();
+    Settle();
+    Frames(1.0);
+    EXPECT_EQ(m_tutorial->m_page, 5);
+    ASSERT_EQ(m_asked.size(), 2u);
+    EXPECT_EQ(m_asked[1].m_iKind, 5);
+    EXPECT_EQ(float(pointer->alpha), 0.0f);
+    EXPECT_NE(int(pointer->hidden), 0);
+    const size_t touches = m_touches.size();
+    Frames(5.0);
+    EXPECT_EQ(m_touches.size(), touches);
+    EXPECT_FALSE(m_touches.back().pressed);
 }
 
 TEST_F(TutorialScreen, ARotationReleasesAPressedControlAtOnceAndRestartsWithAMove) {

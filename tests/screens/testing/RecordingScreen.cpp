@@ -9,7 +9,6 @@
 #include "game/controller/ControllerRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEvents.h"
-#include "screens/ScreenRecords.h"
 #include "screens/ScreenTrace.h"
 #include "screens/UIManager.h"
 #include "screens/vUILabel.h"
@@ -276,9 +275,9 @@ int32_t RecordingScreen::getConnectionType() {
     record("getConnectionType");
     return m_value;
 }
-intptr_t RecordingScreen::getSelectedHostInfo() {
-    record("getSelectedHostInfo");
-    return 0;
+Kestrin::dString* RecordingScreen::getSelectedHost() {
+    record("getSelectedHost");
+    return nullptr;
 }
 void RecordingScreen::refreshDataFromTCP(const LobbyData_WiFi& hosts) {
     record("refreshDataFromTCP", hosts.m_iCount);
@@ -318,7 +317,7 @@ void RecordingScreen::hide() {
     record("hide");
     BaseViewController::hide();
 }
-void RecordingScreen::setupScreenFromGameSetupData(intptr_t) {
+void RecordingScreen::setupScreenFromGameSetupData(const CGAffineTransform*) {
     record("setupScreenFromGameSetupData");
 }
 void RecordingScreen::show() {
@@ -638,6 +637,7 @@ void RecordingScreen::init(const PassDeviceInit& request, Kestrin::dString* text
 }
 void RecordingScreen::init(const TutorialInit& request, const ScreenRequestTexts&) {
     record("init", request.m_iTutorial);
+    m_tutorial = request.m_iTutorial;
 }
 void RecordingScreen::orientationChange() {
     record("orientationChange");

@@ -81,6 +81,7 @@ public:
     bool m_animatingOverride = false;  // answers isAnimating with true while set
     int32_t m_value = 0;               // getValue, getConnectionType, getSelectedPlayer, getGameID, nextPlayer...
     int32_t m_hudType = 1;
+    int32_t m_tutorial = -1;                           // the tutorial init took last
     bool m_flag = false;                               // isDockVisible, doesRoomExistForClient, isMortgageButtonHidden
     bool m_addHidden[3] = {}, m_removeHidden[3] = {};  // the build screen's house buttons
     CGRect m_rect = CGRectMake(0, 0, 0, 0);            // getPropertyContainerRect, getPlayerBoxPositionForPlayer
@@ -105,7 +106,7 @@ public:
     void setBluetoothMenuData(bool available) override;
     void initLobby(int32_t kind) override;
     int32_t getConnectionType() override;
-    intptr_t getSelectedHostInfo() override;
+    Kestrin::dString* getSelectedHost() override;
     void refreshDataFromTCP(const LobbyData_WiFi& hosts) override;
     void refreshDataFromBluetooth(const LobbyData_Bluetooth& change) override;
     void setupScreenFromGameSetupData(bool fromNetwork) override;
@@ -118,7 +119,7 @@ public:
     void readyAsClient() override;
     void checkSendSyncData() override;
     void hide() override;
-    void setupScreenFromGameSetupData(intptr_t record) override;
+    void setupScreenFromGameSetupData(const CGAffineTransform* boardTransform) override;
     void show() override;
     void setupScreenFromGameSetupData() override;
     void hideOnly() override;
@@ -196,6 +197,7 @@ public:
     void showInsightUI(bool show, bool animate) override;
     void enableImprovementsButtons(bool enable) override;
     void updateButtonPos() override;
+    void followCamera() override {}
     int32_t nextPlayer(int32_t index) override;
     CGPoint getPlayerImagePosition(int32_t player) override;
     CGPoint getPlayerLabelPosition(int32_t player) override;
@@ -216,6 +218,8 @@ public:
     void init(const TutorialInit& request, const ScreenRequestTexts& texts) override;
     void orientationChange() override;
     void passPointerData(TutorialPointerAnimData* data) override;
+    // The tutorial last taken, while the double is visible.
+    int32_t shownTutorial() const override { return isVisible() ? m_tutorial : -1; }
     void setText(Kestrin::dString* text) override;
     void setNegativeText(Kestrin::dString* text) override;
     void setFireText(Kestrin::dString* text) override;

@@ -270,6 +270,31 @@ TEST_F(Load, FilesThroughTheSearchLocations) {
     EXPECT_EQ(cm->getSystemFilePath(path, sizeof path, "ui.bundle", "content/ui"), nullptr);
 }
 
+// Images of the active UI pack come from the maker the screens install, at the path in the pack's folder.
+std::vector<std::string> gImagePaths;
+Kestrin::dObject* recordImagePath(const char* path) {
+    gImagePaths.push_back(path);
+    return reinterpret_cast<Kestrin::dObject*>(&gImagePaths);  // stands for an image; never used as one
+}
+
+TEST_F(Load, ImagesComeFromTheActiveUIPacksFolderThroughTheScreensMaker) {
+    item("ui", 42, Cat::kUI);
+    scan();
+    gImagePaths.clear();
+    CM::setImageMaker(&recordImagePath);
+    EXPECT_EQ(cm->getImage("button.png"), nullptr);  // no active pack yet
+    unsigned short version = 0;
+    unsigned long offset = 0;
+    cm->loadContent(CM::DLC_UI, 42, version, offset);
+    EXPECT_NE(cm->getImage("button.png"), nullptr);
+    EXPECT_NE(cm->allocateImage("icon.png"), nullptr);
+    EXPECT_EQ(gImagePaths, (std::vector<std::string>{root.string() + "/content_full_zerirad/ui/button.png",
+                                                     root.string() + "/content_full_zerirad/ui/icon.png"}));
+    CM::setImageMaker(nullptr);
+    EXPECT_EQ(cm->getImage("button.png"), nullptr);  // nothing to make images with
+    EXPECT_EQ(gImagePaths.size(), 2u);
+}
+
 // The pack the content tool writes into the build.
 TEST(DefaultPack, TheClassicSetIsInstalled) {
     const char* build = std::getenv("QV_BINARY_DIR");

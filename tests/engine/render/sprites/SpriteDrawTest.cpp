@@ -110,6 +110,26 @@ TEST_F(Drawing, LoadsSpritesAndDropsThemWithoutTheirTexture) {
     delete again;
 }
 
+// A cross-fade paints the frame form once for each side whose weight is not 0, and leaves the last side chosen.
+TEST_F(Drawing, CrossfadePaintsEachSideWithWeight) {
+    writePvr("tiles", 32, 32);
+    writeSprite("tiles", S::TileSheet(4, 2, 14, 1));
+    PxSprite* sprite = PxG2DUtil::loadSprite("tiles", 0, *PxG2DUtil::getDefaultTextureState());
+    ASSERT_NE(sprite, nullptr);
+    const struct {
+        float t;
+        size_t draws;
+        int animation;
+    } cases[] = {{0.0f, 1, 2}, {1.0f, 1, 1}, {0.5f, 2, 2}};
+    for (const auto& c : cases) {
+        const size_t before = draws();
+        sprite->paintCrossfade(g, 10, 10, 1, 2, c.t);
+        EXPECT_EQ(draws() - before, c.draws) << c.t;
+        EXPECT_EQ(sprite->getAnimation(), c.animation) << c.t;
+    }
+    delete sprite;
+}
+
 TEST_F(Drawing, BorderOfThreeTilesDrawsEightPiecesAndKeepsTheAlpha) {
     writePvr("border", 64, 32);
     writeSprite("border", S::TileSheet(8, 4, 10, 2));
