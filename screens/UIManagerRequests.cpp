@@ -22,10 +22,10 @@
 #include "uikit/foundation/dString.h"
 #include "uikit/views/UIView.h"
 
-float HudProtocol::s_fDockTouchDelay = 0.0f;
+float HudProtocol::s_HudDockTouchTimer = 0.0f;
 
 void HudProtocol::update(float dt) {
-    s_fDockTouchDelay = s_fDockTouchDelay > dt ? s_fDockTouchDelay - dt : 0.0f;
+    s_HudDockTouchTimer = s_HudDockTouchTimer > dt ? s_HudDockTouchTimer - dt : 0.0f;
 }
 
 // --- the frame ---

@@ -12,7 +12,9 @@ bool GameController::showTutorial(int32_t id, intptr_t data) {
     if (!g.areTutorialsEnabled()) return false;
     if (id < 0 || id >= kNumTutorialIds || g.getTutorialDisplayed(id)) return false;
     IScreenManager* ui = m_screens;
-    if (ui->isTutorialVisible()) return false;
+    // A request still on its way counts as shown: the screen would put this one in its place, and the one asked
+    // first (a trade's run, asked in the frame its first tap came) would be lost, marked shown.
+    if (ui->isTutorialVisible() || ui->isTutorialComing()) return false;
 
     TutorialInit t;
     t.m_iTutorial = id;
@@ -115,7 +117,7 @@ bool GameController::setupAuctionTutorial() {
 
 bool GameController::setupManageTutorial() {
     NetGame& g = m_game;
-    if (!g.areTutorialsEnabled() || m_screens->isTutorialVisible()) return false;
+    if (!g.areTutorialsEnabled() || m_screens->isTutorialVisible() || m_screens->isTutorialComing()) return false;
     TutorialInit run;
     run.m_iChained = -1;
     const bool aside = (m_flags & FlagManageHidden) != 0;

@@ -25,8 +25,9 @@
 
 D_IMPLEMENT_CLASS(Options);
 D_INSTALL_SELECTOR(Options, action);
-D_INSTALL_SELECTOR(Options, popupItemChosen);
 D_INSTALL_SELECTOR(Options, sliderComplete);
+D_INSTALL_SELECTOR(Options, popupItemChosen);
+D_INSTALL_SELECTOR(Options, keyboardActivated);
 
 namespace {
 
@@ -187,6 +188,11 @@ Kestrin::dObject* Options::sliderComplete(Kestrin::dArray* arguments) {
         pellix::PxAudioEffectManager::getInstance().setMasterSfxVolume(m_pOptions->m_fEffectVolume);
     }
     playSound(kSliderSound);
+    return nullptr;
+}
+
+Kestrin::dObject* Options::keyboardActivated(Kestrin::dArray*) {
+    m_bKeyboardActive = true;
     return nullptr;
 }
 

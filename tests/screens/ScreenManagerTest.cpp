@@ -624,13 +624,13 @@ TEST_F(ScreenManager, HudAndChatRowsWithoutTheirScreenAreConsumedWithALogLine) {
 // --- the frame, the HUD and the money effect ---
 
 TEST_F(ScreenManager, UpdateRunsTheScreensInItsOrderAndTheCountdownWithoutAHud) {
-    HudProtocol::s_fDockTouchDelay = 0.25f;
+    HudProtocol::s_HudDockTouchTimer = 0.25f;
     Handle(10003, 0);  // nothing visible yet
     m_trace.clear();
     m_manager->update(0.1f);
     EXPECT_EQ(m_trace,
               "36 Dialog.update 100ms; 38 CombatText.update 100ms; 15 ParticleEffectLayer.updateParticles 100ms");
-    EXPECT_FLOAT_EQ(HudProtocol::s_fDockTouchDelay, 0.15f);
+    EXPECT_FLOAT_EQ(HudProtocol::s_HudDockTouchTimer, 0.15f);
     m_manager->setHudType(IScreenManager::HudNormal);
     for (int slot : {UIManager::kSlotTrade, UIManager::kSlotMainMenu}) m_manager->getScreen(slot)->visible = 1;
     m_trace.clear();
@@ -638,7 +638,7 @@ TEST_F(ScreenManager, UpdateRunsTheScreensInItsOrderAndTheCountdownWithoutAHud) 
     EXPECT_EQ(m_trace,
               "36 Dialog.update 200ms; 38 CombatText.update 200ms; 23 Trade.update 200ms; 13 InGame.update; "
               "3 MainMenu.update 200ms; 15 ParticleEffectLayer.updateParticles 200ms");
-    EXPECT_FLOAT_EQ(HudProtocol::s_fDockTouchDelay, 0.0f);
+    EXPECT_FLOAT_EQ(HudProtocol::s_HudDockTouchTimer, 0.0f);
 }
 
 TEST_F(ScreenManager, MoneyEffectAimsAtThePlayersBoxesOnlyForPlayers) {

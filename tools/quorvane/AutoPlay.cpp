@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "app/CompositionRoot.h"
@@ -364,6 +365,48 @@ void AutoPlay::timeFrame(uint64_t frame) {
     std::fflush(stdout);
 }
 
+void AutoPlay::pace(GameController& c) {
+    if (!m_options.pace) return;
+    const auto now = std::chrono::steady_clock::now();
+    const float game = pellix::PxUtil::getTotalTime();
+    NetGame& g = *c.getNetGame();
+    const auto seconds = [&](const Span& s) { return std::chrono::duration<double>(now - s.wall).count(); };
+    const auto kind = [&](int player) {
+        const Player* p = g.getPlayer(static_cast<int16_t>(player));
+        return !p ? "nobody" : p->isHuman() ? "person" : "computer";
+    };
+    if (m_paceState >= 0) m_stateSeconds[m_paceState] += game - m_paceGame;
+    // A bidder's turn lasts from the moment the auction turns to him to the moment it turns to the next.
+    const int bidder = c.getState() == StateAuction ? c.getActiveAuctionPlayer() : -1;
+    if (bidder != m_bidSpan.key) {
+        if (m_bidSpan.key >= 0)
+            std::printf("pace bid: turn %d, bidder %d (%s), wall %.2f s, game %.2f s, frames %d\n", m_turnSpan.key,
+                        m_bidSpan.key, kind(m_bidSpan.key), seconds(m_bidSpan), double(game - m_bidSpan.game),
+                        m_bidSpan.frames);
+        m_bidSpan = {bidder, bidder, now, game, 0};
+    }
+    const int turn = g.getCurrentTurn();
+    if (turn != m_turnSpan.key) {
+        if (m_turnSpan.key >= 0) {
+            std::string states;
+            for (const auto& [state, s] : m_stateSeconds)
+                if (s >= 0.005f) states += " " + std::to_string(state) + ":" + std::to_string(s).substr(0, 5);
+            std::printf(
+                "pace turn: turn %d, player %d (%s), wall %.2f s, game %.2f s, frames %d; game seconds by "
+                "state%s\n",
+                m_turnSpan.key, m_turnSpan.player, kind(m_turnSpan.player), seconds(m_turnSpan),
+                double(game - m_turnSpan.game), m_turnSpan.frames, states.c_str());
+        }
+        m_turnSpan = {turn, g.getCurrentPlayerID(), now, game, 0};
+        m_stateSeconds.clear();
+    }
+    ++m_turnSpan.frames;
+    ++m_bidSpan.frames;
+    m_paceGame = game;
+    m_paceState = static_cast<int>(c.getState());
+    std::fflush(stdout);
+}
+
 void AutoPlay::printFrameTimes() const {
     if (m_frameMs.empty()) return;
     std::vector<float> sorted = m_frameMs;
@@ -407,6 +450,7 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
             return Status::Running;
         case Phase::Playing:
             timeFrame(frame);
+            pace(*c);
             break;
     }
     NetGame& g = *c->getNetGame();

@@ -10,8 +10,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
+
+class GameController;
 
 namespace Quorvane::Tools {
 
@@ -33,6 +36,7 @@ struct AutoPlayOptions {
     const GameRecord* record = nullptr;  // with --check-rules, its violations end the figures
     bool person = false;                 // the human seat is the scripted person's (--person): a local game
     FrameTimes* frameTimes = nullptr;    // the game's frames and memory by turn go here (--frame-times); not owned
+    bool pace = false;                   // each turn's and each auction bid's seconds on the clock and the game's
     void (*reseed)(uint32_t seed) = nullptr;  // also called where the game's random numbers are seeded
 };
 
@@ -60,6 +64,10 @@ private:
     // The wall time of each frame, for the profile printed at the end of the game.
     void timeFrame(uint64_t frame);
     void printFrameTimes() const;
+    // --pace: at each turn's end, its seconds on the wall clock and on the game's clock (which a slow frame
+    // advances by at most 0.02 s), its frames, and the game's seconds in each state it went through; in an auction
+    // each bidder's turn the same way.
+    void pace(GameController& c);
 
     AutoPlayOptions m_options;
     enum class Phase { WaitMenu, WaitSetup, Playing } m_phase = Phase::WaitMenu;
@@ -74,6 +82,17 @@ private:
     int32_t m_lastParticles = 0;  // live particles a frame ago: an effect is shot as it starts to fade
     std::chrono::steady_clock::time_point m_lastFrameAt{};
     std::vector<float> m_frameMs;  // from the game's start
+    struct Span {
+        int key = -1;  // the turn, or the bidder
+        int player = -1;
+        std::chrono::steady_clock::time_point wall{};
+        float game = 0;
+        int frames = 0;
+    };
+    Span m_turnSpan, m_bidSpan;
+    float m_paceGame = 0;                 // the game's clock a frame ago
+    int m_paceState = -1;                 // the state a frame ago
+    std::map<int, float> m_stateSeconds;  // of the turn, by state
 };
 
 }  // namespace Quorvane::Tools

@@ -139,7 +139,7 @@ public:
     uint32_t dockIcons() const override {
         // A press within the dock's touch delay is not taken: the icons count as not there until it has run out.
         // Nor are they there while the HUD or the dock is not drawn.
-        if (!DockDrawn(m_ui) || HudProtocol::s_fDockTouchDelay > 0) return 0;
+        if (!DockDrawn(m_ui) || HudProtocol::s_HudDockTouchTimer > 0) return 0;
         return m_ui.getDockIcons();
     }
     // The HUD shows its dock with icons in it, drawn (at the table: either of its two docks, which the HUD counts
@@ -251,7 +251,7 @@ public:
     // press yet (its touch delay, its icons being laid out): the double has none of these, so the game is held
     // through them and he looks only once they are over.
     static bool Moving(UIManager& ui) {
-        if (ui.isAnyViewAnimating() || ui.pendingEvents() > 0 || HudProtocol::s_fDockTouchDelay > 0 || FlyingIn())
+        if (ui.isAnyViewAnimating() || ui.pendingEvents() > 0 || HudProtocol::s_HudDockTouchTimer > 0 || FlyingIn())
             return true;
         // A dock lays its icons out when it is next drawn (one that is not drawn may wait for that for ever), and
         // they then slide into place; an icon that pulses for ever does not count, whether by a repeating
@@ -400,7 +400,7 @@ struct Person::Impl {
             if (BaseViewController* s = ui->getScreen(slot); s && s->isVisible() && s->isAnimating())
                 std::fprintf(stderr, " %d", slot);
         std::fprintf(stderr, ", %zu events queued, dock delay %.2f", ui->pendingEvents(),
-                     double(HudProtocol::s_fDockTouchDelay));
+                     double(HudProtocol::s_HudDockTouchTimer));
         if (RealScreens::DockDrawn(*ui)) {
             const UIView* dock = dynamic_cast<HudBase*>(ui->getHud())->m_pDock;
             std::fprintf(stderr, ", dock laid out %d", int(dynamic_cast<const vUIDock*>(dock)->isSafeToAcceptInput()));

@@ -79,6 +79,10 @@ void usage(FILE* to) {
                  "                      frame, \"frame F t CLOCK drawn D cpu MS layers L clear C screens S\"; and in\n"
                  "                      both \"touch F down|up X Y t CLOCK\" per press and release, F the frame that\n"
                  "                      takes it (test hooks)\n"
+                 "  --pace              with --autoplay: \"pace turn: turn T, player P (computer|person), wall W s,\n"
+                 "                      game G s, frames F; game seconds by state S:SECONDS ...\" as each turn\n"
+                 "                      ends (the game's clock gains at most 0.02 s a frame) and \"pace bid: ...\"\n"
+                 "                      as each bidder's turn in an auction ends\n"
                  "  --person [drag|dock] with --human-seat, the simulator's scripted person plays the seat on the\n"
                  "                      screens through the window's input: \"click X Y\" per press and \"drag X1 Y1\n"
                  "                      X2 Y2 N\" per throw (dock: thrown from the dock's roll control, a click),\n"
@@ -319,6 +323,10 @@ int main(int argc, char** argv) {
                 return 2;
             }
             frameTimesPath = argv[++i];
+            continue;
+        }
+        if (std::strcmp(argv[i], "--pace") == 0) {
+            autoplay.pace = true;
             continue;
         }
         if (std::strcmp(argv[i], "--tabletop") == 0) {

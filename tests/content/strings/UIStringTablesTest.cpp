@@ -37,7 +37,8 @@ std::u16string textOf(const pellix::PxDictionary& table, uint32_t id) {
 }  // namespace
 
 TEST(UIStringTables, EveryDialogTextOfTheScreenManagerInEveryLanguage) {
-    // The exit question, the busy notice, the statistics reset, more games, not available, the trade questions.
+    // The exit question, the busy notice, the statistics reset, more games, the dice chart explained, the trade
+    // questions.
     const uint32_t ids[] = {0xdf6d9a07, 0x3fcaf43c, 0xee947261, 0xdd05b656, 0x8fb60e65, 0x610a41d1, 0x240870f6,
                             0x3313982e, 0xde46d7c7, 0x0c6ffcfb, 0xf597a80b, 0xaa64e8b1, 0x4f52c0f7, 0xe0c9b3f9};
     pellix::PxDictionary english;
@@ -417,5 +418,15 @@ TEST(UIStringTables, TheStartingPropertiesTipSaysWhoPaysForThem) {
         const std::string tip = Quorvane::Content::Strings::uiText(0x241b2738, locale);
         const std::string all = Quorvane::Content::Strings::uiText(0xeaa0d868, locale);
         EXPECT_NE(tip.find(all), std::string::npos) << tip;
+    }
+}
+
+// The chart's information button explains the chart: the totals it runs over and the top of its share scale.
+TEST(UIStringTables, TheDiceChartsInformationExplainsTheChart) {
+    for (const char* locale : kLocales) {
+        SCOPED_TRACE(locale);
+        const std::string text = Quorvane::Content::Strings::uiText(0xde46d7c7, locale);
+        for (const char* fact : {"2", "12", "25"})
+            EXPECT_NE(text.find(fact), std::string::npos) << fact << ": " << text;
     }
 }

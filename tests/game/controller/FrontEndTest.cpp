@@ -674,12 +674,16 @@ TEST_F(Saves, SaveAndQuitFromThePauseMenuThenLoadFromTheLoadScreen) {
     EXPECT_EQ(c->getState(), StateMainMenu);
     EXPECT_FALSE(c->getNetGame()->isGameInProgres());
 
+    // A log stored with the save (this program writes none) is handed to the event log as the game loads.
+    const std::string log("\x01\0\0\0\x04\0\0\0rent", 12);
+    ASSERT_TRUE(QuorvanePreferences::save("savegame.log0", log.data(), long(log.size())));
     c->handleEvent(kEventLoadSaveType, SaveGameMgr::SaveLocal);
     c->handleEvent(kEventShowLoadGame, 0);
     ui->processEvents();
     ASSERT_TRUE(ui->pressLoadSlot(0));
     settle();
     EXPECT_EQ(c->getNextState(), StateResumeGame);
+    EXPECT_EQ(ui->loadedEventLog(), log);
     std::vector<char> after(4000);
     after.resize(c->getNetGame()->saveGame(after.data(), after.size(), 5, 0));
     EXPECT_EQ(after, before);

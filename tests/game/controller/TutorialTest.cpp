@@ -213,6 +213,8 @@ TEST_F(Tutorials, ColourGroupTutorialsAfterAMove) {
     EXPECT_EQ(c->getState(), StateTutorialWait);
     close();
     EXPECT_NE(c->getState(), StateTutorialWait);
+    // Back after the move, a square for sale asks for the buy offer's tutorial: it is read first.
+    if (shown()) close();
     // Group 4 shows 23.
     c->setState(StateAwaitAction);
     place(0, squaresOf(4)[0]);
@@ -307,4 +309,21 @@ TEST_F(Tutorials, JailAndMoneyPagesCloseOnceTheirMomentHasPassed) {
         if (shown()) close();
         put({-1, 500, true});
     }
+}
+
+// A tutorial asked for while another's request is still on its way to the screens is refused and left unmarked,
+// as while one shows: the screens would put it in the place of the first (the trade's run, asked in the frame of
+// the trade's first tap on a side, was replaced by that side's page and never shown, though marked).
+TEST_F(Tutorials, OneAskedForWhileAnotherIsOnItsWayWaits) {
+    NetGame& g = *c->getNetGame();
+    g.initTrade(g.getCurrentPlayerID(), static_cast<int16_t>((g.getCurrentPlayerID() + 1) % 3));
+    ASSERT_TRUE(c->setupTradeTutorial());
+    EXPECT_FALSE(c->showTutorial(TutTradeSideHuman));
+    EXPECT_FALSE(g.getTutorialDisplayed(TutTradeSideHuman));
+    EXPECT_FALSE(c->setupManageTutorial());
+    const TutorialInit* t = shown();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->m_iTutorial, TutTradeByHuman);
+    close();
+    EXPECT_TRUE(c->showTutorial(TutTradeSideHuman));
 }

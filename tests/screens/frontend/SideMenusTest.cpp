@@ -200,7 +200,7 @@ TEST_F(LobbyTest, ALostBluetoothHostClosesUpTheListAndReleasesItsIdentifier) {
     // Choosing the second entry picks the host that moved into it.
     Press(lobby, "action", lobby->m_apHostButtons[1]);
     EXPECT_EQ(ui.ids(), std::vector<uint32_t>{10057});
-    auto* chosen = lobby->getSelectedHost();
+    auto* chosen = lobby->getSelectedHostInfo();
     ASSERT_NE(chosen, nullptr);
     EXPECT_STREQ(chosen->chars(), "id3");
 
@@ -248,7 +248,7 @@ TEST_F(LobbyTest, ALocalChoiceKeepsNoHostAndBackPostsItsReturnBeforeTheUnload) {
     // The entry's own button reaches the lobby through the entry.
     lobby->m_apHostButtons[0]->m_button->doPerformControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(ui.ids(), std::vector<uint32_t>{10057});
-    EXPECT_EQ(lobby->getSelectedHost(), nullptr);
+    EXPECT_EQ(lobby->getSelectedHostInfo(), nullptr);
     ui.posted.clear();
     // Back during the show still counts; the return waits for the scale-out.
     lobby->m_returnButton->doPerformControlEvents(UIControlEventTouchUpInside);
