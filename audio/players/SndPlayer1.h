@@ -158,7 +158,8 @@ private:
     const unsigned char* SubmitChunk(const unsigned char* block, unsigned request, uint32_t* budget, bool newFeed,
                                      bool withSkips);
     const unsigned char* GetNextChunk(unsigned request);
-    bool SubmitNext(unsigned request, uint32_t* budget, bool newFeed);
+    // The next block of the sound into a feed slot: memory sounds only, so the chunk is the one at the cursor.
+    bool StreamNextChunk(unsigned request, uint32_t* budget, bool newFeed);
     bool HandleLoopStart(unsigned request, uint32_t* budget);
     bool HandleSampleEnd(unsigned request, uint32_t* budget, bool* ended);
     void Feed();
