@@ -704,6 +704,7 @@ void GameController::startGame() {
         now.m_bTeacher = remembered->m_bTeacher;
         *remembered = now;
     }
+    m_resignedPlayer = -1;
     m_game.continueGame();
     enableDockIconsFromGameState();
     updateAllPlayersHUDJailStatus();
@@ -721,6 +722,7 @@ void GameController::exitGameToMainMenu() {
     postToScreens(ScreenEvents::kExitToMainMenu, m_game.getTabletopMode() ? 1 : 0);
     postToScreens(ScreenEvents::kLeaveGame);
     m_activeAuctionPlayer = -1;
+    m_resignedPlayer = -1;
     m_game.cancelBuild();
     m_gameTime = 0;
     m_flags &= ~FlagPaused;

@@ -606,6 +606,7 @@ private:
     uint8_t m_manageFromPurchase = 0;
     uint8_t m_explainNothingToBuild = 0;  // the dock's manage button asked for the build screen
     int16_t m_activeAuctionPlayer = -1;
+    int16_t m_resignedPlayer = -1;  // his leaving, announced by the bankrupt state, was a resignation
     uint8_t m_auctionPassFlag = 0;
     int16_t m_auctionState = 0;
     uint8_t m_auctionResumed = 0;

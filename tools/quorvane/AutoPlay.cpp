@@ -26,6 +26,7 @@
 #include "engine/world/PxCameraController.h"
 #include "engine/world/PxGraphObject.h"
 #include "engine/world/PxParticleSystem.h"
+#include "game/controller/ControllerRecords.h"
 #include "game/controller/GameController.h"
 #include "game/controller/IScreenManager.h"
 #include "game/events/ControllerEvents.h"
@@ -125,7 +126,7 @@ bool AutoPlay::startGame() {
         s = PlayerSelectData();
         s.m_iToken = s.m_iTokenActual = token;
         s.m_bActive = seat < m_options.players ? 1 : 0;
-        s.m_bHuman = seat == m_options.humanSeat ? 1 : 0;
+        s.m_bHuman = (m_options.humanSeats >> seat) & 1u;
         // Table sides: bottom, left, top, right.
         static constexpr int32_t kSides[4] = {pellix::OrientationPortrait, pellix::OrientationLandscape,
                                               pellix::OrientationPortraitUpsideDown,
@@ -475,7 +476,12 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
     if (m_overPrinted) {
         if (c->getState() != StateMainMenu) return Status::Running;
         const BaseViewController* menu = r->getUIManager()->getScreen(UIManager::kSlotMainMenu);
-        return menu && menu->isVisible() && !menu->isAnimating() ? Status::Done : Status::Running;
+        if (!menu || !menu->isVisible() || menu->isAnimating()) return Status::Running;
+        // The ended game's save is gone: what the load screen would list.
+        SaveGameSlotData saves;
+        std::printf("main menu: saved games %d\n", c->generateSaveGameSlotData(saves));
+        std::fflush(stdout);
+        return Status::Done;
     }
     if (c->getState() == StateGameOver) {
         figures("game over");
@@ -500,11 +506,11 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
     // first: where the dice rest on the screen, for a driver of the window's input. Told again each time the dice
     // are offered anew (a throw called off, a screen closed).
     const IScreenManager* ui = c->getScreens();
-    const bool offered = m_options.humanSeat >= 0 && board && layer && ui &&
-                         g.getCurrentPlayerID() == m_options.humanSeat && board->canDiceRoll(1) &&
-                         !board->isAnimating() && overview && !ui->isTutorialVisible() &&
-                         !ui->isWindowScreenVisible() && !ui->isDialogVisible(1) && ui->isInteractableUIVisible() &&
-                         !ui->isAnyViewAnimating();
+    const int16_t current = g.getCurrentPlayerID();
+    const bool offered = m_options.humanSeat >= 0 && board && layer && ui && current >= 0 && current < 4 &&
+                         ((m_options.humanSeats >> current) & 1u) && board->canDiceRoll(1) && !board->isAnimating() &&
+                         overview && !ui->isTutorialVisible() && !ui->isWindowScreenVisible() &&
+                         !ui->isDialogVisible(1) && ui->isInteractableUIVisible() && !ui->isAnyViewAnimating();
     if (!offered) {
         m_humanDiceOffered = false;
     } else if (!m_humanDiceOffered) {
@@ -512,7 +518,7 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
             float x = 0, y = 0;
             view->getPointOnScreenFromPosition(board->getDice().getDiceRestingPosition(), x, y);
             m_humanDiceOffered = true;
-            std::printf("human seat %d: turn %d, the dice rest at %ld %ld\n", m_options.humanSeat, turn, std::lround(x),
+            std::printf("human seat %d: turn %d, the dice rest at %ld %ld\n", int(current), turn, std::lround(x),
                         std::lround(y));
             std::fflush(stdout);
         }

@@ -28,6 +28,7 @@ struct AutoPlayOptions {
     std::string shots;                   // the folder of the turn shots; empty: none
     uint64_t maxFrames = 0;              // the frame budget; the run fails when it is spent first
     int humanSeat = -1;                  // a seat a person plays through the window's input; -1: none
+    unsigned humanSeats = 0;             // every seat a person plays (bit n: seat n), humanSeat the first of them
     int music = -1;                      // the options' music choice 0 to 4 set at the main menu; -1: the stored one
     int language = -1;                   // the language 0 to 5 the first start's window is answered with; -1: its own
     int startingProperties = -1;         // the house rule's properties dealt at the start; -1: the default rules'
