@@ -10,6 +10,7 @@
 #include "engine/core/PxUtil.h"
 #include "game/controller/GameController.h"
 #include "uikit/foundation/dAutoPool.h"
+#include "uikit/views/UIApplication.h"
 
 namespace Qel {
 namespace QuorvaneZerirad {
@@ -26,6 +27,7 @@ void QuorvaneAppDelegate::setClock(Clock clock, void* context) {
 }
 
 void QuorvaneAppDelegate::performInitialization() {
+    UIApplication::sharedApplication()->m_activityFlag = 1;
     // The screens the program asked for: the manager that draws, or the one that draws nothing.
     m_root.setScreenKind(m_root.shell().screensDrawn ? CompositionRoot::ScreenKind::Drawing
                                                      : CompositionRoot::ScreenKind::Headless);

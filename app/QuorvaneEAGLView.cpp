@@ -42,6 +42,7 @@
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dRunLoop.h"
 #include "uikit/foundation/dThread.h"
+#include "uikit/views/UIApplication.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
 #include "uikit/views/UITouch.h"
@@ -129,6 +130,8 @@ ShellRecord& QuorvaneEAGLView::shell() const {
 
 void QuorvaneEAGLView::update(float seconds) {
     ticks += 0.02f;
+    m_fSecondsSinceTouch += seconds;
+    if (m_fSecondsSinceTouch >= kIdleSeconds) UIApplication::sharedApplication()->m_activityFlag = 0;
     ShellRecord& record = shell();
     ShellRecord::Counts& counts = record.counts;
     counts.skippedLastDraw = false;
@@ -276,6 +279,8 @@ void QuorvaneEAGLView::processTouches() {
 }
 
 bool QuorvaneEAGLView::touchesBegan(NSSet* touches, UIEvent* event) {
+    UIApplication::sharedApplication()->m_activityFlag = 1;
+    m_fSecondsSinceTouch = 0;
     if (!hasCompletedInitialLoading()) return false;
     m_bSceneTouch = false;
     if (m_pMainViewController && m_pMainViewController->touchesBegan(touches, event)) return true;

@@ -44,6 +44,8 @@ public:
     static constexpr int kLoadStageCount = 52;
     static constexpr int kSplashTag = 20;
     static constexpr int kSlotTrade = 23;
+    // Seconds without a touch after which the application's activity flag is 0 (nothing reads it).
+    static constexpr float kIdleSeconds = 180.0f;
 
     QuorvaneEAGLView() = default;
 
@@ -149,6 +151,8 @@ private:
     bool m_bSceneTouch = false;
     // The last frame left the game where it was (the game hold): its touches wait for a frame that steps it.
     bool m_bGameHeld = false;
+    // Seconds of frames since the last touch began: the application's activity flag drops after 180 of them.
+    float m_fSecondsSinceTouch = 0;
 };
 
 }  // namespace QuorvaneZerirad

@@ -79,16 +79,29 @@ const FrameMove kMoves[] = {
     {"xibTrade", "#70", R(133, 99, 536, 178), R(133, 106, 536, 178),
      "side 0's money in its player box: the title bar, drawn over the panel, cut its top"},
     {"xibTrade", "#25", R(490, 245, 30, 30), R(490, 252, 30, 30), "on side 0's red bar, which moved with its panel"},
-    {"xibTradeL", "#70", R(820, 125, 198, 479), R(820, 132, 198, 461),
-     "side 0's money in its player box: the title bar, drawn over the column, cut its top; the column ends "
-     "above the dock's buttons as side 1's does"},
-    {"xibTradeL", "#50", R(612, 125, 198, 479), R(612, 132, 198, 461),
-     "side 1's money in its player box: the title bar, drawn over the column, cut its top; 7 lower and as long "
-     "as the design's, the column lay over the top 18 of \"Accept\" (raised for its caption)"},
-    {"xibTradeL", "#78", R(2, 232, 194, 245), R(2, 232, 194, 227), "side 0's offer list, within its shorter column"},
-    {"xibTradeL", "#61", R(2, 232, 194, 245), R(2, 232, 194, 227), "side 1's offer list, within its shorter column"},
+    {"xibTradeL", "#70", R(820, 125, 198, 479), R(820, 132, 198, 479),
+     "side 0's money in its player box: the title bar, drawn over the column, cut its top"},
+    {"xibTradeL", "#50", R(612, 125, 198, 479), R(612, 132, 198, 479),
+     "side 1's money in its player box: the title bar, drawn over the column, cut its top"},
     {"xibTradeL", "#25", R(805, 327, 30, 30), R(805, 334, 30, 30), "on side 0's red bar, which moved with its column"},
     {"xibTradeL", "#26", R(795, 301, 30, 30), R(795, 308, 30, 30), "on side 1's red bar, which moved with its column"},
+    // The dock's buttons stand 20 higher for their captions; in landscape the dock stands 20 lower, and the window
+    // with it, so that the buttons stand where the design has them, below the columns (7 lower) and the board's
+    // check boxes, both drawn after the dock: raised in place, Cancel lay 23 under the check boxes of squares 1
+    // and 3 and Accept 18 under side 1's column, and a tap there reached those instead.
+    {"xibTradeL", "#34", R(280, 563, 502, 127), R(280, 583, 502, 127),
+     "\"Cancel\", \"Revert\", \"Accept\" raised for their captions: the dock 20 lower keeps them clear of the board "
+     "and the columns above it"},
+    {"xibTradeL", "#2", R(32, 100, 1001, 518), R(32, 100, 1001, 538), "the window's fill down to the lower dock"},
+    {"xibTradeL", "#15", R(20, 124, 12, 474), R(20, 124, 12, 494), "the window's left edge, with the fill"},
+    {"xibTradeL", "#16", R(1032, 124, 12, 474), R(1032, 124, 12, 494), "the window's right edge, with the fill"},
+    {"xibTradeL", "#14", R(20, 598, 32, 32), R(20, 618, 32, 32), "the window's bottom-left corner, with the fill"},
+    {"xibTradeL", "#17", R(1012, 598, 32, 32), R(1012, 618, 32, 32), "the window's bottom-right corner, with the fill"},
+    {"xibTradeL", "#18", R(52, 617.7f, 961, 12), R(52, 637.7f, 961, 12), "the window's bottom edge, with the fill"},
+    {"xibTradeL", "#22", R(1034, 120, 30, 510), R(1034, 120, 30, 530), "the window's right shadow, with the window"},
+    {"xibTradeL", "#20", R(1034, 630, 30, 30), R(1034, 650, 30, 30), "a shadow corner, with the window"},
+    {"xibTradeL", "#21", R(60, 630, 30, 30), R(60, 650, 30, 30), "a shadow corner, with the window"},
+    {"xibTradeL", "#23", R(90, 630, 944, 30), R(90, 650, 944, 30), "the window's bottom shadow, with the window"},
     // The token names the screen places on the sides' red bars when it turns; side 1's portrait bar stays put.
     {"xibTrade", "#82", R(335, 235, 180, 52), R(335, 242, 180, 52), "side 0's token name, on its red bar", nullptr,
      true},
@@ -141,6 +154,19 @@ const FrameMove kMoves[] = {
     {"xibHeatMap", "#1/21", R(403, 529, 100, 22), R(387, 505, 200, 22), "the odds key's caption"},
     {"xibHeatMap", "#1/13", R(48, 237, 541, 292), R(48, 213, 541, 292),
      "the chart picture ends where the raised key starts"},
+    {"xibHeatMap", "#1/22", R(97, 238, 19, 254), R(97, 214, 19, 254),
+     "the bars stand on the raised chart picture's axis (24 higher with it), which leaves room under them for the "
+     "totals above the key"},
+    {"xibHeatMap", "#1/23", R(141, 238, 19, 254), R(141, 214, 19, 254), "a bar, as the first"},
+    {"xibHeatMap", "#1/24", R(185, 238, 19, 254), R(185, 214, 19, 254), "a bar, as the first"},
+    {"xibHeatMap", "#1/25", R(229, 238, 19, 254), R(229, 214, 19, 254), "a bar, as the first"},
+    {"xibHeatMap", "#1/26", R(273, 238, 19, 254), R(273, 214, 19, 254), "a bar, as the first"},
+    {"xibHeatMap", "#1/27", R(318, 238, 19, 254), R(318, 214, 19, 254), "a bar, as the first"},
+    {"xibHeatMap", "#1/28", R(362, 238, 19, 254), R(362, 214, 19, 254), "a bar, as the first"},
+    {"xibHeatMap", "#1/29", R(407, 238, 19, 254), R(407, 214, 19, 254), "a bar, as the first"},
+    {"xibHeatMap", "#1/30", R(451, 238, 19, 254), R(451, 214, 19, 254), "a bar, as the first"},
+    {"xibHeatMap", "#1/31", R(495, 238, 19, 254), R(495, 214, 19, 254), "a bar, as the first"},
+    {"xibHeatMap", "#1/32", R(538, 238, 19, 254), R(538, 214, 19, 254), "a bar, as the first"},
 
     // --- the front-end menus and the set-up screens ---
     {"xibEnvironment", "#221", R(0, 90, 127, 21), R(0, 100, 127, 21),

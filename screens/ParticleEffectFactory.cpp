@@ -244,12 +244,7 @@ bool ParticleEffectFactory::loadEffectListing(const unsigned char* data, size_t 
                             unsigned(id));
             continue;
         }
-        // The name, a point and "bin", within 511 bytes with the terminator.
-        const std::string file = std::string(name) + ".bin";
-        const size_t keep = file.size() < kNameSize - 2 ? file.size() : kNameSize - 2;
-        file.copy(m_effectFileNames[id], keep);
-        m_effectFileNames[id][keep] = 0;
-        m_refused[id] = false;
+        loadEffectFilename(id, name);
     }
     if (!reader.ok()) {
         if (reason.empty()) reason = "file ends early";
@@ -257,6 +252,15 @@ bool ParticleEffectFactory::loadEffectListing(const unsigned char* data, size_t 
         return false;
     }
     return true;
+}
+
+void ParticleEffectFactory::loadEffectFilename(uint32_t id, const char* name) {
+    // The name, a point and "bin", within 511 bytes with the terminator.
+    const std::string file = std::string(name) + ".bin";
+    const size_t keep = file.size() < kNameSize - 2 ? file.size() : kNameSize - 2;
+    file.copy(m_effectFileNames[id], keep);
+    m_effectFileNames[id][keep] = 0;
+    m_refused[id] = false;
 }
 
 ParticleEffect2d* ParticleEffectFactory::getEffectById(uint32_t id, UIView* renderTarget) {

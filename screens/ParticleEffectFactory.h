@@ -64,6 +64,9 @@ public:
     static CGPoint readPoint2d(Qel::IO::ByteReader& reader);
 
 private:
+    // One listing entry into its id's name slot (the id is below kEffectCount).
+    void loadEffectFilename(uint32_t id, const char* name);
+
     ParticleEffect2d* m_effects[kEffectCount] = {};
     char m_effectFileNames[kEffectCount][kNameSize] = {};
     bool m_refused[kEffectCount] = {};

@@ -8,6 +8,7 @@
 // Records handed to an operation stay the caller's unless the operation says it keeps them. Positions are in
 // screen points. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "uikit/foundation/CGGeometry.h"
@@ -111,7 +112,7 @@ class LobbyProtocol {
     virtual void initLobby(int32_t connectionKind) = 0;
     virtual int32_t getConnectionType() = 0;
     // The chosen Bluetooth host's id, the lobby's own (the controller reads it); null on the local network.
-    virtual Kestrin::dString* getSelectedHost() = 0;
+    virtual Kestrin::dString* getSelectedHostInfo() = 0;
     virtual void refreshDataFromTCP(const LobbyData_WiFi& hosts) = 0;
     virtual void refreshDataFromBluetooth(const LobbyData_Bluetooth& change) = 0;
 };
@@ -202,7 +203,7 @@ class StatsProtocol {
 class HudProtocol {
     QV_SCREEN_PROTOCOL(HudProtocol)
     // The dock's touch delay, counted down to 0 once a frame by the screen manager, whichever HUD shows.
-    static float s_fDockTouchDelay;
+    static float s_HudDockTouchTimer;
     static void update(float dt);
 
     // Per frame: the HUD screen's own work (the end-turn text).
@@ -263,6 +264,7 @@ class EventLogProtocol {
     QV_SCREEN_PROTOCOL(EventLogProtocol)
     virtual void addEvent(Kestrin::dString* text, int32_t cardId) = 0;
     virtual void clearEvents() = 0;
+    virtual int32_t loadFromBuffer(const uint8_t* block, size_t length) = 0;
 };
 
 class HeatMapProtocol {

@@ -188,6 +188,7 @@ public:
     // The set-up screen in use (slot 7 or 8), or null.
     BaseViewController* getGameSetupController() const { return getScreen(m_iGameSetupSlot); }
     IViewController* getViewController(int slot) override;
+    int32_t loadEventLog(const char* block, size_t length) override;
     Kestrin::dBundle* getUIBundle() const { return m_pUIBundle; }
     bool isTabletopMode() const { return (m_uFlags & FlagTabletop) != 0; }
     uint32_t getFlags() const { return m_uFlags; }
@@ -251,9 +252,11 @@ public:
     void queueDialog(DialogInit& init, unsigned char force) override;
     void queuePassDevice(PassDeviceInit& init) override;
     void queueTutorial(TutorialInit& init) override;
+    void closeTutorial(int32_t tutorial) override;
     bool isDialogVisible(uint8_t includePurchase) const override;
     bool isWindowScreenVisible() const override;
     bool isTutorialVisible() const override;
+    bool isTutorialComing() const override { return hasPendingEvent(ScreenEvents::kShowTutorial); }
     bool isInteractableUIVisible() const override;
     bool isAnyViewAnimating() const override;
     // The dialog screen takes the request, or not while it animates (unless forced). With ownsTexts the request's

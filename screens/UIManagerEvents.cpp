@@ -17,6 +17,7 @@
 #include "game/controller/ControllerRecords.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventRecords.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEvents.h"
 #include "game/net/vNetFuns.h"
@@ -619,7 +620,7 @@ int UIManager::handleEventNewGame(uint32_t id, intptr_t data, bool& handled) {
             if (auto* s = screenAs<LobbyProtocol>(kSlotLobby)) {
                 const int32_t kind = s->getConnectionType();
                 if (kind == 0) post(ControllerEvents::kEventPrepareJoin);
-                if (kind == 1) post<ControllerEvents::kEventConnectToHost>(s->getSelectedHost());
+                if (kind == 1) post<ControllerEvents::kEventConnectToHost>(s->getSelectedHostInfo());
             }
             break;
         default:
@@ -754,15 +755,15 @@ int UIManager::handleEventLobby(uint32_t id, intptr_t data, bool& handled) {
 int UIManager::handleEventSetupFlow(uint32_t id, intptr_t data, bool& handled) {
     switch (id) {
         case ScreenEvents::kHouseRulesOpen: {
-            const auto* bytes = take<ScreenEvents::kHouseRulesOpen>(data);
+            const auto* request = take<ScreenEvents::kHouseRulesOpen>(data);
             auto* rules = screenAs<HouseRulesProtocol>(kSlotHouseRules);
             if (rules) rules->setInitialRules(nullptr);
             reload(kSlotHouseRules);
-            if (rules && bytes) {
-                rules->enableControls(bytes[0] != 0);
-                rules->showTimer(bytes[1] != 0);
+            if (rules && request) {
+                rules->enableControls(request->m_bEditable != 0);
+                rules->showTimer(request->m_bShowTimer != 0);
             }
-            delete[] bytes;
+            delete request;
             if (m_uFlags & FlagPausedInGame) {
                 if (auto* s = screenAs<PauseProtocol>(kSlotPause)) s->hide();
             } else if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) {
@@ -1068,7 +1069,7 @@ int UIManager::handleEventStats(uint32_t id, intptr_t data, bool& handled) {
             m_pClosedHeatMap = record;
             break;
         }
-        case ScreenEvents::kHeatMapEmpty: {
+        case ScreenEvents::kHeatMapExplain: {
             DialogInit d;
             d.m_iKind = DialogInit::KindMessage;
             d.m_pTitle = tableString(0x3313982e);
@@ -1329,6 +1330,12 @@ int UIManager::handleEventHud(uint32_t id, intptr_t data, bool& handled) {
     return 1;
 }
 
+// A saved game's log, handed on by the controller as it loads the game; the ring outlives the log's views.
+int32_t UIManager::loadEventLog(const char* block, size_t length) {
+    auto* log = screenAs<EventLogProtocol>(kSlotEventLog);
+    return log && block ? log->loadFromBuffer(reinterpret_cast<const uint8_t*>(block), length) : 0;
+}
+
 // The event log, the cards, floating texts, orientation and modal screens.
 int UIManager::handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled) {
     switch (id) {
@@ -1453,7 +1460,7 @@ int UIManager::handleEventChatAndEffects(uint32_t id, intptr_t data, bool& handl
                     s->rebuildLog();
                 }
                 show(kSlotChat);
-                if (auto* h = screenAs<HudProtocol>(kSlotInGame)) h->setDockIconAnimating(19, false);
+                if (auto* h = screenAs<HudProtocol>(kSlotInGame)) h->setDockIconAnimating(DockButtons::Chat, false);
             } else if (id == ScreenEvents::kChatPlayersRefresh) {
                 if (auto* s = screenAs<ChatProtocol>(kSlotChat))
                     s->reinitPlayers(take<ScreenEvents::kChatPlayersRefresh>(data));
@@ -1466,7 +1473,7 @@ int UIManager::handleEventChatAndEffects(uint32_t id, intptr_t data, bool& handl
                 if (auto* s = screenAs<ChatProtocol>(kSlotChat))
                     s->addToLog(line->m_aMessage, line->m_sDestination, line->m_sSender);
                 if (!isScreenVisible(kSlotChat))
-                    if (auto* h = screenAs<HudProtocol>(kSlotInGame)) h->setDockIconAnimating(19, true);
+                    if (auto* h = screenAs<HudProtocol>(kSlotInGame)) h->setDockIconAnimating(DockButtons::Chat, true);
             }
             freeRecord(id, data);
             break;
@@ -1653,15 +1660,18 @@ int UIManager::handleEventTrade(uint32_t id, intptr_t data, bool& handled) {
     HudProtocol* hud = getHud();
     const int hudSlot = m_eHudType == HudTabletop ? kSlotInTabletop : kSlotInGame;
     auto needHud = [&]() { return hudThere(hud, id, data); };
-    auto dialog = [&](uint32_t body, EventHandler* handler, int32_t first, intptr_t firstData, int32_t second) {
+    // The trade screen's questions (game/events/ScreenButtons.h), asked as the double asks them.
+    auto question = [&](const TradeButtons::Question& q) {
         DialogInit d;
         d.m_iKind = DialogInit::KindQuestion;
-        d.m_pTitle = tableString(0x0c6ffcfb);
-        d.m_pMessage = tableString(body);
-        d.m_pHandler = handler;
-        d.m_aiEvents[0] = first;
-        d.m_aData[0] = firstData;
-        d.m_aiEvents[1] = second;
+        d.m_pTitle = tableString(TradeButtons::kQuestionTitle);
+        d.m_pMessage = tableString(q.message);
+        d.m_pHandler = q.yesTo == ButtonPress::ToController ? m_pGameController : static_cast<EventHandler*>(this);
+        d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(q.yesClosed);
+        if (auto* s = screenAs<TradeProtocol>(kSlotTrade); s && q.withOffer)
+            d.m_aData[DialogInit::SlotPositiveClosed] =
+                ControllerEvents::word<ControllerEvents::kEventTradeAccepted>(s->getTradeData());
+        d.m_aiEvents[DialogInit::SlotPositive] = q.yesAtPress;
         initDialog(d, false, false);
     };
     switch (id) {
@@ -1698,19 +1708,10 @@ int UIManager::handleEventTrade(uint32_t id, intptr_t data, bool& handled) {
             freeRecord(id, data);
             break;
         case ScreenEvents::kTradeRevertQuestion:
-            dialog(0xf597a80b, m_pGameController, ControllerEvents::kEventTradeRevert, 0, -1);
-            break;
-        case ScreenEvents::kTradeAcceptQuestion: {
-            auto* s = screenAs<TradeProtocol>(kSlotTrade);
-            dialog(0xaa64e8b1, m_pGameController, ControllerEvents::kEventTradeAccepted,
-                   s ? ControllerEvents::word<ControllerEvents::kEventTradeAccepted>(s->getTradeData()) : 0, -1);
-            break;
-        }
+        case ScreenEvents::kTradeAcceptQuestion:
         case ScreenEvents::kTradeCancelQuestion:
-            dialog(0x4f52c0f7, this, ScreenEvents::kTradeRejectRelay, 0, ScreenEvents::kTradeHide);
-            break;
         case ScreenEvents::kTradeRejectQuestion:
-            dialog(0xe0c9b3f9, m_pGameController, ControllerEvents::kEventTradeRejected, 0, -1);
+            question(*TradeButtons::questionFor(id));
             break;
         case ScreenEvents::kTradeProposeConfirmed:
             if (auto* s = screenAs<TradeProtocol>(kSlotTrade))

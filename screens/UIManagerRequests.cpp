@@ -22,10 +22,10 @@
 #include "uikit/foundation/dString.h"
 #include "uikit/views/UIView.h"
 
-float HudProtocol::s_fDockTouchDelay = 0.0f;
+float HudProtocol::s_HudDockTouchTimer = 0.0f;
 
 void HudProtocol::update(float dt) {
-    s_fDockTouchDelay = s_fDockTouchDelay > dt ? s_fDockTouchDelay - dt : 0.0f;
+    s_HudDockTouchTimer = s_HudDockTouchTimer > dt ? s_HudDockTouchTimer - dt : 0.0f;
 }
 
 // --- the frame ---
@@ -310,6 +310,13 @@ bool UIManager::isWindowScreenVisible() const {
     for (int slot : kWindows)
         if (isScreenVisible(slot)) return true;
     return false;
+}
+
+void UIManager::closeTutorial(int32_t tutorial) {
+    // Not while its pages come or turn: hide does nothing then but let the display turn again.
+    BaseViewController* screen = getScreen(kSlotTutorial);
+    auto* shown = screenAs<TutorialProtocol>(kSlotTutorial);
+    if (shown && screen->isVisible() && !screen->isAnimating() && shown->shownTutorial() == tutorial) shown->hide();
 }
 
 bool UIManager::isTutorialVisible() const {

@@ -323,6 +323,10 @@ void vUIDock::placeAll() {
         m_rightEndCap->center = CGPointMake(W / 2 + total / 2 + m_rightEndCap->bounds->size.width / 2, H / 2);
     alpha = m_enabledCount == 0 ? 0.0f : 1.0f;
     UIView::commitAnimations();
+    superLayoutSubviews();
+}
+
+void vUIDock::superLayoutSubviews() {
     UIView::layoutSubviews();
     m_acceptInput = 1;
 }

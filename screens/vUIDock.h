@@ -155,6 +155,8 @@ protected:
     void dropIcons();
     // The layout of the shown icons, the fill and the caps in one animation block, then the toolkit's.
     void placeAll();
+    // The toolkit's layout, then the dock takes input again.
+    void superLayoutSubviews();
 };
 
 class vUIDockTop : public vUIDock {

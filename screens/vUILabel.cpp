@@ -15,10 +15,8 @@
 #include "screens/UIManager.h"
 #include "screens/vUITextView.h"
 #include "services/content/ContentManager.h"
-#include "services/util/Utils.h"
 #include "text/unicode/UnicodeChar.h"
 #include "uikit/foundation/dString.h"
-#include "uikit/gl/CGFont.h"
 #include "uikit/gl/glimage.h"
 #include "uikit/views/UIColor.h"
 #include "uikit/views/UIFont.h"
@@ -278,8 +276,6 @@ void vUILabel::crudeWordWrap() {
         m_numLines = 0;
         return;
     }
-    // The glyph path's scale: the label's font record at the label's size.
-    m_emFactor = Utils::calcFontEMFactor(m_fontData ? m_fontData->m_pFont : nullptr, m_font->m_pointSize);
     const char* source = bytesOf(m_text);
     const int n = int(std::strlen(source));
     const uint8_t* text = reinterpret_cast<const uint8_t*>(source);

@@ -105,7 +105,7 @@ public:
     int* m_lineEnds = nullptr;
     int m_numLines = 0;
     int m_maxLines = 0;
-    float m_emFactor = 0;  // font units to the label's size, set by the layout (Utils::calcFontEMFactor)
+    float m_emFactor = 0;  // the glyph path's glyph-box scale; that path is not drawn here, and nothing sets it
     float m_textHeight = 0;
     float m_shadowBlur = 0;
     uint8_t m_shadowIntensity = 0;

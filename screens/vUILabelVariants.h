@@ -26,6 +26,8 @@ public:
     Kestrin::dObject* init() override;
     UIView* initWithCoder(NSCoder* coder) override;
     void myRotatedvUILabelInit() override;
+    // Nothing calls it.
+    void awakeFromNib() { myRotatedvUILabelInit(); }
 
 protected:
     ~RotatedvUILabel180() override = default;
@@ -39,6 +41,8 @@ public:
     Kestrin::dObject* init() override;
     UIView* initWithCoder(NSCoder* coder) override;
     void myRotatedvUILabelInit() override;
+    // Nothing calls it.
+    void awakeFromNib() { myRotatedvUILabelInit(); }
     void _Render(float alpha) override;
 
     bool m_swapFramePending = true;
@@ -55,6 +59,8 @@ public:
     Kestrin::dObject* init() override;
     UIView* initWithCoder(NSCoder* coder) override;
     void myRotatedvUILabelInit() override;
+    // Nothing calls it.
+    void awakeFromNib() { myRotatedvUILabelInit(); }
     void _Render(float alpha) override;
 
     bool m_swapFramePending = true;

@@ -47,7 +47,7 @@ namespace {
 
 // FreeType reads the package streams through these. A call with count 0 is a seek, whose failure must come
 // back as non-zero; a read gives the byte count, where anything short is an error to FreeType.
-unsigned long StreamIo(FT_Stream record, unsigned long offset, unsigned char* buffer, unsigned long count) {
+unsigned long FT_Stream_Io(FT_Stream record, unsigned long offset, unsigned char* buffer, unsigned long count) {
     IO::IStream* stream = static_cast<IO::IStream*>(record->descriptor.pointer);
     const bool seekOk = offset <= 0x7FFFFFFFul && stream->SetPosition(static_cast<IO::off_type>(offset));
     if (count == 0) return seekOk ? 0 : 1;
@@ -56,7 +56,7 @@ unsigned long StreamIo(FT_Stream record, unsigned long offset, unsigned char* bu
     return n == count ? count : 0;
 }
 
-void StreamClose(FT_Stream) {}  // the stream belongs to the caller
+void FT_Stream_Close(FT_Stream) {}  // the stream belongs to the caller
 
 bool ContainsNoCase(const char* text, const char* pattern) {
     return text && StdC::Stristr(text, pattern) != nullptr;
@@ -189,8 +189,8 @@ FaceData* OutlineFont::CreateFaceData(Allocator::ICoreAllocator* allocator, IO::
             std::memset(rec, 0, sizeof(*rec));
             rec->size = stream->GetSize();
             rec->descriptor.pointer = stream;
-            rec->read = StreamIo;
-            rec->close = StreamClose;
+            rec->read = FT_Stream_Io;
+            rec->close = FT_Stream_Close;
             FT_Open_Args args;
             std::memset(&args, 0, sizeof(args));
             args.flags = FT_OPEN_STREAM;

@@ -70,6 +70,20 @@ void ClipFloatsImplementation(float* data, float minimum, float maximum, int n) 
     }
 }
 
+void ClipFloatsOptimizedImplementation(float* data, float minimum, float maximum, int n) {
+    int i = 0;
+    if (minimum <= maximum) {
+        const __m128 lo = _mm_set1_ps(minimum), hi = _mm_set1_ps(maximum);
+        for (; i + 8 <= n; i += 8) {
+            const __m128 a = _mm_loadu_ps(data + i), b = _mm_loadu_ps(data + i + 4);
+            _mm_storeu_ps(data + i, _mm_min_ps(hi, _mm_max_ps(lo, a)));
+            _mm_storeu_ps(data + i + 4, _mm_min_ps(hi, _mm_max_ps(lo, b)));
+        }
+    }
+    // The rest, and every value when the bounds are crossed, as the plain form does them.
+    ClipFloatsImplementation(data + i, minimum, maximum, n - i);
+}
+
 int32_t SaturatingTruncate(float x) {
     if (!(x == x)) return 0;
     if (x >= 2147483647.0f) return 2147483647;

@@ -17,6 +17,8 @@ float* VectorProductInPlace(float* a, const float* b, int n);
 void VectorProduct(float* out, const float* a, const float* b, int n);
 // A value neither below the minimum nor above the maximum (a NaN too) is left as it is.
 void ClipFloatsImplementation(float* data, float minimum, float maximum, int n);
+// The same, eight values a step; nothing calls it.
+void ClipFloatsOptimizedImplementation(float* data, float minimum, float maximum, int n);
 // The low 16 bits of trunc(x x 32767), through a conversion that saturates at the 32-bit limits.
 void FloatsTo16Implementation(short* out, const float* in, int n);
 void FloatsTo16Implementation(int* out, const float* in, int n);

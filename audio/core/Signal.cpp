@@ -93,9 +93,13 @@ System* Signal::GetSystem() const {
     return GetPlugIn()->GetSystem();
 }
 
+void Signal::PrintWarning(const char*, const char*) {}
+
 Signal* Signal::GetTargetedSignal() const {
-    // An input signal has no target.
-    if (mType == kSignalTypeInput) return nullptr;
+    if (mType == kSignalTypeInput) {
+        PrintWarning("Signal::GetTargetedSignal()", "Input signals do not have targets.");
+        return nullptr;
+    }
     return mpTarget;
 }
 

@@ -126,6 +126,8 @@ public:
     SignalType GetSignalType() const { return static_cast<SignalType>(mType); }
     bool HasSourceSignals() const { return mpNext != nullptr; }
     Signal* GetTargetedSignal() const;
+    // A misuse report (location, message); reports go nowhere in this program.
+    static void PrintWarning(const char* location, const char* message);
     bool HasTargeted() const { return mpTarget != nullptr; }
     MixBuffer* GetMixBuffer() { return &mMixBuffer; }
     void SetSignalIsInCycle(bool b) { mbInCycle = b; }

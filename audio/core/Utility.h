@@ -87,11 +87,38 @@ private:
 // Byte order: this machine is little-endian, so a big-endian field is stored with its bytes reversed.
 namespace ENDIAN {
 
-inline void Reverse(void* destination, const void* source, size_t size) {
+template <size_t N>
+inline void ReverseN(void* destination, const void* source) {
     auto* d = static_cast<unsigned char*>(destination);
     const auto* s = static_cast<const unsigned char*>(source);
-    if (size != 1 && size != 2 && size != 4 && size != 8) return;
-    for (size_t i = 0; i < size; ++i) d[i] = s[size - 1 - i];
+    for (size_t i = 0; i < N; ++i) d[i] = s[N - 1 - i];
+}
+inline void Reverse2_2(void* destination, const void* source) {
+    ReverseN<2>(destination, source);
+}
+inline void Reverse4_4(void* destination, const void* source) {
+    ReverseN<4>(destination, source);
+}
+inline void Reverse8_8(void* destination, const void* source) {
+    ReverseN<8>(destination, source);
+}
+inline void Reverse(void* destination, const void* source, size_t size) {
+    switch (size) {
+        case 1:
+            ReverseN<1>(destination, source);
+            break;
+        case 2:
+            Reverse2_2(destination, source);
+            break;
+        case 4:
+            Reverse4_4(destination, source);
+            break;
+        case 8:
+            Reverse8_8(destination, source);
+            break;
+        default:
+            break;  // any other size leaves the destination as it was
+    }
 }
 inline void PutUB(void* destination, const void* source, size_t size) {
     Reverse(destination, source, size);

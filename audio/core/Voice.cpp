@@ -125,40 +125,40 @@ bool Voice::PostProperty(CommandHandler handler, uint32_t value) {
 bool Voice::SetPriority(float priority) {
     uint32_t bits;
     std::memcpy(&bits, &priority, 4);
-    return PostProperty(&SetPriorityHandler, bits);
+    return PostProperty(&SetPriorityCommand, bits);
 }
 bool Voice::SetMuteState(bool b) {
-    return PostProperty(&SetMuteHandler, b ? 1u : 0u);
+    return PostProperty(&SetMuteStateCommand, b ? 1u : 0u);
 }
 bool Voice::SetSoloState(bool b) {
-    return PostProperty(&SetSoloHandler, b ? 1u : 0u);
+    return PostProperty(&SetSoloStateCommand, b ? 1u : 0u);
 }
 bool Voice::SetSoloSafeState(bool b) {
-    return PostProperty(&SetSoloSafeHandler, b ? 1u : 0u);
+    return PostProperty(&SetSoloSafeStateCommand, b ? 1u : 0u);
 }
 
-uint32_t Voice::SetPriorityHandler(void* record) {
+uint32_t Voice::SetPriorityCommand(void* record) {
     Voice* v;
     PropertyCommand* c;
     System::HandlerGetThis(record, v, c);
     std::memcpy(&v->mPriority, &c->mValue, 4);
     return CommandSize(sizeof(PropertyCommand));
 }
-uint32_t Voice::SetMuteHandler(void* record) {
+uint32_t Voice::SetMuteStateCommand(void* record) {
     Voice* v;
     PropertyCommand* c;
     System::HandlerGetThis(record, v, c);
     v->mMute = static_cast<uint8_t>(c->mValue != 0);
     return CommandSize(sizeof(PropertyCommand));
 }
-uint32_t Voice::SetSoloHandler(void* record) {
+uint32_t Voice::SetSoloStateCommand(void* record) {
     Voice* v;
     PropertyCommand* c;
     System::HandlerGetThis(record, v, c);
     v->mSolo = static_cast<uint8_t>(c->mValue != 0);
     return CommandSize(sizeof(PropertyCommand));
 }
-uint32_t Voice::SetSoloSafeHandler(void* record) {
+uint32_t Voice::SetSoloSafeStateCommand(void* record) {
     Voice* v;
     PropertyCommand* c;
     System::HandlerGetThis(record, v, c);

@@ -135,10 +135,10 @@ private:
     void ClearCpuTicks();
     static uint32_t AddActiveHandler(void* record);
     static uint32_t ReleaseHandler(void* record);
-    static uint32_t SetPriorityHandler(void* record);
-    static uint32_t SetMuteHandler(void* record);
-    static uint32_t SetSoloHandler(void* record);
-    static uint32_t SetSoloSafeHandler(void* record);
+    static uint32_t SetPriorityCommand(void* record);
+    static uint32_t SetMuteStateCommand(void* record);
+    static uint32_t SetSoloStateCommand(void* record);
+    static uint32_t SetSoloSafeStateCommand(void* record);
 
     CpuCycleAverager mCpuEstimate;
     System* mpSystem = nullptr;

@@ -15,7 +15,7 @@ public:
     explicit VoiceGraph(System* s) : mSystem(*s) {}
 
     uint32_t Run() {
-        Init();
+        InitVoiceGraphSortInfo();
         for (Voice* r = mSystem.RootListHead(); r; r = r->mpNextRoot) BreakCycles(r);
         AssignGeneration();
         MapGenerationToProcStage();
@@ -44,7 +44,7 @@ private:
         });
     }
 
-    void Init() {
+    void InitVoiceGraphSortInfo() {
         VoiceListNode* nodes = mSystem.GetVoiceListNodes();
         const int count = mSystem.GetNumActiveVoices();
         for (int i = 0; i < count; ++i) {

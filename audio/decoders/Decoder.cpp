@@ -310,8 +310,8 @@ DecoderExtended* DecoderExtended::DecoderExtendedFactory(const DecoderDesc* desc
                                                          System* system) {
     DecoderExtended* e = CreateInstance(system, channels);
     if (!e) return nullptr;
-    e->mpDecoder = DecoderRegistry::DecoderFactory(desc, channels, slots, system);
-    if (!e->mpDecoder) {
+    e->SetDecoder(DecoderRegistry::DecoderFactory(desc, channels, slots, system));
+    if (!e->GetDecoder()) {
         system->Delete(e);
         return nullptr;
     }

@@ -51,6 +51,7 @@ struct DecoderRequestDesc {
 class Decoder {
 public:
     enum FeedType : uint8_t { kFeedTypeNew = 0, kFeedTypeContinue = 1 };
+    using RequestDesc = DecoderRequestDesc;  // one request slot
 
     // The fields every codec's instance begins with. A codec's create event constructs its class over the instance
     // and must keep them (ConstructCodec does).
@@ -180,6 +181,7 @@ public:
     int DecodePlanar16(int16_t* const* destinations, int samples);
     static int16_t TranslateF32ToS16(float v);
     Decoder* GetDecoder() const { return mpDecoder; }
+    void SetDecoder(Decoder* decoder) { mpDecoder = decoder; }
 
 private:
     System* mpSystem = nullptr;

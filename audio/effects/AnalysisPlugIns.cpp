@@ -387,7 +387,8 @@ uint32_t BeatDetect::ApplyBeatPeriodComb(const float* a, int elements, const flo
 }
 
 bool BeatDetect::DetermineMeter(const float* a, uint32_t tau) const {
-    const uint32_t multiples[4] = {2, 4, 3, 6};
+    static constexpr uint32_t NUM_AUTOCORRS_TO_CHECK = 4;
+    const uint32_t multiples[NUM_AUTOCORRS_TO_CHECK] = {2, 4, 3, 6};
     float value[7] = {};
     for (uint32_t m : multiples) {
         if (m * tau + m - 1 < mAnalysisLength)

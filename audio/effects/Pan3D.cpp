@@ -559,6 +559,12 @@ void Pan3D::Iir2Filter(float* output, const float* input, IIR2Data* f, int count
     f->y2 = y2;
 }
 
+void Pan3D::DelayInterpolateIIR2(float* filtered, const float* source, float* interpolated, float fraction, float step,
+                                 IIR2Data* f, int count) {
+    DelayInterpolate(source, interpolated, fraction, step, count);
+    Iir2Filter(filtered, interpolated, f, count);
+}
+
 void Pan3D::MixPath(PathInfo* path, const float* source, SampleBuffer* destination, int count, int offset) const {
     for (unsigned i = 0; i < mSpeakers; ++i) {
         if (path->speakerState[i] == 0) continue;

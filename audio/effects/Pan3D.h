@@ -125,6 +125,10 @@ public:
                                 float* fraction) const;
     static void DelayInterpolate(const float* source, float* destination, float fraction, float step, int count);
     static void Iir2Filter(float* output, const float* input, IIR2Data* filter, int count);
+    // Both of the above: interpolated samples into one buffer, filtered ones into the other. The rendering runs
+    // the two itself.
+    static void DelayInterpolateIIR2(float* filtered, const float* source, float* interpolated, float fraction,
+                                     float step, IIR2Data* filter, int count);
 
     Param mAttributes[1];
     Pan2DKernel mKernel;

@@ -24,18 +24,17 @@ ParameterDescRunTime sParams[] = {
 PlugInDescRunTime sDesc = EffectDesc("ReverbModel1", &ReverbModel1::GetSize, &ReverbModel1::CreateInstance, &kModule,
                                      kMaps, sParams, nullptr, MakeId("RM10"), 1, 3, 0);
 
-struct PrimeTable {
-    PrimeTable() {
-        bool composite[14000] = {};
-        int n = 0;
-        for (int i = 2; i < 14000 && n < ReverbModel1::kPrimes; ++i) {
-            if (composite[i]) continue;
-            primes[n++] = float(i);
-            for (int j = i * i; j < 14000; j += i) composite[j] = true;
-        }
+constexpr std::array<float, ReverbModel1::kPrimes> SievePrimes() {
+    std::array<bool, 14000> composite{};
+    std::array<float, ReverbModel1::kPrimes> primes{};
+    int n = 0;
+    for (int i = 2; i < 14000 && n < ReverbModel1::kPrimes; ++i) {
+        if (composite[size_t(i)]) continue;
+        primes[size_t(n++)] = float(i);
+        for (int j = i * i; j < 14000; j += i) composite[size_t(j)] = true;
     }
-    float primes[ReverbModel1::kPrimes];
-};
+    return primes;
+}
 
 void ZeroChannels(SampleBuffer* b, unsigned channels) {
     for (unsigned c = 0; c < channels; ++c) std::memset(b->LockChannel(c), 0, kFrame * sizeof(float));
@@ -49,10 +48,9 @@ const float ReverbModel1::mG1Values[3][18] = {
     {0, 12.5f, 25, 37.5f, 50, 62.5f, 75, 87.5f, 100, 0, 0.31f, 0.45f, 0.53f, 0.57f, 0.61f, 0.64f, 0.67f, 0.70f},
 };
 
-const float* ReverbModel1::Primes() {
-    static const PrimeTable table;
-    return table.primes;
-}
+// Constant-initialised: the table is there before any static constructor could ask for it.
+const std::array<float, ReverbModel1::kPrimes> ReverbModel1::mPrimesTo14000 = SievePrimes();
+static_assert(SievePrimes()[ReverbModel1::kPrimes - 1] == 13999.0f, "1652 primes end at 13999");
 
 PlugInDescRunTime* ReverbModel1::GetPlugInDescRunTime() {
     return &sDesc;

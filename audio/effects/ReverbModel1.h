@@ -6,6 +6,7 @@
 // together by a five-value state.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "audio/core/PlugIn.h"
@@ -26,8 +27,9 @@ public:
     static constexpr int kScratchSamples = 768;
     enum State : int32_t { kOff = 0, kChanged = 1, kComputed = 2, kApplied = 3, kRunning = 4 };
 
-    // The 1652 primes from 2 to 13999, ascending.
-    static const float* Primes();
+    // The 1652 primes from 2 to 13999, ascending, made when the program is compiled.
+    static const std::array<float, kPrimes> mPrimesTo14000;
+    static const float* Primes() { return mPrimesTo14000.data(); }
     static const float mG1Values[3][18];
 
     static PlugInDescRunTime* GetPlugInDescRunTime();

@@ -87,8 +87,9 @@ JobSchedulerImpl::JobSchedulerImpl(JobScheduler* pOwner, const Parameters& p)
         return;
     mCompletedMetrics.Clear();
     mSemaphores.Clear();
+    // Each made anew: taking them from the pool would hand the first one back every time.
     for (unsigned i = 0; i < p.GetInitialSleepOnSemaphoreCount(); ++i) {
-        if (Thread::Semaphore* s = AcquireSemaphore()) ReleaseSemaphore(s);
+        if (Thread::Semaphore* s = AllocateSemaphore()) ReleaseSemaphore(s);
     }
     mbUsable = true;
 }
@@ -112,18 +113,24 @@ JobSchedulerImpl::~JobSchedulerImpl() {
     }
 }
 
-JobInstance* JobSchedulerImpl::Create(const EntryPoint& entryPoint, const JobParam params[4]) {
+JobInstance* JobSchedulerImpl::AllocJobInstance() {
     auto* i = mAllocators[Parameters::kAllocatorJobInstance].Alloc<JobInstance>();
-    if (!i) {
-        Qel::Log::Error("jobs: no memory for a job instance of \"%s\"; the job is not run", entryPoint.GetName());
-        return nullptr;
-    }
+    if (!i) return nullptr;
     i->SetBarrierCount(0);
     i->mReleasedById = 0;
     i->mpMetrics = nullptr;
     uint32_t record = i->GetRecordNumber();
     if (record == 0) record = NextRecordNumber();
     i->StoreId((uint64_t(record) << 32) | i->mStartList.GetSequence());
+    return i;
+}
+
+JobInstance* JobSchedulerImpl::Create(const EntryPoint& entryPoint, const JobParam params[4]) {
+    JobInstance* i = AllocJobInstance();
+    if (!i) {
+        Qel::Log::Error("jobs: no memory for a job instance of \"%s\"; the job is not run", entryPoint.GetName());
+        return nullptr;
+    }
     i->Init(this, entryPoint, params);
     if (mbProfiling) AttachMetrics(i, entryPoint);
     return i;
@@ -316,6 +323,10 @@ void JobSchedulerImpl::PostToSemaphoreHandler(void* pUserData, SyncWaiter*, Sync
 
 Thread::Semaphore* JobSchedulerImpl::AcquireSemaphore() {
     if (void* node = mSemaphores.Pop(kSemaphoreLinkPosition)) return &static_cast<SemaphoreNode*>(node)->mSemaphore;
+    return AllocateSemaphore();
+}
+
+Thread::Semaphore* JobSchedulerImpl::AllocateSemaphore() {
     void* p = mpAllocator->Alloc(sizeof(SemaphoreNode), "[JobManager] SleepOn Semaphore", 1, 16, 0);
     if (!p) return nullptr;
     return &(new (p) SemaphoreNode)->mSemaphore;

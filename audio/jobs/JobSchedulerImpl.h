@@ -42,6 +42,8 @@ public:
 
     // A new instance, not ready; null (with an "ERROR:  " line) when the pool could not grow.
     JobInstance* Create(const EntryPoint& entryPoint, const JobParam params[4]);
+    // A record from the instance allocator with its run state cleared and its id stamped (null when refused).
+    JobInstance* AllocJobInstance();
     void FreeJobInstance(JobInstance* pInstance);
     // Makes a ready instance run: at once with immediate dispatch, else into its queue.
     void AddReady(JobInstance* pInstance);
@@ -69,6 +71,8 @@ public:
         SleepOn(static_cast<SyncObject*>(&copy));
     }
     Thread::Semaphore* AcquireSemaphore();
+    // A new semaphore, outside the pool.
+    Thread::Semaphore* AllocateSemaphore();
     void ReleaseSemaphore(Thread::Semaphore* pSemaphore);
     static void PostToSemaphoreHandler(void* pUserData, SyncWaiter* pWaiter, SyncObject* pObject);
 

@@ -482,7 +482,8 @@ bool Dac::CreateInstance(PlugIn* memory, const Param* params) {
     *d->mpLastJob = scheduler->Add(gNullJobEntryPoint, none);
     d->InitMixJobEntryPoint();
     if (d->mbUseSystemJobs) {
-        InitSystemJobEntryPoints();
+        InitPreMixJobEntryPoint();
+        InitPostMixJobEntryPoint();
     }
     // The mix-job records exist from the start: a frame is never mixed without them.
     if (!d->SetupJobsMemory(1)) return false;

@@ -213,7 +213,9 @@ public:
     void TabletOnDeviceLost();
     uint16_t SubmitSamplesVirtualMode();
     int GetRequiredSamplesVirtualMode() const;
-    // One round of the watchdog (system-jobs mode): schedules frames until the minimum mix-ahead is met.
+    // The watchdog (system-jobs mode): WatchDogThread repeats WatchDogThreadCore, one round per device block, each
+    // scheduling frames until the minimum mix-ahead is met.
+    static void WatchDogThread(AudioThreadBlock* block);
     void WatchDogThreadCore(AudioThreadBlock* block);
     static int QelAudioCoreThreadFunc(void* block);
     static int SubmitSamplesThreadFunc(void* dac);
@@ -293,8 +295,10 @@ private:
     void SubmitPass();
     void CloseDevice();
     void StartSubmitThread();
-    static void InitSystemJobEntryPoints();
-    static void SetupSystemJobEntryPoints(System* system);
+    static void InitPreMixJobEntryPoint();
+    static void InitPostMixJobEntryPoint();
+    static void SetupPreMixJobEntryPoint(System* system);
+    static void SetupPostMixJobEntryPoint(System* system);
     void TakeExecuteLock(System* system, bool& bLockHeld);
     void GiveUpExecuteLock(System* system, bool& bLockHeld);
 

@@ -67,13 +67,16 @@ void Dac::SetupMixJobEntryPoint() {
     gMixJobEntryPoint.SetCode(&QelAudioCoreMixJob);
 }
 
-void Dac::InitSystemJobEntryPoints() {
+void Dac::InitPreMixJobEntryPoint() {
     gPreMixJobEntryPoint.~EntryPoint();
     new (&gPreMixJobEntryPoint) Qel::Jobs::EntryPoint();
     gPreMixJobEntryPoint.SetPriority(0);
     gPreMixJobEntryPoint.SetAffinity(63);
     gPreMixJobEntryPoint.SetCode(&QelAudioCorePreMixJob);
     gPreMixJobEntryPoint.SetName("AudCorPreMixJob");
+}
+
+void Dac::InitPostMixJobEntryPoint() {
     gPostMixJobEntryPoint.~EntryPoint();
     new (&gPostMixJobEntryPoint) Qel::Jobs::EntryPoint();
     gPostMixJobEntryPoint.SetPriority(0);
@@ -82,13 +85,14 @@ void Dac::InitSystemJobEntryPoints() {
     gPostMixJobEntryPoint.SetName("AudCorPostMixJob");
 }
 
-void Dac::SetupSystemJobEntryPoints(System* system) {
-    if (const Qel::Jobs::EntryPoint* t = system->GetSystemJobEntryPointTemplate()) {
-        gPreMixJobEntryPoint = *t;
-        gPostMixJobEntryPoint = *t;
-    }
+void Dac::SetupPreMixJobEntryPoint(System* system) {
+    if (const Qel::Jobs::EntryPoint* t = system->GetSystemJobEntryPointTemplate()) gPreMixJobEntryPoint = *t;
     gPreMixJobEntryPoint.SetCode(&QelAudioCorePreMixJob);
     gPreMixJobEntryPoint.SetName("AudCorPreMixJob");
+}
+
+void Dac::SetupPostMixJobEntryPoint(System* system) {
+    if (const Qel::Jobs::EntryPoint* t = system->GetSystemJobEntryPointTemplate()) gPostMixJobEntryPoint = *t;
     gPostMixJobEntryPoint.SetCode(&QelAudioCorePostMixJob);
     gPostMixJobEntryPoint.SetName("AudCorPostMixJob");
 }
@@ -318,7 +322,7 @@ void Dac::SetupNullJob(JobInstanceHandle* first, JobInstanceHandle* last) {
 
 void Dac::SetupPreMixJob(JobInstanceHandle* first, JobInstanceHandle* last) {
     System* s = GetSystem();
-    SetupSystemJobEntryPoints(s);
+    SetupPreMixJobEntryPoint(s);
     const JobInstanceHandle j = s->GetSystemJobScheduler()->AddNotReady(
         gPreMixJobEntryPoint, Word(this), 0, 0, static_cast<JobParam>(static_cast<uint32_t>(mStartCount)));
     *first = j;
@@ -327,7 +331,8 @@ void Dac::SetupPreMixJob(JobInstanceHandle* first, JobInstanceHandle* last) {
 
 void Dac::SetupNonMixJobs(unsigned frames, JobInstanceHandle* first, JobInstanceHandle* last) {
     System* s = GetSystem();
-    SetupSystemJobEntryPoints(s);
+    SetupPreMixJobEntryPoint(s);
+    SetupPostMixJobEntryPoint(s);
     Qel::Jobs::JobScheduler* scheduler = s->GetSystemJobScheduler();
     const JobParam start = static_cast<JobParam>(static_cast<uint32_t>(mStartCount));
     for (unsigned f = 0; f < frames; ++f) {

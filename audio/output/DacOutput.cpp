@@ -240,11 +240,7 @@ void Dac::QelAudioCoreThread(AudioThreadBlock* block) {
         s->SetQelAudioCoreThreadId(&id);
     }
     if (block->mbUseSystemJobs) {
-        while (block->mbActive.load()) {
-            block->mSignal.Wait();
-            if (!block->mbActive.load()) break;
-            dac->WatchDogThreadCore(block);
-        }
+        WatchDogThread(block);
     } else if (block->mbActive.load()) {
         // Without system jobs, commands run only here under the execute lock, so the Dac cannot go between this
         // check and the pass; a release during a pass ends it.
@@ -658,6 +654,16 @@ void Dac::StartSubmitThread() {
 }
 
 // ---- The watchdog (system-jobs mode) ----
+
+// The audio thread's body in system-jobs mode: one round per device block. The Dac is touched only after the wake-up
+// has found the block still active, since a release may come while the thread waits.
+void Dac::WatchDogThread(AudioThreadBlock* block) {
+    while (block->mbActive.load()) {
+        block->mSignal.Wait();
+        if (!block->mbActive.load()) break;
+        block->mpDac->WatchDogThreadCore(block);
+    }
+}
 
 void Dac::WatchDogThreadCore(AudioThreadBlock* block) {
     if (sProcessingMode.load() == kModeOffline) return;

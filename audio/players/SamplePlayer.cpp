@@ -157,6 +157,7 @@ bool SamplePlayer::CreateInstance(PlugIn* memory, const Param* params) {
     p->mOutputChannelsAtCreation = p->GetOutputChannels();
     p->mMixerRate = s->GetMixerSampleRate();
     p->mCurrentRate = p->mMixerRate;
+    p->mAppliedPriority = p->GetVoice()->GetPriority();  // what Prepare hands the readers
     std::memset(p->GetDeclickBuffer(), 0, 4u * p->GetOutputChannels());
     for (unsigned i = 0; i < n; ++i) {
         RequestInternal* r = p->GetRequest(i);
@@ -419,13 +420,15 @@ void SamplePlayer::TimerCallback(void* context, float) {
         total += p->mServiceCycles;
         p = next;
     }
-    (void)total;
+    // The players' own work is reported by each plug-in; the timer keeps only its overhead.
+    shared->mTimer.SetHiddenCpuTicks(total);
 }
 
 void SamplePlayer::Service() {
     FeedCleanUp();
     RequestCleanUp();
     FeedDecoders();
+    UpdateReaderPriorities();
     bool feedsFree = true;
     for (const Feed& f : mFeeds) feedsFree = feedsFree && f.mState == kFeedFree;
     bool anyActive = false;
@@ -437,6 +440,18 @@ void SamplePlayer::Service() {
             ExpelAfterDecay();
             LeaveService();
         }
+    }
+}
+
+void SamplePlayer::UpdateReaderPriorities() {
+    const float wanted = GetVoice()->GetPriority();
+    if (wanted == mAppliedPriority) return;
+    mAppliedPriority = wanted;
+    // The requests still being read: from the feeding one to the last queued.
+    for (unsigned k = 0, i = mFeeding; k < mQueueLength; ++k, i = (i + 1) % mQueueLength) {
+        const uint8_t state = GetRequest(i)->mState;
+        if (state != kQueued && state != kStarted) continue;
+        if (ISampleReader* reader = GetRequestExternal(i)->mpReader) reader->SetPriority(wanted);
     }
 }
 

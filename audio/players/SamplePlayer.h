@@ -17,6 +17,10 @@ namespace Qel::Audio::Core {
 
 class Decoder;
 
+// The room each request keeps for the sample reader made for it, a multiple of 64 bytes large enough for every
+// reader of the factories (SndReaderFactory checks it).
+constexpr unsigned SAMPLEPLAYER_MAXREADERINSTANCESIZE = 256;
+
 class SamplePlayer : public PlugIn {
 public:
     enum Event : unsigned {
@@ -33,7 +37,7 @@ public:
     enum RequestState : uint8_t { kFree = 0, kQueued = 1, kStarted = 2, kFed = 3, kFinished = 4 };
     enum FeedState : uint8_t { kFeedFree = 0, kFeedSubmitted = 1, kFeedDecoding = 2, kFeedDone = 3 };
     static constexpr int kFeeds = 20;
-    static constexpr unsigned kReaderRoom = 256;
+    static constexpr unsigned kReaderRoom = SAMPLEPLAYER_MAXREADERINSTANCESIZE;
     static constexpr float kMaxRequestId = 4194304.0f;
     static constexpr float kDelayRate = 48000.0f;
 
@@ -119,6 +123,7 @@ private:
     void JoinService();
     void LeaveService();
     void EndPreviousStream(unsigned i);
+    void UpdateReaderPriorities();
 
     Shared* mpShared = nullptr;
     SamplePlayer* mpNextServiced = nullptr;
@@ -130,6 +135,7 @@ private:
     float mLastIssuedId = 0.0f;
     float mCurrentId = 0.0f;
     float mCurrentRate = 0.0f;
+    float mAppliedPriority = 0.0f;  // the voice's priority the readers were last given
     uint64_t mPosition = 0;
     int64_t mTotalSamples = -1;
     uint32_t mServiceCycles = 0;

@@ -15,29 +15,12 @@ const unsigned char* SeekTableParser::ParseHeaderData(const void* table) {
 bool SeekTableParser::Parse(const void* table, uint32_t s, uint32_t tableBytes) {
     const auto* t = static_cast<const unsigned char*>(table);
     bool ok = false;
-    if (tableBytes >= 12 && (t[0] == 0 || t[0] == 1)) {
-        const unsigned sectionVersion = t[1] >> 4;
-        mSeekDataVersion = t[1] & 15u;
-        mPreRoll = static_cast<uint16_t>((t[2] << 8) | t[3]);
+    if (tableBytes >= 12) {
         const unsigned char* end = tableBytes == 0xFFFFFFFFu ? nullptr : t + tableBytes;
-        uint32_t sectionOffset, seekOffset;
-        if (t[0] == 0) {
-            seekOffset = Qel::IO::LoadU32BE(t + 4);
-            sectionOffset = 8;
-            mpHeaderData = nullptr;
-        } else {
-            sectionOffset = Qel::IO::LoadU32BE(t + 4);
-            seekOffset = Qel::IO::LoadU32BE(t + 8);
-            mpHeaderData = t + 12;
-        }
-        mpSeekData = seekOffset ? t + seekOffset : nullptr;
-        const bool inside = !end || sectionOffset <= tableBytes;
-        if (sectionVersion == 0)
-            ok = inside && ParseChunkSection0(t + sectionOffset, end, s);
-        else if (sectionVersion == 1)
-            ok = inside && ParseChunkSection1(t + sectionOffset, end, s);
-        else
-            ok = true;  // a later section version is not ours to read: nothing chosen, no failure
+        if (t[0] == 0)
+            ok = ParseHeader0(t, end, s);
+        else if (t[0] == 1)
+            ok = ParseHeader1(t, end, s);
     }
     if (!ok) {
         mpHeaderData = nullptr;
@@ -45,6 +28,36 @@ bool SeekTableParser::Parse(const void* table, uint32_t s, uint32_t tableBytes) 
         mStreamSkip = mDecoderSkip = mChunkOffset = mSeekDataVersion = 0;
     }
     return ok;
+}
+
+bool SeekTableParser::ParseHeader0(const unsigned char* t, const unsigned char* end, uint32_t s) {
+    ReadVersionsAndPreRoll(t);
+    const uint32_t seekOffset = Qel::IO::LoadU32BE(t + 4);
+    mpSeekData = seekOffset ? t + seekOffset : nullptr;
+    mpHeaderData = nullptr;
+    return ParseChunkSection(t, 8, end, s);
+}
+
+bool SeekTableParser::ParseHeader1(const unsigned char* t, const unsigned char* end, uint32_t s) {
+    ReadVersionsAndPreRoll(t);
+    const uint32_t seekOffset = Qel::IO::LoadU32BE(t + 8);
+    mpSeekData = seekOffset ? t + seekOffset : nullptr;
+    mpHeaderData = t + 12;
+    return ParseChunkSection(t, Qel::IO::LoadU32BE(t + 4), end, s);
+}
+
+void SeekTableParser::ReadVersionsAndPreRoll(const unsigned char* t) {
+    mSeekDataVersion = t[1] & 15u;
+    mPreRoll = static_cast<uint16_t>((t[2] << 8) | t[3]);
+}
+
+bool SeekTableParser::ParseChunkSection(const unsigned char* t, uint32_t sectionOffset, const unsigned char* end,
+                                        uint32_t s) {
+    const unsigned sectionVersion = t[1] >> 4;
+    const bool inside = !end || sectionOffset <= static_cast<uint64_t>(end - t);
+    if (sectionVersion == 0) return inside && ParseChunkSection0(t + sectionOffset, end, s);
+    if (sectionVersion == 1) return inside && ParseChunkSection1(t + sectionOffset, end, s);
+    return true;  // a later section version is not ours to read: nothing chosen, no failure
 }
 
 int SeekTableParser::VisitEntry(Walk& w, uint32_t bytes, uint32_t seekBytes, int32_t samples, uint32_t fresh,

@@ -32,6 +32,12 @@ public:
     uint16_t GetPreRoll() const { return mPreRoll; }
 
 private:
+    // The two table headers: each stores the versions, the pre-roll and the pointers, then walks the chunk section.
+    bool ParseHeader0(const unsigned char* t, const unsigned char* end, uint32_t s);
+    bool ParseHeader1(const unsigned char* t, const unsigned char* end, uint32_t s);
+    void ReadVersionsAndPreRoll(const unsigned char* t);
+    // The section version in the high 4 bits of byte 1 picks the reader.
+    bool ParseChunkSection(const unsigned char* t, uint32_t sectionOffset, const unsigned char* end, uint32_t s);
     bool ParseChunkSection0(const unsigned char* section, const unsigned char* end, uint32_t s);
     bool ParseChunkSection1(const unsigned char* section, const unsigned char* end, uint32_t s);
     struct Walk {

@@ -453,7 +453,7 @@ void SndPlayer1::Feed() {
                     r->mState = kFed;
                     i = (i + 1) % mQueueLength;
                 }
-            } else if (!SubmitNext(i, &budget, false)) {
+            } else if (!StreamNextChunk(i, &budget, false)) {
                 return;
             }
         } else {
@@ -557,7 +557,7 @@ const unsigned char* SndPlayer1::GetNextChunk(unsigned i) {
     return nullptr;
 }
 
-bool SndPlayer1::SubmitNext(unsigned i, uint32_t* budget, bool newFeed) {
+bool SndPlayer1::StreamNextChunk(unsigned i, uint32_t* budget, bool newFeed) {
     RequestExternal* e = GetRequestExternal(i);
     unsigned slot;
     if (!GetFeedSlot(&slot)) return false;
@@ -576,7 +576,7 @@ bool SndPlayer1::HandleLoopStart(unsigned i, uint32_t* budget) {
     // The loop restarts at the block that starts here; every pass feeds it afresh.
     RequestExternal* e = GetRequestExternal(i);
     e->mpLoopChunk = e->mpChunkCursor;
-    return SubmitNext(i, budget, true);
+    return StreamNextChunk(i, budget, true);
 }
 
 bool SndPlayer1::HandleSampleEnd(unsigned i, uint32_t* budget, bool* ended) {
@@ -592,7 +592,7 @@ bool SndPlayer1::HandleSampleEnd(unsigned i, uint32_t* budget, bool* ended) {
     (void)slot;
     e->mFedPosition = static_cast<uint32_t>(r->mLoopStart);
     e->mpChunkCursor = e->mpLoopChunk;
-    return SubmitNext(i, budget, true);
+    return StreamNextChunk(i, budget, true);
 }
 
 // ---- Output (mix) ----

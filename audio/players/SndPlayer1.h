@@ -19,6 +19,7 @@
 
 #include "audio/core/PlugIn.h"
 #include "audio/core/Timers.h"
+#include "audio/players/SoundAsset.h"
 
 namespace Qel::Audio::Core {
 
@@ -107,6 +108,13 @@ public:
     };
 
     static PlugInDescRunTime* GetPlugInDescRunTime();
+    // The header's summary and the layout-0 stream parser, under the player's name (the asset's own code has them).
+    using FileInfo = SndPlayerFileInfo;
+    static void GetFileInfo(const void* asset, FileInfo* info) { SndPlayerGetFileInfo(asset, info); }
+    static int Format0ChunkParser(const void* data, uint32_t available, int id, void* a, void* b, void* c,
+                                  unsigned* chunkBytes) {
+        return SndPlayerFormat0ChunkParser(data, available, id, a, b, c, chunkBytes);
+    }
     static uint32_t GetSize(const PlugInConfig1* config);
     static bool CreateInstance(PlugIn* memory, const Param* params);
     static int PreProcess(PlugIn* p, Mixer* mixer, bool bFirstRun, int requested);
@@ -150,7 +158,8 @@ private:
     const unsigned char* SubmitChunk(const unsigned char* block, unsigned request, uint32_t* budget, bool newFeed,
                                      bool withSkips);
     const unsigned char* GetNextChunk(unsigned request);
-    bool SubmitNext(unsigned request, uint32_t* budget, bool newFeed);
+    // The next block of the sound into a feed slot: memory sounds only, so the chunk is the one at the cursor.
+    bool StreamNextChunk(unsigned request, uint32_t* budget, bool newFeed);
     bool HandleLoopStart(unsigned request, uint32_t* budget);
     bool HandleSampleEnd(unsigned request, uint32_t* budget, bool* ended);
     void Feed();

@@ -11,6 +11,8 @@ namespace Qel::Audio::Core {
 namespace {
 
 constexpr uint32_t kMaxHeaderPosition = 4096;
+// What an extended float with the all-ones exponent (infinity or NaN) reads as.
+const double HUGE_NUM = std::numeric_limits<double>::infinity();
 constexpr uint32_t Id(const char (&s)[5]) {
     return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
            uint32_t(uint8_t(s[3]));
@@ -47,7 +49,7 @@ double ConvertFromIeeeExtended(const unsigned char* b) {
     if (exponent == 0 && high == 0 && low == 0) {
         value = 0.0;
     } else if (exponent == 0x7FFF) {
-        value = std::numeric_limits<double>::infinity();
+        value = HUGE_NUM;
     } else {
         const int e = exponent - 16383;
         value = std::ldexp(static_cast<double>(high), e - 31) + std::ldexp(static_cast<double>(low), e - 63);

@@ -378,7 +378,7 @@ void HudUpdate(benchmark::State& state) {
     uint64_t allocations = 0;
     for (auto _ : state)
         allocations += Allocations([&] {
-            HudProtocol::s_fDockTouchDelay = 0.25f;
+            HudProtocol::s_HudDockTouchTimer = 0.25f;
             HudProtocol::update(0.02f);
             w->hud->update();
         });

@@ -36,7 +36,7 @@ void BM_SetupTokenPress(benchmark::State& state) {
     screen->m_numCachedTokens = GameSetup::kClassicTokens;
     int seat = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(screen->advanceTokenForPlayer(seat));
+        benchmark::DoNotOptimize(screen->_advanceTokenForPlayer(seat));
         seat = (seat + 1) % 4;
     }
     screen->release();

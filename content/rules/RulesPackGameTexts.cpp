@@ -141,6 +141,8 @@ constexpr GameText kTexts[] = {
     {0x3a1cfba3, {"%s has built on their properties.", "%s a construit sur ses propriétés.", "%s hat auf seinen Grundstücken gebaut.", "%s ha construido en sus propiedades.", "%s ha costruito sulle sue proprietà.", "%sが自分の土地に建設しました。", "%s 님이 자기 부동산에 건물을 지었습니다.", "%s在自己的地产上建造了建筑。"}},
     {0x23ecc069, {"%s is bankrupt and leaves the game.", "%s fait faillite et quitte la partie.", "%s ist bankrott und scheidet aus.", "%s está en bancarrota y deja la partida.", "%s è in bancarotta e lascia la partita.", "%sは破産し、ゲームから退場しました。", "%s 님이 파산하여 게임에서 나갔습니다.", "%s破产出局。"}},
     {0x3915db85, {"Bankrupt", "Faillite", "Bankrott", "Bancarrota", "Bancarotta", "破産", "파산", "破产"}},
+    // A resignation, announced where a bankruptcy would be: the player.
+    {0x7b3e61c2, {"%s resigns and leaves the game.", "%s abandonne et quitte la partie.", "%s gibt auf und scheidet aus.", "%s se rinde y deja la partida.", "%s si ritira e lascia la partita.", "%sは投了し、ゲームから退場しました。", "%s 님이 기권하여 게임에서 나갔습니다.", "%s认输出局。"}},
     {0x58b2a1f6, {"%s wins the game!", "%s gagne la partie !", "%s gewinnt das Spiel!", "¡%s gana la partida!", "%s vince la partita!", "%sの勝利！", "%s 님이 게임에서 이겼습니다!", "%s赢得了游戏！"}},
     // Dice in the event log: the player and the total; the doubles fly-in.
     {0x2cfa9b8e, {"%s rolls %d.", "%s fait %d.", "%s würfelt %d.", "%s saca %d.", "%s tira %d.", "%sは%dを出しました。", "%s 님이 %d을(를) 굴렸습니다.", "%s掷出%d点。"}},

@@ -201,8 +201,8 @@ RulesPackDescription defaultRulesPack() {
         "Own every square of a colour group to build; build evenly, one house at a time.",
         "With cheats on, each player may once get a free house, halve one rent and choose one roll.",
         "Cheats are switched on or off on the Game Setup screen, under Cheats, before the game starts.",
-        "Pause the game to change the options (volumes, music, dice), read the help or the house rules, save and "
-        "leave, or abandon the game.",
+        ("Pause the game to change the options (volumes, music, dice), read the help or the house rules, save and "
+         "leave, or abandon the game."),
         "A saved game can be resumed from the main menu.",
         "Play with friends on the same local network: one device hosts, the others join.",
         "Each device plays its own seats; the host runs the computer players.",

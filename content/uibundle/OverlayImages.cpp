@@ -264,11 +264,16 @@ std::vector<uint8_t> ColourKey(uint32_t w, uint32_t h) {
     });
 }
 
-// The chart's ground: a pale grid of eleven columns and five rows.
+// The chart's ground: pale, with a rule at each fifth of the bars' height (the layout's bars stand on the
+// picture's row 255 and are 254 high), the bottom one the axis the totals stand under. The rules start right of
+// the share scale's numbers, which the layout writes over the picture's first 40 columns.
 std::vector<uint8_t> ChartGround(uint32_t w, uint32_t h) {
-    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
-        const bool line = std::fmod(y, hh / 5) < 1.2f || std::fmod(x, ww / 11) < 1.2f;
-        return line ? Px{190, 196, 210, 255} : Px{236, 240, 246, 255};
+    return PaintPixels(w, h, [](float x, float y, float, float hh) -> Px {
+        const float scale = hh / 292, base = 255 * scale, step = 254 * scale / 5;
+        const float above = base - y;
+        const bool rule = x >= 44 * scale && above > -1.2f && above < base && std::fmod(above + 0.6f, step) < 1.2f;
+        if (rule) return std::fabs(above) < 0.6f ? Px{120, 126, 140, 255} : Px{190, 196, 210, 255};
+        return {236, 240, 246, 255};
     });
 }
 
@@ -369,6 +374,7 @@ const Picture kOverlayPictures[] = {
     {"garvel_speechballoon_fill.png", 224, 104, BalloonFill},
     {"garvel_speechballoon_next.png", 19, 19, NextMark},
     {"heatmap_bg.png", 541, 292, ChartGround},
+    {"heatmap_probability.png", 27, 5, ColourKey<60, 110, 220>},
     {"icon_back.png", 87, 74, IconButton<true>},
     {"icon_diceStats.png", 87, 68, SignPlate<2, 60, 110, 220>},
     {"icon_play.png", 87, 74, IconButton<false>},

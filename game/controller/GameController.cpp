@@ -9,6 +9,7 @@
 #include "engine/core/PxUtil.h"
 #include "game/controller/ControllerInternal.h"
 #include "game/events/ControllerEvents.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/ScreenQueue.h"
 #include "game/events/UIEvents.h"
@@ -110,6 +111,9 @@ void GameController::init(const Ports& ports) {
     m_saveGameMgr->setGameTimeSource([](const GameController* c) { return c ? c->getGameTime() : 0.0; });
     m_saveGameMgr->setGameTimeSink([](GameController* c, double seconds) {
         if (c) c->setGameTime(seconds);
+    });
+    m_saveGameMgr->setEventLogSink([](GameController* c, const char* block, size_t length) {
+        return c ? c->eventLogLoadFromBuffer(block, length) : 0L;
     });
     {
         pellix::PxOpenALMgrInit sound(3);
@@ -700,6 +704,7 @@ void GameController::startGame() {
         now.m_bTeacher = remembered->m_bTeacher;
         *remembered = now;
     }
+    m_resignedPlayer = -1;
     m_game.continueGame();
     enableDockIconsFromGameState();
     updateAllPlayersHUDJailStatus();
@@ -717,6 +722,7 @@ void GameController::exitGameToMainMenu() {
     postToScreens(ScreenEvents::kExitToMainMenu, m_game.getTabletopMode() ? 1 : 0);
     postToScreens(ScreenEvents::kLeaveGame);
     m_activeAuctionPlayer = -1;
+    m_resignedPlayer = -1;
     m_game.cancelBuild();
     m_gameTime = 0;
     m_flags &= ~FlagPaused;
@@ -849,6 +855,7 @@ void GameController::generateAndSendEventSetDockIcons(uint32_t mask) {
 }
 
 void GameController::enableDockIconsFromGameState() {
+    namespace D = DockButtons;
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
     int16_t managed = g.getCurrentPlayerID();
@@ -858,17 +865,17 @@ void GameController::enableDockIconsFromGameState() {
         managed = m_activeManagePlayer;
     else if (m_state == StateAuction)
         managed = m_activeAuctionPlayer;
-    uint32_t mask = 0x8000;
+    uint32_t mask = D::bit(D::EventLog);
     bool roll = false;
 
-    if (m_state == StateAuction && managed != -1 && isLocalHuman(g.getPlayer(managed))) mask |= 0x1000;
+    if (m_state == StateAuction && managed != -1 && isLocalHuman(g.getPlayer(managed))) mask |= D::bit(D::Manage);
     if (isLocalHuman(cur)) {
         const bool jailUsedUp = cur->isInJail() && cur->atMaxTurnsInJail();
         if (m_state == StateRollDice) {
             roll = true;
-            mask |= 0x1;
+            mask |= D::bit(D::Roll);
         } else if (m_state == StateHighlightProperty) {
-            mask |= 0x80;
+            mask |= D::bit(D::Back);
         } else if (m_state == StateMoveToken || m_state == StateAuction) {
         } else if (m_state == StateAwaitAction && g.doesPlayerHaveChoiceToBuyProperty()) {
             generateAndSendEventSetDockIcons(0);
@@ -876,42 +883,42 @@ void GameController::enableDockIconsFromGameState() {
         } else {
             if (cur->hasMovedThisTurn() && !jailUsedUp) {
                 if (cur->isBankrupt())
-                    mask |= 0x420;
+                    mask |= (D::bit(D::Autosell) | D::bit(D::EndTurnQuestion));
                 else
-                    mask |= g.getTabletopMode() ? 0x802 : 0x2;
+                    mask |= g.getTabletopMode() ? (D::bit(D::EndTurn) | D::bit(D::Resign)) : D::bit(D::EndTurn);
             } else {
-                if (g.getTabletopMode()) mask |= 0x800;
+                if (g.getTabletopMode()) mask |= D::bit(D::Resign);
                 const bool mayRoll = !(jailUsedUp && cur->hasMovedThisTurn()) && !cur->isBankrupt() &&
                                      m_state != StateManage && m_state != StateGameOver && m_state != StateStartNewGame;
                 if (mayRoll) {
                     roll = true;
-                    mask |= 0x1;
-                    if (!cur->isInJail() && cur->isCheatAvailable(Player::CheatRoll)) mask |= 0x100;
+                    mask |= D::bit(D::Roll);
+                    if (!cur->isInJail() && cur->isCheatAvailable(Player::CheatRoll)) mask |= D::bit(D::ChooseSquare);
                 } else if (cur->isBankrupt() ||
                            (jailUsedUp && cur->hasMovedThisTurn() && !cur->hasGetOutOfJailFreeCard() &&
                             cur->getMoney() < g.getJailCost())) {
-                    mask |= 0x420;
-                    mask &= ~0x800u;
+                    mask |= (D::bit(D::Autosell) | D::bit(D::EndTurnQuestion));
+                    mask &= ~D::bit(D::Resign);
                 }
-                if (cur->isInJail() && cur->hasGetOutOfJailFreeCard() && roll) mask |= 0x4;
-                if (cur->isInJail()) mask |= 0x8;
+                if (cur->isInJail() && cur->hasGetOutOfJailFreeCard() && roll) mask |= D::bit(D::UseJailCard);
+                if (cur->isInJail()) mask |= D::bit(D::PayBail);
             }
-            if (m_state != StateTrade && m_state != StateAuction) mask |= 0x40 | 0x1000;
+            if (m_state != StateTrade && m_state != StateAuction) mask |= D::bit(D::Trade) | D::bit(D::Manage);
         }
     }
     const bool curRemote = static_cast<NetPlayer*>(cur)->isRemote();
-    if ((curRemote || (g.isNetGame() && !cur->isHuman())) && m_state != StateAuction) mask |= 0x1000;
+    if ((curRemote || (g.isNetGame() && !cur->isHuman())) && m_state != StateAuction) mask |= D::bit(D::Manage);
     if (m_state == StateManage || m_networkOverrideState == StateOverrideManage)
-        mask = 0x80 | ((m_flags & FlagManageHidden) ? 0x10000u : 0x20000u);
-    mask |= 0x40000;
+        mask = D::bit(D::Back) | ((m_flags & FlagManageHidden) ? D::bit(D::ShowManage) : D::bit(D::HideManage));
+    mask |= D::bit(D::Pause);
     // A network game over the local network offers chat, and its host the removal of a player on another
     // device; other games, and games over Bluetooth, offer neither.
     if (g.isNetGame() && m_netMgr && m_netMgr->getConnectionType() == ConnectionTypeWiFi) {
-        mask |= 0x80000;
+        mask |= D::bit(D::Chat);
         if (g.isServer() && managed >= 0 && managed < kMaxPlayers && g.getNetPlayer(managed)->isRemote())
-            mask |= 0x4000;
+            mask |= D::bit(D::Boot);
     } else {
-        mask &= ~0x80000u;
+        mask &= ~D::bit(D::Chat);
     }
 
     // Whole-state overrides, the first that applies.
@@ -930,7 +937,7 @@ void GameController::enableDockIconsFromGameState() {
         case StateTrade:
         case StateGameOver:
             if (m_state == StateTrade && g.getTabletopMode() && m_tradeState == 6) {
-                mask = 0x80;
+                mask = D::bit(D::Back);
                 roll = false;
             } else {
                 mask = 0;
@@ -940,14 +947,14 @@ void GameController::enableDockIconsFromGameState() {
             if (m_state == StateTutorialWait && lastTutorialHidesDock())
                 mask = 0;
             else if (g.getNumberOfPlayersLeft() <= 1)
-                mask = 0x8000;
+                mask = D::bit(D::EventLog);
             break;
     }
     if (m_screens->isDialogVisible(1)) {
         roll = false;
-        mask &= ~0x1u;
+        mask &= ~D::bit(D::Roll);
     }
-    if ((mask & 0x2) && s_endTurnTimer == 0) s_endTurnTimer = kEndTurnSeconds;
+    if ((mask & D::bit(D::EndTurn)) && s_endTurnTimer == 0) s_endTurnTimer = kEndTurnSeconds;
     generateAndSendEventSetDockIcons(mask);
     m_board->setDiceCanRoll(roll || m_state == StateRollDice);
 }

@@ -294,6 +294,8 @@ public:
     bool setupAuctionTutorial();
     bool lastTutorialHidesDock() const;
     int32_t getLastTutorial() const { return m_lastTutorial; }
+    // The jail and money tutorials close once the player on turn is no longer in the state they speak of.
+    void closeTutorialPastItsMoment();
 
     // --- sounds ---
     // The hook the board, the dice and the screens play sounds through (the controller as context); force 1
@@ -604,6 +606,7 @@ private:
     uint8_t m_manageFromPurchase = 0;
     uint8_t m_explainNothingToBuild = 0;  // the dock's manage button asked for the build screen
     int16_t m_activeAuctionPlayer = -1;
+    int16_t m_resignedPlayer = -1;  // his leaving, announced by the bankrupt state, was a resignation
     uint8_t m_auctionPassFlag = 0;
     int16_t m_auctionState = 0;
     uint8_t m_auctionResumed = 0;

@@ -236,6 +236,7 @@ bool GameController::answerTurnEvents(uint32_t id, intptr_t param) {
             setState(StateEndTurn);
             break;
         case kEventResignConfirmed:
+            m_resignedPlayer = g.getCurrentPlayerID();
             cur->goBankrupt(1);
             if (g.isGameOver() && g.getNumberOfHumanPlayersLeft() != 1)
                 handleEvent(kEventQuitConfirmed, 0);
@@ -243,6 +244,7 @@ bool GameController::answerTurnEvents(uint32_t id, intptr_t param) {
                 setState(StateEndTurn);
             break;
         case kEventBankruptcyShown:
+            m_resignedPlayer = -1;
             m_board->hidePlayers(IBoardManager::HideEliminated);
             setState(g.findNextPropertyForAuction(0) != -1 ? StateAuctionNext : StateNextTurn);
             postToScreens(ScreenEvents::kPlayerEliminated, param);

@@ -77,11 +77,13 @@ std::unique_ptr<SystemPacket> valuePacket(SystemNetCmd cmd, uint32_t value) {
     return systemPacket(cmd, b);
 }
 
+// A manager is asked for its own kind: another that reports the same connection type (a stand-in) is no
+// Wi-Fi or Bluetooth manager, and taking it for one would call into an object it is not.
 vNetworkMgr* wifi(INetMgr* m) {
-    return (m && m->getConnectionType() == ConnectionTypeWiFi) ? static_cast<vNetworkMgr*>(m) : nullptr;
+    return (m && m->getConnectionType() == ConnectionTypeWiFi) ? dynamic_cast<vNetworkMgr*>(m) : nullptr;
 }
 vBluetoothMgr* bluetooth(INetMgr* m) {
-    return (m && m->getConnectionType() == ConnectionTypeBluetooth) ? static_cast<vBluetoothMgr*>(m) : nullptr;
+    return (m && m->getConnectionType() == ConnectionTypeBluetooth) ? dynamic_cast<vBluetoothMgr*>(m) : nullptr;
 }
 
 }  // namespace

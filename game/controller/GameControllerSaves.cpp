@@ -168,6 +168,6 @@ long GameController::eventLogSaveToBuffer(char*) {
     return 0;
 }
 
-long GameController::eventLogLoadFromBuffer(const char*, size_t) {
-    return 0;
+long GameController::eventLogLoadFromBuffer(const char* buffer, size_t length) {
+    return m_screens && buffer && length ? m_screens->loadEventLog(buffer, length) : 0;
 }

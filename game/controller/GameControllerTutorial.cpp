@@ -12,7 +12,9 @@ bool GameController::showTutorial(int32_t id, intptr_t data) {
     if (!g.areTutorialsEnabled()) return false;
     if (id < 0 || id >= kNumTutorialIds || g.getTutorialDisplayed(id)) return false;
     IScreenManager* ui = m_screens;
-    if (ui->isTutorialVisible()) return false;
+    // A request still on its way counts as shown: the screen would put this one in its place, and the one asked
+    // first (a trade's run, asked in the frame its first tap came) would be lost, marked shown.
+    if (ui->isTutorialVisible() || ui->isTutorialComing()) return false;
 
     TutorialInit t;
     t.m_iTutorial = id;
@@ -115,7 +117,7 @@ bool GameController::setupAuctionTutorial() {
 
 bool GameController::setupManageTutorial() {
     NetGame& g = m_game;
-    if (!g.areTutorialsEnabled() || m_screens->isTutorialVisible()) return false;
+    if (!g.areTutorialsEnabled() || m_screens->isTutorialVisible() || m_screens->isTutorialComing()) return false;
     TutorialInit run;
     run.m_iChained = -1;
     const bool aside = (m_flags & FlagManageHidden) != 0;
@@ -164,6 +166,34 @@ bool GameController::checkAndShowColorGroupTutorials() {
     if (tutorial < 0 || !showTutorial(tutorial)) return false;
     setState(StateTutorialWait);
     return true;
+}
+
+// The jail and money tutorials speak of the player on turn as he stood when they came: in jail, in debt, short of
+// money, and they point at the dock's controls for it. Once he is out of that state (a tap that reached the dock
+// while the pages came up threw or paid him out of jail, a sale paid his debt, or the turn went on) the pages would
+// tell of a jail or a debt that is no more, with the pointer on a dock that offers other things by now.
+void GameController::closeTutorialPastItsMoment() {
+    NetGame& g = m_game;
+    if (!g.areTutorialsEnabled() || !m_screens->isTutorialVisible()) return;
+    const Player* cur = g.getCurrentPlayer();
+    const bool human = cur && cur->isHuman();
+    const int32_t money = cur ? cur->getMoney() : 0;
+    bool holds;
+    switch (m_lastTutorial) {
+        case TutLowMoney:
+            holds = human && money >= 0 && money <= 100;
+            break;
+        case TutNegativeMoney:
+            holds = human && money < 0;
+            break;
+        case TutJailManyUnowned:
+        case TutJail:
+            holds = human && cur->isInJail();
+            break;
+        default:
+            return;
+    }
+    if (!holds) m_screens->closeTutorial(m_lastTutorial);
 }
 
 bool GameController::lastTutorialHidesDock() const {

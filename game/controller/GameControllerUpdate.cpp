@@ -42,6 +42,7 @@ bool GameController::update(float dt) {
 
     processEvents();
     if (m_netMgr) updateNetGame(dt);
+    closeTutorialPastItsMoment();
 
     if (m_game.isGameInProgres()) m_gameTime += dt;
     if (m_flags & (FlagPaused | FlagAppSleeping)) return true;

@@ -7,6 +7,7 @@
 // Handed to the controller at init and borrowed: the screen manager outlives the controller.
 // Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 
 class EventHandler;
@@ -57,18 +58,25 @@ public:
     virtual void queueDialog(DialogInit& init, unsigned char force) = 0;
     virtual void queuePassDevice(PassDeviceInit& init) = 0;
     virtual void queueTutorial(TutorialInit& init) = 0;
+    // Closes the tutorial's pages when that tutorial is the one up, as if they had been read; otherwise nothing.
+    virtual void closeTutorial(int32_t tutorial) = 0;
 
     // A modal overlay (with includePurchase, the buy prompt too); a full-window screen; the tutorial; an
     // interactive screen or the in-game head-up display.
     virtual bool isDialogVisible(uint8_t includePurchase) const = 0;
     virtual bool isWindowScreenVisible() const = 0;
     virtual bool isTutorialVisible() const = 0;
+    // A tutorial request waits in the screen manager's queue, not shown yet.
+    virtual bool isTutorialComing() const = 0;
     virtual bool isInteractableUIVisible() const = 0;
     // A shown screen runs its show or hide animation: the screens then swallow every touch, a finger on the dice
     // included.
     virtual bool isAnyViewAnimating() const = 0;
     // The view controller of a screen slot, or null when the screen manager keeps none for it.
     virtual IViewController* getViewController(int slot) = 0;
+    // Replaces the event log's lines by those of a saved game's event-log block (length bytes); the bytes read,
+    // -1 for a block the log refuses, 0 where no log is kept.
+    virtual int32_t loadEventLog(const char* block, size_t length) = 0;
     virtual void setHudType(HudType type) = 0;
     // The orientation the screens are laid out for (1, 2, 4 or 8; 0 before the first layout). In table-top mode
     // the board turns its cameras by it.

@@ -42,6 +42,11 @@ public:
     }
 
     size_t pendingEvents() const { return m_events.size(); }
+    bool hasPendingEvent(uint32_t id) const {
+        for (const Event& e : m_events)
+            if (e.id == id) return true;
+        return false;
+    }
     const Event* peekEvent() const { return m_events.empty() ? nullptr : &m_events.front(); }
 
     virtual int handleEvent(uint32_t id, intptr_t param) = 0;

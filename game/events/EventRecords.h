@@ -161,7 +161,7 @@ constexpr bool kSameRecord = (std::is_same_v<typename First::Type, typename Same
     ROW(kHouseRulesReceived,     HouseRulesPacketData,          Receiver) \
     ROW(kClientAvailability,     GameSetupAvailabilityCheck,    PassedOn) \
     ROW(kHouseRulesStrings,      uint32_t[],                    Receiver) \
-    ROW(kHouseRulesOpen,         uint8_t[],                     Receiver) \
+    ROW(kHouseRulesOpen,         HouseRulesInit,                Receiver) \
     ROW(kHouseRules,             HouseRulesData,                Receiver) \
     ROW(kStartGame,              GameSetupData,                 Sender)   \
     ROW(kRollOffDone,            GameSetupData,                 Sender)   \

@@ -43,6 +43,11 @@ enum Button : int {
     kCount = 20,
 };
 
+// The button's bit in the dock mask.
+constexpr uint32_t bit(Button button) {
+    return 1u << button;
+}
+
 // clang-format off
 inline constexpr ButtonPress kPresses[kCount] = {
     {ButtonPress::ToController, ControllerEvents::kEventDockRoll},
@@ -123,6 +128,44 @@ inline constexpr ButtonPress kPresses[kCount] = {
     {ButtonPress::ToScreens, ScreenEvents::kTradeRevertQuestion},
 };
 
+// The accept button's press in the offer's mode (0 composing, 2 received), changed or not since it came.
+constexpr Button acceptPress(int32_t mode, bool changed) {
+    return mode == 0 || changed ? Propose : AcceptQuestion;
+}
+// The cancel button's: withdrawing one's own offer while composing, else declining the other's.
+constexpr Button cancelPress(int32_t mode) {
+    return mode == 0 ? CancelQuestion : RejectQuestion;
+}
+
+// The questions the screen manager asks for the trade screen: a yes-or-no dialog with the trade's title whose yes
+// posts its after-close event (with the screen's offer, for the accept question) and, for a withdrawal, the
+// screen's hide at once, so that the screen closes before the rejection goes out.
+struct Question {
+    uint32_t askedBy;  // the screen manager's event that asks it
+    uint32_t message;  // the string id of its text
+    ButtonPress::Queue yesTo;
+    uint32_t yesClosed;
+    int32_t yesAtPress;  // -1: none
+    bool withOffer;
+};
+inline constexpr uint32_t kQuestionTitle = 0x0c6ffcfb;
+inline constexpr Question kQuestions[] = {
+    {ScreenEvents::kTradeAcceptQuestion, 0xaa64e8b1, ButtonPress::ToController, ControllerEvents::kEventTradeAccepted,
+     -1, true},
+    {ScreenEvents::kTradeCancelQuestion, 0x4f52c0f7, ButtonPress::ToScreens, ScreenEvents::kTradeRejectRelay,
+     ScreenEvents::kTradeHide, false},
+    {ScreenEvents::kTradeRejectQuestion, 0xe0c9b3f9, ButtonPress::ToController, ControllerEvents::kEventTradeRejected,
+     -1, false},
+    {ScreenEvents::kTradeRevertQuestion, 0xf597a80b, ButtonPress::ToController, ControllerEvents::kEventTradeRevert, -1,
+     false},
+};
+// The question an event of the screen manager asks, or null.
+constexpr const Question* questionFor(uint32_t id) {
+    for (const Question& q : kQuestions)
+        if (q.askedBy == id) return &q;
+    return nullptr;
+}
+
 }  // namespace TradeButtons
 
 // The trade-partner chooser: the chosen partner, or back out of the trade; the screen manager hides the chooser and
@@ -150,6 +193,19 @@ inline constexpr ButtonPress kPresses[kCount] = {
 };
 
 }  // namespace ManageButtons
+
+// The load screen: a saved game's button (with a LoadGameData record of its slot), and back, which the screen
+// posts once it has scaled out.
+namespace LoadButtons {
+
+enum Button : int { Slot = 0, Back = 1, kCount = 2 };
+
+inline constexpr ButtonPress kPresses[kCount] = {
+    {ButtonPress::ToController, ControllerEvents::kEventLoadSlot},
+    {ButtonPress::ToController, ControllerEvents::kEventLoadGameClosed},
+};
+
+}  // namespace LoadButtons
 
 // The pause screen's way back into the game and its ways out of it.
 namespace PauseButtons {

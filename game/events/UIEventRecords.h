@@ -246,6 +246,12 @@ struct ChatFromPacket {
 // ---------------------------------------------------------------------------------------------------------
 // Game set-up, house rules and menus
 
+// The house rules screen's request: whether its rules can be changed, and whether the timer row shows.
+struct HouseRulesInit {
+    uint8_t m_bEditable = 1;
+    uint8_t m_bShowTimer = 1;
+};
+
 // The house rules of a game, field for field the rules engine's settings.
 struct HouseRulesData {
     int16_t m_sStartingProperties = 0;

@@ -170,7 +170,7 @@ long SaveGameMgr::writeMetaData(char* buffer, MetaData* meta) {
     return long(out.size());
 }
 
-// The event log is not kept by this program: the record is always empty.
+// The controller writes no event log: the record is always empty. A stored one (older saves) is read back.
 long SaveGameMgr::saveLog(char* buffer) {
     std::memset(buffer, 0, sizeof m_workBuffer);
     return 0;
@@ -181,8 +181,10 @@ long SaveGameMgr::loadLog(unsigned long id) {
     long length = 0;
     const char* k = id == static_cast<unsigned long>(-3) ? "savegame.autolog" : key("savegame.log%i", long(id));
     if (!QuorvanePreferences::load(k, &data, &length)) return 0;
+    long read = 0;
+    if (length > 0 && m_eventLogSink) read = m_eventLogSink(m_controller, data, static_cast<size_t>(length));
     delete[] data;
-    return 0;
+    return read;
 }
 
 SaveGameMgr::SaveGameTp SaveGameMgr::getSaveGameType() const {

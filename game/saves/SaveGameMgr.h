@@ -2,6 +2,7 @@
 // The saved games of the device: up to 100 numbered slots (0..99) and one autosave (100). Each is three guarded
 // preference records (metadata, game data, event log); an index record lists the slots, newest first.
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 
@@ -87,6 +88,8 @@ public:
     void setGameTimeSource(double (*source)(const GameController*)) { m_gameTimeSource = source; }
     // And where a loaded or resumed game's time goes back to (called with the controller given at construction).
     void setGameTimeSink(void (*sink)(GameController*, double)) { m_gameTimeSink = sink; }
+    // And where a loaded or resumed game's event-log record goes (a record without payload is not handed on).
+    void setEventLogSink(long (*sink)(GameController*, const char*, size_t)) { m_eventLogSink = sink; }
     const std::list<MetaData*>& slots() const { return m_slots; }
 
 private:
@@ -99,6 +102,7 @@ private:
     GameController* m_controller;
     double (*m_gameTimeSource)(const GameController*) = nullptr;
     void (*m_gameTimeSink)(GameController*, double) = nullptr;
+    long (*m_eventLogSink)(GameController*, const char*, size_t) = nullptr;
     std::list<MetaData*> m_slots;
     MetaData* m_autosaveMeta = nullptr;
     int32_t m_autosaveSlot = -2;

@@ -1,7 +1,10 @@
 // The dice-statistics heat map: a framed window with its title (2 points left of the window and over everything),
-// eleven graph bars on the chart picture (totals 2 to 12; the controller sets them up after the load), a legend of
-// three keys and captions, the total-rolls caption, an information button with its tip, and the back button in
-// a dock.
+// eleven graph bars on the chart picture (totals 2 to 12; the controller sets them up after the load) with the
+// totals under them, the share of the throws up the chart's side and each total's chance with two dice marked
+// across its bars, a legend of three keys and captions, the total-rolls caption, an information button with its
+// tip, and the back button in a dock.
+
+#include <cmath>
 
 #include "layouts/LayoutKit.h"
 #include "screens/ImageViewVariants.h"
@@ -20,8 +23,31 @@ namespace xibHeatMap_1024x768_init_namespace {
 const LabelDefaults kLabels{.alignment = 1, .lineBreak = 4, .baseline = 1};
 const Look kLabelLook{.contentMode = 7};
 
+// The bars are full (a quarter of a kind's throws) at their height of 254. The design stands them at y 238; the
+// frame moves raise them 24 with the chart picture, so they stand on its axis at y 468, and the views added here
+// to read them by (totals, share scale, chance marks) are placed where the raised bars stand.
+constexpr float kBarTop = 238, kBarHeight = 254, kBarWidth = 19;
+constexpr float kRaisedBarTop = kBarTop - 24;
+constexpr float kBarX[11] = {97, 141, 185, 229, 273, 318, 362, 407, 451, 495, 538};
+
 GraphBar* Bar(float x) {
-    return NewView<GraphBar>(CGRectMake(x, 238, 19, 254), {.background = White(1, 0)});
+    return NewView<GraphBar>(CGRectMake(x, kBarTop, kBarWidth, kBarHeight), {.background = White(1, 0)});
+}
+
+vUILabel* AxisLabel(const CGRect& frame, const char* text, int alignment) {
+    return NewLabel<vUILabel>(frame, kLabels, {"Quorvane Sans", 15, 400}, text,
+                              {.colour = White(0.25f), .alignment = alignment}, kLabelLook);
+}
+
+// The chance of a total with two dice, on the bars' scale (four times the share, at most the full bar): a thin
+// mark across the pair, centred on that height.
+UIImageView* ChanceMark(int total) {
+    const float chance = float(6 - (total > 7 ? total - 7 : 7 - total)) / 36;
+    const float fill = chance * 4 > 1 ? 1 : chance * 4;
+    const float x = kBarX[total - 2];
+    return NewImage<UIImageView>(
+        CGRectMake(x - 4, std::round(kRaisedBarTop + kBarHeight * (1 - fill) - 2.5f), kBarWidth + 8, 5),
+        "heatmap_probability.png");
 }
 
 vUILabel* KeyCaption(float x) {
@@ -60,6 +86,22 @@ HeatMap* xibHeatMap_1024x768_init_namespace::xibHeatMap_init_impl(HeatMap* contr
     bar[8] = Bar(451);
     bar[9] = Bar(495);
     bar[10] = Bar(538);
+    // The totals under their bars, the share of a kind's throws up the left side at the chart's rules.
+    static const char* const kTotals[11] = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+    vUILabel* totals[11];
+    UIImageView* chances[11];
+    for (int k = 0; k < 11; ++k) {
+        totals[k] =
+            AxisLabel(CGRectMake(kBarX[k] - 8, kRaisedBarTop + kBarHeight + 4, kBarWidth + 16, 20), kTotals[k], 1);
+        chances[k] = ChanceMark(k + 2);
+    }
+    // Each with its unit: a "%" of its own above the scale stood under the tip when that shows.
+    static const char* const kShares[6] = {"0%", "5%", "10%", "15%", "20%", "25%"};
+    vUILabel* shares[6];
+    for (int k = 0; k < 6; ++k)
+        shares[k] = AxisLabel(CGRectMake(52, std::round(kRaisedBarTop + kBarHeight * (1 - float(k) / 5)) - 10, 36, 20),
+                              kShares[k], 2);
+
     QV_OUTLET(controller, m_apTotalBar[0], bar[0]);
     QV_OUTLET(controller, m_apTotalBar[1], bar[1]);
     QV_OUTLET(controller, m_apTotalBar[2], bar[2]);
@@ -169,6 +211,9 @@ HeatMap* xibHeatMap_1024x768_init_namespace::xibHeatMap_init_impl(HeatMap* contr
     Add(window, bar[8]);
     Add(window, bar[9]);
     Add(window, bar[10]);
+    for (vUILabel* total : totals) Add(window, total);
+    for (vUILabel* share : shares) Add(window, share);
+    for (UIImageView* chance : chances) Add(window, chance);
     Add(window, tip);
     Add(window, tipButton);
     Add(window, totalRolls);

@@ -445,144 +445,150 @@ T* DupImpl(const T* s) {
 
 }  // namespace
 
-#define QEL_STDC_STRING_FAMILY(T, C)                                \
-    T* Strcpy(T* d, const T* s) {                                   \
-        return CopyImpl(d, s);                                      \
-    }                                                               \
-    T* Strncpy(T* d, const T* s, uint32_t n) {                      \
-        return NcopyImpl(d, s, n);                                  \
-    }                                                               \
-    T* StringnCopy(T* d, const T* s, uint32_t n) {                  \
-        return StringnCopyImpl(d, s, n);                            \
-    }                                                               \
-    uint32_t Strlcpy(T* d, const T* s, uint32_t c) {                \
-        return LcopyImpl(d, s, c);                                  \
-    }                                                               \
-    T* Strcat(T* d, const T* s) {                                   \
-        return CopyImpl(d + LengthImpl(d), s), d;                   \
-    }                                                               \
-    T* Strncat(T* d, const T* s, uint32_t n) {                      \
-        return NcatImpl(d, s, n);                                   \
-    }                                                               \
-    T* StringnCat(T* d, const T* s, uint32_t n) {                   \
-        return n ? NcatImpl(d, s, n) : d;                           \
-    }                                                               \
-    uint32_t Strlcat(T* d, const T* s, uint32_t c) {                \
-        return LcatImpl(d, s, c);                                   \
-    }                                                               \
-    uint32_t Strlen(const T* s) {                                   \
-        return LengthImpl(s);                                       \
-    }                                                               \
-    const T* Strend(const T* s) {                                   \
-        return s + LengthImpl(s);                                   \
-    }                                                               \
-    T* Strend(T* s) {                                               \
-        return s + LengthImpl(s);                                   \
-    }                                                               \
-    int32_t Strcmp(const T* a, const T* b) {                        \
-        return CompareImpl(a, b);                                   \
-    }                                                               \
-    int32_t Strncmp(const T* a, const T* b, uint32_t n) {           \
-        return NcompareImpl(a, b, n);                               \
-    }                                                               \
-    int32_t Stricmp(const T* a, const T* b) {                       \
-        return IcompareImpl(a, b);                                  \
-    }                                                               \
-    int32_t Strnicmp(const T* a, const T* b, uint32_t n) {          \
-        return NicompareImpl(a, b, n);                              \
-    }                                                               \
-    int32_t Strcoll(const T* a, const T* b) {                       \
-        return CompareImpl(a, b);                                   \
-    }                                                               \
-    int32_t Strncoll(const T* a, const T* b, uint32_t n) {          \
-        return NcompareImpl(a, b, n);                               \
-    }                                                               \
-    int32_t Stricoll(const T* a, const T* b) {                      \
-        return IcompareImpl(a, b);                                  \
-    }                                                               \
-    int32_t Strnicoll(const T* a, const T* b, uint32_t n) {         \
-        return NicompareImpl(a, b, n);                              \
-    }                                                               \
-    const T* Strchr(const T* s, C c) {                              \
-        return ChrImpl(s, c);                                       \
-    }                                                               \
-    T* Strchr(T* s, C c) {                                          \
-        return const_cast<T*>(ChrImpl<T>(s, c));                    \
-    }                                                               \
-    const T* Strrchr(const T* s, C c) {                             \
-        return RchrImpl(s, c);                                      \
-    }                                                               \
-    T* Strrchr(T* s, C c) {                                         \
-        return const_cast<T*>(RchrImpl<T>(s, c));                   \
-    }                                                               \
-    uint32_t Strcspn(const T* s, const T* set) {                    \
-        return CspnImpl(s, set);                                    \
-    }                                                               \
-    uint32_t Strspn(const T* s, const T* set) {                     \
-        return SpnImpl(s, set);                                     \
-    }                                                               \
-    const T* Strpbrk(const T* s, const T* set) {                    \
-        return PbrkImpl(s, set);                                    \
-    }                                                               \
-    T* Strpbrk(T* s, const T* set) {                                \
-        return const_cast<T*>(PbrkImpl<T>(s, set));                 \
-    }                                                               \
-    const T* Strstr(const T* s, const T* p) {                       \
-        return StrImpl<false>(s, p);                                \
-    }                                                               \
-    T* Strstr(T* s, const T* p) {                                   \
-        return const_cast<T*>(StrImpl<false, T>(s, p));             \
-    }                                                               \
-    const T* Stristr(const T* s, const T* p) {                      \
-        return StrImpl<true>(s, p);                                 \
-    }                                                               \
-    T* Stristr(T* s, const T* p) {                                  \
-        return const_cast<T*>(StrImpl<true, T>(s, p));              \
-    }                                                               \
-    const T* Strrstr(const T* s, const T* p) {                      \
-        return RstrImpl<false>(s, p);                               \
-    }                                                               \
-    T* Strrstr(T* s, const T* p) {                                  \
-        return const_cast<T*>(RstrImpl<false, T>(s, p));            \
-    }                                                               \
-    const T* Strirstr(const T* s, const T* p) {                     \
-        return RstrImpl<true>(s, p);                                \
-    }                                                               \
-    T* Strirstr(T* s, const T* p) {                                 \
-        return const_cast<T*>(RstrImpl<true, T>(s, p));             \
-    }                                                               \
-    T* Strtok(T* s, const T* d, T** pp) {                           \
-        return TokImpl(s, d, pp);                                   \
-    }                                                               \
-    const T* Strtok2(const T* s, const T* d, uint32_t* n, bool f) { \
-        return Tok2Impl(s, d, n, f);                                \
-    }                                                               \
-    T* Strupr(T* s) {                                               \
-        return UprImpl(s);                                          \
-    }                                                               \
-    T* Strlwr(T* s) {                                               \
-        return LwrImpl(s);                                          \
-    }                                                               \
-    T* Strmix(T* d, const T* s, const T* set) {                     \
-        return MixImpl(d, s, set);                                  \
-    }                                                               \
-    T* Strset(T* s, T c) {                                          \
-        return SetImpl(s, c);                                       \
-    }                                                               \
-    T* Strnset(T* s, T c, uint32_t n) {                             \
-        return NsetImpl(s, c, n);                                   \
-    }                                                               \
-    T* Strrev(T* s) {                                               \
-        return RevImpl(s);                                          \
-    }                                                               \
-    uint32_t Strxfrm(T* d, const T* s, uint32_t n) {                \
-        return XfrmImpl(d, s, n);                                   \
-    }                                                               \
-    T* Strdup(const T* s) {                                         \
-        return DupImpl(s);                                          \
-    }                                                               \
-    void Strdel(T* s) {                                             \
-        delete[] s;                                                 \
+#define QEL_STDC_STRING_FAMILY(T, C)                                       \
+    T* Strcpy(T* d, const T* s) {                                          \
+        return CopyImpl(d, s);                                             \
+    }                                                                      \
+    T* Strncpy(T* d, const T* s, uint32_t n) {                             \
+        return NcopyImpl(d, s, n);                                         \
+    }                                                                      \
+    T* StringnCopy(T* d, const T* s, uint32_t n) {                         \
+        return StringnCopyImpl(d, s, n);                                   \
+    }                                                                      \
+    uint32_t Strlcpy(T* d, const T* s, uint32_t c) {                       \
+        return LcopyImpl(d, s, c);                                         \
+    }                                                                      \
+    T* Strcat(T* d, const T* s) {                                          \
+        return CopyImpl(d + LengthImpl(d), s), d;                          \
+    }                                                                      \
+    T* Strncat(T* d, const T* s, uint32_t n) {                             \
+        return NcatImpl(d, s, n);                                          \
+    }                                                                      \
+    T* StringnCat(T* d, const T* s, uint32_t n) {                          \
+        return n ? NcatImpl(d, s, n) : d;                                  \
+    }                                                                      \
+    uint32_t Strlcat(T* d, const T* s, uint32_t c) {                       \
+        return LcatImpl(d, s, c);                                          \
+    }                                                                      \
+    uint32_t Strlen(const T* s) {                                          \
+        return LengthImpl(s);                                              \
+    }                                                                      \
+    const T* Strend(const T* s) {                                          \
+        return s + LengthImpl(s);                                          \
+    }                                                                      \
+    T* Strend(T* s) {                                                      \
+        return s + LengthImpl(s);                                          \
+    }                                                                      \
+    int32_t Strcmp(const T* a, const T* b) {                               \
+        return CompareImpl(a, b);                                          \
+    }                                                                      \
+    int32_t Strncmp(const T* a, const T* b, uint32_t n) {                  \
+        return NcompareImpl(a, b, n);                                      \
+    }                                                                      \
+    int32_t Stricmp(const T* a, const T* b) {                              \
+        return IcompareImpl(a, b);                                         \
+    }                                                                      \
+    int32_t Strnicmp(const T* a, const T* b, uint32_t n) {                 \
+        return NicompareImpl(a, b, n);                                     \
+    }                                                                      \
+    int32_t Strcoll(const T* a, const T* b) {                              \
+        return CompareImpl(a, b);                                          \
+    }                                                                      \
+    int32_t Strncoll(const T* a, const T* b, uint32_t n) {                 \
+        return NcompareImpl(a, b, n);                                      \
+    }                                                                      \
+    int32_t Stricoll(const T* a, const T* b) {                             \
+        return IcompareImpl(a, b);                                         \
+    }                                                                      \
+    int32_t Strnicoll(const T* a, const T* b, uint32_t n) {                \
+        return NicompareImpl(a, b, n);                                     \
+    }                                                                      \
+    int32_t StrcmpNumeric(const T*, const T*, uint32_t, uint32_t, T, T) {  \
+        return 0;                                                          \
+    }                                                                      \
+    int32_t StricmpNumeric(const T*, const T*, uint32_t, uint32_t, T, T) { \
+        return 0;                                                          \
+    }                                                                      \
+    const T* Strchr(const T* s, C c) {                                     \
+        return ChrImpl(s, c);                                              \
+    }                                                                      \
+    T* Strchr(T* s, C c) {                                                 \
+        return const_cast<T*>(ChrImpl<T>(s, c));                           \
+    }                                                                      \
+    const T* Strrchr(const T* s, C c) {                                    \
+        return RchrImpl(s, c);                                             \
+    }                                                                      \
+    T* Strrchr(T* s, C c) {                                                \
+        return const_cast<T*>(RchrImpl<T>(s, c));                          \
+    }                                                                      \
+    uint32_t Strcspn(const T* s, const T* set) {                           \
+        return CspnImpl(s, set);                                           \
+    }                                                                      \
+    uint32_t Strspn(const T* s, const T* set) {                            \
+        return SpnImpl(s, set);                                            \
+    }                                                                      \
+    const T* Strpbrk(const T* s, const T* set) {                           \
+        return PbrkImpl(s, set);                                           \
+    }                                                                      \
+    T* Strpbrk(T* s, const T* set) {                                       \
+        return const_cast<T*>(PbrkImpl<T>(s, set));                        \
+    }                                                                      \
+    const T* Strstr(const T* s, const T* p) {                              \
+        return StrImpl<false>(s, p);                                       \
+    }                                                                      \
+    T* Strstr(T* s, const T* p) {                                          \
+        return const_cast<T*>(StrImpl<false, T>(s, p));                    \
+    }                                                                      \
+    const T* Stristr(const T* s, const T* p) {                             \
+        return StrImpl<true>(s, p);                                        \
+    }                                                                      \
+    T* Stristr(T* s, const T* p) {                                         \
+        return const_cast<T*>(StrImpl<true, T>(s, p));                     \
+    }                                                                      \
+    const T* Strrstr(const T* s, const T* p) {                             \
+        return RstrImpl<false>(s, p);                                      \
+    }                                                                      \
+    T* Strrstr(T* s, const T* p) {                                         \
+        return const_cast<T*>(RstrImpl<false, T>(s, p));                   \
+    }                                                                      \
+    const T* Strirstr(const T* s, const T* p) {                            \
+        return RstrImpl<true>(s, p);                                       \
+    }                                                                      \
+    T* Strirstr(T* s, const T* p) {                                        \
+        return const_cast<T*>(RstrImpl<true, T>(s, p));                    \
+    }                                                                      \
+    T* Strtok(T* s, const T* d, T** pp) {                                  \
+        return TokImpl(s, d, pp);                                          \
+    }                                                                      \
+    const T* Strtok2(const T* s, const T* d, uint32_t* n, bool f) {        \
+        return Tok2Impl(s, d, n, f);                                       \
+    }                                                                      \
+    T* Strupr(T* s) {                                                      \
+        return UprImpl(s);                                                 \
+    }                                                                      \
+    T* Strlwr(T* s) {                                                      \
+        return LwrImpl(s);                                                 \
+    }                                                                      \
+    T* Strmix(T* d, const T* s, const T* set) {                            \
+        return MixImpl(d, s, set);                                         \
+    }                                                                      \
+    T* Strset(T* s, T c) {                                                 \
+        return SetImpl(s, c);                                              \
+    }                                                                      \
+    T* Strnset(T* s, T c, uint32_t n) {                                    \
+        return NsetImpl(s, c, n);                                          \
+    }                                                                      \
+    T* Strrev(T* s) {                                                      \
+        return RevImpl(s);                                                 \
+    }                                                                      \
+    uint32_t Strxfrm(T* d, const T* s, uint32_t n) {                       \
+        return XfrmImpl(d, s, n);                                          \
+    }                                                                      \
+    T* Strdup(const T* s) {                                                \
+        return DupImpl(s);                                                 \
+    }                                                                      \
+    void Strdel(T* s) {                                                    \
+        delete[] s;                                                        \
     }
 
 QEL_STDC_STRING_FAMILY(char, int)

@@ -47,6 +47,10 @@ namespace Qel::StdC {
     int32_t Strncoll(const T* pString1, const T* pString2, uint32_t n);                                     \
     int32_t Stricoll(const T* pString1, const T* pString2);                                                 \
     int32_t Strnicoll(const T* pString1, const T* pString2, uint32_t n);                                    \
+    /* The numeric compares take every pair as equal and leave the sizes and characters unused, so a sort   \
+       that calls them keeps the order it had. */                                                           \
+    int32_t StrcmpNumeric(const T* pString1, const T* pString2, uint32_t n1, uint32_t n2, T c1, T c2);      \
+    int32_t StricmpNumeric(const T* pString1, const T* pString2, uint32_t n1, uint32_t n2, T c1, T c2);     \
     /* Searching. Searching for 0 finds the terminator; an empty pattern finds the string's start. */       \
     const T* Strchr(const T* pString, C c);                                                                 \
     T* Strchr(T* pString, C c);                                                                             \

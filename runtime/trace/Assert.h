@@ -2,8 +2,8 @@
 // Assertions: checks of what the code itself promises (a reference count that may not wrap, a call that may not
 // happen), never of input, which gets an error return and an "ERROR:  " line instead. On in debug and test
 // builds (QV_ASSERTIONS is 1 unless defined 0, as CMake does for Release and MinSizeRel builds); compiled out
-// otherwise, when the condition is not evaluated. The engine's PX_ASSERT and the toolkit's assertion hook
-// forward here.
+// otherwise, when the condition is not evaluated. The engine's PX_ASSERT forwards here; the UI toolkit's hooks
+// (uikit/foundation/dObject.h) do not: a failed toolkit check neither reports nor stops.
 
 namespace Qel::Assert {
 

@@ -10,6 +10,7 @@
 #include "screens/UIManager.h"
 #include "screens/ingame/PlayerBox.h"
 #include "services/content/ContentManager.h"
+#include "services/util/Utils.h"
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dString.h"
@@ -102,9 +103,7 @@ UIImage* BoardPicture(const char* file) {
         Qel::Log::Note("deal screens: no rule pack in use, so no picture %s", file);
         return nullptr;
     }
-    Kestrin::dString* base = Kestrin::dBundle::mainBundle()->resourcePath();
-    const std::string path = std::string(base && base->chars() ? base->chars() : "") + "/" + folder + file;
-    return UIImage::imageWithContentsOfFile(Kestrin::dString::stringWithCString(path.c_str()));
+    return UIImage::imageWithContentsOfFile(Utils::pathToFileNSString(file, nullptr, folder.c_str()));
 }
 
 UIImage* RetainedBundleImage(const char* name) {

@@ -649,16 +649,16 @@ Kestrin::dObject* Trade::action(Kestrin::dArray* arguments) {
     _hideTip();
     if (sender == m_pAcceptButton) {
         const bool counter = m_pRevertButton && m_pRevertButton->m_enabled;
-        if (m_TradeData.m_iMode == 0 || counter)
-            postPress(TradeButtons::kPresses[TradeButtons::Propose],
-                      ControllerEvents::word<ControllerEvents::kEventTradePropose>(&m_TradeData));
-        else
-            postPress(TradeButtons::kPresses[TradeButtons::AcceptQuestion]);
+        const TradeButtons::Button accept = TradeButtons::acceptPress(m_TradeData.m_iMode, counter);
+        // A proposal carries the screen's offer.
+        postPress(TradeButtons::kPresses[accept],
+                  accept == TradeButtons::Propose
+                      ? ControllerEvents::word<ControllerEvents::kEventTradePropose>(&m_TradeData)
+                      : 0);
         return nullptr;
     }
     if (sender == m_pCancelButton) {
-        postPress(TradeButtons::kPresses[m_TradeData.m_iMode == 0 ? TradeButtons::CancelQuestion
-                                                                  : TradeButtons::RejectQuestion]);
+        postPress(TradeButtons::kPresses[TradeButtons::cancelPress(m_TradeData.m_iMode)]);
         return nullptr;
     }
     if (sender == m_pRevertButton) {

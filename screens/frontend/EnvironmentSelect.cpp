@@ -91,6 +91,8 @@ void EnvironmentSelect::postLoad() {
         const bool scrolls = n * kThumbWidth > CGRect(m_thumbnailScrollView->frame).size.width;
         if (m_leftArrowImage) m_leftArrowImage->hidden = scrolls ? 0 : 1;
         if (m_rightArrowImage) m_rightArrowImage->hidden = scrolls ? 0 : 1;
+        // A strip whose thumbnails all fit does not move under the finger.
+        m_thumbnailScrollView->m_scrollEnabled = scrolls ? 1 : 0;
     }
     for (uint32_t i = 0; i < n; ++i) {
         auto* preview = new EnvironmentPreview();

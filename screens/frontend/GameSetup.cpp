@@ -263,7 +263,7 @@ void GameSetup::setTokenId(uint32_t tokenId, int seat) {
     }
 }
 
-bool GameSetup::advanceTokenForPlayer(int seat) {
+bool GameSetup::_advanceTokenForPlayer(int seat) {
     GameSetupData& d = setup();
     const bool network = d.m_Wireless.m_bNetworked != 0;
     for (int pass = 0; pass < 2; ++pass) {
@@ -382,7 +382,7 @@ void GameSetup::setType(int kind, int seat) {
     }
 }
 
-void GameSetup::advanceTypeForPlayer(int seat) {
+void GameSetup::_advanceTypeForPlayer(int seat) {
     GameSetupData& d = setup();
     PlayerSelectData& p = d.m_aPlayers[seat];
     const GameSetupWirelessData& w = d.m_Wireless;
@@ -401,7 +401,7 @@ void GameSetup::advanceTypeForPlayer(int seat) {
     const int kind = playerTypeFromPlayerIndex(seat);
     setType(nextKind(kind), seat);
     // A newly added seat gets a free token.
-    if (kind == kEmpty) advanceTokenForPlayer(seat);
+    if (kind == kEmpty) _advanceTokenForPlayer(seat);
     setupScreenFromGameSetupData(true);
     checkSendSyncData();
 }
@@ -577,12 +577,11 @@ Kestrin::dObject* GameSetup::action(Kestrin::dArray* arguments) {
             leaveFor(ScreenEvents::kSetupBack, 0);
         }
     } else if (sender == m_houseRulesButton) {
-        // The request's two bytes: editable, and whether the timer row shows.
-        auto* request = new uint8_t[2];
-        request[0] = (N && !H) || (N && w.m_bContinue) ? 0 : 1;
-        request[1] = d.m_Rules.m_bTabletop;
+        auto* request = new HouseRulesInit();
+        request->m_bEditable = (N && !H) || (N && w.m_bContinue) ? 0 : 1;
+        request->m_bShowTimer = d.m_Rules.m_bTabletop;
         leaveFor(ScreenEvents::kHouseRulesOpen, ScreenEvents::word<ScreenEvents::kHouseRulesOpen>(request));
-        if (!m_uiManager) delete[] request;
+        if (!m_uiManager) delete request;
     } else if (sender == m_environmentButton) {
         leaveFor(ScreenEvents::kSetupToEnvironment, 0);
     } else if (sender == m_aiLevelButton || sender == m_cheatsButton) {
@@ -602,13 +601,13 @@ Kestrin::dObject* GameSetup::action(Kestrin::dArray* arguments) {
                         if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventLeaveLobby, 0);
                     }
                 } else {
-                    advanceTokenForPlayer(s);
+                    _advanceTokenForPlayer(s);
                     checkSendSyncData();
                 }
                 break;
             }
             if (sender == box.m_typeButton || sender == box.m_addButton) {
-                advanceTypeForPlayer(s);
+                _advanceTypeForPlayer(s);
                 break;
             }
         }

@@ -103,9 +103,9 @@ public:
     // The starting player's ordinal among the active seats (kept in teacher mode).
     static void setStartingPlayer();
     // The seat's next free token; false (and nothing changed) when no candidate fits.
-    bool advanceTokenForPlayer(int seat);
+    bool _advanceTokenForPlayer(int seat);
     // The seat's next kind (or, for a remote player's seat on the host, the request to remove that player).
-    void advanceTypeForPlayer(int seat);
+    void _advanceTypeForPlayer(int seat);
     void setType(int kind, int seat);
     void setTokenId(uint32_t tokenId, int seat);
     // Host: starts the game once every active human seat is ready and seated.
@@ -159,6 +159,6 @@ private:
     void leaveFor(int32_t event, intptr_t param);
     void queueInfoDialog();
     void queueBusyDialog(int32_t shownEvent);
-    void adjustTokensFromPlayerLeaving(int seat);
+    void _adjustTokensFromPlayerLeaving(int seat);
     void setOwnTokenList(int seat, bool classicOnly);
 };

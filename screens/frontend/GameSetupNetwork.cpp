@@ -101,11 +101,11 @@ void GameSetup::clientJoinAttempt(const GameSetupClientJoin& join) {
             std::memcpy(p.m_pTokens, join.m_pTokens, count * sizeof(uint32_t));
             p.m_uiTokenCount = count;
         }
-        if (!ListHas(p, uint32_t(p.m_iTokenActual))) advanceTokenForPlayer(seat);
+        if (!ListHas(p, uint32_t(p.m_iTokenActual))) _advanceTokenForPlayer(seat);
     } else {
         setOwnTokenList(seat, true);
         if (!ContentManager::isTokenInOriginalZeriradPack(uint32_t(p.m_iTokenActual))) {
-            advanceTokenForPlayer(seat);
+            _advanceTokenForPlayer(seat);
             // A classic seat plays its classic token.
             if (ContentManager::isTokenInOriginalZeriradPack(uint32_t(p.m_iTokenZerirad)))
                 setTokenId(uint32_t(p.m_iTokenZerirad), seat);
@@ -152,13 +152,13 @@ void GameSetup::clientTokenChange(uint32_t connection) {
         // Connection 0 is this device's own seats: no peer may move them.
         if (connection == 0 || p.m_uiConnection != connection || p.m_uiClientId == 0) continue;
         if (p.m_bReady) return;
-        advanceTokenForPlayer(s);
+        _advanceTokenForPlayer(s);
         break;
     }
     checkSendSyncData();
 }
 
-void GameSetup::adjustTokensFromPlayerLeaving(int seat) {
+void GameSetup::_adjustTokensFromPlayerLeaving(int seat) {
     GameSetupData& d = setup();
     PlayerSelectData& p = d.m_aPlayers[seat];
     for (int s = 0; s < 4; ++s) {
@@ -179,7 +179,7 @@ void GameSetup::clientDropped(uint32_t clientId) {
         p.m_bReady = 0;
         p.m_uiNetVersion = 5;
         setOwnTokenList(s, false);
-        adjustTokensFromPlayerLeaving(s);
+        _adjustTokensFromPlayerLeaving(s);
         checkForMaxNetVersion();
         setupScreenFromGameSetupData(true);
         checkSendSyncData();
@@ -199,7 +199,7 @@ void GameSetup::clientBooted(uint32_t connection) {
         p.m_bReady = 0;
         p.m_uiNetVersion = 5;
         setOwnTokenList(s, false);
-        adjustTokensFromPlayerLeaving(s);
+        _adjustTokensFromPlayerLeaving(s);
         checkForMaxNetVersion();
         setupScreenFromGameSetupData(true);
         checkSendSyncData();

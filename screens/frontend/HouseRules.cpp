@@ -37,7 +37,7 @@ constexpr uint32_t kRowTips[HouseRules::kRules] = {0x241B2738, 0xBCA2849B, 0x379
 // A row's list entries: the text (a string id, or an amount id's index when amount >= 0) and the value written.
 struct Choice {
     uint32_t text;
-    int amount;    // >= 0: the text is m_aAmountStringIds[amount]
+    int amount;    // >= 0: the text is m_ruleSetTextIds[amount]
     int constant;  // >= 0: the value is rule-set constant `constant`, else `value`
     int32_t value;
 };
@@ -195,7 +195,7 @@ uint32_t HouseRules::valueTextId(int row) const {
     const int match = MatchingChoice(row, m_rules, Setup().m_aRuleConstants);
     if (match < 0) return 0;
     const Choice& c = kRows[row].choices[match];
-    return c.amount >= 0 ? m_aAmountStringIds[c.amount] : c.text;
+    return c.amount >= 0 ? m_ruleSetTextIds[c.amount] : c.text;
 }
 
 // --- life ---
@@ -203,7 +203,7 @@ uint32_t HouseRules::valueTextId(int row) const {
 BaseViewController* HouseRules::initWithNibName(Kestrin::dString* nibName, Kestrin::dString* alternateNibName, int slot,
                                                 Kestrin::dBundle* bundle, IMainViewController* main,
                                                 EventHandler* uiManager, EventHandler* gameController) {
-    for (uint32_t& id : m_aAmountStringIds) id = 0;
+    for (uint32_t& id : m_ruleSetTextIds) id = 0;
     m_controlsEnabled = 1;
     m_showTimer = 1;
     m_notifyOnHide = 0;
@@ -256,19 +256,19 @@ void HouseRules::postUnload() {
 
 void HouseRules::setStrings(const uint32_t* ids) {
     if (!ids) return;
-    for (int i = 0; i < 6; ++i) m_aAmountStringIds[i] = ids[i + 1];
-    configurePopupsAndLabels();
+    for (int i = 0; i < 6; ++i) m_ruleSetTextIds[i] = ids[i + 1];
+    configurePopups();
 }
 
-void HouseRules::configurePopupsAndLabels() {
-    if (!areViewsLoaded() || m_aAmountStringIds[0] == 0) return;
+void HouseRules::configurePopups() {
+    if (!areViewsLoaded() || m_ruleSetTextIds[0] == 0) return;
     for (int r = 0; r < kRules; ++r) {
         if (m_rulePopups[r]) m_rulePopups[r]->hidden = 1;
         if (m_ruleTips[r]) m_ruleTips[r]->hidden = 1;
         Kestrin::dObject* items[4] = {};
         for (int i = 0; i < kRows[r].count; ++i) {
             const Choice& c = kRows[r].choices[i];
-            items[i] = getString(c.amount >= 0 ? m_aAmountStringIds[c.amount] : c.text);
+            items[i] = getString(c.amount >= 0 ? m_ruleSetTextIds[c.amount] : c.text);
         }
         if (m_rulePopups[r])
             m_rulePopups[r]->configure(Kestrin::NSArray::arrayWithObjects(items, kRows[r].count), "popupItemChosen",
@@ -277,16 +277,27 @@ void HouseRules::configurePopupsAndLabels() {
     }
 }
 
-void HouseRules::refreshLabels() {
-    if (m_aAmountStringIds[0] == 0) return;
-    for (int r = 0; r < kRules; ++r)
-        if (const uint32_t id = valueTextId(r); id != 0) SetText(m_ruleValueLabels[r], id);
+void HouseRules::setActiveTextForLabel(vUILabel* label) {
+    if (!label || m_ruleSetTextIds[0] == 0) return;
+    for (int r = 0; r < kRules; ++r) {
+        if (label != m_ruleValueLabels[r]) continue;
+        if (const uint32_t id = valueTextId(r); id != 0) SetText(label, id);
+        return;
+    }
+}
+
+void HouseRules::setupLabelsFromGameSetupData() {
+    for (vUILabel* label : m_ruleValueLabels) setActiveTextForLabel(label);
+}
+
+void HouseRules::houseRuleChanged() {
+    if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventHouseRulesChanged, 0);
 }
 
 void HouseRules::setupScreenFromGameSetupData() {
     if (!areViewsLoaded()) return;
-    configurePopupsAndLabels();
-    refreshLabels();
+    configurePopups();
+    setupLabelsFromGameSetupData();
     const GameSetupData& d = Setup();
     if (d.m_Wireless.m_bNetworked && d.m_Wireless.m_bHost && m_rulePopups[3])
         m_rulePopups[3]->setIndex(1, d.m_Wireless.m_iNetVersion > 2);
@@ -326,6 +337,8 @@ void HouseRules::showTimer(bool show) {
     if (m_windowView && frame) m_windowView->frame = frame->frame;
     if (m_ruleValueButtons[kTimerRow]) m_ruleValueButtons[kTimerRow]->m_enabled = show && m_controlsEnabled ? 1 : 0;
     if (m_ruleInfoButtons[kTimerRow]) m_ruleInfoButtons[kTimerRow]->m_enabled = show ? 1 : 0;
+    for (vUILabel* label : {m_ruleNameLabels[kTimerRow], m_ruleValueLabels[kTimerRow]})
+        if (label) label->setEnabled(show ? 1 : 0);
     for (UIView* v : {(UIView*)m_ruleValueButtons[kTimerRow], (UIView*)m_ruleInfoButtons[kTimerRow],
                       (UIView*)m_ruleNameLabels[kTimerRow], (UIView*)m_ruleValueLabels[kTimerRow]})
         if (v) v->hidden = show ? 0 : 1;
@@ -337,7 +350,7 @@ void HouseRules::getHouseRules(HouseRulesTransmitData& out) {
 
 void HouseRules::updateClientHouseRules(const HouseRulesPacketData& codes) {
     decodeRules(codes, Setup().m_aRuleConstants, m_rules);
-    refreshLabels();
+    setupLabelsFromGameSetupData();
 }
 
 void HouseRules::resetRules() {
@@ -348,8 +361,8 @@ void HouseRules::resetRules() {
     m_rules = rules;
     m_savedRules = rules;
     d.m_Rules = rules;
-    if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventHouseRulesChanged, 0);
-    refreshLabels();
+    houseRuleChanged();
+    setupLabelsFromGameSetupData();
 }
 
 void HouseRules::hideOnly() {
@@ -363,8 +376,8 @@ void HouseRules::cancel() {
     if (m_controlsEnabled) {
         Setup().m_Rules = m_savedRules;
         m_rules = m_savedRules;
-        if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventHouseRulesChanged, 0);
-        refreshLabels();
+        houseRuleChanged();
+        setupLabelsFromGameSetupData();
     }
     if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kHideHouseRules, 0);
 }
@@ -414,12 +427,13 @@ Kestrin::dObject* HouseRules::popupItemChosen(Kestrin::dArray* arguments) {
     if (list && list->isAnimating()) return nullptr;
     for (int r = 0; list && r < kRules; ++r) {
         if (list != m_rulePopups[r]) continue;
-        if (valueForChoice(r, list->selectedIndex(), Setup().m_aRuleConstants, m_rules))
-            if (const uint32_t id = valueTextId(r); id != 0) SetText(m_ruleValueLabels[r], id);
+        valueForChoice(r, list->selectedIndex(), Setup().m_aRuleConstants, m_rules);
+        setActiveTextForLabel(m_ruleValueLabels[r]);
         list->animateOut();
+        // Only a row's own list changes a rule; anything else that answers here changes nothing.
+        houseRuleChanged();
         break;
     }
-    if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventHouseRulesChanged, 0);
     return nullptr;
 }
 

@@ -69,6 +69,14 @@ public:
     // The string id of the row's current value; 0 when the value matches no entry.
     uint32_t valueTextId(int row) const;
 
+    // Fills and hides the nine lists and hides the tips, once the views and the rule set's texts are there.
+    void configurePopups();
+    // Writes the current value's text into one of the nine value labels (nothing before the rule set's texts, or
+    // for a value the row does not offer); the other writes all nine.
+    void setActiveTextForLabel(vUILabel* label);
+    void setupLabelsFromGameSetupData();
+    void houseRuleChanged();
+
     // Outlets of the layout.
     UIView* m_touchShield = nullptr;
     UIView* m_windowView = nullptr;
@@ -95,7 +103,7 @@ public:
     uint8_t m_showTimer = 1;
     uint8_t m_notifyOnHide = 0;  // the end of a hide posts kHouseRulesClosed (cleared by hideOnly)
 
-    uint32_t m_aAmountStringIds[6] = {};  // free parking amount, three starting moneys, two Go moneys
+    uint32_t m_ruleSetTextIds[6] = {};  // free parking amount, three starting moneys, two Go moneys
     HouseRulesData m_rules;
     HouseRulesData m_savedRules;
 
@@ -103,7 +111,5 @@ protected:
     ~HouseRules() override = default;
 
 private:
-    void configurePopupsAndLabels();
-    void refreshLabels();
     void cancel();
 };

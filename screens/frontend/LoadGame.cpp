@@ -13,6 +13,7 @@
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
 #include "game/events/EventRecords.h"
+#include "game/events/ScreenButtons.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/stdc/DateTime.h"
@@ -236,7 +237,8 @@ Kestrin::dObject* LoadGame::saveSlotPressed(Kestrin::dArray* arguments) {
         auto* request = new LoadGameData();
         request->m_iSlot = slot->id;
         request->m_cSaveType = slot->kind;
-        ControllerEvents::post<ControllerEvents::kEventLoadSlot>(*m_gameController, request);
+        postPress(LoadButtons::kPresses[LoadButtons::Slot],
+                  ControllerEvents::word<ControllerEvents::kEventLoadSlot>(request));
     }
     // A table-top game is played with the device lying flat, facing the first seat.
     if (slot->kind == 3)
@@ -256,7 +258,7 @@ Kestrin::dObject* LoadGame::saveSlotDeleted(Kestrin::dArray* arguments) {
 Kestrin::dObject* LoadGame::resumeButtonPressed(Kestrin::dArray*) {
     if (m_animating) return nullptr;
     hide();
-    m_nCloseEvent = ScreenEvents::kLoadGameClosed;
+    m_nCloseEvent = static_cast<int32_t>(LoadButtons::kPresses[LoadButtons::Back].id);
     return nullptr;
 }
 

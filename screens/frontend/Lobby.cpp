@@ -120,7 +120,7 @@ void Lobby::initLobby(int32_t connectionKind) {
     if (m_infoLabel) m_infoLabel->hidden = connectionKind == 1 ? 0 : 1;
 }
 
-Kestrin::dString* Lobby::getSelectedHost() {
+Kestrin::dString* Lobby::getSelectedHostInfo() {
     return m_connectionType == 1 ? m_pSelectedHostId : nullptr;
 }
 

@@ -5,7 +5,7 @@
 //
 // Local-network hosts arrive as a whole list that replaces the column; Bluetooth hosts one by one, found or lost.
 // At most 32 entries are listed. Choosing an entry posts kJoinBusy (and keeps a Bluetooth host's identifier for
-// getSelectedHost); back posts kHideLobby and, when the scale-out has ended, kLobbyBack before the unload request
+// getSelectedHostInfo); back posts kHideLobby and, when the scale-out has ended, kLobbyBack before the unload request
 // kLobbyClosed. The layout wires no action to the return button: postLoad wires it to "action".
 
 #include <cstdint>
@@ -35,7 +35,7 @@ public:
     void initLobby(int32_t connectionKind) override;
     int32_t getConnectionType() override { return m_connectionType; }
     // The chosen Bluetooth host's identifier (the lobby's string), else null.
-    Kestrin::dString* getSelectedHost() override;
+    Kestrin::dString* getSelectedHostInfo() override;
     void refreshDataFromTCP(const LobbyData_WiFi& hosts) override;
     void refreshDataFromBluetooth(const LobbyData_Bluetooth& change) override;
 

@@ -97,22 +97,22 @@ void MainMenu::postLoad() {
         if (icons[i]) icons[i]->_set_text(getString(kIconCaptions[i]));
     for (PopupList* popup : {m_playPopup, m_teacherPopup, m_tabletopPopup})
         if (popup) popup->hidden = 1;
-    updatePopupStrings(kModeNormal);
-    updatePopupStrings(kModeTabletop);
-    updatePopupStrings(kModeTeacher);
+    playPopupUpdateStrings();
+    tabletopPopupUpdateStrings();
+    teacherPopupUpdateStrings();
     if (m_gameController) {
         m_gameController->enqueueEvent(ControllerEvents::kEventPlayMenuStateRequest, 0);
         m_gameController->enqueueEvent(ControllerEvents::kEventTabletopMenuStateRequest, 0);
         m_gameController->enqueueEvent(ControllerEvents::kEventTeacherMenuStateRequest, 0);
     }
-    initAnimations();
+    initAnimationsWithBundle();
     if (m_pLogoImage) m_pLogoImage->release();
     m_pLogoImage = FrontEnd::LoadBundleImage("LogoGameVertical", true);
     if (m_gameLogoImage && m_pLogoImage) m_gameLogoImage->image = m_pLogoImage;
     m_fPressCooldown = 0;
 }
 
-void MainMenu::initAnimations() {
+void MainMenu::initAnimationsWithBundle() {
     struct Icon {
         QuorvaneButton* button;
         const char* const* frames;
@@ -137,21 +137,30 @@ void MainMenu::setVisible(bool visible) {
 void MainMenu::playAnimations() {
     m_animating = true;
     if (m_playButton && m_playButton->m_iconView) m_playButton->m_iconView->startAnimating();
-    fadeInElement(m_playLabel, 0, "fadeInAnimationDidStop");
+    fadeInElement(m_playLabel, 0);
     playButton(m_learnersButton, 0.25, &m_pLearnersTimer);
-    fadeInElement(m_learnersLabel, 0.25, "fadeInAnimationDidStop");
+    fadeInElement(m_learnersLabel, 0.25);
     playButton(m_tabletopButton, 0.5, &m_pTabletopTimer);
-    fadeInElement(m_tabletopLabel, 0.5, "fadeInAnimationDidStop");
-    fadeInElement(m_tellAFriendButton, 0, "fadeInAnimationDidStop");
-    fadeInElement(m_statsButton, 0.25, "fadeInAnimationDidStop");
-    fadeInElement(m_optionsButton, 0.5, "fadeInAnimationDidStop");
-    fadeInElement(m_musicButton, 0.75, "fadeInAnimationDidStop");
-    fadeInElement(m_helpButton, 1.0, "bottomBarAnimationDidStop");
+    fadeInElement(m_tabletopLabel, 0.5);
+    fadeInElement(m_tellAFriendButton, 0);
+    fadeInElement(m_statsButton, 0.25);
+    fadeInElement(m_optionsButton, 0.5);
+    fadeInElement(m_musicButton, 0.75);
+    fadeInLastElementBottomBar(m_helpButton, 1.0);
     // Without a help button nothing would end the intro.
     if (!m_helpButton) bottomBarAnimationDidStop(nullptr);
 }
 
-void MainMenu::fadeInElement(UIView* view, double delay, const char* didStop) {
+void MainMenu::fadeInElement(UIView* view, double delay) {
+    fadeIn(view, delay, "fadeInAnimationDidStop");
+}
+
+// The last fade of the intro: its end ends the intro.
+void MainMenu::fadeInLastElementBottomBar(UIView* view, double delay) {
+    fadeIn(view, delay, "bottomBarAnimationDidStop");
+}
+
+void MainMenu::fadeIn(UIView* view, double delay, const char* didStop) {
     if (!view) return;
     view->alpha = 0.0f;
     UIView::beginAnimations(nullptr, nullptr);
@@ -229,6 +238,16 @@ void MainMenu::updatePopupStrings(Mode mode) {
                                                    : "teacherPopupPressed";
     popup->configure(Kestrin::NSArray::arrayWithObjects(items, n), selector, mode != kModeTabletop, this);
     if (mode == kModeTabletop) popup->setLeft(LandscapeInterface());
+}
+
+void MainMenu::playPopupUpdateStrings() {
+    updatePopupStrings(kModeNormal);
+}
+void MainMenu::tabletopPopupUpdateStrings() {
+    updatePopupStrings(kModeTabletop);
+}
+void MainMenu::teacherPopupUpdateStrings() {
+    updatePopupStrings(kModeTeacher);
 }
 
 #define QV_AUTOSAVE_SETTER(Name, Mode, Resumable, Saves)                           \

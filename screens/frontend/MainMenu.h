@@ -72,6 +72,9 @@ public:
     void setAutosaveTabletopAvailable(int32_t resumable, int32_t savesPresent) override;
     void setAutosaveTeacherAvailable(int32_t resumable, int32_t savesPresent) override;
     void hardwareKeyPressed(int key) override;
+    // Nothing sets a banner, and the menu does nothing as it joins a view.
+    void clearBannerData(Kestrin::dObject*) {}
+    void willMoveToSuperview(UIView*) {}
 
     BaseViewController* initWithNibName(Kestrin::dString* nibName, Kestrin::dString* alternateNibName, int slot,
                                         Kestrin::dBundle* bundle, IMainViewController* main, EventHandler* uiManager,
@@ -128,12 +131,17 @@ private:
     enum Mode { kModeNormal, kModeTabletop, kModeTeacher };
 
     void releaseLayoutViews();
-    void initAnimations();
+    void initAnimationsWithBundle();
+    void playPopupUpdateStrings();
+    void tabletopPopupUpdateStrings();
+    void teacherPopupUpdateStrings();
     void updatePopupStrings(Mode mode);
     void modePressed(Mode mode, QuorvaneButton* button);
     void popupPressed(Mode mode, Kestrin::dArray* arguments);
     bool barPress(Kestrin::dArray* arguments, QuorvaneButton* button);
     void playButton(QuorvaneButton* button, double delay, Kestrin::dTimer** timer);
-    void fadeInElement(UIView* view, double delay, const char* didStop);
+    void fadeInElement(UIView* view, double delay);
+    void fadeInLastElementBottomBar(UIView* view, double delay);
+    void fadeIn(UIView* view, double delay, const char* didStop);
     static void dropTimer(Kestrin::dTimer*& timer);
 };

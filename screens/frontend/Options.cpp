@@ -25,8 +25,9 @@
 
 D_IMPLEMENT_CLASS(Options);
 D_INSTALL_SELECTOR(Options, action);
-D_INSTALL_SELECTOR(Options, popupItemChosen);
 D_INSTALL_SELECTOR(Options, sliderComplete);
+D_INSTALL_SELECTOR(Options, popupItemChosen);
+D_INSTALL_SELECTOR(Options, keyboardActivated);
 
 namespace {
 
@@ -127,6 +128,8 @@ void Options::showDYK(bool show) {
          {static_cast<UIView*>(m_dykCaption), static_cast<UIView*>(m_dykValueLabel), static_cast<UIView*>(m_dykButton)})
         if (v) v->hidden = show ? 0 : 1;
     if (m_dykButton) m_dykButton->m_enabled = show ? 1 : 0;
+    for (vUILabel* label : {m_dykCaption, m_dykValueLabel})
+        if (label) label->setEnabled(show ? 1 : 0);
 }
 
 void Options::centreWindow() {
@@ -185,6 +188,11 @@ Kestrin::dObject* Options::sliderComplete(Kestrin::dArray* arguments) {
         pellix::PxAudioEffectManager::getInstance().setMasterSfxVolume(m_pOptions->m_fEffectVolume);
     }
     playSound(kSliderSound);
+    return nullptr;
+}
+
+Kestrin::dObject* Options::keyboardActivated(Kestrin::dArray*) {
+    m_bKeyboardActive = true;
     return nullptr;
 }
 

@@ -48,6 +48,9 @@ public:
     virtual Kestrin::dObject* popupItemChosen(Kestrin::dArray* arguments);
     // Wired by no layout: the effects slider's report without a refresh.
     virtual Kestrin::dObject* sliderComplete(Kestrin::dArray* arguments);
+    // Wired by no layout either: the name field's keyboard came up. The screen has no keyboard of its own to hide.
+    virtual Kestrin::dObject* keyboardActivated(Kestrin::dArray* arguments);
+    void hideKeyboard() {}
     Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments) override;
 
     // --- what the screen manager asks ---

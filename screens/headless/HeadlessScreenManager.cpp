@@ -30,7 +30,6 @@ void freeTutorial(TutorialInit* t) {
     if (t) EventRecords::deleteRecord(t);
 }
 
-constexpr uint32_t kTradeTitle = 0x0c6ffcfb;
 constexpr uint32_t kTradeTooMuchTitle = 0x1dd517f8;
 
 // A text of the string table, or null (the dialog's default) without one.
@@ -121,16 +120,16 @@ void HeadlessScreenManager::press(const ButtonPress& button, intptr_t param) {
         handleEvent(button.id, param);
 }
 
-void HeadlessScreenManager::tradeQuestion(uint32_t message, EventHandler* handler, int32_t closed, intptr_t data,
-                                          int32_t at) {
+void HeadlessScreenManager::tradeQuestion(const TradeButtons::Question& q) {
     DialogInit d;
     d.m_iKind = DialogInit::KindQuestion;
-    d.m_pTitle = stringText(kTradeTitle);
-    d.m_pMessage = stringText(message);
-    d.m_pHandler = handler;
-    d.m_aiEvents[DialogInit::SlotPositiveClosed] = closed;
-    d.m_aData[DialogInit::SlotPositiveClosed] = data;
-    d.m_aiEvents[DialogInit::SlotPositive] = at;
+    d.m_pTitle = stringText(TradeButtons::kQuestionTitle);
+    d.m_pMessage = stringText(q.message);
+    d.m_pHandler = q.yesTo == ButtonPress::ToController ? m_pGameController : this;
+    d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(q.yesClosed);
+    d.m_aData[DialogInit::SlotPositiveClosed] =
+        q.withOffer ? ControllerEvents::word<ControllerEvents::kEventTradeAccepted>(&m_trade) : 0;
+    d.m_aiEvents[DialogInit::SlotPositive] = q.yesAtPress;
     queueDialog(d, 0);
 }
 
@@ -200,18 +199,10 @@ bool HeadlessScreenManager::answerGameScreens(uint32_t id, intptr_t param) {
             postToController(ControllerEvents::kEventTradeAbandon, 0);
             break;
         case ScreenEvents::kTradeAcceptQuestion:
-            tradeQuestion(0xaa64e8b1, m_pGameController, ControllerEvents::kEventTradeAccepted,
-                          ControllerEvents::word<ControllerEvents::kEventTradeAccepted>(&m_trade), -1);
-            break;
         case ScreenEvents::kTradeCancelQuestion:
-            // Withdrawing one's own offer: the screen closes first, then the rejection goes out.
-            tradeQuestion(0x4f52c0f7, this, ScreenEvents::kTradeRejectRelay, 0, ScreenEvents::kTradeHide);
-            break;
         case ScreenEvents::kTradeRejectQuestion:
-            tradeQuestion(0xe0c9b3f9, m_pGameController, ControllerEvents::kEventTradeRejected, 0, -1);
-            break;
         case ScreenEvents::kTradeRevertQuestion:
-            tradeQuestion(0xf597a80b, m_pGameController, ControllerEvents::kEventTradeRevert, 0, -1);
+            tradeQuestion(*TradeButtons::questionFor(id));
             break;
         case ScreenEvents::kPurchaseManageRelay:
         case ScreenEvents::kPurchaseTradeRelay:
@@ -549,17 +540,18 @@ bool HeadlessScreenManager::pressTradeButton(TradeButton button) {
     // Locked while the other side decides: every button is off.
     if (!m_tradeShown || m_trade.m_iMode == 1) return false;
     switch (button) {
-        case TradeAccept:
+        case TradeAccept: {
             if (!m_tradeAcceptEnabled) return false;
-            if (m_trade.m_iMode == 0 || m_tradeChanged)
-                press(TradeButtons::kPresses[TradeButtons::Propose],
-                      ControllerEvents::word<ControllerEvents::kEventTradePropose>(&m_trade));
-            else
-                press(TradeButtons::kPresses[TradeButtons::AcceptQuestion]);
+            const TradeButtons::Button accept = TradeButtons::acceptPress(m_trade.m_iMode, m_tradeChanged);
+            // A proposal carries the screen's offer.
+            press(TradeButtons::kPresses[accept],
+                  accept == TradeButtons::Propose
+                      ? ControllerEvents::word<ControllerEvents::kEventTradePropose>(&m_trade)
+                      : 0);
             return true;
+        }
         case TradeCancel:
-            press(TradeButtons::kPresses[m_trade.m_iMode == 0 ? TradeButtons::CancelQuestion
-                                                              : TradeButtons::RejectQuestion]);
+            press(TradeButtons::kPresses[TradeButtons::cancelPress(m_trade.m_iMode)]);
             return true;
         case TradeRevert:
             // Enabled by a change only.
@@ -590,15 +582,14 @@ bool HeadlessScreenManager::pressLoadSlot(int k) {
     auto* record = new LoadGameData();
     record->m_iSlot = m_loadScreen->m_apSlots[k]->m_id;
     record->m_cSaveType = static_cast<uint8_t>(m_loadScreen->m_apSlots[k]->m_type);
-    postToController(ControllerEvents::kEventLoadSlot,
-                     ControllerEvents::word<ControllerEvents::kEventLoadSlot>(record));
+    press(LoadButtons::kPresses[LoadButtons::Slot], ControllerEvents::word<ControllerEvents::kEventLoadSlot>(record));
     return true;
 }
 
 bool HeadlessScreenManager::pressLoadBack() {
     if (!m_loadScreen) return false;
     m_loadScreen.reset();
-    postToController(ControllerEvents::kEventLoadGameClosed, 0);
+    press(LoadButtons::kPresses[LoadButtons::Back]);
     return true;
 }
 

@@ -85,6 +85,10 @@ public:
     void queuePassDevice(PassDeviceInit& init) override;
     // Posts the copy to the manager's own queue as event kShowTutorial, which shows it.
     void queueTutorial(TutorialInit& init) override;
+    // A run's later tutorials are not followed here: only the one it began with closes.
+    void closeTutorial(int32_t tutorial) override {
+        if (m_tutorial && m_tutorial->m_iTutorial == tutorial) dismissTutorial();
+    }
 
     // --- what shows ---
     // A modal overlay: a dialog, the pass-device balloon or, with includePurchase, the buy prompt.
@@ -92,11 +96,18 @@ public:
     // A full-window screen: trade or auction.
     bool isWindowScreenVisible() const override { return m_tradeShown || m_auctionShown; }
     bool isTutorialVisible() const override { return m_tutorial != nullptr; }
+    bool isTutorialComing() const override { return hasPendingEvent(ScreenEvents::kShowTutorial); }
     bool isInteractableUIVisible() const override { return true; }
     bool isAnyViewAnimating() const override { return false; }  // nothing animates here
     // The view controller of a screen slot, or null for a slot this manager does not keep. The dialog screen
     // (slot 36) shows while a dialog does; the pause screen (slot 31) from kPause to kResume.
     HeadlessViewController* getViewController(int slot) override;
+    // The double keeps no event log lines; it keeps the last block a loaded game handed on, as it came.
+    int32_t loadEventLog(const char* block, size_t length) override {
+        m_loadedEventLog.assign(block, length);
+        return int32_t(length);
+    }
+    const std::string& loadedEventLog() const { return m_loadedEventLog; }
     void setHudType(HudType type) override { m_hudType = type; }
     // The headless screens keep the natural portrait orientation unless a test turns them.
     int32_t getCurrentOrientation() const override { return m_orientation; }
@@ -220,7 +231,7 @@ private:
     void post(EventHandler* handler, int32_t event, intptr_t param);
     // A button's press (its row's value, or param when given).
     void press(const ButtonPress& button, intptr_t param = 0);
-    void tradeQuestion(uint32_t message, EventHandler* handler, int32_t closed, intptr_t data, int32_t at);
+    void tradeQuestion(const TradeButtons::Question& question);
     void manageWindowClosed();
     void dialogShown();
     void syncDialogScreen() { m_dialogScreen.setVisible(!m_dialogs.empty()); }
@@ -261,5 +272,6 @@ private:
     std::unique_ptr<HeatMapData> m_heatMap;
     std::unique_ptr<SaveGameSlotData> m_loadScreen;
     [[maybe_unused]] int8_t m_loadSaveType = 0;
+    std::string m_loadedEventLog;
     HeadlessViewController m_eventLog, m_buildScreen, m_tradePartners, m_moneyKeypad, m_pauseScreen, m_dialogScreen;
 };

@@ -184,21 +184,24 @@ int DiceRollOff::startingSeat(const GameSetupData& d) {
     return first;
 }
 
+// Seats not yet rolled in this pass still hold older dice (-1 each at first), which count as they are.
+bool DiceRollOff::isPlayerTurnRollUnique(const GameSetupData& d, int seat) const {
+    const int total = m_aDice[seat][0] + m_aDice[seat][1];
+    for (int o = 0; o < kSeats; ++o)
+        if (o != seat && d.m_aPlayers[o].m_bActive && m_aDice[o][0] + m_aDice[o][1] == total) return false;
+    return true;
+}
+
 void DiceRollOff::generateDiceRolls(int winner) {
     const GameSetupData& d = *UIManager::getGameSetupData();
     int best = -1, highest = -1;
     for (int s = 0; s < kSeats; ++s) {
         if (!d.m_aPlayers[s].m_bActive) continue;
-        int total;
-        bool unique;
         do {
             m_aDice[s][0] = int8_t(pellix::PxUtil::getRandom(6) + 1);
             m_aDice[s][1] = int8_t(pellix::PxUtil::getRandom(6) + 1);
-            total = m_aDice[s][0] + m_aDice[s][1];
-            unique = true;
-            for (int o = 0; o < kSeats; ++o)
-                if (o != s && d.m_aPlayers[o].m_bActive && m_aDice[o][0] + m_aDice[o][1] == total) unique = false;
-        } while (!unique);
+        } while (!isPlayerTurnRollUnique(d, s));
+        const int total = m_aDice[s][0] + m_aDice[s][1];
         if (total > highest) {
             highest = total;
             best = s;

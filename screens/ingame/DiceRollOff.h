@@ -59,6 +59,7 @@ public:
     static int32_t sideInFrame(int32_t side, int32_t orientation);
     // Rolls every active seat's dice, all totals different, the winner's the highest.
     void generateDiceRolls(int winner);
+    bool isPlayerTurnRollUnique(const GameSetupData& d, int seat) const;
 
     int8_t m_aDice[kSeats][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
     uint8_t m_abPending[kSeats] = {};          // a seat's wait runs (an animation block, see schedule)

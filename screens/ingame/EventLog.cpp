@@ -170,7 +170,7 @@ void EventLog::fitRows() {
         m_pLogScrollView->setContentOffset(CGPointMake(0, content - m_fLogHeight), false);
 }
 
-void EventLog::regenerateLog() {
+void EventLog::_regenerateLog() {
     if (m_nNewest < 0 || !m_aEntries) return;
     const int32_t n = lineCount();
     for (int32_t i = 0; i < n; ++i)
@@ -268,7 +268,7 @@ void EventLog::postLoad() {
             m_pScrollIndicator->refresh(m_pLogScrollView);
         }
     }
-    regenerateLog();
+    _regenerateLog();
     OverlayScreen::FitToScreen(m_pGhostLayer);
     OverlayScreen::PlaceOnScreen(m_pWindow, 0.5f, 0.3f);
     BaseViewController::postLoad();
@@ -323,7 +323,7 @@ void EventLogLabelView::viewDidLoad() {
     if (m_pEntryLabel) {
         m_pEntryLabel->resizeToText = 1;
         m_pEntryLabel->setText(m_pText);
-        updateFrameFromText();
+        _updateFrameFromText();
     }
     if (m_pBulletView) {
         m_pBulletView->setBackgroundColor(m_pColour);
@@ -336,12 +336,12 @@ void EventLogLabelView::setText(Kestrin::dString* text, UIColor* colour) {
     m_pColour = colour;
     if (m_pEntryLabel) {
         m_pEntryLabel->setText(text);
-        updateFrameFromText();
+        _updateFrameFromText();
     }
     if (m_pBulletView) m_pBulletView->setBackgroundColor(colour);
 }
 
-void EventLogLabelView::updateFrameFromText() {
+void EventLogLabelView::_updateFrameFromText() {
     if (!m_pEntryLabel || !m_view) return;
     const int lines = m_pEntryLabel->getNumLines();
     const float h = m_fBaseHeight + float(lines > 1 ? lines - 1 : 0) * m_pEntryLabel->getLineHeight();

@@ -71,7 +71,7 @@ public:
     void scrollViewTouched() override { m_bAutoScroll = false; }
 
     // Replaces the log by the block's lines; the bytes read, or -1 (the log left empty) for a refused block.
-    int32_t loadFromBuffer(const uint8_t* block, size_t length);
+    int32_t loadFromBuffer(const uint8_t* block, size_t length) override;
     // The log as a block; the bytes written, or -1 (nothing written) when it does not fit the capacity.
     int32_t saveToBuffer(uint8_t* block, size_t capacity) const;
 
@@ -100,7 +100,7 @@ protected:
 
 private:
     void fitRows();
-    void regenerateLog();
+    void _regenerateLog();
     void releaseEntries();
     // The line's row shows no text in the neutral colour and leaves the list.
     void emptyEntry(EventLogEntry& entry);
@@ -138,7 +138,7 @@ public:
     // Neither is retained: the entry that owns the row keeps its text alive.
     void setText(Kestrin::dString* text, UIColor* colour);
     // The row one line high (35 in the layout) plus a line height for every further line of the text.
-    void updateFrameFromText();
+    void _updateFrameFromText();
 
     // Outlets of the layout (plain pointers into the view tree).
     UIView* m_pBulletView = nullptr;

@@ -81,7 +81,7 @@ Kestrin::dObject* HeatMap::backButtonPressed(Kestrin::dArray*) {
 
 Kestrin::dObject* HeatMap::tipButtonPressed(Kestrin::dArray*) {
     m_bTipDismissed = true;
-    OverlayScreen::Post(m_uiManager, ScreenEvents::kHeatMapEmpty);
+    OverlayScreen::Post(m_uiManager, ScreenEvents::kHeatMapExplain);
     return nullptr;
 }
 

@@ -4,7 +4,7 @@
 // a quarter or more fills the bar), a legend of three keys, the total-rolls caption, an information button and
 // the back button in a dock. Three seconds after the load it shows its tip, unless back or the information
 // button came first. Back scales the screen out and then posts kHeatMapClosing with the record; the information button
-// posts kHeatMapEmpty.
+// posts kHeatMapExplain.
 //
 // The record belongs to the screen manager, which hands it over on kShowHeatMap and takes it back on kHeatMapClosing;
 // the screen only reads it. The logo outlet is the base's m_logoImageView, stored by the layout without a reference of

@@ -156,13 +156,13 @@ void HudBase::initImageDockIcons() {
     Kestrin::dBundle* bundle = manager ? manager->getUIBundle() : nullptr;
     for (int id = 0; id < kDockIcons; ++id) {
         const DockItem& item = kaDockItems[id];
-        m_aParsedData[id].image = DockImage(bundle, item.image, item.localised);
-        m_aParsedData[id].label = getString(item.labelId);
-        m_aParsedData[id].buttonId = id;
+        parsedData[id].image = DockImage(bundle, item.image, item.localised);
+        parsedData[id].label = getString(item.labelId);
+        parsedData[id].buttonId = id;
     }
-    initDockWithData(m_aParsedData, kDockIcons);
+    initDockWithData(parsedData, kDockIcons);
     // The dock's icons keep their own references: the records point at nothing the HUD holds.
-    for (DockInitData& item : m_aParsedData) item.image = nullptr, item.label = nullptr;
+    for (DockInitData& item : parsedData) item.image = nullptr, item.label = nullptr;
 }
 
 void HudBase::initDockWithData(DockInitData* items, int32_t count) {
@@ -207,7 +207,7 @@ void HudBase::postLoad() {
     if (m_pGhostView) m_pGhostView->setGhostViewDelegate(this);
     m_bRotating = false;
     m_nEndTurnSecondsShown = 0;
-    HudProtocol::s_fDockTouchDelay = 0;
+    HudProtocol::s_HudDockTouchTimer = 0;
     postToGame(ControllerEvents::kEventHudLoaded);
     BaseViewController::postLoad();
 }
@@ -339,9 +339,10 @@ void HudBase::dockButtonPressed(Kestrin::dNumber* buttonId) {
     UIManager* manager = UIManager::getInstance();
     if (manager && manager->isDialogVisible(true)) return;
     _hideTip();
-    if (!dockAcceptsInput() || (manager && manager->isAnyViewAnimating()) || HudProtocol::s_fDockTouchDelay > 0) return;
+    if (!dockAcceptsInput() || (manager && manager->isAnyViewAnimating()) || HudProtocol::s_HudDockTouchTimer > 0)
+        return;
     // The debounce starts before the id is looked at: a press of an unknown id blocks as long as a real one.
-    HudProtocol::s_fDockTouchDelay = kHudDockTouchTimerTime;
+    HudProtocol::s_HudDockTouchTimer = kHudDockTouchTimerTime;
     const int32_t id = buttonId ? buttonId->intValue() : -1;
     if (id < 0 || id >= kDockIcons) return;
     postPress(DockButtons::kPresses[id]);
@@ -362,7 +363,7 @@ void HudBase::processEventSetDockIcons(uint32_t mask) {
     SpecialView::setSpecialViewState(-1, parent);
 }
 
-void HudBase::setDockButton(int32_t icon, int enabled) {
+void HudBase::setDockButton(InGameIcons icon, int enabled) {
     if (!m_pDock) return;
     m_pDock->setElement(icon, enabled);
     if (icon == 1) m_pDock->setElementAnimating(1, enabled ? 1 : 0);

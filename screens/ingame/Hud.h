@@ -23,6 +23,9 @@ class RollView;
 class TipPopup;
 class UIView;
 
+// The dock icons by id (0 to 19); bit n of the controller's dock mask enables icon n.
+using InGameIcons = DockButtons::Button;
+
 class HudBase : public BaseViewController, public HudProtocol, public GhostViewDelegate, public DockButtonReceiver {
     D_DECLARE_CLASS(HudBase, BaseViewController)
 
@@ -91,7 +94,7 @@ public:
     void ghostViewWasTouched(UIView* view) override;
 
     // One icon on or off (icon 1, end turn, also animates while on).
-    virtual void setDockButton(int32_t icon, int enabled);
+    virtual void setDockButton(InGameIcons icon, int enabled);
     virtual CGPoint getDockButtonPosition(int32_t button);
     // Where the roll prompt goes: the middle of the screen's width, 0.6 of its height down.
     static void CalculateRollButtonPosition(float& x, float& y);
@@ -110,7 +113,7 @@ public:
     GhostView* m_pGhostView = nullptr;
 
     RollView* m_pRollView = nullptr;  // owned
-    DockInitData m_aParsedData[kDockIcons] = {};
+    DockInitData parsedData[kDockIcons] = {};
     int32_t m_nFFWidth = 85;
     int32_t m_nFFHeight = 132;
     int32_t m_nFFRightMargin = 35;
@@ -188,7 +191,7 @@ public:
 
     void processEventSetDockIcons(uint32_t mask) override;
     void processEventShowDock(bool show) override;
-    void setDockButton(int32_t, int) override {}
+    void setDockButton(InGameIcons, int) override {}
     bool isDockVisible() override;
     CGPoint getDockButtonPositionOnScreen(int32_t button) override;
     CGPoint getDockButtonPosition(int32_t button) override;

@@ -47,8 +47,13 @@ Kestrin::dObject* Pause::helpAboutPressed(Kestrin::dArray*) {
 Kestrin::dObject* Pause::houseRulesPresed(Kestrin::dArray*) {
     if (!takesPresses()) return nullptr;
     m_lastRequest = ScreenEvents::kHouseRulesOpen;
-    // The house rules read only and without the timer: {editable, timer}, freed by the screen manager.
-    if (m_uiManager) ScreenEvents::post<ScreenEvents::kHouseRulesOpen>(*m_uiManager, new uint8_t[2]{0, 0});
+    // The house rules read only and without the timer; the screen manager frees the request.
+    if (m_uiManager) {
+        auto* request = new HouseRulesInit();
+        request->m_bEditable = 0;
+        request->m_bShowTimer = 0;
+        ScreenEvents::post<ScreenEvents::kHouseRulesOpen>(*m_uiManager, request);
+    }
     return nullptr;
 }
 

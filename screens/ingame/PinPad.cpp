@@ -64,7 +64,7 @@ Kestrin::dObject* PinPad::action(Kestrin::dArray* arguments) {
         if (m_digitCount > 0) {
             --m_digitCount;
             m_value /= 10;
-            refreshDisplay();
+            _refreshDisplay();
         }
     } else {
         for (uint32_t d = 0; d < 10; ++d) {
@@ -72,7 +72,7 @@ Kestrin::dObject* PinPad::action(Kestrin::dArray* arguments) {
             if (m_digitCount >= kMaxDigits || (d == 0 && m_digitCount == 0)) break;
             m_value = m_value * 10 + d;
             ++m_digitCount;
-            refreshDisplay();
+            _refreshDisplay();
             break;
         }
     }
@@ -88,10 +88,10 @@ void PinPad::setValue(int32_t value) {
     m_value = uint32_t(value);
     m_digitCount = 0;
     for (uint32_t v = m_value; v != 0; v /= 10) ++m_digitCount;
-    refreshDisplay();
+    _refreshDisplay();
 }
 
-void PinPad::refreshDisplay() {
+void PinPad::_refreshDisplay() {
     if (!m_pDisplayLabel) return;
     const std::string text = "$" + GroupedDigits(m_value);
     m_pDisplayLabel->setText(Kestrin::dString::stringWithUTF8String(text.c_str()));
@@ -144,7 +144,7 @@ void PinPad::postLoad() {
                                         m_pDigitButton4, m_pDigitButton5, m_pDigitButton6, m_pDigitButton7,
                                         m_pDigitButton8, m_pDigitButton9};
     for (int d = 0; d < 10; ++d) m_digitButtons[d] = digits[d];
-    refreshDisplay();
+    _refreshDisplay();
     m_animationType = kScreenAnimationScale;
     if (m_pBackdropView) m_backdropAlpha = m_pBackdropView->alpha;
     UIView* root = m_view;

@@ -83,6 +83,6 @@ protected:
     ~PinPad() override = default;
 
 private:
-    void refreshDisplay();
+    void _refreshDisplay();
     void cleanup();
 };

@@ -624,13 +624,13 @@ TEST_F(ScreenManager, HudAndChatRowsWithoutTheirScreenAreConsumedWithALogLine) {
 // --- the frame, the HUD and the money effect ---
 
 TEST_F(ScreenManager, UpdateRunsTheScreensInItsOrderAndTheCountdownWithoutAHud) {
-    HudProtocol::s_fDockTouchDelay = 0.25f;
+    HudProtocol::s_HudDockTouchTimer = 0.25f;
     Handle(10003, 0);  // nothing visible yet
     m_trace.clear();
     m_manager->update(0.1f);
     EXPECT_EQ(m_trace,
               "36 Dialog.update 100ms; 38 CombatText.update 100ms; 15 ParticleEffectLayer.updateParticles 100ms");
-    EXPECT_FLOAT_EQ(HudProtocol::s_fDockTouchDelay, 0.15f);
+    EXPECT_FLOAT_EQ(HudProtocol::s_HudDockTouchTimer, 0.15f);
     m_manager->setHudType(IScreenManager::HudNormal);
     for (int slot : {UIManager::kSlotTrade, UIManager::kSlotMainMenu}) m_manager->getScreen(slot)->visible = 1;
     m_trace.clear();
@@ -638,7 +638,7 @@ TEST_F(ScreenManager, UpdateRunsTheScreensInItsOrderAndTheCountdownWithoutAHud) 
     EXPECT_EQ(m_trace,
               "36 Dialog.update 200ms; 38 CombatText.update 200ms; 23 Trade.update 200ms; 13 InGame.update; "
               "3 MainMenu.update 200ms; 15 ParticleEffectLayer.updateParticles 200ms");
-    EXPECT_FLOAT_EQ(HudProtocol::s_fDockTouchDelay, 0.0f);
+    EXPECT_FLOAT_EQ(HudProtocol::s_HudDockTouchTimer, 0.0f);
 }
 
 TEST_F(ScreenManager, MoneyEffectAimsAtThePlayersBoxesOnlyForPlayers) {
@@ -790,6 +790,30 @@ TEST_F(ScreenManager, ATutorialAboutAScreenShowsOnlyWhileThatScreenDoes) {
     m_trace.clear();
     m_manager->update(0.02f);
     EXPECT_EQ(m_trace.find("29 Tutorial.hide"), std::string::npos);
+}
+
+// The controller closes a tutorial whose moment has passed by its id: only that one, and not while its pages come
+// or turn (a hide then would only let the display turn again).
+TEST_F(ScreenManager, ATutorialIsClosedByItsIdOnceAtRest) {
+    RecordingScreen* tutorial = Screen(UIManager::kSlotTutorial);
+    TutorialInit t;
+    t.m_iTutorial = 22;
+    m_manager->queueTutorial(t);
+    m_manager->processEvents();
+    tutorial->visible = 1;
+    m_trace.clear();
+    m_manager->closeTutorial(21);
+    EXPECT_EQ(m_trace, "");
+    tutorial->m_animatingOverride = true;
+    m_manager->closeTutorial(22);
+    EXPECT_EQ(m_trace, "");
+    tutorial->m_animatingOverride = false;
+    m_manager->closeTutorial(22);
+    EXPECT_EQ(m_trace, "29 Tutorial.hide");
+    tutorial->visible = 0;
+    m_trace.clear();
+    m_manager->closeTutorial(22);
+    EXPECT_EQ(m_trace, "");
 }
 
 TEST_F(ScreenManager, PassDeviceWaitsWhileItsScreenAnimatesAndIsShownOnceItStops) {

@@ -14,7 +14,8 @@ A group is a function in GROUPS taking a Game; add one per flow. Groups: fronten
 and a dialog), setup (a local game's set-up, then a table-top set-up, its roll-off, the game's opening questions and
 the table-top HUD), hud (a person's first turn of an --autoplay game and of a table-top one; ctest
 screens.tools.HudOnScreen), side (options, help, the local-network menu and lobby, the chat typed into, the load
-screen) and overlays (a game's card, event log, floating texts, fly-in, pass-device prompt, keypad and pause menu).
+screen), leave (a game with house rules set, a throw, left from the pause menu, then the table-top set-up) and
+overlays (a game's card, event log, floating texts, fly-in, pass-device prompt, keypad and pause menu).
 """
 
 import argparse
@@ -1622,11 +1623,71 @@ def fit(game):
         fit_walk(game, language, counts, game.shots)
 
 
+def dock_icon(screen, caption):
+    """The dock button whose caption reads caption, shown; None otherwise."""
+    def find(d):
+        views = [v for v in d.views(screen) if v.shown()]
+        for i, view in enumerate(views):
+            if "m_button" in view.outlets and i + 1 < len(views) and views[i + 1].text == caption:
+                return view
+        return None
+    return find
+
+
+def until_dock(game, caption, seconds=STEP_SECONDS):
+    """Answers what the turn brings up (a dialog's first button, the buy prompt's pass) until the dock offers the
+    caption; the dump then."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        dump = game.dump()
+        if dump.ready("Dialog"):
+            answer_dialogs(game, "InGame", seconds)
+        elif dump.ready("Purchase"):
+            game.click(game.steady("Purchase", lambda d: d.outlet("Purchase", "m_pPassButton")), [])
+        elif dump.ready("InGame") and dock_icon("InGame", caption)(dump):
+            return dump
+    raise Failure(f"the dock did not offer {caption!r} within {seconds} s")
+
+
+def leave(game):
+    """A game set up with house rules (two streets dealt, 2000 to start, no auctions) between a person and a
+    computer, a throw, the buy prompt passed, the game left from the pause menu; then the table-top set-up, which
+    turned the table-top HUD's views freed with the normal game's screens."""
+    main_menu(game)
+    pick(game, "MainMenu", "m_playButton", [("ui", 10024), ("game", 10204)])
+    game.wait_for("GameSetup", absent=("MainMenu",))
+    pick(game, "GameSetup", "m_houseRulesButton")
+    game.wait_for("HouseRules", absent=("GameSetup",))
+    choose(game, "HouseRules", "m_ruleValueButtons[0]", "m_rulePopups[0]", "Two")
+    choose(game, "HouseRules", "m_ruleValueButtons[4]", "m_rulePopups[4]", "$2000")
+    choose(game, "HouseRules", "m_ruleValueButtons[7]", "m_rulePopups[7]", "Off")
+    pick(game, "HouseRules", "m_confirmButton")
+    game.wait_for("GameSetup", absent=("HouseRules",))
+    pick(game, "GameSetup", "m_playButton", [("ui", 10188), ("ui", 10192), ("game", 10188)])
+    rules = setup_record(game).get("rules", "").split(",")
+    if rules[:1] + rules[5:6] + rules[8:9] != ["2", "2000", "0"]:
+        game.failures.append(f"the game starts with the rules {rules}")
+    answer_dialogs(game, "InGame")
+    game.click(game.steady("InGame", dock_icon("InGame", "Roll")), [("game", 10280)])
+    until_dock(game, "Pause")
+    game.click(game.steady("InGame", dock_icon("InGame", "Pause")), [("game", 10301)])
+    game.wait_for("Pause")
+    pick(game, "Pause", "m_pAbandonButton", [("game", 10194)])
+    game.wait_for("Dialog")
+    pick(game, "Dialog", "m_pPositiveButton", [("game", 10196)])
+    game.wait_for("MainMenu", absent=("Dialog", "InGame"))
+    pick(game, "MainMenu", "m_tabletopButton", [("ui", 10025)])
+    game.wait_for("GameSetup", absent=("MainMenu",))
+    if game.process.poll() is not None:
+        game.failures.append(f"the game ended with status {game.process.returncode}")
+
+
 PARALLEL_GROUPS = {"fit"}
 GROUPS = {
     "frontend": (frontend, ["1024x768", "1024x600"]),
     "setup": (setup, ["1024x768", "1024x768"]),
     "side": (side, ["1024x768"]),
+    "leave": (leave, [("1024x768", ["--frame-step", "0.05"])]),
     "overlays": (overlays, [("1024x768", ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"])]),
     "fit": (fit, [(d, FIT_GAME) for d in FIT_DISPLAYS]),
     "hud": (hud, [("1024x768", ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"]),

@@ -18,6 +18,17 @@ F/F images I/I". Exits 0 when both runs reached game over and ended with status 
 nothing mismatched and every screen looked at matched.
 
 A long run (tens of minutes): a command, not a ctest test. The person throws from the dock in both runs.
+
+    xvfb-run -a python3 tests/screens/play_game.py --seed S --people [--resign-turn T]
+
+plays instead, on the real screens, two games of two people (seats 1 and 2) and a computer player, one after the
+other on the same data folder: at one device passed round, then at the table (--tabletop). In each the first
+person's errands buy, bid, build and, first of all, offer the other person cash for a street through the trade
+partner chooser (at the table by a tap on the other's box), which the other takes; at the table one of them
+resigns at the first of their turns from turn T (default 20) and is announced as resigning. Each game is played to
+its game-over screens and left by the statistics' main-menu button, its save gone ("main menu: saved games 0"),
+and the statistics it showed count it: one game, then two. Prints "NAME: game over: turns T, clicks C", what
+was traded and announced, and "NAME: statistics: games G" per game; exits 0 when all of it held.
 """
 
 import argparse
@@ -130,8 +141,8 @@ LOOKS = {
 IN_FRONT = {"Tutorial": ("Tutorial", "Dialog")}
 
 
-def check_looks(args, looked, every=True):
-    checker = Looks(args.bin, os.path.join(args.out, "real", "looks"))
+def check_looks(args, looked, every=True, folder=None):
+    checker = Looks(args.bin, folder or os.path.join(args.out, "real", "looks"))
     seen = set()
     for name, stem in looked:
         if name not in LOOKS:
@@ -160,6 +171,63 @@ def check_looks(args, looked, every=True):
     return not checker.failures
 
 
+def people(args):
+    """The two games of two people, on one data folder: at one device, then at the table. True when both held."""
+    folder = os.path.join(args.out, "people")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    env = game_env(folder)
+    ok = True
+    for count, (name, extra) in enumerate((("device", []),
+                                            ("table", ["--tabletop", "--resign-turn", str(args.resign_turn)])), 1):
+        work = os.path.join(folder, name)
+        os.makedirs(os.path.join(work, "looks"))
+        # Two streets each dealt at the start: the people have something to trade at once, and the game ends
+        # sooner.
+        options = ["--autoplay", "3", "--human-seat", "0,1", "--person", "dock", "--errands", "--starting-properties",
+                   "2", "--seed", str(args.seed), "--frame-step", "0.1", "--draw-every", "4", "--looks",
+                   os.path.join(work, "looks")] + extra
+        run_env = dict(env)
+        # The save, quit and load errand loads from the normal game's list: not at the table.
+        if name == "table":
+            run_env["QUORVANE_PERSON_SAVE_TURN"] = "100000"
+        game = PersonGame(os.path.join(args.bin, "quorvane"), options, os.path.join(work, "game.txt"), env=run_env)
+        status = game.wait(args.minutes * 60)
+        failures = []
+        over = game.matching(r"^game over: turns \d+")
+        print(f"{name}: game over: turns {over[-1].split()[3].rstrip(',')}, clicks {game.clicks}" if over else
+              f"{name}: no game over (status {status}, {game.failure or 'see ' + work + '/game.txt'})")
+        if not over or status != 0 or game.failure:
+            failures.append(f"the game did not end well (status {status}, {game.failure})")
+        for line in game.matching(r"^person: (he offers .* the other person|the trade with the other person|"
+                                  r"announced|seat \d is out)"):
+            print(f"{name}: {line[len('person: '):]}")
+        if not game.matching(r"^person: the trade with the other person is over: .*, bought$"):
+            failures.append("no trade between the two people")
+        if name == "table":
+            announced = game.matching(r"^person: announced ")
+            if not announced or "resigns" not in announced[0]:
+                failures.append(f"the resignation was announced as {announced[:1]}")
+        if not game.matching(r"^main menu: saved games 0$"):
+            failures.append(f"not back at the main menu without saves: {game.matching(r'^main menu: ')}")
+        # The statistics seen at the game's end: games won / played, the first row.
+        counted = None
+        stats = os.path.join(work, "looks", "Stats.txt")
+        if os.path.exists(stats):
+            value = on_screen.Dump(stats).outlet("Stats", "m_apValueLabel[0]").text or ""
+            counted = int(value.split("/")[1]) if "/" in value else None
+        print(f"{name}: statistics: games {counted}")
+        if counted != count:
+            failures.append(f"the statistics count {counted} games, not {count}")
+        looked = [line.split()[1:3] for line in game.matching(r"^looked \w+ ")]
+        if not check_looks(args, looked, every=False, folder=os.path.join(work, "looks")):
+            failures.append("a screen looked at did not match")
+        for failure in failures:
+            print(f"  FAILED {name}: {failure}")
+        ok = ok and not failures
+    return ok
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--seed", type=int, required=True)
@@ -170,9 +238,13 @@ def main():
     parser.add_argument("--real-only", action="store_true", help="the real screens' run alone (development)")
     parser.add_argument("--double-from", help="the double's run folder of an earlier run of the same seed, instead "
                         "of running it again (development)")
+    parser.add_argument("--people", action="store_true", help="two games of two people: at one device, at the table")
+    parser.add_argument("--resign-turn", type=int, default=20, help="with --people: the table's resignation turn")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable, *sys.argv])
+    if args.people:
+        sys.exit(0 if people(args) else 1)
     double_ok, double, _, _ = ((False, {}, [], 0) if args.real_only else earlier(args.double_from)
                                if args.double_from else run(args, "double", "double"))
     real_ok, real, looked, loads = run(args, "real", "real")

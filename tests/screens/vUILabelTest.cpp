@@ -134,10 +134,20 @@ TEST_F(Labels, InJapaneseKoreanAndChineseAnAmountWiderThanItsLineSplitsWhereItOv
     // would start the next line at the same place, and every further line would come out empty.
     UIFont* font = Font("Quorvane CJK", 20);
     ASSERT_NE(font, nullptr);
-    ContentManager::getInstance()->setCurrencyCharacter(u'\u00A5');
-    for (uint32_t language : {uint32_t(0x40), uint32_t(0x80), uint32_t(0x200)}) {
+    // Each language of the pack that keeps runs together, with the sign its money texts use.
+    struct Language {
+        uint32_t bit;
+        char16_t sign;
+        const char* amount;
+    };
+    const Language languages[] = {{0x40, u'\u00A5', "\u00A5123456789"},
+                                  {0x80, u'\u20A9', "\u20A9123456789"},
+                                  {0x200, u'\u00A5', "\u00A5123456789"}};
+    for (const Language& l : languages) {
+        const uint32_t language = l.bit;
         pellix::PxUtil::setLanguage(language);
-        for (const char* amount : {"$123456789", "\u00A5123456789"}) {
+        ContentManager::getInstance()->setCurrencyCharacter(l.sign);
+        for (const char* amount : {"$123456789", l.amount}) {
             const std::string text = std::string("\u3042\u3044") + amount;
             const float width = float(font->getStringWidth(amount) - 1);
             vUILabel* label = Label(width, 60, text.c_str(), 0, "Quorvane CJK");
@@ -223,20 +233,6 @@ TEST_F(Labels, TextHeightIsTwoThirdsOfTheLineHeightPerLineAndResizingAddsSixteen
     EXPECT_FLOAT_EQ(label->sizeThatFits(CGSizeZero).width, 400.0f);
 }
 
-// The layout sets the glyph path's scale from the label's font record at the font's point size: the
-// pre-rendered fonts count one unit per em, so the scale is the size over 72, times 100.
-TEST_F(Labels, TheLayoutSetsTheEMFactorOfItsFontAtItsSize) {
-    vUILabel* label = Label(300, 40, "scale", 0, "Quorvane Sans", 18);
-    EXPECT_EQ(label->m_emFactor, 0.0f);
-    for (float size : {18.0f, 36.0f}) {
-        label->font = Font("Quorvane Sans", size);
-        label->crudeWordWrap();
-        const float points = label->_get_font()->m_pointSize;
-        EXPECT_GT(points, 0.0f);
-        EXPECT_FLOAT_EQ(label->m_emFactor, points * 100.0f / 72.0f) << size;
-    }
-}
-
 TEST_F(Labels, WrappedLinesOfAFaceWithoutLineGapNeverOverlap) {
     // The pack's face: its line height is its glyph box, two thirds of which would put each line over the last.
     UIFont* font = Font("Quorvane Sans", 18.5f);
@@ -246,6 +242,19 @@ TEST_F(Labels, WrappedLinesOfAFaceWithoutLineGapNeverOverlap) {
     label->_Render(1.0f);
     ASSERT_EQ(label->getNumLines(), 2);
     EXPECT_FLOAT_EQ(label->getTextHeight(), 2 * box);
+
+    // The ink itself: a line of descenders above a line of tall letters, drawn a step apart as the label draws its
+    // lines. Two thirds of the line height puts the lower line's letters into the upper line's descenders.
+    vUILabel* pair = Label(300, 144, "gjpqy|Hdkl", 0, "Quorvane Sans", 18.5f);
+    pair->_Render(1.0f);
+    ASSERT_EQ(pair->getNumLines(), 2);
+    const float step = float(int(pair->getTextHeight() / 2));
+    const float twoThirds = float(int((font->getStringHeight("gjpqy|Hdkl") + font->m_leading) * 2.0f / 3.0f));
+    const CGRect upper = font->inkBounds("gjpqy", 0, 0);
+    auto lowerTop = [&](float y) { return font->inkBounds("Hdkl", 0, y).origin.y; };
+    const float upperBottom = upper.origin.y + upper.size.height;
+    EXPECT_LT(lowerTop(twoThirds), upperBottom) << "at two thirds the lines overlap";
+    EXPECT_GE(lowerTop(step), upperBottom) << "the label's step keeps them apart";
 }
 
 // The extent the hooks report: every glyph laid out, and what the texture and the label's draw keep of it.

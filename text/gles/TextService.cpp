@@ -49,14 +49,19 @@ void TextService::Init(Allocator::ICoreAllocator* allocator) {
 }
 
 void TextService::Shutdown() {
-    if (!mpGL20) return;
-    mpGL20 = nullptr;
+    Allocator::ICoreAllocator* allocator = mpAllocator;
     mpAllocator = nullptr;
-    Qel::Text::SetFontServer(nullptr);
-    mFontServer.Shutdown();
-    SetGlyphCacheGLES(nullptr);
-    mGlyphCache.Shutdown();
-    Qel::Text::Shutdown();
+    if (mpGL20) {
+        mpGL20 = nullptr;
+        Qel::Text::SetFontServer(nullptr);
+        mFontServer.Shutdown();
+        SetGlyphCacheGLES(nullptr);
+        mGlyphCache.Shutdown();
+        Qel::Text::Shutdown();
+    }
+    // The package allocator was ours: the next service made must not take its memory from an allocator that
+    // may go with its owner.
+    if (allocator && Qel::Text::GetAllocator() == allocator) Qel::Text::SetAllocator(nullptr);
 }
 
 void TextService::AddFontFace(const char* path) {

@@ -349,10 +349,15 @@ public:
     bool isWindowScreenVisible() const override {
         return m_double.isWindowScreenVisible() || visible(UIManager::kSlotAuction) || visible(UIManager::kSlotTrade);
     }
+    void closeTutorial(int32_t tutorial) override { m_double.closeTutorial(tutorial); }
     bool isTutorialVisible() const override { return m_double.isTutorialVisible(); }
+    bool isTutorialComing() const override { return m_double.isTutorialComing(); }
     bool isInteractableUIVisible() const override { return m_double.isInteractableUIVisible(); }
     bool isAnyViewAnimating() const override { return m_double.isAnyViewAnimating(); }
     IViewController* getViewController(int slot) override { return m_double.getViewController(slot); }
+    int32_t loadEventLog(const char* block, size_t length) override {
+        return real ? real->loadEventLog(block, length) : m_double.loadEventLog(block, length);
+    }
     void setHudType(HudType type) override {
         m_double.setHudType(type);
         if (real) real->setHudType(type);
@@ -776,7 +781,7 @@ bool DealScreens::leaveTradePartners() {
     BaseViewController* chooser = shownChooser();
     if (!chooser) return false;
     // The table-top chooser has no back button: the dock's leads out.
-    if (dynamic_cast<TradePartnersTT*>(chooser)) return m_double.pressDockButton(7);
+    if (dynamic_cast<TradePartnersTT*>(chooser)) return m_double.pressDockButton(DockButtons::Back);
     auto* window = dynamic_cast<TradePartners*>(chooser);
     return window && m->touch(UIManager::kSlotTradePartners, window->m_pBackButton);
 }

@@ -204,6 +204,7 @@ void ScriptedPerson::act() {
     }
     if (m_resignTurn && g.getCurrentTurn() >= m_resignTurn && has(kDockResign)) {
         m_screens.pressDockButton(kDockResign);
+        if (m_resignOnce) m_resignTurn = 0;
         return;
     }
     if (chance(3) && !m_screensOnly) {

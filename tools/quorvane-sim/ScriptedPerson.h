@@ -46,6 +46,9 @@ public:
     void setThrow(Throw style) { m_throw = style; }
     // Whether he pauses from the dock now and then of his own accord (on by default).
     void setOwnPauses(bool on) { m_ownPauses = on; }
+    // Whether one resignation is all: the first person to resign from the resign turn on does, the others play
+    // on (off by default: every person on turn from then on resigns).
+    void setResignOnce(bool once) { m_resignOnce = once; }
     // With Throw::Drag: throws the dice from where they rest (weak: a short drag); false when it could not start.
     std::function<bool(bool weak)> drag;
 
@@ -78,6 +81,7 @@ private:
     bool m_anyHuman = false;
     bool m_introTutorials = false;
     int m_resignTurn = 0;
+    bool m_resignOnce = false;
     // His memory within one turn.
     int16_t m_turnSeen = -1;
     int32_t m_moneyBeforeAutosell = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "app/CompositionRoot.h"
@@ -25,6 +26,7 @@
 #include "engine/world/PxCameraController.h"
 #include "engine/world/PxGraphObject.h"
 #include "engine/world/PxParticleSystem.h"
+#include "game/controller/ControllerRecords.h"
 #include "game/controller/GameController.h"
 #include "game/controller/IScreenManager.h"
 #include "game/events/ControllerEvents.h"
@@ -124,7 +126,7 @@ bool AutoPlay::startGame() {
         s = PlayerSelectData();
         s.m_iToken = s.m_iTokenActual = token;
         s.m_bActive = seat < m_options.players ? 1 : 0;
-        s.m_bHuman = seat == m_options.humanSeat ? 1 : 0;
+        s.m_bHuman = (m_options.humanSeats >> seat) & 1u;
         // Table sides: bottom, left, top, right.
         static constexpr int32_t kSides[4] = {pellix::OrientationPortrait, pellix::OrientationLandscape,
                                               pellix::OrientationPortraitUpsideDown,
@@ -363,6 +365,48 @@ void AutoPlay::timeFrame(uint64_t frame) {
     std::fflush(stdout);
 }
 
+void AutoPlay::pace(GameController& c) {
+    if (!m_options.pace) return;
+    const auto now = std::chrono::steady_clock::now();
+    const float game = pellix::PxUtil::getTotalTime();
+    NetGame& g = *c.getNetGame();
+    const auto seconds = [&](const Span& s) { return std::chrono::duration<double>(now - s.wall).count(); };
+    const auto kind = [&](int player) {
+        const Player* p = g.getPlayer(static_cast<int16_t>(player));
+        return !p ? "nobody" : p->isHuman() ? "person" : "computer";
+    };
+    if (m_paceState >= 0) m_stateSeconds[m_paceState] += game - m_paceGame;
+    // A bidder's turn lasts from the moment the auction turns to him to the moment it turns to the next.
+    const int bidder = c.getState() == StateAuction ? c.getActiveAuctionPlayer() : -1;
+    if (bidder != m_bidSpan.key) {
+        if (m_bidSpan.key >= 0)
+            std::printf("pace bid: turn %d, bidder %d (%s), wall %.2f s, game %.2f s, frames %d\n", m_turnSpan.key,
+                        m_bidSpan.key, kind(m_bidSpan.key), seconds(m_bidSpan), double(game - m_bidSpan.game),
+                        m_bidSpan.frames);
+        m_bidSpan = {bidder, bidder, now, game, 0};
+    }
+    const int turn = g.getCurrentTurn();
+    if (turn != m_turnSpan.key) {
+        if (m_turnSpan.key >= 0) {
+            std::string states;
+            for (const auto& [state, s] : m_stateSeconds)
+                if (s >= 0.005f) states += " " + std::to_string(state) + ":" + std::to_string(s).substr(0, 5);
+            std::printf(
+                "pace turn: turn %d, player %d (%s), wall %.2f s, game %.2f s, frames %d; game seconds by "
+                "state%s\n",
+                m_turnSpan.key, m_turnSpan.player, kind(m_turnSpan.player), seconds(m_turnSpan),
+                double(game - m_turnSpan.game), m_turnSpan.frames, states.c_str());
+        }
+        m_turnSpan = {turn, g.getCurrentPlayerID(), now, game, 0};
+        m_stateSeconds.clear();
+    }
+    ++m_turnSpan.frames;
+    ++m_bidSpan.frames;
+    m_paceGame = game;
+    m_paceState = static_cast<int>(c.getState());
+    std::fflush(stdout);
+}
+
 void AutoPlay::printFrameTimes() const {
     if (m_frameMs.empty()) return;
     std::vector<float> sorted = m_frameMs;
@@ -406,6 +450,7 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
             return Status::Running;
         case Phase::Playing:
             timeFrame(frame);
+            pace(*c);
             break;
     }
     NetGame& g = *c->getNetGame();
@@ -431,7 +476,12 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
     if (m_overPrinted) {
         if (c->getState() != StateMainMenu) return Status::Running;
         const BaseViewController* menu = r->getUIManager()->getScreen(UIManager::kSlotMainMenu);
-        return menu && menu->isVisible() && !menu->isAnimating() ? Status::Done : Status::Running;
+        if (!menu || !menu->isVisible() || menu->isAnimating()) return Status::Running;
+        // The ended game's save is gone: what the load screen would list.
+        SaveGameSlotData saves;
+        std::printf("main menu: saved games %d\n", c->generateSaveGameSlotData(saves));
+        std::fflush(stdout);
+        return Status::Done;
     }
     if (c->getState() == StateGameOver) {
         figures("game over");
@@ -456,11 +506,11 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
     // first: where the dice rest on the screen, for a driver of the window's input. Told again each time the dice
     // are offered anew (a throw called off, a screen closed).
     const IScreenManager* ui = c->getScreens();
-    const bool offered = m_options.humanSeat >= 0 && board && layer && ui &&
-                         g.getCurrentPlayerID() == m_options.humanSeat && board->canDiceRoll(1) &&
-                         !board->isAnimating() && overview && !ui->isTutorialVisible() &&
-                         !ui->isWindowScreenVisible() && !ui->isDialogVisible(1) && ui->isInteractableUIVisible() &&
-                         !ui->isAnyViewAnimating();
+    const int16_t current = g.getCurrentPlayerID();
+    const bool offered = m_options.humanSeat >= 0 && board && layer && ui && current >= 0 && current < 4 &&
+                         ((m_options.humanSeats >> current) & 1u) && board->canDiceRoll(1) && !board->isAnimating() &&
+                         overview && !ui->isTutorialVisible() && !ui->isWindowScreenVisible() &&
+                         !ui->isDialogVisible(1) && ui->isInteractableUIVisible() && !ui->isAnyViewAnimating();
     if (!offered) {
         m_humanDiceOffered = false;
     } else if (!m_humanDiceOffered) {
@@ -468,7 +518,7 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
             float x = 0, y = 0;
             view->getPointOnScreenFromPosition(board->getDice().getDiceRestingPosition(), x, y);
             m_humanDiceOffered = true;
-            std::printf("human seat %d: turn %d, the dice rest at %ld %ld\n", m_options.humanSeat, turn, std::lround(x),
+            std::printf("human seat %d: turn %d, the dice rest at %ld %ld\n", int(current), turn, std::lround(x),
                         std::lround(y));
             std::fflush(stdout);
         }

@@ -10,8 +10,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
+
+class GameController;
 
 namespace Quorvane::Tools {
 
@@ -25,6 +28,7 @@ struct AutoPlayOptions {
     std::string shots;                   // the folder of the turn shots; empty: none
     uint64_t maxFrames = 0;              // the frame budget; the run fails when it is spent first
     int humanSeat = -1;                  // a seat a person plays through the window's input; -1: none
+    unsigned humanSeats = 0;             // every seat a person plays (bit n: seat n), humanSeat the first of them
     int music = -1;                      // the options' music choice 0 to 4 set at the main menu; -1: the stored one
     int language = -1;                   // the language 0 to 5 the first start's window is answered with; -1: its own
     int startingProperties = -1;         // the house rule's properties dealt at the start; -1: the default rules'
@@ -32,6 +36,7 @@ struct AutoPlayOptions {
     const GameRecord* record = nullptr;  // with --check-rules, its violations end the figures
     bool person = false;                 // the human seat is the scripted person's (--person): a local game
     FrameTimes* frameTimes = nullptr;    // the game's frames and memory by turn go here (--frame-times); not owned
+    bool pace = false;                   // each turn's and each auction bid's seconds on the clock and the game's
     void (*reseed)(uint32_t seed) = nullptr;  // also called where the game's random numbers are seeded
 };
 
@@ -59,6 +64,10 @@ private:
     // The wall time of each frame, for the profile printed at the end of the game.
     void timeFrame(uint64_t frame);
     void printFrameTimes() const;
+    // --pace: at each turn's end, its seconds on the wall clock and on the game's clock (which a slow frame
+    // advances by at most 0.02 s), its frames, and the game's seconds in each state it went through; in an auction
+    // each bidder's turn the same way.
+    void pace(GameController& c);
 
     AutoPlayOptions m_options;
     enum class Phase { WaitMenu, WaitSetup, Playing } m_phase = Phase::WaitMenu;
@@ -73,6 +82,17 @@ private:
     int32_t m_lastParticles = 0;  // live particles a frame ago: an effect is shot as it starts to fade
     std::chrono::steady_clock::time_point m_lastFrameAt{};
     std::vector<float> m_frameMs;  // from the game's start
+    struct Span {
+        int key = -1;  // the turn, or the bidder
+        int player = -1;
+        std::chrono::steady_clock::time_point wall{};
+        float game = 0;
+        int frames = 0;
+    };
+    Span m_turnSpan, m_bidSpan;
+    float m_paceGame = 0;                 // the game's clock a frame ago
+    int m_paceState = -1;                 // the state a frame ago
+    std::map<int, float> m_stateSeconds;  // of the turn, by state
 };
 
 }  // namespace Quorvane::Tools

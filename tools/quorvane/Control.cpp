@@ -572,8 +572,9 @@ Control::~Control() {
 }
 
 // Beside each kStartGame, the set-up record that starts the game: "FRAME QUEUE setup seats=K:TOKEN,... level=L
-// cheats=C tabletop=T rules=SP,HH,HB,HO,FP,SM,GM,DG,AU,TM environment=ID start=N", a seat's kind being human,
-// computer or empty (no token), N the starting player's ordinal among the active seats.
+// cheats=C tabletop=T rules=SP,HH,HB,HO,FP,SM,GM,DG,AU,TM environment=ID start=N teacher=E", a seat's kind being
+// human, computer or empty (no token), N the starting player's ordinal among the active seats, E 1 in the learner's
+// mode.
 static void TraceSetup(std::FILE* out, uint64_t frame, const char* queue) {
     const GameSetupData& d = *UIManager::getGameSetupData();
     std::fprintf(out, "%llu %s setup seats=", static_cast<unsigned long long>(frame), queue);
@@ -585,11 +586,13 @@ static void TraceSetup(std::FILE* out, uint64_t frame, const char* queue) {
             std::fprintf(out, "%s%s:%08x", s ? "," : "", p.m_bHuman ? "human" : "computer", unsigned(p.m_iTokenActual));
     }
     const HouseRulesData& r = d.m_Rules;
-    std::fprintf(out, " level=%d cheats=%d tabletop=%d rules=%d,%d,%d,%d,%d,%d,%d,%d,%d,%d environment=%08x start=%d\n",
+    std::fprintf(out,
+                 " level=%d cheats=%d tabletop=%d rules=%d,%d,%d,%d,%d,%d,%d,%d,%d,%d environment=%08x start=%d "
+                 "teacher=%d\n",
                  int(d.m_aPlayers[0].m_iAILevel), int(r.m_bCheats), int(r.m_bTabletop), int(r.m_sStartingProperties),
                  int(r.m_sHousesPerHotel), int(r.m_sMaxHouses), int(r.m_sMaxHotels), int(r.m_iFreeParking),
                  int(r.m_iStartingMoney), int(r.m_iGoMoney), int(r.m_bDoubleGoMoney), int(r.m_iAuction),
-                 int(r.m_bTimer), unsigned(d.m_uiEnvironment), int(d.m_cStartingPlayer));
+                 int(r.m_bTimer), unsigned(d.m_uiEnvironment), int(d.m_cStartingPlayer), int(r.m_bTeacher));
 }
 
 bool Control::open() {

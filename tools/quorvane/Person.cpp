@@ -17,6 +17,7 @@
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraController.h"
 #include "game/controller/GameController.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/ScreenQueue.h"
 #include "game/net/NetGame.h"
@@ -54,6 +55,8 @@ namespace Quorvane::Tools {
 namespace {
 
 using Qel::QuorvaneZerirad::GameApplication;
+
+constexpr int kDockBack = 7;
 
 // A throw drags this far up from where the dice rest, a weak one less, in this many pointer steps.
 constexpr int kStrongDrag = 150, kWeakDrag = 60, kDragSteps = 15;
@@ -136,16 +139,22 @@ public:
     uint32_t dockIcons() const override {
         // A press within the dock's touch delay is not taken: the icons count as not there until it has run out.
         // Nor are they there while the HUD or the dock is not drawn.
-        if (!DockDrawn(m_ui) || HudProtocol::s_fDockTouchDelay > 0) return 0;
+        if (!DockDrawn(m_ui) || HudProtocol::s_HudDockTouchTimer > 0) return 0;
         return m_ui.getDockIcons();
     }
-    // The HUD shows its dock with icons in it, drawn.
+    // The HUD shows its dock with icons in it, drawn (at the table: either of its two docks, which the HUD counts
+    // as visible only when both hold icons, as they do on a turn but not while he manages his properties).
     static bool DockDrawn(UIManager& ui) {
         auto* hud = dynamic_cast<HudBase*>(ui.getHud());
-        if (!hud || !hud->isVisible() || !hud->isDockVisible() || !hud->m_pDock) return false;
-        for (const UIView* v = hud->m_pDock; v; v = v->superview())
-            if (int(v->hidden) != 0) return false;
-        return true;
+        if (!hud || !hud->isVisible() || !hud->m_pDock) return false;
+        auto* table = dynamic_cast<InTabletop*>(hud);
+        auto drawn = [](vUIDock* dock) {
+            if (!dock || dock->getEnabledElementCount() == 0) return false;
+            for (const UIView* v = dock; v; v = v->superview())
+                if (int(v->hidden) != 0) return false;
+            return true;
+        };
+        return table ? drawn(table->m_pDock) || drawn(table->m_pDockTop) : hud->isDockVisible() && drawn(hud->m_pDock);
     }
     bool pressDockButton(int button) override {
         if (!(dockIcons() & (1u << button))) return false;
@@ -207,10 +216,15 @@ public:
     bool pressMortgageButton() override { return false; }
     bool closeManageWindow() override { return false; }
     const TradePartnersData* shownTradePartners() const override {
-        return settled<TradePartners>(UIManager::kSlotTradePartners) ? &m_partners : nullptr;
+        return settled<TradePartners>(UIManager::kSlotTradePartners) ||
+                       settled<TradePartnersTT>(UIManager::kSlotTradePartnersTT)
+                   ? &m_partners
+                   : nullptr;
     }
     bool chooseTradePartner(int) override { return false; }
     bool leaveTradePartners() override {
+        // The table's chooser has no back button: the dock's back leads out.
+        if (settled<TradePartnersTT>(UIManager::kSlotTradePartnersTT)) return pressDockButton(kDockBack);
         if (!settled<TradePartners>(UIManager::kSlotTradePartners)) return false;
         return press(UIManager::kSlotTradePartners,
                      [](BaseViewController* s) -> UIView* { return static_cast<TradePartners*>(s)->m_pBackButton; });
@@ -237,7 +251,7 @@ public:
     // press yet (its touch delay, its icons being laid out): the double has none of these, so the game is held
     // through them and he looks only once they are over.
     static bool Moving(UIManager& ui) {
-        if (ui.isAnyViewAnimating() || ui.pendingEvents() > 0 || HudProtocol::s_fDockTouchDelay > 0 || FlyingIn())
+        if (ui.isAnyViewAnimating() || ui.pendingEvents() > 0 || HudProtocol::s_HudDockTouchTimer > 0 || FlyingIn())
             return true;
         // A dock lays its icons out when it is next drawn (one that is not drawn may wait for that for ever), and
         // they then slide into place; an icon that pulses for ever does not count, whether by a repeating
@@ -325,7 +339,8 @@ private:
 
 struct Person::Impl {
     PersonOptions options;
-    int seat;
+    int seat;        // the first of his seats
+    unsigned seats;  // all of them (bit n: seat n)
     uint32_t seed;
     enum class Wait { None, Click, Drag } wait = Wait::None;
     uint64_t releasesBefore = 0;
@@ -385,7 +400,7 @@ struct Person::Impl {
             if (BaseViewController* s = ui->getScreen(slot); s && s->isVisible() && s->isAnimating())
                 std::fprintf(stderr, " %d", slot);
         std::fprintf(stderr, ", %zu events queued, dock delay %.2f", ui->pendingEvents(),
-                     double(HudProtocol::s_fDockTouchDelay));
+                     double(HudProtocol::s_HudDockTouchTimer));
         if (RealScreens::DockDrawn(*ui)) {
             const UIView* dock = dynamic_cast<HudBase*>(ui->getHud())->m_pDock;
             std::fprintf(stderr, ", dock laid out %d", int(dynamic_cast<const vUIDock*>(dock)->isSafeToAcceptInput()));
@@ -437,16 +452,22 @@ struct Person::Impl {
             auto made = std::make_unique<RealScreens>(unused, *ui);
             real = made.get();
             screens = std::move(made);
-            if (options.errands)
+            if (options.errands) {
+                // With a second person at the device or the table, the first's errands trade with him.
+                int partner = -1;
+                for (int s = seat + 1; s < 4 && partner < 0; ++s)
+                    if ((seats >> s) & 1u) partner = s;
                 errands = std::make_unique<Errands>(
-                    seat, *real, [this](Errands::Locate at) { real->presses.push_back(std::move(at)); });
+                    seat, partner, *real, [this](Errands::Locate at) { real->presses.push_back(std::move(at)); });
+            }
         } else {
             screens = std::make_unique<DoubleScreens>(*HeadlessScreenManager::getInstance());
         }
-        for (int s = 0; s < 4; ++s) human[s] = s == seat;
+        for (int s = 0; s < 4; ++s) human[s] = ((seats >> s) & 1u) != 0;
         rng.seed(seed ^ 0x5bd1e995u);
         person = std::make_unique<quorvane_sim::ScriptedPerson>(*c, *screens, rng, human);
-        person->newGame(seat, true, 0);
+        person->newGame(seat, true, options.resignTurn);
+        person->setResignOnce(true);
         person->setScreensOnly(true);
         // His errands pause the game once, to save it; he pauses at no other time then.
         person->setOwnPauses(!errands);
@@ -587,12 +608,37 @@ struct Person::Impl {
                          int(c->getState()), screens->dockIcons(), hud ? int(hud->isVisible()) : -1,
                          hud ? int(hud->isDockVisible()) : -1, hud && hud->m_pDock ? int(hud->m_pDock->hidden) : -1);
         }
+        reportLeaving(*c);
         person->afterFrame();
         if (errands && errands->act()) return click();
         if (real) real->tutorialPressed = false;
         person->act();
         if (real && real->tutorialPressed) turningPages = true;
         click();
+    }
+
+    // What a watcher of the game is told of his seats leaving it: each seat's leaving, and the dialog that
+    // announces a player's leaving as he reads it.
+    bool outReported[4] = {};
+    bool announcing = false;  // an announcement shows, already told
+    void reportLeaving(GameController& c) {
+        NetGame& g = *c.getNetGame();
+        for (int s = 0; s < 4; ++s)
+            if (((seats >> s) & 1u) && !outReported[s] && g.getPlayer(int16_t(s))->isEliminatedFromGame()) {
+                outReported[s] = true;
+                std::printf("person: seat %d is out of the game at turn %d\n", s, g.getCurrentTurn());
+            }
+        const Dialog* d = real ? real->settled<Dialog>(UIManager::kSlotDialog) : nullptr;
+        const bool shown = d && d->event(DialogInit::SlotPositiveClosed) == ControllerEvents::kEventBankruptcyShown;
+        if (shown && !announcing) {
+            auto text = [](vUILabel* label) {
+                Kestrin::dString* t = label ? label->getText() : nullptr;
+                return t && t->chars() ? t->chars() : "";
+            };
+            std::printf("person: announced \"%s\": \"%s\"\n", text(d->m_pTitleLabel), text(d->m_pMessageLabel));
+        }
+        announcing = shown;
+        std::fflush(stdout);
     }
 
     // The double closes a tutorial with one touch; the real one may turn to a page more first. He reads on
@@ -912,6 +958,14 @@ bool ParsePersonOption(int& i, int argc, char** argv, PersonOptions& options) {
         options.errands = true;
         return true;
     }
+    if (std::strcmp(argv[i], "--resign-turn") == 0 && i + 1 < argc) {
+        char* end = nullptr;
+        const long turn = std::strtol(argv[i + 1], &end, 10);
+        if (end == argv[i + 1] || *end || turn < 1 || turn > 100000) return false;
+        options.resignTurn = int(turn);
+        ++i;
+        return true;
+    }
     if (std::strcmp(argv[i], "--guide") == 0) {
         options.guide = true;
         return true;
@@ -923,11 +977,13 @@ bool ParsePersonOption(int& i, int argc, char** argv, PersonOptions& options) {
     return true;
 }
 
-Person::Person(const PersonOptions& options, int seat, uint32_t seed) : m(std::make_unique<Impl>()) {
+Person::Person(const PersonOptions& options, unsigned seats, uint32_t seed) : m(std::make_unique<Impl>()) {
     m->options = options;
     if (!options.errands)
         for (int k = 3; k < 7; ++k) m->looks[k].done = true;
-    m->seat = seat;
+    m->seats = seats;
+    m->seat = 0;
+    while (m->seat < 3 && !((seats >> m->seat) & 1u)) ++m->seat;
     m->seed = seed;
 }
 

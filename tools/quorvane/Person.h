@@ -39,16 +39,19 @@ struct PersonOptions {
     // "guide: pages N, tutorials T, again A, out of place W": A tutorials shown a second time in the game (a save
     // loaded again keeps what was shown), W whose first page came when its condition did not hold.
     bool guide = false;
+    // --resign-turn T: from game turn T the first of his seats on turn whose dock offers it resigns (once).
+    int resignTurn = 0;
 };
 
-// Takes "--person [drag|dock]", "--errands", "--guide" or "--looks DIR" at argv[i] (moving i past it); false for
-// another option.
+// Takes "--person [drag|dock]", "--errands", "--guide", "--resign-turn T" or "--looks DIR" at argv[i] (moving i
+// past it); false for another option.
 bool ParsePersonOption(int& i, int argc, char** argv, PersonOptions& options);
 
 class Person {
 public:
-    // seed: his own random numbers, apart from the game's.
-    Person(const PersonOptions& options, int seat, uint32_t seed);
+    // seats: the seats he plays (bit n: seat n; people at one device or around the table when several); seed: his
+    // own random numbers, apart from the game's.
+    Person(const PersonOptions& options, unsigned seats, uint32_t seed);
     ~Person();
     Person(const Person&) = delete;
     Person& operator=(const Person&) = delete;

@@ -93,6 +93,7 @@ bool OverviewAtRest() {
 
 struct Errands::Impl {
     int seat;
+    int partner;  // the other person at the device or the table; -1 for none
     quorvane_sim::ScreenAnswers& screens;
     Press press;
 
@@ -124,10 +125,13 @@ struct Errands::Impl {
     const int saveTurn = SaveTurn();
     int16_t tradeSquare = -1, tradeOwner = -1;
     int32_t tradeAmount = 0;
+    // The trade with the other person: offered once he owns a street, watched until the trade has closed.
+    bool tradedWithPerson = false, watchingTrade = false;
     int16_t buildSquare = -1;
     int squareTries = 0, addTries = 0;
 
-    Impl(int s, quorvane_sim::ScreenAnswers& a, Press p) : seat(s), screens(a), press(std::move(p)) {}
+    Impl(int s, int other, quorvane_sim::ScreenAnswers& a, Press p)
+        : seat(s), partner(other), screens(a), press(std::move(p)) {}
 
     static UIManager* ui() {
         auto* root = Root();
@@ -229,6 +233,38 @@ struct Errands::Impl {
         return best >= 0;
     }
 
+    // A street of the other person's without buildings or a mortgage, the cheapest, and half as much again as its
+    // price for it (which the other takes: he gains by it), when that leaves him his cushion.
+    bool personTarget(NetGame& g) {
+        Player* me = g.getPlayer(int16_t(seat));
+        if (!me || g.getPlayer(int16_t(partner))->isEliminatedFromGame()) return false;
+        int16_t best = -1;
+        for (int16_t q = 0; q < 40; ++q) {
+            const int16_t group = g.getPropertyGroupID(q);
+            if (group < 1 || group > 10 || g.getPropertyOwner(q) != partner || g.getPropertyHouses(q) != 0 ||
+                g.isPropertyMortgaged(q))
+                continue;
+            if (best < 0 || g.getPropertyCost(q) < g.getPropertyCost(best)) best = q;
+        }
+        if (best < 0) return false;
+        const int32_t amount = g.getPropertyCost(best) * 3 / 2 / 10 * 10;
+        if (int64_t(me->getMoney()) - amount < cushion(g)) return false;
+        tradeSquare = best;
+        tradeOwner = int16_t(partner);
+        tradeAmount = amount;
+        return true;
+    }
+
+    // Once the trade with the other person has closed: whose the street is now.
+    void watchPersonTrade(GameController& c) {
+        if (!watchingTrade || c.getState() == StateTrade || step != Step::None) return;
+        watchingTrade = false;
+        const int16_t owner = c.getNetGame()->getPropertyOwner(tradeSquare);
+        std::printf("person: the trade with the other person is over: square %d is player %d's%s\n", tradeSquare, owner,
+                    owner == seat ? ", bought" : ", not bought");
+        std::fflush(stdout);
+    }
+
     // A colour group of his he can build on, with money for a house and his cushion to spare.
     bool buildTarget(GameController& c, NetGame& g) {
         Player* me = g.getPlayer(int16_t(seat));
@@ -286,6 +322,16 @@ struct Errands::Impl {
             std::fflush(stdout);
             screens.pressDockButton(kDockPause);
             next(Step::SavePause);
+            return true;
+        }
+        if (!tradedWithPerson && partner >= 0 && has(kDockTrade) && personTarget(g)) {
+            tradedWithPerson = true;
+            watchingTrade = true;
+            std::printf("person: he offers %d for square %d of player %d, the other person\n", tradeAmount, tradeSquare,
+                        tradeOwner);
+            std::fflush(stdout);
+            screens.pressDockButton(kDockTrade);
+            next(Step::TradePartner);
             return true;
         }
         if (!traded && has(kDockTrade) && tradeTarget(g)) {
@@ -382,10 +428,26 @@ struct Errands::Impl {
     bool trade(GameController& c) {
         switch (step) {
             case Step::TradePartner: {
-                auto* chooser = settled<TradePartners>(UIManager::kSlotTradePartners);
-                if (!chooser) return wait("the trade partners");
                 Player* owner = c.getNetGame()->getPlayer(tradeOwner);
                 const int32_t token = owner ? int32_t(owner->getPieceID()) : -1;
+                // At the table the partner's own box is tapped, which chooses and starts at once.
+                if (auto* table = settled<TradePartnersTT>(UIManager::kSlotTradePartnersTT)) {
+                    int index = -1;
+                    for (int k = 0; k < 3; ++k)
+                        if (table->m_apPlayerButton[k] && table->m_aiPartnerPiece[k] == token) index = k;
+                    if (index < 0) {
+                        screens.leaveTradePartners();
+                        giveUp("the trade partner is not offered at the table");
+                        return true;
+                    }
+                    pressOn<TradePartnersTT>(UIManager::kSlotTradePartnersTT, [index](TradePartnersTT* s) -> UIView* {
+                        return s->m_apPlayerButton[index];
+                    });
+                    next(Step::TradeCompose);
+                    return true;
+                }
+                auto* chooser = settled<TradePartners>(UIManager::kSlotTradePartners);
+                if (!chooser) return wait("the trade partners");
                 int index = -1;
                 for (int k = 0; k < 3; ++k)
                     if (chooser->m_apPlayerButton[k] && chooser->m_aiPartnerPiece[k] == token) index = k;
@@ -616,6 +678,7 @@ struct Errands::Impl {
         // and he waited for the pause screen until he gave saving up).
         if (const BaseViewController* page = ui()->getScreen(UIManager::kSlotTutorial); page && page->isVisible())
             return false;
+        watchPersonTrade(*c);
         if (step == Step::None) return buy(*c) || bidOnce(*c) || (myTurnAtRest(*c) && start(*c));
         if (step >= Step::SavePause) return save(*c);
         if (step >= Step::BuildSquare) return build(*c);
@@ -623,8 +686,8 @@ struct Errands::Impl {
     }
 };
 
-Errands::Errands(int seat, quorvane_sim::ScreenAnswers& screens, Press press)
-    : m(std::make_unique<Impl>(seat, screens, std::move(press))) {}
+Errands::Errands(int seat, int partner, quorvane_sim::ScreenAnswers& screens, Press press)
+    : m(std::make_unique<Impl>(seat, partner, screens, std::move(press))) {}
 
 Errands::~Errands() = default;
 

@@ -4,8 +4,11 @@
 // he can spare it for, he bids once (in a sealed round a quarter of the price, or what he can spare); and on his
 // own turn, before he throws,
 //   - once, he offers cash for a property that would complete one of his colour groups: the trade button of the
-//     dock, the owner's bubble and start on the partner chooser, the square's check box and his cash box on the
-//     trade screen, the amount on the keypad, and the offer;
+//     dock, the owner's bubble and start on the partner chooser (at the table: the owner's box), the square's check
+//     box and his cash box on the trade screen, the amount on the keypad, and the offer;
+//   - with a second person in the game, first of all once: the same for the other person's cheapest street, for
+//     half as much again as its price (the other person, the simulator's person at that seat, takes a good offer),
+//     with a line when the trade has closed saying whose the street is;
 //   - once he holds a whole colour group and has the money, he touches one of its squares on the board and adds
 //     a house on the build screen, and accepts;
 //   - at his twelfth turn (QUORVANE_PERSON_SAVE_TURN set in the environment: that turn) he pauses, saves and quits, and
@@ -32,7 +35,8 @@ public:
     using Locate = std::function<bool(int& x, int& y)>;
     using Press = std::function<void(Locate)>;
 
-    Errands(int seat, quorvane_sim::ScreenAnswers& screens, Press press);
+    // partner: the other person at the device or the table (-1: none), with whom the trade errand trades first.
+    Errands(int seat, int partner, quorvane_sim::ScreenAnswers& screens, Press press);
     ~Errands();
     Errands(const Errands&) = delete;
     Errands& operator=(const Errands&) = delete;

@@ -1,6 +1,7 @@
 // quorvane: the game. The platform's entry runs the main loop with the game's application module.
 //   quorvane [--display WxH] [--frames N] [--log-load] [--shots DIR [--shot-frames F1,F2,...]]
-//            [--autoplay N [--seed S] [--turns K] [--human-seat P [--person [drag|dock]]] [--music C] [--tabletop]]
+//            [--autoplay N [--seed S] [--turns K] [--human-seat P[,Q..] [--person [drag|dock]]] [--music C]
+//             [--tabletop]]
 //            [--frame-step T]
 //            [--draw-every K] [--audio-device SPEC] [--sound-log FILE]
 //            [--fixture purchase|auction|manage|build|trade|partners [--dump-views F]] [--trace F]
@@ -67,7 +68,8 @@ void usage(FILE* to) {
                  "                      language L (0 English US, 1 UK, 2 French, 3 Italian, 4 German, 5 Spanish)\n"
                  "                      instead of the one it offers\n"
                  "  --human-seat P      with --autoplay, seat P (0 to 3) is a person playing by the window's\n"
-                 "                      mouse and keyboard\n"
+                 "                      mouse and keyboard; P,Q,..: several people, at one device passed round\n"
+                 "                      (or at the table with --tabletop)\n"
                  "  --frame-times FILE  one line per frame: with --autoplay for the game's frames, \"frame F turn\n"
                  "                      T walk W drawn D cpu MS layers L clear C screens S t CLOCK\" (W 1 while a\n"
                  "                      token walks, D 1 when drawn, MS the main thread's CPU for the frame; of it,\n"
@@ -77,6 +79,10 @@ void usage(FILE* to) {
                  "                      frame, \"frame F t CLOCK drawn D cpu MS layers L clear C screens S\"; and in\n"
                  "                      both \"touch F down|up X Y t CLOCK\" per press and release, F the frame that\n"
                  "                      takes it (test hooks)\n"
+                 "  --pace              with --autoplay: \"pace turn: turn T, player P (computer|person), wall W s,\n"
+                 "                      game G s, frames F; game seconds by state S:SECONDS ...\" as each turn\n"
+                 "                      ends (the game's clock gains at most 0.02 s a frame) and \"pace bid: ...\"\n"
+                 "                      as each bidder's turn in an auction ends\n"
                  "  --person [drag|dock] with --human-seat, the simulator's scripted person plays the seat on the\n"
                  "                      screens through the window's input: \"click X Y\" per press and \"drag X1 Y1\n"
                  "                      X2 Y2 N\" per throw (dock: thrown from the dock's roll control, a click),\n"
@@ -319,6 +325,10 @@ int main(int argc, char** argv) {
             frameTimesPath = argv[++i];
             continue;
         }
+        if (std::strcmp(argv[i], "--pace") == 0) {
+            autoplay.pace = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--tabletop") == 0) {
             autoplay.tabletop = true;
             if (i + 1 < argc && (std::strcmp(argv[i + 1], "1") == 0 || std::strcmp(argv[i + 1], "0") == 0))
@@ -341,12 +351,23 @@ int main(int argc, char** argv) {
             continue;
         }
         if (std::strcmp(argv[i], "--human-seat") == 0) {
-            const char* seat = i + 1 < argc ? argv[i + 1] : "";
-            if (seat[0] < '0' || seat[0] > '3' || seat[1] != '\0') {
-                std::fprintf(stderr, "quorvane: --human-seat needs a seat from 0 to 3\n");
+            // One seat, or several separated by commas: people passing the device, or around the table.
+            const char* seats = i + 1 < argc ? argv[i + 1] : "";
+            unsigned mask = 0;
+            bool good = true;
+            for (const char* at = seats; good; ++at) {
+                good = *at >= '0' && *at <= '3' && !(mask & (1u << (*at - '0')));
+                if (!good) break;
+                mask |= 1u << (*at - '0');
+                if (*++at == '\0') break;
+                good = *at == ',';
+            }
+            if (!good) {
+                std::fprintf(stderr, "quorvane: --human-seat needs seats from 0 to 3, separated by commas\n");
                 return 2;
             }
-            autoplay.humanSeat = seat[0] - '0';
+            autoplay.humanSeat = seats[0] - '0';
+            autoplay.humanSeats = mask;
             ++i;
             continue;
         }
@@ -479,7 +500,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<Quorvane::Tools::Person> person;
     if (personOptions.on) {
-        person = std::make_unique<Quorvane::Tools::Person>(personOptions, autoplay.humanSeat, autoplay.seed);
+        person = std::make_unique<Quorvane::Tools::Person>(personOptions, autoplay.humanSeats, autoplay.seed);
         person->install();
         gShots.person = person.get();
     }

@@ -25,10 +25,14 @@ CGAffineTransform CGAffineTransformMakeRotation(CGFloat angle) {
     return CGAffineTransform{c, s, -s, c, 0, 0};
 }
 
-CGAffineTransform CGAffineTransformConcat(CGAffineTransform t1, CGAffineTransform t2) {
+CGAffineTransform MulTransforms(CGAffineTransform t1, CGAffineTransform t2) {
     return CGAffineTransform{t1.a * t2.a + t1.b * t2.c,           t1.a * t2.b + t1.b * t2.d,
                              t1.c * t2.a + t1.d * t2.c,           t1.c * t2.b + t1.d * t2.d,
                              t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+}
+
+CGAffineTransform CGAffineTransformConcat(CGAffineTransform t1, CGAffineTransform t2) {
+    return MulTransforms(t1, t2);
 }
 
 CGAffineTransform CGAffineTransformTranslate(CGAffineTransform t, CGFloat tx, CGFloat ty) {

@@ -37,7 +37,9 @@ inline CGAffineTransform CGAffineTransformMake(CGFloat a, CGFloat b, CGFloat c, 
 CGAffineTransform CGAffineTransformMakeTranslation(CGFloat tx, CGFloat ty);
 CGAffineTransform CGAffineTransformMakeScale(CGFloat sx, CGFloat sy);
 CGAffineTransform CGAffineTransformMakeRotation(CGFloat angle);
-// t1 applied first, then t2.
+// The product of two transforms, t1 applied first, then t2: a point is a row vector times t1 times t2.
+CGAffineTransform MulTransforms(CGAffineTransform t1, CGAffineTransform t2);
+// t1 applied first, then t2 (MulTransforms).
 CGAffineTransform CGAffineTransformConcat(CGAffineTransform t1, CGAffineTransform t2);
 CGAffineTransform CGAffineTransformTranslate(CGAffineTransform t, CGFloat tx, CGFloat ty);
 CGAffineTransform CGAffineTransformScale(CGAffineTransform t, CGFloat sx, CGFloat sy);

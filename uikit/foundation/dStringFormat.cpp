@@ -16,7 +16,7 @@ namespace Kestrin {
 void dString::_initStringWithFormat(dString* target, const char* format, va_list arguments) {
     std::string text;
     int precision = 0;  // a pending %1s to %8s cut; 0 for none
-    char number[512];   // every finite double printed with %f fits
+    char number[64];    // every finite float printed with %f fits (FLT_MAX has 39 digits before the point)
     for (const char* p = format ? format : ""; *p; ++p) {
         if (*p != '%') {
             text += *p;
@@ -64,7 +64,8 @@ void dString::_initStringWithFormat(dString* target, const char* format, va_list
                 }
                 break;
             case 'f':
-                std::snprintf(number, sizeof number, "%f", va_arg(arguments, double));
+                // A float's worth: the value is narrowed to single precision before it is printed.
+                std::snprintf(number, sizeof number, "%f", double(float(va_arg(arguments, double))));
                 text += number;
                 precision = 0;
                 break;

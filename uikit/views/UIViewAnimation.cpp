@@ -230,6 +230,9 @@ void UIView::_forgetAnimationsOf(UIView* view) {
             eraseRecord(i);
             continue;
         }
+        // A view given as the block's context (a flare fading) goes to the block's report as no context, rather
+        // than as a freed object its report would take a reference to.
+        if (r.m_context == view) r.m_context = nullptr;
         r.m_slices.erase(std::remove_if(r.m_slices.begin(), r.m_slices.end(),
                                         [view](const SAnimationSlice& s) { return s.m_targetView == view; }),
                          r.m_slices.end());

@@ -8,6 +8,14 @@
 
 using controller_detail::tableText;
 
+namespace {
+
+// The announcement of a resignation: its title is the resign question's, its text names the player.
+constexpr uint32_t kTitleResign = 0xf478490e;
+constexpr uint32_t kTextResigns = 0x7b3e61c2;
+
+}  // namespace
+
 void GameController::enterBankrupt() {
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
@@ -34,10 +42,12 @@ void GameController::workBankrupt(float) {
     IScreenManager* ui = m_screens;
     const int16_t id = g.getCurrentPlayerID();
     if (!ui->isDialogVisible(1) && g.getNumberOfPlayersLeft() != 1) {
-        formatText(0x23ECC069, getPlayerName(cur));
+        // A player who resigned is announced as leaving by his own choice, not as bankrupt.
+        const bool resigned = m_resignedPlayer == id;
+        formatText(resigned ? kTextResigns : 0x23ECC069, getPlayerName(cur));
         DialogInit d;
         d.m_iKind = DialogInit::KindMessage;
-        d.m_pTitle = tableText(m_strings, 0x3915DB85);
+        d.m_pTitle = tableText(m_strings, resigned ? kTitleResign : 0x3915DB85);
         d.m_pMessage = m_text;
         if (!g.isNetGame()) {
             d.m_pHandler = this;

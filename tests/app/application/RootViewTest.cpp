@@ -34,6 +34,7 @@
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/views/GhostView.h"
 #include "uikit/views/NSCoder.h"
+#include "uikit/views/UIApplication.h"
 #include "uikit/views/UIButton.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
@@ -661,6 +662,26 @@ TEST_F(RootView, ALayoutBuiltRootViewMakesTheRendererAndStartsAtStepMinusThree) 
     EXPECT_EQ(pellix::PxBufferAllocator::getInstance(), nullptr);
     pellix::PxUISettings::m_bAlternateButtonFunctionality = false;
     pellix::PxTouchManager::init();  // the fixture's view releases it again
+}
+
+// The application counts as in use from start-up and from every touch that begins until 180 seconds of frames pass
+// without one.
+TEST_F(RootView, TheApplicationIsInUseUntil180SecondsPassWithoutATouch) {
+    UIApplication* application = UIApplication::sharedApplication();
+    application->m_activityFlag = 0;
+    QuorvaneAppDelegate delegate;
+    delegate.performInitialization();
+    EXPECT_EQ(application->m_activityFlag, 1);
+    delegate.dealloc();
+    for (float seconds : {60.0f, 60.0f, 59.5f}) view->update(seconds);
+    EXPECT_EQ(application->m_activityFlag, 1);
+    view->update(0.5f);
+    EXPECT_EQ(application->m_activityFlag, 0);
+    OneTouch t = oneTouch(100, 100);
+    view->touchesBegan(t.set, t.event);  // before loading has ended too
+    EXPECT_EQ(application->m_activityFlag, 1);
+    view->update(179.0f);
+    EXPECT_EQ(application->m_activityFlag, 1);
 }
 
 TEST_F(RootView, ActivityHandlersWithAndWithoutController) {

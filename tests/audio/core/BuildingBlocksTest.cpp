@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "audio/core/BufferReference.h"
@@ -78,6 +79,16 @@ TEST(Blocks, ByteOrderAndAverager) {
     const unsigned char three[3] = {1, 2, 3};
     ENDIAN::Reverse(&untouched, three, 3);
     EXPECT_EQ(untouched, 0xAABBCCDDu);
+    const unsigned char eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    uint64_t wide = 0;
+    ENDIAN::Reverse8_8(&wide, eight);
+    EXPECT_EQ(wide, 0x0102030405060708ull);
+    uint32_t four = 0;
+    ENDIAN::Reverse4_4(&four, eight);
+    EXPECT_EQ(four, 0x01020304u);
+    uint16_t two = 0;
+    ENDIAN::Reverse2_2(&two, eight + 6);
+    EXPECT_EQ(two, 0x0708);
     int32_t stored = 0;
     ENDIAN::PutB(stored, int32_t(0x01020304));
     unsigned char bytes[4];
@@ -217,6 +228,16 @@ TEST(Blocks, SampleKernelsAsTheirTablesSay) {
     float clip[3] = {-2.0f, 0.5f, 3.0f};
     ClipFloatsImplementation(clip, -1.0f, 1.0f, 3);
     EXPECT_EQ(std::vector<float>(clip, clip + 3), (std::vector<float>{-1.0f, 0.5f, 1.0f}));
+    // The eight-per-step clip equals the plain one, NaN left in place and the tail past the last eight too, and
+    // with crossed bounds (each value tested against the minimum first).
+    for (const auto& [lo, hi, n] :
+         {std::tuple{-0.5f, 0.5f, 19}, std::tuple{0.5f, -0.5f, 19}, std::tuple{-1.0f, 1.0f, 7}}) {
+        float plain[19], fast[19];
+        for (int i = 0; i < 19; ++i) plain[i] = fast[i] = i == 9 ? std::nanf("") : std::sin(float(i) * 1.7f) * 0.9f;
+        ClipFloatsImplementation(plain, lo, hi, n);
+        ClipFloatsOptimizedImplementation(fast, lo, hi, n);
+        EXPECT_EQ(std::memcmp(plain, fast, sizeof plain), 0) << lo << " " << hi << " " << n;
+    }
 
     // The four-per-step forms equal the plain ones bit for bit; a count of 0 writes nothing.
     alignas(16) float in[32], mixPlain[32], mixFast[32], outPlain[32], outFast[32];

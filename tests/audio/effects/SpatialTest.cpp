@@ -331,6 +331,28 @@ TEST_F(SpatialPan3D, TheSecondRecordStartsAConstantDelayOf256) {
     EXPECT_NE(y[100], 0.0f);  // the silent first frame's input, 256 samples late
 }
 
+TEST(SpatialPan3DKernels, TheOnePassInterpolateAndFilterEqualsTheTwoSteps) {
+    // A moving delay (step 0.3) from a fraction of 0.25, over two calls so that the filter's history carries.
+    std::vector<float> source(400);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = std::sin(float(i) * 0.37f) + 0.1f * float(i % 7);
+    Pan3D::IIR2Data twoSteps = {};
+    Pan3D::FcToLowPassIir2Coef(&twoSteps, 0.2f);
+    twoSteps.x1 = 0.3f;
+    twoSteps.y1 = -0.2f;
+    Pan3D::IIR2Data onePass = twoSteps;
+    std::vector<float> wantI(256), wantF(256), gotI(256), gotF(256);
+    for (int half = 0; half < 2; ++half) {
+        const float* from = source.data() + half * 150;
+        Pan3D::DelayInterpolate(from, wantI.data() + half * 128, 0.25f, 0.3f, 128);
+        Pan3D::Iir2Filter(wantF.data() + half * 128, wantI.data() + half * 128, &twoSteps, 128);
+        Pan3D::DelayInterpolateIIR2(gotF.data() + half * 128, from, gotI.data() + half * 128, 0.25f, 0.3f, &onePass,
+                                    128);
+    }
+    EXPECT_EQ(gotI, wantI);
+    EXPECT_EQ(gotF, wantF);
+    EXPECT_EQ(std::memcmp(&onePass, &twoSteps, sizeof onePass), 0);
+}
+
 TEST_F(SpatialPan3D, TransitionsRampToTheExactSample) {
     MakePan(2);
     Settings a = Record(0.02f, 0.1f), b = Record(0.03f, 0.1f, Pan3D::kEnabled);

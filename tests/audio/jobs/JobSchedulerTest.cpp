@@ -196,6 +196,19 @@ TEST_F(JobSchedulerFixture, JobSchedulerRefusedMemoryLeavesItUninitialised) {
     EXPECT_EQ(gRuns.size(), 64u);
 }
 
+TEST_F(JobSchedulerFixture, JobSchedulerInitialSemaphoreCountFillsThePool) {
+    // Each of the initial semaphores is a block of its own in the pool, so a larger count adds that many blocks.
+    const auto blocksWith = [&](unsigned semaphores) {
+        JobScheduler::Parameters p;
+        p.SetInitialSleepOnSemaphoreCount(semaphores);
+        EXPECT_TRUE(scheduler.Initialize(p));
+        const int live = allocator.LiveBlocks();
+        scheduler.Destroy();
+        return live;
+    };
+    EXPECT_EQ(blocksWith(3) - blocksWith(0), 3);
+}
+
 TEST(JobScheduler, SpuPrintCallbackNullRestoresTheDefault) {
     SetSpuPrintCallback([](const char*) {});
     EXPECT_NE(GetSpuPrintCallback(), &DefaultSpuPrintCallback);

@@ -101,7 +101,7 @@ TEST(SoundAssetHeader, ChunkParsersAskForMoreOrReportTheChunk) {
     const unsigned char b[10] = {0x80, 0, 0, 10, 0, 0, 0, 1, 0, 0};
     EXPECT_EQ(SndPlayerFormat0ChunkParser(b, 7, 0, nullptr, nullptr, nullptr, &n), 0);
     EXPECT_EQ(SndPlayerFormat0ChunkParser(b, 9, 0, nullptr, nullptr, nullptr, &n), 0);
-    EXPECT_EQ(SndPlayerFormat0ChunkParser(b, 10, 0, nullptr, nullptr, nullptr, &n), 2);
+    EXPECT_EQ(SndPlayer1::Format0ChunkParser(b, 10, 0, nullptr, nullptr, nullptr, &n), 2);
     EXPECT_EQ(n, 10u);
 }
 
@@ -374,8 +374,13 @@ struct MemoryReader : ISampleReader {
     size_t at = 0;
     int segments = 0;
     int* released = nullptr;
-    void Prepare(PlugIn*, float, double) override {}
+    std::vector<float>* priorities = nullptr;  // what the player hands the reader, Prepare's first
+    bool waiting = false;                      // the sample info is not there yet
+    void Prepare(PlugIn*, float priority, double) override {
+        if (priorities) priorities->push_back(priority);
+    }
     int GetSampleInfo(EncodedSampleInfo* info) override {
+        if (waiting) return kNotYet;
         info->mCodecId = codec;
         info->mChannels = channels;
         info->mSampleRate = rate;
@@ -399,7 +404,9 @@ struct MemoryReader : ISampleReader {
         return kReady;
     }
     void ReleaseEncodedChunk(EncodedChunkInfo*) override {}
-    void SetPriority(float) override {}
+    void SetPriority(float priority) override {
+        if (priorities) priorities->push_back(priority);
+    }
     void GetBufferState(uint32_t* bytes, bool* loaded) override {
         *bytes = 0;
         *loaded = true;
@@ -416,9 +423,13 @@ struct MemoryReaderFactory : ISampleReaderFactory {
     uint32_t codec = MakeId("P6B0");
     uint32_t channels = 1;
     int released = 0;
+    std::vector<float>* priorities = nullptr;
+    bool waiting = false;
     ISampleReader* CreateReader(System*, PlugIn*, void* buffer, size_t size) override {
         if (size < sizeof(MemoryReader)) return nullptr;
         auto* r = new (buffer) MemoryReader();
+        r->priorities = priorities;
+        r->waiting = waiting;
         r->pcm = pcm;
         r->codec = codec;
         r->channels = channels;
@@ -499,6 +510,27 @@ TEST_F(SamplePlayerTest, ADelayIsSilenceAtFortyEightKilohertzThenTheReadersSound
     std::vector<Param> idle = Params(SamplePlayer::kEventIsIdle);
     Send(SamplePlayer::kEventIsIdle, idle);
     EXPECT_TRUE(idle[0].GetBool());
+}
+
+TEST_F(SamplePlayerTest, AChangedVoicePriorityReachesTheReadersStillBeingRead) {
+    const std::vector<uint8_t> pcm = Snd::packPcm16Big(Ramp(300));
+    std::vector<float> priorities;
+    MemoryReaderFactory factory;
+    factory.pcm = &pcm;
+    factory.priorities = &priorities;
+    factory.waiting = true;  // the request stays queued, its reader still wanted
+    std::vector<Param> p = Params(SamplePlayer::kEventPlay);
+    p[0].SetPointer(&factory);
+    Send(SamplePlayer::kEventPlay, p);
+    Period();
+    Period();
+    EXPECT_EQ(priorities, std::vector<float>{100.0f});  // Prepare's only: nothing changed since
+    system->Lock();
+    sampleVoice->SetPriority(40.0f);
+    system->Unlock();
+    Period();
+    Period();
+    EXPECT_EQ(priorities, (std::vector<float>{100.0f, 40.0f}));
 }
 
 TEST_F(SamplePlayerTest, RefusedAndUnusablePlaysReadDoneWithoutSound) {

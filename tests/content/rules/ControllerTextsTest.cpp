@@ -153,6 +153,7 @@ const Use kUses[] = {
     {0x3a1cfba3, "%s"},
     {0x23ecc069, "%s"},
     {0x3915db85, ""},
+    {0x7b3e61c2, "%s"},
     {0x58b2a1f6, "%s"},
     // Dice in the event log: the player and the total; the doubles fly-in.
     {0x2cfa9b8e, "%s%d"},

@@ -37,7 +37,8 @@ std::u16string textOf(const pellix::PxDictionary& table, uint32_t id) {
 }  // namespace
 
 TEST(UIStringTables, EveryDialogTextOfTheScreenManagerInEveryLanguage) {
-    // The exit question, the busy notice, the statistics reset, more games, not available, the trade questions.
+    // The exit question, the busy notice, the statistics reset, more games, the dice chart explained, the trade
+    // questions.
     const uint32_t ids[] = {0xdf6d9a07, 0x3fcaf43c, 0xee947261, 0xdd05b656, 0x8fb60e65, 0x610a41d1, 0x240870f6,
                             0x3313982e, 0xde46d7c7, 0x0c6ffcfb, 0xf597a80b, 0xaa64e8b1, 0x4f52c0f7, 0xe0c9b3f9};
     pellix::PxDictionary english;
@@ -323,10 +324,12 @@ TEST(UIStringTables, GuidePagesNameTheControlsTheirPointerPresses) {
                    bid = 0xec3e593a, manage = 0x1e07b387, forfeit = 0x5ca73493, autoSell = 0x07b1baa3,
                    giveUp = 0x4dbd60d4, build = 0x53132141;
     const Page pages[] = {
-        {10, 0x642f250a, {trade}},           {13, 0x9ea70ff7, {start}},           {19, 0xb81fca97, {revert, offer}},
-        {20, 0x69744127, {accept, reject}},  {22, 0x877a200b, {revert, counter}}, {27, 0x894ef7d6, {odds}},
-        {30, 0xfbc1c08f, {build}},           {37, 0xd4f452ea, {clear, apply}},    {38, 0xe5b1fb45, {bid}},
-        {39, 0x92b6cbd3, {manage, forfeit}}, {45, 0x48087af8, {autoSell, trade}}, {46, 0xd1012b42, {giveUp}},
+        {10, 0x642f250a, {trade}},           {13, 0x9ea70ff7, {start}},
+        {19, 0xb81fca97, {revert, offer}},   {20, 0x69744127, {accept, reject}},
+        {22, 0x877a200b, {revert, counter}}, {27, 0x894ef7d6, {odds}},
+        {37, 0xd4f452ea, {clear, apply}},    {38, 0xe5b1fb45, {bid}},
+        {39, 0x92b6cbd3, {manage, forfeit}}, {45, 0x48087af8, {autoSell, trade}},
+        {46, 0xd1012b42, {giveUp}},
     };
     for (const char* locale : kLocales) {
         SCOPED_TRACE(locale);
@@ -340,6 +343,13 @@ TEST(UIStringTables, GuidePagesNameTheControlsTheirPointerPresses) {
                     << "page " << page.page << " \"" << text << "\" lacks \"" << caption << "\"";
             }
         }
+        // The odds' last page (30) moves no pointer: it stays on the chance the page before showed, so the page
+        // sends the player to no control (it told him to tap Build, with the pointer on a chance).
+        const char* last = Quorvane::Content::Strings::uiText(0xfbc1c08f, locale);
+        ASSERT_NE(last, nullptr);
+        for (uint32_t id : {build, odds})
+            EXPECT_EQ(std::string(last).find(Quorvane::Content::Strings::uiText(id, locale)), std::string::npos)
+                << last;
     }
 }
 
@@ -408,5 +418,15 @@ TEST(UIStringTables, TheStartingPropertiesTipSaysWhoPaysForThem) {
         const std::string tip = Quorvane::Content::Strings::uiText(0x241b2738, locale);
         const std::string all = Quorvane::Content::Strings::uiText(0xeaa0d868, locale);
         EXPECT_NE(tip.find(all), std::string::npos) << tip;
+    }
+}
+
+// The chart's information button explains the chart: the totals it runs over and the top of its share scale.
+TEST(UIStringTables, TheDiceChartsInformationExplainsTheChart) {
+    for (const char* locale : kLocales) {
+        SCOPED_TRACE(locale);
+        const std::string text = Quorvane::Content::Strings::uiText(0xde46d7c7, locale);
+        for (const char* fact : {"2", "12", "25"})
+            EXPECT_NE(text.find(fact), std::string::npos) << fact << ": " << text;
     }
 }

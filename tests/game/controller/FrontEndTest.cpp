@@ -13,9 +13,11 @@
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxOpenALMgr.h"
+#include "engine/core/PxResourceManager.h"
 #include "game/net/vNetworkMgr.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "services/content/ContentManager.h"
+#include "tests/engine/core/StringPackBuilder.h"
 #include "tests/game/controller/ControllerFixture.h"
 #include "tests/game/controller/GameControllerProbe.h"
 #include "tests/support/LogCapture.h"
@@ -484,6 +486,132 @@ TEST_F(Saves, WithSavingBlockedTheAutosaveStillStoresTheStatistics) {
     EXPECT_EQ(stored.m_gamesPlayed, 3);
 }
 
+// How a game ends, in each kind of local game: by a bankruptcy or a resignation, with people and computer
+// players, at one device passed round or at the table. A game that is over shows its end (the winner's state)
+// and is counted once, the leaving afterwards counting nothing more; a game that ends with no person left in it
+// (the last person resigning among computer players) ends without saving and goes back to the main menu
+// uncounted; both erase the game's save, which a game that goes on keeps. The player who leaves is announced as
+// bankrupt, or, when he resigned, as resigning.
+TEST_F(Saves, AGameEndsInEachKindOfGameAsItsEndingSays) {
+    enum class End { Bankrupt, Resign };
+    struct Case {
+        const char* name;
+        int players;
+        unsigned people;  // seats played by a person
+        bool tabletop;
+        int out;        // a seat already out of the game
+        End end;        // how player 0, on turn, leaves
+        int32_t state;  // where the game is afterwards: over, the main menu or on with another player
+        int played, won;
+        bool saveKept;
+        const char* announced;  // how the dialog that announces him ends, after his name; "" for no dialog
+    } const cases[] = {
+        {"the one person bankrupt among computers", 2, 0b01, false, -1, End::Bankrupt, StateGameOver, 1, 0, false, ""},
+        {"the computer bankrupt, the person wins", 2, 0b10, false, -1, End::Bankrupt, StateGameOver, 1, 1, false, ""},
+        {"one of two people at a device bankrupt", 3, 0b011, false, -1, End::Bankrupt, StateAwaitAction, 0, 0, true,
+         " is bankrupt"},
+        {"one of two people at a device bankrupt, the other wins", 2, 0b11, false, -1, End::Bankrupt, StateGameOver, 1,
+         1, false, ""},
+        {"one of two people at the table resigns, the other plays on", 3, 0b011, true, -1, End::Resign,
+         StateAwaitAction, 0, 0, true, " resigns"},
+        {"one of two people at the table resigns, the other wins", 2, 0b11, true, -1, End::Resign, StateGameOver, 1, 1,
+         false, ""},
+        {"the last person at the table resigns among computers", 3, 0b011, true, 1, End::Resign, StateMainMenu, 0, 0,
+         false, ""},
+        {"a computer bankrupt, computers play on", 3, 0b100, false, -1, End::Bankrupt, StateAIAction, 0, 0, true,
+         " is bankrupt"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        pellix::PxResourceManager* resources = pellix::PxResourceManager::instantiate();
+        resources->loadDictionary("no-such-folder/strings_%s", "dat");
+        StringPackBuilder b;
+        b.strings = {{0x23ECC069, u"%s is bankrupt"},
+                     {0x7b3e61c2, u"%s resigns"},
+                     {0x3915DB85, u"Bankrupt"},
+                     {0xf478490e, u"Resign"}};
+        const auto bytes = b.bytes();
+        ASSERT_NE(resources->getStrings()->addStrings(bytes.data(), bytes.size()), pellix::PxDictionary::kPackRefused);
+        probe(*c).m_strings = resources->getStrings();
+
+        HouseRulesData rules = probe(*c).m_defaultHouseRules;
+        rules.m_iAuction = AuctionOff;
+        rules.m_bTabletop = k.tabletop ? 1 : 0;
+        c->commitHouseRules(&rules);
+        PlayerSelectData seats[4];
+        for (int s = 0; s < 4; ++s) {
+            seats[s].m_bActive = s < k.players;
+            seats[s].m_bHuman = (k.people >> s) & 1;
+            seats[s].m_iToken = seats[s].m_iTokenActual = static_cast<int32_t>(0xB75C0EF0u + unsigned(s));
+            seats[s].m_iOrientation = k.tabletop ? (s == 0 ? 2 : 8) : 0;
+        }
+        c->commitPlayerSelect(seats, 0, false);
+        c->setState(StateStartNewGame);
+        c->startGame();
+        settle();
+        c->setPersistenceEnabled(true);
+        if (k.out >= 0) player(int16_t(k.out)).goBankrupt(1);
+        c->setState(StateNextTurn);
+        for (int f = 0; f < 10 && c->getState() != StateAwaitAction && c->getState() != StateAIAction; ++f) {
+            ui->dismissPassDevice();
+            frame();
+            settle();
+        }
+        ASSERT_EQ(c->getNetGame()->getCurrentPlayerID(), 0);
+        ui->hideAll();
+        probe(*c).m_saveSlot = -1;
+        c->performSave();
+        const int32_t slot = c->getSaveSlot();
+        ASSERT_GE(slot, 0);
+        const StatData before = *c->getNetGame()->getStatData();
+
+        if (k.end == End::Resign) {
+            c->handleEvent(E::kEventResignConfirmed, 0);
+        } else {
+            player(0).m_money = -10;
+            c->setState(StateEndTurn);
+        }
+        std::string announced;
+        for (int f = 0; f < 40 && c->getState() != StateGameOver && c->getState() != StateMainMenu; ++f) {
+            settle();
+            if (const DialogInit* d = ui->getShownDialog()) {
+                if (announced.empty() && d->m_pMessage)
+                    for (const char16_t* t = d->m_pMessage; *t; ++t) announced += char(*t);
+                ui->pressDialogButton(d->m_iKind == DialogInit::KindMessage ? HeadlessScreenManager::ButtonOk
+                                                                            : HeadlessScreenManager::ButtonPositive);
+            }
+            ui->dismissPassDevice();
+            frame();
+            if (c->getNetGame()->getCurrentPlayerID() != 0 && c->getState() == k.state) break;
+        }
+        EXPECT_EQ(c->getState(), k.state);
+        const std::string ending = k.announced;
+        EXPECT_TRUE(ending.empty()
+                        ? announced.empty()
+                        : announced.size() >= ending.size() &&
+                              announced.compare(announced.size() - ending.size(), ending.size(), ending) == 0)
+            << announced;
+        const StatData& after = *c->getNetGame()->getStatData();
+        EXPECT_EQ(after.m_gamesPlayed - before.m_gamesPlayed, k.played);
+        EXPECT_EQ(after.m_gamesWon - before.m_gamesWon, k.won);
+        EXPECT_EQ(c->getSaveGameMgr()->getMetaData(slot) != nullptr, k.saveKept);
+        // Left for the main menu, as the statistics' button does: nothing more is counted, and what was counted
+        // is stored.
+        c->exitGameToMainMenu();
+        settle();
+        EXPECT_EQ(c->getNetGame()->getStatData()->m_gamesPlayed - before.m_gamesPlayed, k.played);
+        StatData stored{};
+        c->statsLoad(&stored, GameControllerProbe::s_uiRuleSet);
+        if (k.played) {
+            EXPECT_EQ(stored.m_gamesPlayed, after.m_gamesPlayed);
+        }
+        probe(*c).m_strings = nullptr;
+        pellix::PxResourceManager::destroy();
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(Saves, AnUnknownSlotShowsTheCannotLoadMessage) {
     c->loadLocalGame(42);
     ASSERT_NE(shown(), nullptr);
@@ -546,12 +674,16 @@ TEST_F(Saves, SaveAndQuitFromThePauseMenuThenLoadFromTheLoadScreen) {
     EXPECT_EQ(c->getState(), StateMainMenu);
     EXPECT_FALSE(c->getNetGame()->isGameInProgres());
 
+    // A log stored with the save (this program writes none) is handed to the event log as the game loads.
+    const std::string log("\x01\0\0\0\x04\0\0\0rent", 12);
+    ASSERT_TRUE(QuorvanePreferences::save("savegame.log0", log.data(), long(log.size())));
     c->handleEvent(kEventLoadSaveType, SaveGameMgr::SaveLocal);
     c->handleEvent(kEventShowLoadGame, 0);
     ui->processEvents();
     ASSERT_TRUE(ui->pressLoadSlot(0));
     settle();
     EXPECT_EQ(c->getNextState(), StateResumeGame);
+    EXPECT_EQ(ui->loadedEventLog(), log);
     std::vector<char> after(4000);
     after.resize(c->getNetGame()->saveGame(after.data(), after.size(), 5, 0));
     EXPECT_EQ(after, before);

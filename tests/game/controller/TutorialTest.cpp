@@ -213,6 +213,8 @@ TEST_F(Tutorials, ColourGroupTutorialsAfterAMove) {
     EXPECT_EQ(c->getState(), StateTutorialWait);
     close();
     EXPECT_NE(c->getState(), StateTutorialWait);
+    // Back after the move, a square for sale asks for the buy offer's tutorial: it is read first.
+    if (shown()) close();
     // Group 4 shows 23.
     c->setState(StateAwaitAction);
     place(0, squaresOf(4)[0]);
@@ -257,4 +259,71 @@ TEST_F(Tutorials, WhichTutorialsHideTheDock) {
         const bool hides = id == 1 || id == 3 || (id >= 23 && id <= 28);
         EXPECT_EQ(c->lastTutorialHidesDock(), hides) << id;
     }
+}
+
+// The jail and money pages close once the player on turn is out of the state they speak of (a tap that reached the
+// dock while they came up threw him out of jail, or the turn went on), and stay while he is in it; the tutorial of
+// another moment is left to its reader.
+TEST_F(Tutorials, JailAndMoneyPagesCloseOnceTheirMomentHasPassed) {
+    NetGame& g = *c->getNetGame();
+    Player& p = player(g.getCurrentPlayerID());
+    ASSERT_TRUE(p.isHuman());
+    struct State {
+        int16_t jailTurns;  // -1: not in jail
+        int32_t money;
+        bool human;
+    };
+    struct Case {
+        const char* name;
+        int32_t tutorial;
+        State before, after;
+        bool closes;
+    } const cases[] = {
+        {"in jail, still in jail", TutJail, {0, 500, true}, {1, 500, true}, false},
+        {"in jail, out of it", TutJail, {0, 500, true}, {-1, 500, true}, true},
+        {"in jail with much unowned, out of it", TutJailManyUnowned, {0, 500, true}, {-1, 500, true}, true},
+        {"in jail, the turn gone to a computer", TutJail, {0, 500, true}, {0, 500, false}, true},
+        {"in debt, still in debt", TutNegativeMoney, {-1, -50, true}, {-1, -20, true}, false},
+        {"in debt, paid off", TutNegativeMoney, {-1, -50, true}, {-1, 0, true}, true},
+        {"short of money, still short", TutLowMoney, {-1, 80, true}, {-1, 20, true}, false},
+        {"short of money, richer", TutLowMoney, {-1, 80, true}, {-1, 150, true}, true},
+        {"short of money, in debt", TutLowMoney, {-1, 80, true}, {-1, -10, true}, true},
+        {"the Go page, out of jail", TutTurnStart, {0, 500, true}, {-1, 500, true}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        g.setGenericTutorialsEnabled(1);  // every tutorial may come again
+        auto put = [&](const State& s) {
+            p.m_jailTurns = s.jailTurns;
+            p.m_money = s.money;
+            p.m_isHuman = s.human ? 1 : 0;
+        };
+        put(k.before);
+        ASSERT_TRUE(c->showTutorial(k.tutorial));
+        ASSERT_NE(shown(), nullptr);
+        c->update(0.02f);
+        ASSERT_NE(shown(), nullptr) << "closed while its moment held";
+        put(k.after);
+        c->update(0.02f);
+        EXPECT_EQ(shown() == nullptr, k.closes);
+        if (shown()) close();
+        put({-1, 500, true});
+    }
+}
+
+// A tutorial asked for while another's request is still on its way to the screens is refused and left unmarked,
+// as while one shows: the screens would put it in the place of the first (the trade's run, asked in the frame of
+// the trade's first tap on a side, was replaced by that side's page and never shown, though marked).
+TEST_F(Tutorials, OneAskedForWhileAnotherIsOnItsWayWaits) {
+    NetGame& g = *c->getNetGame();
+    g.initTrade(g.getCurrentPlayerID(), static_cast<int16_t>((g.getCurrentPlayerID() + 1) % 3));
+    ASSERT_TRUE(c->setupTradeTutorial());
+    EXPECT_FALSE(c->showTutorial(TutTradeSideHuman));
+    EXPECT_FALSE(g.getTutorialDisplayed(TutTradeSideHuman));
+    EXPECT_FALSE(c->setupManageTutorial());
+    const TutorialInit* t = shown();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->m_iTutorial, TutTradeByHuman);
+    close();
+    EXPECT_TRUE(c->showTutorial(TutTradeSideHuman));
 }

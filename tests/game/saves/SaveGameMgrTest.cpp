@@ -191,6 +191,30 @@ TEST_F(SaveSlots, LoadAndResumeGiveBackTheSavedGameTime) {
     EXPECT_DOUBLE_EQ(mgr.getMetaData(100)->m_gameTime, 75.5);  // the autosave rewritten by the load has it too
 }
 
+// A save's event-log record goes to the log as it was stored, for a loaded slot and a resumed autosave alike; an
+// empty record is not handed on.
+TEST_F(SaveSlots, LoadAndResumeHandTheStoredEventLogOn) {
+    static std::vector<std::string> handed;
+    handed.clear();
+    SaveGameMgr mgr(&game, nullptr);
+    mgr.setEventLogSink([](GameController*, const char* block, size_t length) {
+        handed.emplace_back(block, length);
+        return long(length);
+    });
+    unsigned char ok = 0;
+    ASSERT_EQ(mgr.save(-1, ok), 0);
+    ASSERT_EQ(mgr.save(-1, ok), 1);
+    mgr.autoSave(ok);
+    ASSERT_TRUE(QuorvanePreferences::waitForBackgroundWrites());
+    const std::string slotLog("\xff\xff\xff\xff\x01\0\0\0\0\0\0\0", 12), autoLog("\0\0\0\0", 4);
+    ASSERT_TRUE(QuorvanePreferences::save("savegame.log0", slotLog.data(), long(slotLog.size())));
+    ASSERT_TRUE(QuorvanePreferences::save("savegame.autolog", autoLog.data(), long(autoLog.size())));
+    ASSERT_TRUE(mgr.resume());
+    ASSERT_TRUE(mgr.load(1));  // its record is empty
+    ASSERT_TRUE(mgr.load(0));
+    EXPECT_EQ(handed, (std::vector<std::string>{autoLog, slotLog}));
+}
+
 // Erasing the slot whose game the autosave holds erases the autosave with it; erasing another slot leaves it.
 TEST_F(SaveSlots, ErasingTheAutosavesSlotErasesTheAutosave) {
     unsigned char ok = 0;

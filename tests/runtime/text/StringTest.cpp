@@ -188,6 +188,9 @@ TYPED_TEST(StringFamily, ComparesFoldOnlyAToZ) {
     EXPECT_LT(Strnicmp(ABC.data(), abd.data(), 3), 0);
     EXPECT_EQ(Strcoll(abc.data(), abc.data()), 0);
     EXPECT_LT(Stricoll(ABC.data(), abd.data()), 0);
+    auto one = S<T>("1"), two = S<T>("2");
+    EXPECT_EQ(StrcmpNumeric(one.data(), two.data(), 1u, 1u, T('.'), T(',')), 0);
+    EXPECT_EQ(StricmpNumeric(abc.data(), abd.data(), 3u, 3u, T(0), T(0)), 0);
     // Narrow widths give the difference of the units, the 32-bit form exactly +1 or -1.
     const int32_t d = Strcmp(lE.data(), a.data());
     EXPECT_EQ(d, sizeof(T) == 4 ? 1 : 0xE9 - 'a');

@@ -593,6 +593,36 @@ TEST_F(TradeScreen, AtTheTableEverySeatOfALandscapeDisplaySeesTheWholeWindow) {
     }
 }
 
+// The dock's buttons, raised for their captions, are drawn before the board's check boxes and the sides' columns:
+// none of those may reach into a button, or a tap on its top would toggle a square or land in an offer list.
+TEST_F(TradeScreen, NoCheckBoxOrColumnLiesOverTheDocksButtonsEitherWayRound) {
+    SetScreen(1024, 768);
+    Trade* trade = Open(Offer());
+    for (UIInterfaceOrientation o : {1, 3}) {
+        SCOPED_TRACE(o);
+        trade->changeOrientation(o);
+        Draw(trade);
+        std::vector<UIView*> above = {Layouts::FindFrameMoveView(trade->m_pWindow, "#50"),
+                                      Layouts::FindFrameMoveView(trade->m_pWindow, "#70")};
+        for (int q : {1, 3, 6, 8}) above.push_back(trade->m_apPropertyButton[q]);
+        for (UIView* button :
+             {static_cast<UIView*>(trade->m_pCancelButton), static_cast<UIView*>(trade->m_pRevertButton),
+              static_cast<UIView*>(trade->m_pAcceptButton)}) {
+            const CGRect b = BaseViewController::getAbsoluteScreenPositionOf(button);
+            for (UIView* v : above) {
+                ASSERT_NE(v, nullptr);
+                const CGRect r = BaseViewController::getAbsoluteScreenPositionOf(v);
+                const float w =
+                    std::min(b.origin.x + b.size.width, r.origin.x + r.size.width) - std::max(b.origin.x, r.origin.x);
+                const float h =
+                    std::min(b.origin.y + b.size.height, r.origin.y + r.size.height) - std::max(b.origin.y, r.origin.y);
+                // The design's own board reaches 3 points into Cancel's top; the raise must add nothing to it.
+                EXPECT_FALSE(w > 1 && h > 3) << "a view at y " << r.origin.y << " over a button at y " << b.origin.y;
+            }
+        }
+    }
+}
+
 // Each side's token name stands on its red bar, upright and on its side: where a bar moved with its panel, the
 // name moved with it, and where it did not, the name did not.
 TEST_F(TradeScreen, TheTokenNamesStandOnTheirSidesRedBarsAsTheScreenTurns) {

@@ -248,7 +248,7 @@ TEST_F(SetupScreens, ClassicTokenPressesVisitOnlyFreeClassicTokens) {
         if (i % 97 == 0) D().m_aPlayers[(seat + 1) % 4].m_bActive ^= 1;
         if (!D().m_aPlayers[seat].m_bActive) continue;
         const uint32_t before = uint32_t(D().m_aPlayers[seat].m_iTokenZerirad);
-        ASSERT_TRUE(screen->advanceTokenForPlayer(seat));
+        ASSERT_TRUE(screen->_advanceTokenForPlayer(seat));
         const uint32_t now = uint32_t(D().m_aPlayers[seat].m_iTokenZerirad);
         ASSERT_TRUE(ContentManager::isTokenInOriginalZeriradPack(now)) << i;
         ASSERT_NE(now, before) << i;
@@ -272,12 +272,12 @@ TEST_F(SetupScreens, AnEmptyOrFullyTakenTokenListKeepsTheToken) {
     p.m_uiNetVersion = 5;
     p.m_uiClientId = 7;
     // No list at all.
-    EXPECT_FALSE(screen->advanceTokenForPlayer(2));
+    EXPECT_FALSE(screen->_advanceTokenForPlayer(2));
     EXPECT_EQ(uint32_t(p.m_iTokenActual), kClassic[2]);
     // A list whose every entry another seat uses.
     p.m_pTokens = new uint32_t[2]{kClassic[0], kClassic[1]};
     p.m_uiTokenCount = 2;
-    EXPECT_FALSE(screen->advanceTokenForPlayer(2));
+    EXPECT_FALSE(screen->_advanceTokenForPlayer(2));
     EXPECT_EQ(uint32_t(p.m_iTokenActual), kClassic[2]);
     // Classic mode with every classic token taken (the device's cache has only the eight).
     D() = GameSetupData();
@@ -294,7 +294,7 @@ TEST_F(SetupScreens, AnEmptyOrFullyTakenTokenListKeepsTheToken) {
     screen->m_apCachedTokenImages = new UIImage*[4]();
     screen->m_aCachedTokenIds = new uint32_t[4]{kClassic[0], kClassic[1], kClassic[2], kClassic[3]};
     screen->m_numCachedTokens = 4;
-    EXPECT_FALSE(screen->advanceTokenForPlayer(0));
+    EXPECT_FALSE(screen->_advanceTokenForPlayer(0));
     EXPECT_EQ(uint32_t(D().m_aPlayers[0].m_iTokenZerirad), kClassic[0]);
 }
 
@@ -380,10 +380,10 @@ TEST_F(SetupScreens, LeavingButtonsPostTheirRequestAndTheLevelAndCheatsListsWrit
     ASSERT_EQ(Ids(ui), std::vector<uint32_t>{10188});
     Press(screen, "action", screen->m_houseRulesButton);
     ASSERT_EQ(ui.ids(), std::vector<uint32_t>{10112});
-    const auto* request = reinterpret_cast<const uint8_t*>(ui.posted[0].param);
-    EXPECT_EQ(request[0], 1);  // editable
-    EXPECT_EQ(request[1], 0);  // no timer row outside table-top
-    delete[] request;
+    const auto* request = reinterpret_cast<const HouseRulesInit*>(ui.posted[0].param);
+    EXPECT_EQ(request->m_bEditable, 1);
+    EXPECT_EQ(request->m_bShowTimer, 0);  // no timer row outside table-top
+    delete request;
     ui.posted.clear();
     Press(screen, "action", screen->m_environmentButton);
     screen->hardwareKeyPressed(16);
@@ -598,6 +598,7 @@ TEST_F(SetupScreens, TheEnvironmentStripAndItsChoices) {
     EXPECT_FLOAT_EQ(content.width, n * 100.0f);
     const bool fits = n * 100.0f <= CGRect(screen->m_thumbnailScrollView->frame).size.width;
     EXPECT_EQ(screen->m_leftArrowImage->hidden != 0, fits);
+    EXPECT_EQ(screen->m_thumbnailScrollView->m_scrollEnabled, fits ? 0 : 1);
     // A strip too narrow for them shows the arrows.
     CGRect f = screen->m_thumbnailScrollView->frame;
     f.size.width = n * 100.0f - 1;
@@ -606,6 +607,7 @@ TEST_F(SetupScreens, TheEnvironmentStripAndItsChoices) {
     EXPECT_EQ(screen->m_numPreviews, n);
     EXPECT_FALSE(screen->m_leftArrowImage->hidden);
     EXPECT_FALSE(screen->m_rightArrowImage->hidden);
+    EXPECT_EQ(screen->m_thumbnailScrollView->m_scrollEnabled, 1);
 
     Press(screen, "action", screen->m_apPreviews[1]->m_pButton);
     EXPECT_EQ(D().m_uiEnvironment, screen->m_apPreviews[1]->m_levelId);
@@ -793,6 +795,37 @@ TEST_F(HouseRulesScreen, TheTimerRowIsOffWhileHidden) {
     screen->enableControls(false);
     screen->showTimer(true);
     EXPECT_EQ(timer->m_enabled, 0);
+    // The row's two labels follow the flag in their own enabled members.
+    vUILabel* name = screen->m_ruleNameLabels[HouseRules::kTimerRow];
+    vUILabel* value = screen->m_ruleValueLabels[HouseRules::kTimerRow];
+    screen->showTimer(false);
+    EXPECT_EQ(name->m_enabled, 0);
+    EXPECT_EQ(value->m_enabled, 0);
+    EXPECT_TRUE(name->hidden);
+    screen->showTimer(true);
+    EXPECT_EQ(name->m_enabled, 1);
+    EXPECT_EQ(value->m_enabled, 1);
+}
+
+TEST_F(HouseRulesScreen, OnlyARowsOwnListChangesARuleAndTheLabelsWaitForTheRuleSetsTexts) {
+    auto* screen = Make<HouseRules>(UIManager::kSlotHouseRules, "xibHouseRules");
+    screen->enableControls(true);
+    vUILabel* label = screen->m_ruleValueLabels[0];
+    label->_set_text(Kestrin::dString::stringWithUTF8String("before"));
+    // Before the rule set's texts a choice sets the rule but writes no text.
+    screen->m_rulePopups[0]->m_selectedIndex = 3;
+    Press(screen, "popupItemChosen", screen->m_rulePopups[0]);
+    EXPECT_EQ(screen->m_rules.m_sStartingProperties, 256);
+    EXPECT_EQ(Text(label), "before");
+    EXPECT_EQ(Ids(game), std::vector<uint32_t>{10082});
+    // An answer from anything but a row's list is no change of the rules.
+    Press(screen, "popupItemChosen", screen->m_ruleValueButtons[0]);
+    Press(screen, "popupItemChosen", nullptr);
+    EXPECT_TRUE(Ids(game).empty());
+    const uint32_t amounts[7] = {0, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4};
+    screen->setStrings(amounts);
+    screen->setupLabelsFromGameSetupData();
+    EXPECT_EQ(Text(label), BaseViewController::getString(0xEAA0D868)->chars());
 }
 
 TEST_F(HouseRulesScreen, AClientKeepsItsRulesUntilTheHostSendsThem) {

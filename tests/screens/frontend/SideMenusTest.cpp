@@ -200,7 +200,7 @@ TEST_F(LobbyTest, ALostBluetoothHostClosesUpTheListAndReleasesItsIdentifier) {
     // Choosing the second entry picks the host that moved into it.
     Press(lobby, "action", lobby->m_apHostButtons[1]);
     EXPECT_EQ(ui.ids(), std::vector<uint32_t>{10057});
-    auto* chosen = lobby->getSelectedHost();
+    auto* chosen = lobby->getSelectedHostInfo();
     ASSERT_NE(chosen, nullptr);
     EXPECT_STREQ(chosen->chars(), "id3");
 
@@ -248,7 +248,7 @@ TEST_F(LobbyTest, ALocalChoiceKeepsNoHostAndBackPostsItsReturnBeforeTheUnload) {
     // The entry's own button reaches the lobby through the entry.
     lobby->m_apHostButtons[0]->m_button->doPerformControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(ui.ids(), std::vector<uint32_t>{10057});
-    EXPECT_EQ(lobby->getSelectedHost(), nullptr);
+    EXPECT_EQ(lobby->getSelectedHostInfo(), nullptr);
     ui.posted.clear();
     // Back during the show still counts; the return waits for the scale-out.
     lobby->m_returnButton->doPerformControlEvents(UIControlEventTouchUpInside);
@@ -606,6 +606,10 @@ TEST_F(OptionsTest, TheDidYouKnowRowGivesTheWindowItsTallerFrameCentred) {
         EXPECT_FLOAT_EQ(window.size.height, holder.size.height);
         EXPECT_FLOAT_EQ(window.origin.y, (768 - holder.size.height) * 0.5f);
         EXPECT_EQ(int(screen->m_dykButton->hidden), show ? 0 : 1);
+        // The row's button and its two labels follow the flag in their enabled members.
+        EXPECT_EQ(screen->m_dykButton->m_enabled, show ? 1 : 0);
+        EXPECT_EQ(screen->m_dykCaption->m_enabled, show ? 1 : 0);
+        EXPECT_EQ(screen->m_dykValueLabel->m_enabled, show ? 1 : 0);
     }
     // The animations switch writes the record and its value text.
     const uint8_t before = services.options.m_bAnimations;

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "game/events/ScreenEvents.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/QuorvaneScrollView.h"
+#include "screens/UIManager.h"
 #include "screens/UIResources.h"
 #include "screens/ingame/EventLog.h"
 #include "screens/ingame/EventLogBlock.h"
@@ -216,6 +218,29 @@ TEST_F(EventLogScreen, TheReaderTakesWellFormedBlocksAndRefusesDamagedOnesLeavin
         ASSERT_EQ(log->lineCount(), int(c.texts.size()));
         for (size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(LineText(log, int(i)), c.texts[i]);
     }
+}
+
+// The controller hands a loaded game's block to the screen manager, which gives it to its log screen while that
+// screen's views are still unloaded: the lines show as rows when the log is next shown.
+TEST_F(EventLogScreen, ASavedLogHandedToTheScreenManagerShowsWhenTheLogOpens) {
+    UIManager* manager = ManagerWithPack();
+    manager->loadView(UIManager::kSlotEventLog);
+    auto* log = dynamic_cast<EventLog*>(manager->getScreen(UIManager::kSlotEventLog));
+    ASSERT_NE(log, nullptr);
+    std::vector<uint8_t> block = Words({-1, 1, 2});
+    for (const auto& l : {HeadedLine("bought a deed", 0), HeadedLine("paid rent", 1)})
+        block.insert(block.end(), l.begin(), l.end());
+    EXPECT_EQ(manager->loadEventLog(reinterpret_cast<const char*>(block.data()), block.size()), int32_t(block.size()));
+    manager->handleEvent(ScreenEvents::kShowEventLog, 0);
+    ASSERT_NE(log->m_pLogScrollView, nullptr);
+    ASSERT_EQ(log->lineCount(), 2);
+    EXPECT_EQ(LineText(log, 0), "bought a deed");
+    EXPECT_EQ(log->line(1)->m_nPlayer, 1);
+    EXPECT_EQ(log->m_pLogScrollView->subviewCount(), 2);
+    // A refused block leaves the log empty.
+    EXPECT_EQ(manager->loadEventLog(reinterpret_cast<const char*>(block.data()), block.size() - 1), -1);
+    EXPECT_EQ(log->lineCount(), 0);
+    UIManager::destroy();
 }
 
 TEST_F(EventLogScreen, AHeadlessBlocksLinesHaveNoPlayerAndShowTheNeutralColour) {

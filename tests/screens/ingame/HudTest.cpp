@@ -98,7 +98,7 @@ protected:
     void TearDown() override {
         m_manager->setControllerServices(nullptr);
         pellix::PxUtil::setTimeAccel(1.0f);
-        HudProtocol::s_fDockTouchDelay = 0;
+        HudProtocol::s_HudDockTouchTimer = 0;
         ScreensHarness::TearDown();
     }
     // The normal HUD as the manager leaves it in a game: views loaded and shown, the load's 10263 and the
@@ -213,10 +213,10 @@ TEST_F(Hud, APressUnderADialogPostsNothingAndKeepsTheTipsWhileADebouncedOneHides
     Step(0.5);
     EXPECT_TRUE(game.ids().empty());
     EXPECT_EQ(int(hud->m_pEndTurnTip->hidden), 0);
-    EXPECT_FLOAT_EQ(HudProtocol::s_fDockTouchDelay, 0.0f);
+    EXPECT_FLOAT_EQ(HudProtocol::s_HudDockTouchTimer, 0.0f);
 
     dialog->visible = 0;
-    HudProtocol::s_fDockTouchDelay = 0.25f;  // inside the debounce: the tips go, nothing is posted
+    HudProtocol::s_HudDockTouchTimer = 0.25f;  // inside the debounce: the tips go, nothing is posted
     Press(hud, 0);
     Step(0.5);
     EXPECT_TRUE(game.ids().empty());

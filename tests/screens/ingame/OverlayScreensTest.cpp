@@ -279,7 +279,7 @@ protected:
     void TearDown() override {
         // The house rules request is the screen manager's to free.
         // (each case clears the queue first, so a request is always the first event)
-        if (const auto* e = ui.peekEvent(); e && e->id == 10112) delete[] reinterpret_cast<uint8_t*>(e->param);
+        if (const auto* e = ui.peekEvent(); e && e->id == 10112) delete reinterpret_cast<HouseRulesInit*>(e->param);
         Testing::Overlays::TearDown();
     }
 };
@@ -320,10 +320,10 @@ TEST_F(PauseMenu, EachButtonPostsItsEventAndTheFollowUpsComeWhenTheMenuHasScaled
         EXPECT_EQ(ui.Ids(), c.uiAfter);
         EXPECT_EQ(game.Ids(), c.gameAfter);
         if (const auto* e = ui.peekEvent(); e && e->id == 10112) {
-            const auto* rules = reinterpret_cast<const uint8_t*>(e->param);
-            EXPECT_EQ(rules[0], 0);  // read only
-            EXPECT_EQ(rules[1], 0);  // no timer
-            delete[] rules;
+            const auto* rules = reinterpret_cast<const HouseRulesInit*>(e->param);
+            EXPECT_EQ(rules->m_bEditable, 0);
+            EXPECT_EQ(rules->m_bShowTimer, 0);
+            delete rules;
             ui.Clear();
         }
     }

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -258,6 +261,43 @@ TEST_F(HeatMapScreen, TheTipShowsAfterThreeSecondsUnlessBackOrTheTipButtonCameFi
         }
         map->unloadViews();
     }
+}
+
+// Throws exactly as two dice's chances have them (1, 2, ... 6, ... 1 of 36): each total's bar ends on the mark of
+// its chance, and the total is written under its bar; the share scale runs up the side from 0 to 25.
+TEST_F(HeatMapScreen, TheChartNamesItsTotalsAndSharesAndMarksEachTotalsChance) {
+    DiceStats dice{};
+    for (int t = 2; t <= 12; ++t)
+        for (int n = 0; n < 6 - std::abs(t - 7); ++n) dice.logRoll(t, DiceStats::DiceTypeHuman);
+    HeatMap* map = WithData(dice);
+    std::vector<UIView*> marks;
+    std::multimap<std::string, UIView*> labels;
+    for (int i = 0; i < map->m_pWindow->subviewCount(); ++i) {
+        UIView* v = map->m_pWindow->subviewAt(i);
+        if (auto* label = Kestrin::dobj_cast<vUILabel>(v); label && label->getText())
+            labels.emplace(Text(label), label);
+        else if (Kestrin::dobj_cast<UIImageView>(v) && v->frame->size.height == 5)
+            marks.push_back(v);
+    }
+    ASSERT_EQ(marks.size(), 11u);
+    for (int k = 0; k < 11; ++k) {
+        GraphBar* bar = map->m_apTotalBar[k];
+        const CGRect b = bar->frame;
+        const float top = b.origin.y + b.size.height * (1 - Fill(bar, true));
+        const CGRect m = marks[size_t(k)]->frame;
+        EXPECT_NEAR(m.origin.y + m.size.height / 2, top, 1.0f) << "total " << k + 2;
+        EXPECT_NEAR(m.origin.x + m.size.width / 2, b.origin.x + b.size.width / 2, 0.5f) << "total " << k + 2;
+        // Under the bar, in the middle of it (the share scale has numbers of its own up the side).
+        bool under = false;
+        const auto [from, to] = labels.equal_range(std::to_string(k + 2));
+        for (auto it = from; it != to; ++it) {
+            const CGRect t = it->second->frame;
+            under = under || (std::fabs(t.origin.x + t.size.width / 2 - (b.origin.x + b.size.width / 2)) < 0.5f &&
+                              t.origin.y >= b.origin.y + b.size.height);
+        }
+        EXPECT_TRUE(under) << "total " << k + 2;
+    }
+    for (const char* share : {"0%", "25%"}) EXPECT_NE(labels.find(share), labels.end()) << share;
 }
 
 TEST_F(HeatMapScreen, ItsReturnAndTheManagersOwnShowTheStatisticsOnceAndAskForTheirDataOnce) {

@@ -275,8 +275,8 @@ int32_t RecordingScreen::getConnectionType() {
     record("getConnectionType");
     return m_value;
 }
-Kestrin::dString* RecordingScreen::getSelectedHost() {
-    record("getSelectedHost");
+Kestrin::dString* RecordingScreen::getSelectedHostInfo() {
+    record("getSelectedHostInfo");
     return nullptr;
 }
 void RecordingScreen::refreshDataFromTCP(const LobbyData_WiFi& hosts) {
@@ -521,6 +521,10 @@ void RecordingScreen::addEvent(Kestrin::dString* text, int32_t cardId) {
 }
 void RecordingScreen::clearEvents() {
     record("clearEvents");
+}
+int32_t RecordingScreen::loadFromBuffer(const uint8_t* block, size_t length) {
+    record("loadFromBuffer", block ? std::string(reinterpret_cast<const char*>(block), length) : std::string("-"));
+    return int32_t(length);
 }
 void RecordingScreen::setHeatMapData(HeatMapData* data) {
     record("setHeatMapData", data ? "record" : "none");

@@ -106,7 +106,7 @@ public:
     void setBluetoothMenuData(bool available) override;
     void initLobby(int32_t kind) override;
     int32_t getConnectionType() override;
-    Kestrin::dString* getSelectedHost() override;
+    Kestrin::dString* getSelectedHostInfo() override;
     void refreshDataFromTCP(const LobbyData_WiFi& hosts) override;
     void refreshDataFromBluetooth(const LobbyData_Bluetooth& change) override;
     void setupScreenFromGameSetupData(bool fromNetwork) override;
@@ -178,6 +178,7 @@ public:
     void setAttractor0Position(float x, float y) override;
     void addEvent(Kestrin::dString* text, int32_t cardId) override;
     void clearEvents() override;
+    int32_t loadFromBuffer(const uint8_t* block, size_t length) override;
     HeatMapData* getHeatMapData() override { return m_heatMapData; }
     void setHeatMapData(HeatMapData* data) override;
     void init(const PurchaseInit& request) override;

@@ -95,6 +95,20 @@ TEST_F(ObjectModel, AnOverReleaseIsRefusedSilentlyAndTheProgramGoesOn) {
     p->release();
     EXPECT_EQ(log.text(), "");
     EXPECT_EQ(Probe::deallocated().size(), 1u) << "deallocated once, the refused release frees nothing";
+
+    // The same inside a frame's pool, as the game meets it: the drain that runs the over-release finishes, and the
+    // next frames make, autorelease and drain their objects as before (no assertion handler is installed, so a
+    // hook that stopped the program would end the test here).
+    Probe::deallocated().clear();
+    for (int frame = 0; frame < 3; ++frame) {
+        Kestrin::dobj_ptr<dAutoPool> pool(dAutoPool::_alloc_impl()->init());
+        SelfReleasing* s = SelfReleasing::_alloc_impl();
+        s->init();
+        s->autorelease();
+        Probe::make(10 + frame)->autorelease();
+    }
+    EXPECT_EQ(Probe::deallocated(), (std::vector<int>{0, 10, 0, 11, 0, 12}));
+    EXPECT_EQ(log.text(), "");
 }
 
 TEST_F(ObjectModel, MemoryComesZeroFilledFromTheRecordsCreateFunction) {

@@ -127,12 +127,15 @@ TEST_F(StringObjects, NumbersAsGlibcPrintsThem) {
         EXPECT_EQ(bytes(dString::stringWithFormat("%d", v)), glibc("%d", v));
     for (unsigned long v : {0ul, 4294967296ul, 18446744073709551615ul})
         EXPECT_EQ(bytes(dString::stringWithFormat("%lu", v)), glibc("%lu", v));
-    // Every digit, however long the value: DBL_MAX has 309 before the point.
-    for (double v : {0.1, -2.5, 123456789.125, 1e300, -DBL_MAX, 1e-7}) {
+    // The value narrowed to a float, then every digit, however long: FLT_MAX has 39 before the point, and a double
+    // beyond a float's range prints as an infinity.
+    for (double v : {0.1, -2.5, 123456789.125, 16777217.0, double(FLT_MAX), -double(FLT_MAX), 1e300, -DBL_MAX, 1e-7}) {
         SCOPED_TRACE(v);
-        EXPECT_EQ(bytes(dString::stringWithFormat("%f", v)), glibc("%f", v));
+        EXPECT_EQ(bytes(dString::stringWithFormat("%f", v)), glibc("%f", double(float(v))));
     }
-    EXPECT_EQ(bytes(dString::stringWithFormat("%f", 1e300)).size(), 308u);
+    EXPECT_EQ(bytes(dString::stringWithFormat("%f", 16777217.0)), "16777216.000000");
+    EXPECT_EQ(bytes(dString::stringWithFormat("%f", double(FLT_MAX))).size(), 46u);
+    EXPECT_EQ(bytes(dString::stringWithFormat("%f", 1e300)), "inf");
 }
 
 TEST_F(StringObjects, Comparisons) {

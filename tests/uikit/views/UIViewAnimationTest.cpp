@@ -27,9 +27,15 @@ public:
                           std::to_string(duration->floatValue()).substr(0, 4));
         return nullptr;
     }
+    // The report's context, by its class.
+    Kestrin::dObject* didStopWith(Kestrin::dArray* arguments) {
+        g_stops.push_back(arguments->objectAtIndex(2)->runtimeClass()->name());
+        return nullptr;
+    }
 };
 D_IMPLEMENT_CLASS(StopListener);
 D_INSTALL_SELECTOR(StopListener, didStop);
+D_INSTALL_SELECTOR(StopListener, didStopWith);
 
 Kestrin::dString* Name(const char* text) {
     return Kestrin::dString::stringWithCString(text);
@@ -186,5 +192,26 @@ TEST_F(Animations, AControllerFreedBeforeItsBlockEndsHearsNothingAndTheViewStill
     for (int i = 0; i < 10; ++i) Frame();
     EXPECT_EQ(view->m_frame.origin.x, 20);
     EXPECT_FALSE(UIView::IsAnimationRunning());
+    view->release();
+}
+
+TEST_F(Animations, AViewGivenAsContextAndFreedBeforeTheEndReachesTheReportAsNoContext) {
+    UIView* view = View(0, 0, 10, 10);
+    UIView* context = View(0, 0, 10, 10);
+    StopListener* listener = StopListener::_alloc_impl();
+    for (bool freed : {false, true}) {
+        UIView::beginAnimations(nullptr, context);
+        UIView::setAnimationDuration(0.1);
+        UIView::setAnimationDelegate(listener);
+        UIView::setAnimationDidStopSelector("didStopWith");
+        context->alpha = freed ? 0.5f : 0.25f;
+        view->alpha = freed ? 0.5f : 0.25f;
+        UIView::commitAnimations();
+        Frame();
+        if (freed) context->release();  // the flare taken away while it fades
+        for (int i = 0; i < 10; ++i) Frame();
+    }
+    EXPECT_EQ(g_stops, (std::vector<std::string>{"UIView", "dNull"}));
+    listener->release();
     view->release();
 }
