@@ -1,5 +1,5 @@
-// The Bluetooth menu's window: the local-network menu's design with three rows 27 points lower, each button over
-// its caption, a return button of 127 x 90 without a picture, and the left end of the bottom shadow drawn with
+// The Bluetooth menu's window: the local-network menu's design with three rows 27 points lower, each caption over
+// its button, a return button of 127 x 90 without a picture, and the left end of the bottom shadow drawn with
 // the shadow's fill. No button is wired, as in the local-network menu.
 
 #include "layouts/frontend/FrontEndKit.h"
@@ -139,9 +139,10 @@ BluetoothMenu* xibBluetoothMenu_1024x768_init_namespace::xibBluetoothMenu_init_i
     Add(returnGroup, returnButton);
     Add(dock, returnGroup);
     Add(window, dock);
-    // The buttons after their captions, so the load-game button's picture is drawn over its caption.
-    for (UIView* row : std::initializer_list<UIView*>{title, loadGameLabel, hostLabel, joinLabel, loadGameButton,
-                                                      hostButton, joinButton})
+    // The captions after the buttons, as in the local-network menu: the load-game button's picture is opaque,
+    // and drawn over its caption it hid the caption whole. A caption takes no touch, so its button still gets it.
+    for (UIView* row : std::initializer_list<UIView*>{title, loadGameButton, hostButton, joinButton, loadGameLabel,
+                                                      hostLabel, joinLabel})
         Add(window, row);
     Add(sheenStrip, sheen);
     Add(window, sheenStrip);

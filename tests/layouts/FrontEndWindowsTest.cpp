@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "screens/QuorvaneButton.h"
 #include "screens/frontend/BluetoothMenu.h"
 #include "screens/frontend/EnvironmentSelect.h"
+#include "screens/frontend/HouseRules.h"
 #include "screens/frontend/LoadGame.h"
 #include "screens/frontend/Lobby.h"
 #include "screens/frontend/LobbyButton.h"
@@ -305,7 +307,7 @@ TEST_F(WindowLayouts, TheNetworkMenusPiecesWithoutAPictureDrawNothingAndNoButton
     wifi->release();
 }
 
-TEST_F(WindowLayouts, WiFiCaptionsLieOverTheirButtonsBluetoothButtonsOverTheirCaptions) {
+TEST_F(WindowLayouts, BothNetworkMenusDrawTheirCaptionsOverTheirButtons) {
     auto* wifi = static_cast<WiFiMenu*>(Load("xibWiFiMenu"));
     auto* bluetooth = static_cast<BluetoothMenu*>(Load("xibBluetoothMenu"));
     ASSERT_TRUE(wifi && bluetooth);
@@ -322,7 +324,8 @@ TEST_F(WindowLayouts, WiFiCaptionsLieOverTheirButtonsBluetoothButtonsOverTheirCa
     const std::pair<QuorvaneButton*, vUILabel*> btRows[] = {{bluetooth->m_loadGameButton, bluetooth->m_loadGameLabel},
                                                             {bluetooth->m_hostButton, bluetooth->m_hostLabel},
                                                             {bluetooth->m_joinButton, bluetooth->m_joinLabel}};
-    for (const auto& [button, caption] : btRows) EXPECT_LT(WinIndexIn(btWindow, caption), WinIndexIn(btWindow, button));
+    // The load-game button's picture is opaque: drawn after its caption it hid the caption whole.
+    for (const auto& [button, caption] : btRows) EXPECT_GT(WinIndexIn(btWindow, caption), WinIndexIn(btWindow, button));
     WinExpectFrame(bluetooth->m_returnButton, 0, 20, 127, 90);
     // A touch on a caption reaches the button under it.
     UIView* root = wifi->m_view;
@@ -332,8 +335,47 @@ TEST_F(WindowLayouts, WiFiCaptionsLieOverTheirButtonsBluetoothButtonsOverTheirCa
         WinBeginTouchAt(root, int(host.origin.x + host.size.width / 2), int(host.origin.y + host.size.height / 2)));
     EXPECT_EQ(WinTracking(root), std::vector<UIView*>{wifi->m_hostButton});
     WinEndTracking(root);
+    // And in the Bluetooth menu, the load-game caption now over its button.
+    UIView* btRoot = bluetooth->m_view;
+    btRoot->Render();
+    const CGRect load = bluetooth->m_loadGameLabel->m_screenRect;
+    EXPECT_TRUE(
+        WinBeginTouchAt(btRoot, int(load.origin.x + load.size.width / 2), int(load.origin.y + load.size.height / 2)));
+    EXPECT_EQ(WinTracking(btRoot), std::vector<UIView*>{bluetooth->m_loadGameButton});
+    WinEndTracking(btRoot);
     wifi->release();
     bluetooth->release();
+}
+
+// In the house rules window's 600-pixel form, row 6's value button at rest reaches 14 below the rows' scroll
+// view, over the tops of "Reset" and "Confirm"; the scroll view clips it, so a touch there is theirs.
+TEST_F(WindowLayouts, AHouseRulesRowPastItsScrollViewTakesNoTouchFromThePanel) {
+    for (const auto& [w, h] : {std::pair{1024u, 600u}, std::pair{600u, 1024u}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Testing::SizedDisplay display(w, h);
+        auto* rules = static_cast<HouseRules*>(Load("xibHouseRules"));
+        ASSERT_NE(rules, nullptr);
+        UIView* root = rules->m_view;
+        // Centred upright as the screen places it; the design's y of 168 leaves the panel below a 600-high display.
+        const CGRect placed = rules->m_windowView->frame;
+        rules->m_windowView->frame =
+            CGRectMake(placed.origin.x, (float(h) - 525) / 2, placed.size.width, placed.size.height);
+        root->Render();
+        const CGRect value = rules->m_ruleValueButtons[6]->m_screenRect;
+        const CGRect rows = rules->m_scrollView->m_screenRect;
+        ASSERT_GT(value.origin.y + value.size.height, rows.origin.y + rows.size.height);  // the case stands
+        for (QuorvaneButton* button : {rules->m_resetButton, rules->m_confirmButton}) {
+            const CGRect b = button->m_screenRect;
+            const float left = std::max(b.origin.x, value.origin.x),
+                        right = std::min(b.origin.x + b.size.width, value.origin.x + value.size.width);
+            ASSERT_LT(left + 2, right);
+            ASSERT_LT(b.origin.y + 2, value.origin.y + value.size.height);
+            EXPECT_TRUE(WinBeginTouchAt(root, int((left + right) / 2), int(b.origin.y + 2)));
+            EXPECT_EQ(WinTracking(root), std::vector<UIView*>{button});
+            WinEndTracking(root);
+        }
+        rules->release();
+    }
 }
 
 TEST_F(WindowLayouts, TheLobbysReturnButtonShowsOverTheWindowTakesTheTouchAndItsIndicatorKeepsItsFirstSize) {
