@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/BoardManager.h"
+#include "board/ManageCamera.h"
 #include "board/SceneManager.h"
 #include "engine/core/PxMatrix44.h"
 #include "engine/core/PxUtil.h"
@@ -284,8 +285,12 @@ void BoardManager::spawnQuorvaneParticle(short square) {
 }
 
 bool BoardManager::isPropertyCamAnimating() const {
-    // The manage cameras are not made by the board yet: no view waits for one.
-    return m_later.isPropertyCamAnimating();
+    // The views wait while the manage camera flies in or a finger moves it. Only while it is shown: a camera
+    // the scene no longer updates keeps whatever its last drag left, which would hold the views for ever.
+    const ManageCamera* c = m_activeManageCamera;
+    if (!c || (c != m_manageCameraVert && c != m_manageCameraHoriz)) return false;
+    if (!m_sceneLayer || m_sceneLayer->getPrimaryCameraController() != c) return false;
+    return c->isAnimating() || c->isUpdating();
 }
 
 bool BoardManager::markersAnimating() const {

@@ -611,9 +611,17 @@ TEST_F(FlightFixture, ManageViewsMoveByTheSeatAndSwapCamerasWhenTheDeviceTurns) 
     EXPECT_EQ(board.getManageCam(), board.getManageCamera(true));
     EXPECT_FLOAT_EQ(blendSeconds(), 1.0f);
     EXPECT_EQ(board.getCurrentManageIndex(), 0);
-    // While it moves no other view is taken.
+    // While it moves no other view is taken, and the ownership views wait for it.
     EXPECT_FALSE(board.lookAtPropertyGroup(39, 0.5f));
+    EXPECT_TRUE(board.isPropertyCamAnimating());
     shown()->update(2);
+    EXPECT_FALSE(board.isPropertyCamAnimating());
+    // A drag left unfinished when the view goes elsewhere holds nothing once the camera is not shown.
+    board.getManageCam()->manageStartMovement();
+    EXPECT_TRUE(board.isPropertyCamAnimating());
+    layer->setPrimaryCamera(board.getOverviewCamera(), false, 0, PxCameraTransition::transitionAngle, nullptr);
+    EXPECT_FALSE(board.isPropertyCamAnimating());
+    layer->setPrimaryCamera(board.getManageCam(), false, 0, PxCameraTransition::transitionAngle, nullptr);
     // A landscape device swaps to the other manage camera at once, on the same view.
     PxDeviceInfo::setOrientation(OrientationLandscape);
     board.orientationChanged();

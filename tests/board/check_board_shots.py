@@ -271,14 +271,14 @@ def box_rect(shot, x, z, half, height):
     return min(xs) - 2, min(ys) - 2, max(xs) - min(xs) + 5, max(ys) - min(ys) + 5
 
 
-def occluders(shot):
-    """The picture rectangles of the tokens, the standing buildings and the dice, which may hide a marker behind
-    them."""
+def occluders(shot, buildings=True):
+    """The picture rectangles of the tokens, the standing buildings (unless left out) and the dice, which may hide
+    a marker behind them."""
     rects = []
     for player, square, height in shot["tokens"]:
         x, z = lane_point(player, square, shot["players"])
         rects.append(box_rect(shot, x, z, TOKEN_BOX[0], 2 * (height if height else 1.5)))
-    for square, slot in shot["buildings"]:
+    for square, slot in (shot["buildings"] if buildings else []):
         x, z = building_place(square, slot, shot["perhotel"])
         half, height = BUILDING_BOXES[slot >= shot["perhotel"]]
         rects.append(box_rect(shot, x, z, half, height))
@@ -452,9 +452,12 @@ def check(folder):
         for square, slot in shot["buildings"]:
             x, z = building_place(square, slot, shot["perhotel"])
             standing.append(("building %d of" % slot, square, (x, BUILDING_MIDDLE, z)))
+        # A token or a die standing in front of a marker or a building hides its middle (a building's own box is
+        # not one that hides it).
+        in_front = occluders(shot, buildings=False)
         for what, square, point in standing:
             pixel = project(shot, point)
-            if pixel is None or under_screens(shot, pixel):
+            if pixel is None or under_screens(shot, pixel) or any(inside(r, pixel) for r in in_front):
                 continue
             got = sample(picture, pixel)
             if np.max(np.abs(got - colours[square])) <= TOKEN_DIFFERENCE:

@@ -703,11 +703,21 @@ def pick(game, screen, outlet, expect=(), seconds=STEP_SECONDS):
     game.click(game.steady(screen, lambda d: d.outlet(screen, outlet), seconds), list(expect))
 
 
-def choose(game, screen, button, popup, text):
-    """Opens the pop-up list under the button and takes the entry reading text."""
-    pick(game, screen, button)
-    game.click(game.steady(screen, lambda d: popup_entry(d, screen, popup, text)), [])
-    game.wait_for(screen, until=lambda d: not d.outlet(screen, popup).shown())
+def choose(game, screen, button, popup, text, tries=3):
+    """Opens the pop-up list under the button and takes the entry reading text. A tap that the list did not take
+    (the button's tap that opened no list, the entry's that left it open) is tried again, and said: on a loaded
+    machine a list sometimes needs a second tap."""
+    for attempt in range(1, tries + 1):
+        try:
+            if not game.dump().outlet(screen, popup).shown():
+                pick(game, screen, button)
+            game.click(game.steady(screen, lambda d: popup_entry(d, screen, popup, text), 20), [])
+            game.wait_for(screen, 20, until=lambda d: not d.outlet(screen, popup).shown())
+            return
+        except Failure:
+            if attempt == tries:
+                raise
+            print(f"{screen}.{popup}: {text!r} not taken at tap {attempt}, tapped again", flush=True)
 
 
 def setup_record(game):
