@@ -531,6 +531,13 @@ TEST_F(SamplePlayerTest, AChangedVoicePriorityReachesTheReadersStillBeingRead) {
     Period();
     Period();
     EXPECT_EQ(priorities, (std::vector<float>{100.0f, 40.0f}));
+    // The reader still queued goes with its voice, here, while the factory that counts its release is alive.
+    system->Lock();
+    sampleVoice->Release();
+    system->Unlock();
+    Drain();
+    sampleVoice = nullptr;
+    EXPECT_EQ(factory.released, 1);
 }
 
 TEST_F(SamplePlayerTest, RefusedAndUnusablePlaysReadDoneWithoutSound) {
