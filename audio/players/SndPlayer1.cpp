@@ -387,7 +387,7 @@ bool SndPlayer1::SetUpStream(unsigned i, uint32_t poolId, const char* fileName, 
                    fileName);
         return false;
     }
-    e->mpStream = pool->GetVxCoreStream(e->mpStreamHandle);
+    e->mpStream = pool->GetRwCoreStream(e->mpStreamHandle);
     const bool loops = r->mLoopStart >= 0;
     // The name outlives the command only in this copy: loops queue the file again, and a header still to come
     // may turn out to loop.
