@@ -367,9 +367,8 @@ uint32_t SndPlayer1::PlayHandler(void* record) {
 bool SndPlayer1::IsStreamedHeaderUsable(unsigned i) const {
     const RequestInternal* r = GetRequestInternal(i);
     const RequestExternal* e = GetRequestExternal(i);
-    return e->mLayout <= 1 && (e->mPlayType == 1 || e->mPlayType == 2) && r->mChannels >= 1 &&
-           r->mSampleRate >= 1.0f && r->mSampleRate <= 192000.0f && r->mSampleCount > 0 &&
-           r->mSampleCount != 2147483647u &&
+    return e->mLayout <= 1 && (e->mPlayType == 1 || e->mPlayType == 2) && r->mChannels >= 1 && r->mSampleRate >= 1.0f &&
+           r->mSampleRate <= 192000.0f && r->mSampleCount > 0 && r->mSampleCount != 2147483647u &&
            (r->mLoopStart < 0 || static_cast<uint32_t>(r->mLoopStart) < r->mSampleCount);
 }
 
@@ -385,7 +384,7 @@ bool SndPlayer1::SetUpStream(unsigned i, uint32_t poolId, const char* fileName, 
     e->mpStreamHandle = pool->AcquireStream(GetVoice()->GetPriority(), &StreamLostCallback, this);
     if (!e->mpStreamHandle) {
         Log::Error("audio: sound player: stream pool %08x lends no stream for \"%s\"; the request fails", poolId,
-                     fileName);
+                   fileName);
         return false;
     }
     e->mpStream = pool->GetVxCoreStream(e->mpStreamHandle);
@@ -781,14 +780,13 @@ const unsigned char* SndPlayer1::GetNextChunk(unsigned i, Stream::ChunkInfo** ch
                 const uint32_t size =
                     e->mLayout == 1 ? Qel::IO::LoadU24BE(block + 1) : (Qel::IO::LoadU32BE(block) & 0x7FFFFFFFu);
                 const uint32_t count = Qel::IO::LoadU32BE(block + 4);
-                usable = size == info->mSize && count > 0 &&
-                         SndPlayerPayloadHolds(SndPlayerDecoderIndexToGuid(e->mCodecIndex), r->mChannels, count,
-                                               size - 8);
+                usable =
+                    size == info->mSize && count > 0 &&
+                    SndPlayerPayloadHolds(SndPlayerDecoderIndexToGuid(e->mCodecIndex), r->mChannels, count, size - 8);
             }
             if (!usable) {
                 stream->ReleaseChunk(info);
-                Log::Error("audio: sound player: a streamed block of %u bytes does not frame its samples",
-                           info->mSize);
+                Log::Error("audio: sound player: a streamed block of %u bytes does not frame its samples", info->mSize);
                 *more = false;
                 return nullptr;
             }

@@ -770,14 +770,14 @@ TEST_F(StreamedSoundPlayer, EachPlayTypeSoundsAsItsSamplesLoopingOrNot) {
         // The loop offset counts bytes from the file offset; layout 1 files begin with their header chunk.
         const uint32_t headerBytes = static_cast<uint32_t>(Snd::writeSndHeader(h).size());
         const uint32_t loopBlock = r.loopStart > 0 ? static_cast<uint32_t>(r.loopStart) / 300 : 0;
-        h.loopOffset = (r.headerInFile ? headerBytes : 0) + (loopBlock - r.memoryBlocks * (r.playType == 2)) *
-                                                                 (kBlockBytes + (r.layout == 1 ? 0 : 0));
+        const uint32_t streamedBlocksBefore = loopBlock - (r.playType == 2 ? r.memoryBlocks : 0);
+        h.loopOffset = (r.headerInFile ? headerBytes : 0) + streamedBlocksBefore * kBlockBytes;
         const std::vector<uint8_t> whole = Snd::writeSndAsset(h, blocks);
         ASSERT_EQ(Snd::writeSndHeader(h).size(), headerBytes);
         const size_t memoryBytes = headerBytes + r.memoryBlocks * kBlockBytes;
         const std::vector<uint8_t> memory(whole.begin(), whole.begin() + memoryBytes);
-        const std::string path = File(r.headerInFile ? whole : std::vector<uint8_t>(whole.begin() + memoryBytes,
-                                                                                     whole.end()));
+        const std::string path =
+            File(r.headerInFile ? whole : std::vector<uint8_t>(whole.begin() + memoryBytes, whole.end()));
         const float id = PlayStreamed(r.headerInFile ? nullptr : memory.data(), path, 0.0);
         const size_t length = r.loopStart < 0 ? kFrames : kFrames + 3 * (kFrames - r.loopStart) + 100;
         const std::vector<float>& got = Hear(length);
