@@ -149,14 +149,12 @@ void CMpegLayer3Base::GetScaleFactors(L3BitReader& r, int ch, int gr, const uint
     }
 }
 
-void CMpegLayer3Base::GetLsfScaleFactors(L3BitReader& r, int ch) {
-    const GranuleInfo& gi = mGranuleInfo[ch][0];
-    Layer3ScaleFactors& sf = mScaleFactors[ch];
-    unsigned lens[4] = {0, 0, 0, 0};
-    int table = 0;
-    unsigned sfc = gi.scalefac_compress;
+int CMpegLayer3Base::GetLsfScaleData(int ch, unsigned lens[4]) {
+    unsigned sfc = mGranuleInfo[ch][0].scalefac_compress;
     uint8_t& preflag = mGranuleInfo[ch][0].preflag;
     preflag = 0;
+    lens[0] = lens[1] = lens[2] = lens[3] = 0;
+    int table = 0;
     const bool intensityRight = ch == 1 && (mModeExtension & 1) && mChannelMode == 1;
     if (intensityRight) {
         sfc >>= 1;
@@ -185,6 +183,14 @@ void CMpegLayer3Base::GetLsfScaleFactors(L3BitReader& r, int ch) {
         table = 2;
         preflag = 1;
     }
+    return table;
+}
+
+void CMpegLayer3Base::GetLsfScaleFactors(L3BitReader& r, int ch) {
+    const GranuleInfo& gi = mGranuleInfo[ch][0];
+    Layer3ScaleFactors& sf = mScaleFactors[ch];
+    unsigned lens[4];
+    const int table = GetLsfScaleData(ch, lens);
     const bool shortBlocks = gi.window_switching_flag && gi.block_type == 2;
     const int kind = shortBlocks ? (gi.mixed_block_flag ? 2 : 1) : 0;
     // The values in the order they are coded: long bands, or (band, window) pairs of the short part.

@@ -134,6 +134,9 @@ public:
     // The granule fields of one channel from side information; false for window switching with block type 0.
     bool ReadGranuleFields(L3BitReader& r, GranuleInfo& gi) const;
     void GetScaleFactors(L3BitReader& r, int ch, int gr, const uint8_t scfsi[4]);
+    // The LSF scale-factor partition of channel ch's scalefac_compress: the four bit lengths and the row of the
+    // band-count table (0 to 2, or 3 to 5 for the intensity-stereo right channel); sets preflag.
+    int GetLsfScaleData(int ch, unsigned lens[4]);
     void GetLsfScaleFactors(L3BitReader& r, int ch);
     // Big-values and count1 lines into 576 floats, each written as +-G x |x|^(4/3). part2Start is the reader's
     // position before the scale factors; the scale factors and the big values must end within the channel's

@@ -37,6 +37,8 @@ PinPad* xibPinPad_1024x768_init_namespace::xibPinPad_init_impl(PinPad* controlle
     UIView* backdrop = NewView<UIView>(CGRectMake(-640, -512, 2048, 2048),
                                        {.alpha = 0.9f, .background = Rgba(0.851f, 0.851f, 0.851f, 1)});
     QV_OUTLET(controller, m_pBackdropView, backdrop);
+    // The keypad is modal: a touch beside the keys ends at the backdrop, even while it is faded out.
+    backdrop->m_blocksTouches = true;
     UIView* panel = NewView<UIView>(CGRectMake(179, 203, 409, 618));
     QV_OUTLET(controller, m_pPanelView, panel);
 
@@ -83,9 +85,8 @@ PinPad* xibPinPad_1024x768_init_namespace::xibPinPad_init_impl(PinPad* controlle
     QV_OUTLET(controller, m_pCancelLabel, cancelLabel);
     QuorvaneButton* cancel = NewDockButton(CGRectMake(20, 30, 87, 73), "icon_back.png", 212, controller, "action");
     QV_OUTLET(controller, m_pCancelButton, cancel);
-    // The captions over their buttons in the drawing order, so that no button's picture hides a caption.
-    Add(cancelCell, cancel);
     Add(cancelCell, cancelLabel);
+    Add(cancelCell, cancel);
 
     UIView* acceptCell = NewView<UIView>(CGRectMake(231, 491, 127, 127), {.tag = 220});
     vUILabel* acceptLabel = NewLabel(CGRectMake(0, 90, 127, 21), {"Quorvane Sans", 16, 400}, "Offer Trade",
@@ -93,8 +94,8 @@ PinPad* xibPinPad_1024x768_init_namespace::xibPinPad_init_impl(PinPad* controlle
     QV_OUTLET(controller, m_pAcceptLabel, acceptLabel);
     QuorvaneButton* accept = NewDockButton(CGRectMake(20, 30, 87, 74), "icon_play.png", 222, controller, "action");
     QV_OUTLET(controller, m_pAcceptButton, accept);
-    Add(acceptCell, accept);
     Add(acceptCell, acceptLabel);
+    Add(acceptCell, accept);
 
     Add(panel, cancelCell);
     Add(panel, acceptCell);

@@ -150,6 +150,35 @@ TEST_F(Mp30, HeadersGiveFrameLengthsAndRatesOrAreRefused) {
     }
 }
 
+TEST(Layer3Reservoir, BitReadsRewindsAndTheRingRewindKeepTheBytesInPlace) {
+    Bit_Reserve r;
+    r.reset();
+    // Bytes written across the ring's end read straight on, and the counts survive dropping a whole ring.
+    for (uint32_t i = 0; i < Bit_Reserve::kSize - 2; ++i) r.hputbuf(0);
+    r.skipBytes(Bit_Reserve::kSize - 2);
+    for (uint8_t b : {0xA5, 0x0F, 0x81, 0x7E, 0xC3}) r.hputbuf(b);
+    EXPECT_EQ(r.getByteCount(), 5);
+    EXPECT_EQ(r.hgetbits(4), 0xAu);
+    EXPECT_EQ(r.hget1bit(), 0u);
+    EXPECT_EQ(r.hgetbits(7), 0x50u);  // 101 then 0000
+    EXPECT_EQ(r.hgetbits(0), 0u);
+    EXPECT_EQ(r.hsstell() % 8, 4u);
+    r.rewindNbits(4);
+    EXPECT_EQ(r.hgetbits(12), 0x0F8u);
+    r.rewindNbytes(1);
+    EXPECT_EQ(r.hgetbits(28), 0xF817EC3u);
+    EXPECT_EQ(r.getByteCount(), 0);
+    const uint64_t before = r.hsstell();
+    r.rewindBuffer();
+    EXPECT_EQ(r.hsstell(), before - 8 * Bit_Reserve::kSize);
+    EXPECT_EQ(r.getByteCount(), 0);
+    r.rewindNbits(16);
+    EXPECT_EQ(r.hgetbits(16), 0x7EC3u);
+    // Reading past the bytes written drives the count negative, which fails a frame.
+    r.hgetbits(8);
+    EXPECT_LT(r.getByteCount(), 0);
+}
+
 TEST_F(Mp30, PowersFollowTheSegmentTableUnlessExactIsAsked) {
     Layer3::InitTables();
     EXPECT_EQ(Layer3::sTwoToNegativeQuarterPower[255 - 210], 1.0f);
