@@ -574,6 +574,7 @@ TEST_F(SetupScreens, ClientsReadyTheirSeatsAndOnlyTheirConnectionMovesATokenUnti
         EXPECT_EQ(D().m_aPlayers[0].m_iTokenActual, host) << nobody;
     }
     // A readiness report for connection 0 names this device's own seats: it readies none of them.
+    D().m_aPlayers[0].m_bReady = 0;
     screen->clientReadiness({0, 1});
     EXPECT_EQ(D().m_aPlayers[0].m_bReady, 0);
     D().m_aPlayers[0].m_bReady = 1;
