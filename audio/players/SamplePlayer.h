@@ -98,8 +98,12 @@ public:
 
 private:
     struct Shared;
-    struct Command;
+    struct PlayCommand;
+    struct DelayCommand;
+    struct ModifyStartTimeCommand;
+    struct FailedRequestCommand;
     static uint32_t PlayHandler(void* record);
+    static uint32_t DelayHandler(void* record);
     static uint32_t StopHandler(void* record);
     static uint32_t ExpelHandler(void* record);
     static uint32_t FailedRequestHandler(void* record);
@@ -108,6 +112,8 @@ private:
 
     float* GetDeclickBuffer() const;
     float IssueId();
+    // The play and delay handlers' common work: the entry at the write index becomes queued.
+    void QueueRequest(double startTime, float id, bool delay, double value, ISampleReader* reader);
     void Service();
     void FeedCleanUp();
     void RequestCleanUp();

@@ -21,9 +21,9 @@ namespace Qel::Audio::Core {
 namespace {
 
 constexpr double kMax51 = 2251799813685248.0;
-const PlugInModule kModule = {0, &SndPlayer1::PreProcess, &SndPlayer1::Process};
-const ChannelMapPair kMaps[] = {{0, kChannelMapAny}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sParams[] = {
+const PlugInModule sPlugInModule = {0, &SndPlayer1::PreProcess, &SndPlayer1::Process};
+const ChannelMapPair sChannelMaps[] = {{0, kChannelMapAny}, {kChannelMapEnd, 0}};
+ParameterDescRunTime sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeInt32, 0, Param(1.0), 1.0, 255.0, 0},           // queue length
     {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},      // a0 request id
     {kParameterDirectionOutput, kParameterTypeDouble, 5, Param(0.0), 0.0, kMax51, 0},        // a1 position
@@ -45,27 +45,27 @@ ParameterDescRunTime sParams[] = {
     {kParameterDirectionInput, kParameterTypeInt, 0, Param(0.0), 0.0, 1.0, 0},               // e4 expel
     {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},      // e4 new id
 };
-const EventDescRunTime kEvents[] = {{0, 0}, {2, 0}, {3, 0}, {2, 0}, {9, 0}};
-PlugInDescRunTime sDesc = {"SndPlayer1",
-                           &SndPlayer1::GetSize,
-                           &SndPlayer1::CreateInstance,
-                           &kModule,
-                           kMaps,
-                           sParams,
-                           kEvents,
-                           nullptr,
-                           0,
-                           nullptr,
-                           {},
-                           MakeId("SnP1"),
-                           kPlugInTypeSource,
-                           1,
-                           3,
-                           5,
-                           0,
-                           0,
-                           1,
-                           0};
+const EventDescRunTime sEventDescRunTime[] = {{0, 0}, {2, 0}, {3, 0}, {2, 0}, {9, 0}};
+PlugInDescRunTime sPlugInDescRunTime = {"SndPlayer1",
+                                        &SndPlayer1::GetSize,
+                                        &SndPlayer1::CreateInstance,
+                                        &sPlugInModule,
+                                        sChannelMaps,
+                                        sParameterDescRunTime,
+                                        sEventDescRunTime,
+                                        nullptr,
+                                        0,
+                                        nullptr,
+                                        {},
+                                        MakeId("SnP1"),
+                                        kPlugInTypeSource,
+                                        1,
+                                        3,
+                                        5,
+                                        0,
+                                        0,
+                                        1,
+                                        0};
 
 using vx::core::filesys::Stream;
 
@@ -95,7 +95,7 @@ size_t FixedSize() {
 }  // namespace
 
 PlugInDescRunTime* SndPlayer1::GetPlugInDescRunTime() {
-    return &sDesc;
+    return &sPlugInDescRunTime;
 }
 
 void SndPlayer1::Install() {
@@ -387,7 +387,7 @@ bool SndPlayer1::SetUpStream(unsigned i, uint32_t poolId, const char* fileName, 
                    fileName);
         return false;
     }
-    e->mpStream = pool->GetVxCoreStream(e->mpStreamHandle);
+    e->mpStream = pool->GetRwCoreStream(e->mpStreamHandle);
     const bool loops = r->mLoopStart >= 0;
     // The name outlives the command only in this copy: loops queue the file again, and a header still to come
     // may turn out to loop.

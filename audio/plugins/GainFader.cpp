@@ -10,9 +10,9 @@
 namespace Qel::Audio::Core {
 
 namespace {
-const PlugInModule kModule = {0, nullptr, &GainFader::Process};
-const ChannelMapPair kMaps[] = {{kChannelMapStandard, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sParams[] = {
+const PlugInModule sPlugInModule = {0, nullptr, &GainFader::Process};
+const ChannelMapPair sChannelMaps[] = {{kChannelMapStandard, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
+ParameterDescRunTime sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(1.0), 0.0, 100000.0, 0},   // constructor: gain
     {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(1.0), 0.0, 100000.0, 0},  // attribute 0
     // event 0
@@ -26,31 +26,31 @@ ParameterDescRunTime sParams[] = {
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(0.0), 0.0, 100000.0, 0},
     {kParameterDirectionInput, kParameterTypeInt, 0, Param(0.0), 0.0, 2.0, 0},
 };
-const EventDescRunTime kEvents[] = {{4, 0}, {4, 0}};
-PlugInDescRunTime sDesc = {"GainFader",
-                           &GainFader::GetSize,
-                           &GainFader::CreateInstance,
-                           &kModule,
-                           kMaps,
-                           sParams,
-                           kEvents,
-                           nullptr,
-                           0,
-                           nullptr,
-                           {},
-                           MakeId("GaF0"),
-                           kPlugInTypeEffect,
-                           1,
-                           1,
-                           2,
-                           0,
-                           0,
-                           0,
-                           0};
+const EventDescRunTime sEventDescRunTime[] = {{4, 0}, {4, 0}};
+PlugInDescRunTime sPlugInDescRunTime = {"GainFader",
+                                        &GainFader::GetSize,
+                                        &GainFader::CreateInstance,
+                                        &sPlugInModule,
+                                        sChannelMaps,
+                                        sParameterDescRunTime,
+                                        sEventDescRunTime,
+                                        nullptr,
+                                        0,
+                                        nullptr,
+                                        {},
+                                        MakeId("GaF0"),
+                                        kPlugInTypeEffect,
+                                        1,
+                                        1,
+                                        2,
+                                        0,
+                                        0,
+                                        0,
+                                        0};
 }  // namespace
 
 PlugInDescRunTime* GainFader::GetPlugInDescRunTime() {
-    return &sDesc;
+    return &sPlugInDescRunTime;
 }
 
 uint32_t GainFader::GetSize(const PlugInConfig1*) {

@@ -6,16 +6,34 @@
 namespace Qel::Audio::Core {
 
 namespace {
-const PlugInModule kModule = {0, &Pause::PreProcess, &Pause::Process};
-const ChannelMapPair kMaps[] = {{kChannelMapAny, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sParams[] = {{kParameterDirectionInput, kParameterTypeInt, 0, Param(0.0), 0.0, 1.0, 0}};
-PlugInDescRunTime sDesc = {
-    "Pause", &Pause::GetSize, &Pause::CreateInstance, &kModule, kMaps, sParams, nullptr, nullptr, 0, nullptr,
-    {},      MakeId("Pau0"),  kPlugInTypeTimeBase,    0,        1,     0,       0,       0,       0, 0};
+const PlugInModule sPlugInModule = {0, &Pause::PreProcess, &Pause::Process};
+const ChannelMapPair sChannelMaps[] = {{kChannelMapAny, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
+ParameterDescRunTime sParameterDescRunTime[] = {
+    {kParameterDirectionInput, kParameterTypeInt, 0, Param(0.0), 0.0, 1.0, 0}};
+PlugInDescRunTime sPlugInDescRunTime = {"Pause",
+                                        &Pause::GetSize,
+                                        &Pause::CreateInstance,
+                                        &sPlugInModule,
+                                        sChannelMaps,
+                                        sParameterDescRunTime,
+                                        nullptr,
+                                        nullptr,
+                                        0,
+                                        nullptr,
+                                        {},
+                                        MakeId("Pau0"),
+                                        kPlugInTypeTimeBase,
+                                        0,
+                                        1,
+                                        0,
+                                        0,
+                                        0,
+                                        0,
+                                        0};
 }  // namespace
 
 PlugInDescRunTime* Pause::GetPlugInDescRunTime() {
-    return &sDesc;
+    return &sPlugInDescRunTime;
 }
 
 uint32_t Pause::GetSize(const PlugInConfig1*) {

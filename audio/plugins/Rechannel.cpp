@@ -8,32 +8,32 @@
 namespace Qel::Audio::Core {
 
 namespace {
-const PlugInModule kModule = {0, &Rechannel::PreProcess, &Rechannel::Process};
-const ChannelMapPair kMaps[] = {{kChannelMapAny, kChannelMapStandard}, {kChannelMapEnd, 0}};
-PlugInDescRunTime sDesc = {"Rechannel",
-                           &Rechannel::GetSize,
-                           &Rechannel::CreateInstance,
-                           &kModule,
-                           kMaps,
-                           nullptr,
-                           nullptr,
-                           nullptr,
-                           0,
-                           nullptr,
-                           {},
-                           MakeId("Rch0"),
-                           kPlugInTypeChannelMapper,
-                           0,
-                           0,
-                           0,
-                           0,
-                           1,
-                           0,
-                           0};
+const PlugInModule sPlugInModule = {0, &Rechannel::PreProcess, &Rechannel::Process};
+const ChannelMapPair sChannelMaps[] = {{kChannelMapAny, kChannelMapStandard}, {kChannelMapEnd, 0}};
+PlugInDescRunTime sPlugInDescRunTime = {"Rechannel",
+                                        &Rechannel::GetSize,
+                                        &Rechannel::CreateInstance,
+                                        &sPlugInModule,
+                                        sChannelMaps,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        0,
+                                        nullptr,
+                                        {},
+                                        MakeId("Rch0"),
+                                        kPlugInTypeChannelMapper,
+                                        0,
+                                        0,
+                                        0,
+                                        0,
+                                        1,
+                                        0,
+                                        0};
 }  // namespace
 
 PlugInDescRunTime* Rechannel::GetPlugInDescRunTime() {
-    return &sDesc;
+    return &sPlugInDescRunTime;
 }
 
 uint32_t Rechannel::GetSize(const PlugInConfig1*) {
