@@ -51,9 +51,11 @@ constexpr uint32_t kSharedId = MakeId("SaP0");
 const char kNameUnknown[] = "(unknown)";
 const char kNameEmpty[] = "";
 
-const PlugInModule sPlugInModule = {0, &SamplePlayer::PreProcess, &SamplePlayer::Process};
-const ChannelMapPair sChannelMaps[] = {{0, kChannelMapAny}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sParameterDescRunTime[] = {
+}  // namespace
+
+const PlugInModule SamplePlayer::sPlugInModule = {0, &SamplePlayer::PreProcess, &SamplePlayer::Process};
+const ChannelMapPair SamplePlayer::sChannelMaps[] = {{0, kChannelMapAny}, {kChannelMapEnd, 0}};
+ParameterDescRunTime SamplePlayer::sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeInt32, 0, Param(1.0), 1.0, 255.0, 0},
     {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.5), 0.0, 4194304.0, 0},
     {kParameterDirectionOutput, kParameterTypeFloat, 5, Param(-1.0), -1.0, 4194304.0, 0},
@@ -91,27 +93,30 @@ ParameterDescRunTime sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},
     {kParameterDirectionInput, kParameterTypeFloat, 5, Param(0.0), 0.0, 4194304.0, 0},
 };
-const EventDescRunTime sEventDescRunTime[] = {{4, 0}, {2, 0}, {0, 0}, {0, 0}, {2, 0}, {2, 0}, {3, 0}, {4, 0}, {2, 0}};
-PlugInDescRunTime sPlugInDescRunTime = {"SamplePlayer",
-                                        &SamplePlayer::GetSize,
-                                        &SamplePlayer::CreateInstance,
-                                        &sPlugInModule,
-                                        sChannelMaps,
-                                        sParameterDescRunTime,
-                                        sEventDescRunTime,
-                                        nullptr,
-                                        0,
-                                        nullptr,
-                                        {},
-                                        MakeId("SaP0"),
-                                        kPlugInTypeSource,
-                                        1,
-                                        9,
-                                        9,
-                                        0,
-                                        0,
-                                        1,
-                                        0};
+const EventDescRunTime SamplePlayer::sEventDescRunTime[] = {{4, 0}, {2, 0}, {0, 0}, {0, 0}, {2, 0},
+                                                            {2, 0}, {3, 0}, {4, 0}, {2, 0}};
+PlugInDescRunTime SamplePlayer::sPlugInDescRunTime = {"SamplePlayer",
+                                                      &SamplePlayer::GetSize,
+                                                      &SamplePlayer::CreateInstance,
+                                                      &sPlugInModule,
+                                                      sChannelMaps,
+                                                      sParameterDescRunTime,
+                                                      sEventDescRunTime,
+                                                      nullptr,
+                                                      0,
+                                                      nullptr,
+                                                      {},
+                                                      MakeId("SaP0"),
+                                                      kPlugInTypeSource,
+                                                      1,
+                                                      9,
+                                                      9,
+                                                      0,
+                                                      0,
+                                                      1,
+                                                      0};
+
+namespace {
 
 size_t FixedSize() {
     return AlignUp(sizeof(SamplePlayer), size_t(8));

@@ -697,7 +697,8 @@ protected:
         EXPECT_TRUE(folder.Write("s.snr", std::string(bytes.begin(), bytes.end())));
         return folder / "s.snr";
     }
-    float PlayStreamed(const uint8_t* memory, const std::string& file, double fileOffset, uint32_t poolId = kPool) {
+    float PlayStreamed(const uint8_t* memory, const std::string& file, double fileOffset, uint32_t poolId = kPool,
+                       SndPlayer1* on = nullptr) {
         Param p[9];
         InitEventParams(system, SndPlayer1::GetPlugInDescRunTime(), SndPlayer1::kEventPlay, p);
         p[1].SetDouble(fileOffset);
@@ -706,7 +707,7 @@ protected:
         p[6].SetUInt(poolId);
         p[7].SetInt(1);
         system->Lock();
-        player->Event1(SndPlayer1::kEventPlay, p);
+        (on ? on : player)->Event1(SndPlayer1::kEventPlay, p);
         system->Unlock();
         return p[8].GetFloat();
     }
@@ -843,6 +844,52 @@ TEST_F(StreamedSoundPlayer, AMissingPoolOrFileOrACutFileEndsTheRequestWithALogLi
         player = static_cast<SndPlayer1*>(voice->GetPlugIn(0));
         Drain();
     }
+}
+
+TEST_F(StreamedSoundPlayer, AMoreImportantVoiceTakesTheStreamAndTheLoserLetsEveryRequestGo) {
+    Snd::SndHeader h;
+    h.channels = 1;
+    h.sampleRate = 22050;
+    h.playType = 1;
+    h.loopStart = 0;
+    const std::vector<uint8_t> whole =
+        Snd::writeSndAsset(h, Snd::splitPcmBlocks(Snd::packPcm16Big(Ramp(1500)), 2, 1500, 300));
+    const size_t headerBytes = Snd::writeSndHeader(h).size();
+    const std::string path = File(std::vector<uint8_t>(whole.begin() + headerBytes, whole.end()));
+    system->Lock();
+    voice->SetPriority(10.0f);
+    system->Unlock();
+    Drain();
+    PlayStreamed(whole.data(), path, 0.0);
+    Hear(2000);
+    ASSERT_FALSE(voice->IsExpelled());
+    StreamPool::StreamDesc* desc = pool->GetStreamDesc(0);
+    EXPECT_EQ(desc->mpUser, player);
+
+    Voice* other = MakeVoice({SndPlayer1::GetPlugInDescRunTime(), RecorderDesc()});
+    ASSERT_NE(other, nullptr);
+    auto* second = static_cast<SndPlayer1*>(other->GetPlugIn(0));
+    system->Lock();
+    other->SetPriority(50.0f);
+    system->Unlock();
+    Drain();
+    const float id = PlayStreamed(whole.data(), path, 0.0, kPool, second);
+    for (int i = 0; i < 10 && !voice->IsExpelled(); ++i) Period();
+    // The loser's requests went with their chunks; the winner holds the stream and plays.
+    EXPECT_TRUE(voice->IsExpelled());
+    EXPECT_EQ(desc->mpUser, second);
+    EXPECT_EQ(desc->mUseCount, 1u);
+    Param p[2];
+    InitEventParams(system, SndPlayer1::GetPlugInDescRunTime(), SndPlayer1::kEventIsRequestDone, p);
+    p[0].SetFloat(id);
+    system->Lock();
+    second->Event1(SndPlayer1::kEventIsRequestDone, p);
+    second->Event1(SndPlayer1::kEventStop, nullptr);
+    system->Unlock();
+    EXPECT_FALSE(p[1].GetBool());
+    for (int i = 0; i < 10 && !other->IsExpelled(); ++i) Period();
+    EXPECT_TRUE(other->IsExpelled());
+    EXPECT_EQ(pool->GetFreeCount(), 1u);
 }
 
 }  // namespace
