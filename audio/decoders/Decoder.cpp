@@ -31,7 +31,7 @@ int Decoder::Feed(BufferHandle* dataHandle, uintptr_t dataOffset, BufferHandle* 
     r->mSeekDataVersion = seekDataVersion;
     FeedEvent(static_cast<int>(slot));
     if (mBase.mFeedIndex == mBase.mDecodeIndex) mBase.mDecodePosition = skip;
-    mBase.mFeedIndex = static_cast<uint8_t>(AdvanceSlot(slot));
+    AdvanceSlot(&mBase.mFeedIndex);
     return static_cast<int>(slot);
 }
 
@@ -58,15 +58,14 @@ void Decoder::AdvanceDecodeState(uint32_t samples) {
     DecoderRequestDesc* r = GetRequestDesc(mBase.mDecodeIndex);
     if (r->mSamples != 0 && mBase.mDecodePosition >= r->mSamples) {
         r->mSamples = 0;
-        mBase.mDecodeIndex = static_cast<uint8_t>(AdvanceSlot(mBase.mDecodeIndex));
-        mBase.mDecodePosition = GetRequestDesc(mBase.mDecodeIndex)->mSkip;
+        mBase.mDecodePosition = AdvanceSlot(&mBase.mDecodeIndex)->mSkip;
     }
 }
 
 DecoderRequestDesc* Decoder::GetCurrentRequestDesc() {
     DecoderRequestDesc* r = GetRequestDesc(mBase.mCurrentIndex);
     if (r->mSamples == 0) return nullptr;
-    mBase.mCurrentIndex = static_cast<uint8_t>(AdvanceSlot(mBase.mCurrentIndex));
+    AdvanceSlot(&mBase.mCurrentIndex);
     return r;
 }
 
