@@ -42,7 +42,7 @@ int Decoder::Feed(const void* data, uint32_t samples, uint8_t feedType, uint32_t
 }
 
 int Decoder::Decode(SampleBuffer* buffer, int samples) {
-    return DecoderBaseModule::DecodeImpl(this, buffer, samples);
+    return DecoderBaseModule::Decode(this, buffer, samples);
 }
 
 void Decoder::Release() {
@@ -95,6 +95,10 @@ SampleBuffer MakeOffsetView(const SampleBuffer* buffer, unsigned offset) {
 }
 
 }  // namespace
+
+int DecoderBaseModule::Decode(Decoder* d, SampleBuffer* out, int wanted) {
+    return DecodeImpl(d, out, wanted);
+}
 
 int DecoderBaseModule::DecodeImpl(Decoder* d, SampleBuffer* out, int wanted) {
     if (wanted <= 0) return 0;

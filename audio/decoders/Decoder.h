@@ -146,6 +146,8 @@ protected:
 };
 
 struct DecoderBaseModule {
+    // The entry Decoder::Decode goes through; it forwards to DecodeImpl.
+    static int Decode(Decoder* decoder, SampleBuffer* buffer, int samples);
     static int DecodeImpl(Decoder* decoder, SampleBuffer* buffer, int samples);
 };
 
