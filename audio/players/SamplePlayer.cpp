@@ -1,6 +1,7 @@
 #include "audio/players/SamplePlayer.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -84,11 +85,11 @@ ParameterDescRunTime SamplePlayer::sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},
     {kParameterDirectionOutput, kParameterTypeInt32, 10, Param(0.0), 0.0, 2147483647.0, 0},
     {kParameterDirectionOutput, kParameterTypeBool, 0, Param(0.0), 0.0, 1.0, 0},
-    // event 7 GetRequestQueueDetails
-    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},
+    // event 7 GetRequestQueueDetails: the last id and the two counts are bounded by the largest float only
+    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, double(FLT_MAX), 0},
     {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 255.0, 0},
-    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 255.0, 0},
-    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 255.0, 0},
+    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, double(FLT_MAX), 0},
+    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, double(FLT_MAX), 0},
     // event 8 ModifyStartTime
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},
     {kParameterDirectionInput, kParameterTypeFloat, 5, Param(0.0), 0.0, 4194304.0, 0},

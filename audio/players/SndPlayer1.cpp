@@ -765,6 +765,14 @@ const unsigned char* SndPlayer1::GetNextChunk(unsigned i, Stream::ChunkInfo** ch
                 *more = !stream->IsEndOfStream();
                 return nullptr;
             }
+            // Chunks of a stream request queued before this request's first belong to a request that ended
+            // early on the shared stream: they are not this sound's.
+            if (e->mStreamRequestId &&
+                static_cast<int32_t>((static_cast<uint32_t>(info->mRequestId) & ~0xFFu) -
+                                     (static_cast<uint32_t>(e->mStreamRequestId) & ~0xFFu)) < 0) {
+                stream->ReleaseChunk(info);
+                continue;
+            }
             const unsigned char* block = info->mpData;
             const uint8_t type = info->mSize ? block[0] : 0;
             if (e->mLayout == 1 && type == SNDPLAYER_FORMAT1CHUNKTYPE_HEADER && r->mChannels == 0) {
