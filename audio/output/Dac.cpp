@@ -51,11 +51,13 @@ namespace {
 
 using Qel::Jobs::JobParam;
 
-const PlugInModule sPlugInModule = {0, nullptr, &Dac::Process};
-const ChannelMapPair sChannelMaps[] = {{kChannelMapStandard, 0}, {kChannelMapEnd, 0}};
+}  // namespace
+
+const PlugInModule Dac::sPlugInModule = {0, nullptr, &Dac::Process};
+const ChannelMapPair Dac::sChannelMaps[] = {{kChannelMapStandard, 0}, {kChannelMapEnd, 0}};
 constexpr uint8_t kIn = kParameterDirectionInput;
 constexpr uint8_t kOut = kParameterDirectionOutput;
-ParameterDescRunTime sParameterDescRunTime[] = {
+ParameterDescRunTime Dac::sParameterDescRunTime[] = {
     // Constructor parameters: CubicResampling, LowPassFilter.
     {kIn, kParameterTypeInt, 0, Param(0.0), 0.0, 1.0, 0},
     {kIn, kParameterTypeInt, 0, Param(0.0), 0.0, 1.0, 0},
@@ -74,27 +76,29 @@ ParameterDescRunTime sParameterDescRunTime[] = {
     {kIn, kParameterTypeInt, 0, Param(0.0), 0.0, 1.0, 0},
     {kIn, kParameterTypeInt, 0, Param(0.0), 0.0, 1.0, 0},
 };
-const EventDescRunTime sEventDescRunTime[] = {{3, 0}, {1, 0}, {1, 0}, {0, 0}, {0, 0}, {1, 0}};
-PlugInDescRunTime sPlugInDescRunTime = {"Dac",
-                                        &Dac::GetSize,
-                                        &Dac::CreateInstance,
-                                        &sPlugInModule,
-                                        sChannelMaps,
-                                        sParameterDescRunTime,
-                                        sEventDescRunTime,
-                                        nullptr,
-                                        0,
-                                        nullptr,
-                                        {},
-                                        MakeId("Dac0"),
-                                        kPlugInTypeOutput,
-                                        2,
-                                        Dac::kAttributeCount,
-                                        6,
-                                        0,
-                                        0,
-                                        0,
-                                        0};
+const EventDescRunTime Dac::sEventDescRunTime[] = {{3, 0}, {1, 0}, {1, 0}, {0, 0}, {0, 0}, {1, 0}};
+PlugInDescRunTime Dac::sPlugInDescRunTime = {"Dac",
+                                             &Dac::GetSize,
+                                             &Dac::CreateInstance,
+                                             &sPlugInModule,
+                                             sChannelMaps,
+                                             sParameterDescRunTime,
+                                             sEventDescRunTime,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             {},
+                                             MakeId("Dac0"),
+                                             kPlugInTypeOutput,
+                                             2,
+                                             Dac::kAttributeCount,
+                                             6,
+                                             0,
+                                             0,
+                                             0,
+                                             0};
+
+namespace {
 
 constexpr uint32_t Align8(uint32_t n) {
     return (n + 7u) & ~7u;

@@ -1,6 +1,7 @@
 #include "audio/players/SamplePlayer.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -51,9 +52,11 @@ constexpr uint32_t kSharedId = MakeId("SaP0");
 const char kNameUnknown[] = "(unknown)";
 const char kNameEmpty[] = "";
 
-const PlugInModule sPlugInModule = {0, &SamplePlayer::PreProcess, &SamplePlayer::Process};
-const ChannelMapPair sChannelMaps[] = {{0, kChannelMapAny}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sParameterDescRunTime[] = {
+}  // namespace
+
+const PlugInModule SamplePlayer::sPlugInModule = {0, &SamplePlayer::PreProcess, &SamplePlayer::Process};
+const ChannelMapPair SamplePlayer::sChannelMaps[] = {{0, kChannelMapAny}, {kChannelMapEnd, 0}};
+ParameterDescRunTime SamplePlayer::sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeInt32, 0, Param(1.0), 1.0, 255.0, 0},
     {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.5), 0.0, 4194304.0, 0},
     {kParameterDirectionOutput, kParameterTypeFloat, 5, Param(-1.0), -1.0, 4194304.0, 0},
@@ -82,36 +85,39 @@ ParameterDescRunTime sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},
     {kParameterDirectionOutput, kParameterTypeInt32, 10, Param(0.0), 0.0, 2147483647.0, 0},
     {kParameterDirectionOutput, kParameterTypeBool, 0, Param(0.0), 0.0, 1.0, 0},
-    // event 7 GetRequestQueueDetails
-    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},
+    // event 7 GetRequestQueueDetails: the last id and the two counts are bounded by the largest float only
+    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, double(FLT_MAX), 0},
     {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 255.0, 0},
-    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 255.0, 0},
-    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 255.0, 0},
+    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, double(FLT_MAX), 0},
+    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, double(FLT_MAX), 0},
     // event 8 ModifyStartTime
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},
     {kParameterDirectionInput, kParameterTypeFloat, 5, Param(0.0), 0.0, 4194304.0, 0},
 };
-const EventDescRunTime sEventDescRunTime[] = {{4, 0}, {2, 0}, {0, 0}, {0, 0}, {2, 0}, {2, 0}, {3, 0}, {4, 0}, {2, 0}};
-PlugInDescRunTime sPlugInDescRunTime = {"SamplePlayer",
-                                        &SamplePlayer::GetSize,
-                                        &SamplePlayer::CreateInstance,
-                                        &sPlugInModule,
-                                        sChannelMaps,
-                                        sParameterDescRunTime,
-                                        sEventDescRunTime,
-                                        nullptr,
-                                        0,
-                                        nullptr,
-                                        {},
-                                        MakeId("SaP0"),
-                                        kPlugInTypeSource,
-                                        1,
-                                        9,
-                                        9,
-                                        0,
-                                        0,
-                                        1,
-                                        0};
+const EventDescRunTime SamplePlayer::sEventDescRunTime[] = {{4, 0}, {2, 0}, {0, 0}, {0, 0}, {2, 0},
+                                                            {2, 0}, {3, 0}, {4, 0}, {2, 0}};
+PlugInDescRunTime SamplePlayer::sPlugInDescRunTime = {"SamplePlayer",
+                                                      &SamplePlayer::GetSize,
+                                                      &SamplePlayer::CreateInstance,
+                                                      &sPlugInModule,
+                                                      sChannelMaps,
+                                                      sParameterDescRunTime,
+                                                      sEventDescRunTime,
+                                                      nullptr,
+                                                      0,
+                                                      nullptr,
+                                                      {},
+                                                      MakeId("SaP0"),
+                                                      kPlugInTypeSource,
+                                                      1,
+                                                      9,
+                                                      9,
+                                                      0,
+                                                      0,
+                                                      1,
+                                                      0};
+
+namespace {
 
 size_t FixedSize() {
     return AlignUp(sizeof(SamplePlayer), size_t(8));

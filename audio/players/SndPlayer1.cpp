@@ -21,9 +21,11 @@ namespace Qel::Audio::Core {
 namespace {
 
 constexpr double kMax51 = 2251799813685248.0;
-const PlugInModule sPlugInModule = {0, &SndPlayer1::PreProcess, &SndPlayer1::Process};
-const ChannelMapPair sChannelMaps[] = {{0, kChannelMapAny}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sParameterDescRunTime[] = {
+}  // namespace
+
+const PlugInModule SndPlayer1::sPlugInModule = {0, &SndPlayer1::PreProcess, &SndPlayer1::Process};
+const ChannelMapPair SndPlayer1::sChannelMaps[] = {{0, kChannelMapAny}, {kChannelMapEnd, 0}};
+ParameterDescRunTime SndPlayer1::sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeInt32, 0, Param(1.0), 1.0, 255.0, 0},           // queue length
     {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},      // a0 request id
     {kParameterDirectionOutput, kParameterTypeDouble, 5, Param(0.0), 0.0, kMax51, 0},        // a1 position
@@ -45,27 +47,29 @@ ParameterDescRunTime sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeInt, 0, Param(0.0), 0.0, 1.0, 0},               // e4 expel
     {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},      // e4 new id
 };
-const EventDescRunTime sEventDescRunTime[] = {{0, 0}, {2, 0}, {3, 0}, {2, 0}, {9, 0}};
-PlugInDescRunTime sPlugInDescRunTime = {"SndPlayer1",
-                                        &SndPlayer1::GetSize,
-                                        &SndPlayer1::CreateInstance,
-                                        &sPlugInModule,
-                                        sChannelMaps,
-                                        sParameterDescRunTime,
-                                        sEventDescRunTime,
-                                        nullptr,
-                                        0,
-                                        nullptr,
-                                        {},
-                                        MakeId("SnP1"),
-                                        kPlugInTypeSource,
-                                        1,
-                                        3,
-                                        5,
-                                        0,
-                                        0,
-                                        1,
-                                        0};
+const EventDescRunTime SndPlayer1::sEventDescRunTime[] = {{0, 0}, {2, 0}, {3, 0}, {2, 0}, {9, 0}};
+PlugInDescRunTime SndPlayer1::sPlugInDescRunTime = {"SndPlayer1",
+                                                    &SndPlayer1::GetSize,
+                                                    &SndPlayer1::CreateInstance,
+                                                    &sPlugInModule,
+                                                    sChannelMaps,
+                                                    sParameterDescRunTime,
+                                                    sEventDescRunTime,
+                                                    nullptr,
+                                                    0,
+                                                    nullptr,
+                                                    {},
+                                                    MakeId("SnP1"),
+                                                    kPlugInTypeSource,
+                                                    1,
+                                                    3,
+                                                    5,
+                                                    0,
+                                                    0,
+                                                    1,
+                                                    0};
+
+namespace {
 
 using vx::core::filesys::Stream;
 
@@ -760,6 +764,14 @@ const unsigned char* SndPlayer1::GetNextChunk(unsigned i, Stream::ChunkInfo** ch
             if (!info) {
                 *more = !stream->IsEndOfStream();
                 return nullptr;
+            }
+            // Chunks of a stream request queued before this request's first belong to a request that ended
+            // early on the shared stream: they are not this sound's.
+            if (e->mStreamRequestId &&
+                static_cast<int32_t>((static_cast<uint32_t>(info->mRequestId) & ~0xFFu) -
+                                     (static_cast<uint32_t>(e->mStreamRequestId) & ~0xFFu)) < 0) {
+                stream->ReleaseChunk(info);
+                continue;
             }
             const unsigned char* block = info->mpData;
             const uint8_t type = info->mSize ? block[0] : 0;

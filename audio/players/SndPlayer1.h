@@ -121,6 +121,12 @@ public:
     };
 
     static PlugInDescRunTime* GetPlugInDescRunTime();
+    // The descriptor and the tables it points at.
+    static PlugInDescRunTime sPlugInDescRunTime;
+    static const PlugInModule sPlugInModule;
+    static const ChannelMapPair sChannelMaps[];
+    static ParameterDescRunTime sParameterDescRunTime[];
+    static const EventDescRunTime sEventDescRunTime[];
     // The header's summary and the layout-0 stream parser, under the player's name (the asset's own code has them).
     using FileInfo = SndPlayerFileInfo;
     static void GetFileInfo(const void* asset, FileInfo* info) { SndPlayerGetFileInfo(asset, info); }

@@ -9,10 +9,9 @@
 
 namespace Qel::Audio::Core {
 
-namespace {
-const PlugInModule sPlugInModule = {0, nullptr, &GainFader::Process};
-const ChannelMapPair sChannelMaps[] = {{kChannelMapStandard, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sParameterDescRunTime[] = {
+const PlugInModule GainFader::sPlugInModule = {0, nullptr, &GainFader::Process};
+const ChannelMapPair GainFader::sChannelMaps[] = {{kChannelMapStandard, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
+ParameterDescRunTime GainFader::sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(1.0), 0.0, 100000.0, 0},   // constructor: gain
     {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(1.0), 0.0, 100000.0, 0},  // attribute 0
     // event 0
@@ -26,28 +25,27 @@ ParameterDescRunTime sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(0.0), 0.0, 100000.0, 0},
     {kParameterDirectionInput, kParameterTypeInt, 0, Param(0.0), 0.0, 2.0, 0},
 };
-const EventDescRunTime sEventDescRunTime[] = {{4, 0}, {4, 0}};
-PlugInDescRunTime sPlugInDescRunTime = {"GainFader",
-                                        &GainFader::GetSize,
-                                        &GainFader::CreateInstance,
-                                        &sPlugInModule,
-                                        sChannelMaps,
-                                        sParameterDescRunTime,
-                                        sEventDescRunTime,
-                                        nullptr,
-                                        0,
-                                        nullptr,
-                                        {},
-                                        MakeId("GaF0"),
-                                        kPlugInTypeEffect,
-                                        1,
-                                        1,
-                                        2,
-                                        0,
-                                        0,
-                                        0,
-                                        0};
-}  // namespace
+const EventDescRunTime GainFader::sEventDescRunTime[] = {{4, 0}, {4, 0}};
+PlugInDescRunTime GainFader::sPlugInDescRunTime = {"GainFader",
+                                                   &GainFader::GetSize,
+                                                   &GainFader::CreateInstance,
+                                                   &sPlugInModule,
+                                                   sChannelMaps,
+                                                   sParameterDescRunTime,
+                                                   sEventDescRunTime,
+                                                   nullptr,
+                                                   0,
+                                                   nullptr,
+                                                   {},
+                                                   MakeId("GaF0"),
+                                                   kPlugInTypeEffect,
+                                                   1,
+                                                   1,
+                                                   2,
+                                                   0,
+                                                   0,
+                                                   0,
+                                                   0};
 
 PlugInDescRunTime* GainFader::GetPlugInDescRunTime() {
     return &sPlugInDescRunTime;

@@ -5,32 +5,30 @@
 
 namespace Qel::Audio::Core {
 
-namespace {
-const PlugInModule sPlugInModule = {0, &Pause::PreProcess, &Pause::Process};
-const ChannelMapPair sChannelMaps[] = {{kChannelMapAny, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sParameterDescRunTime[] = {
+const PlugInModule Pause::sPlugInModule = {0, &Pause::PreProcess, &Pause::Process};
+const ChannelMapPair Pause::sChannelMaps[] = {{kChannelMapAny, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
+ParameterDescRunTime Pause::sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeInt, 0, Param(0.0), 0.0, 1.0, 0}};
-PlugInDescRunTime sPlugInDescRunTime = {"Pause",
-                                        &Pause::GetSize,
-                                        &Pause::CreateInstance,
-                                        &sPlugInModule,
-                                        sChannelMaps,
-                                        sParameterDescRunTime,
-                                        nullptr,
-                                        nullptr,
-                                        0,
-                                        nullptr,
-                                        {},
-                                        MakeId("Pau0"),
-                                        kPlugInTypeTimeBase,
-                                        0,
-                                        1,
-                                        0,
-                                        0,
-                                        0,
-                                        0,
-                                        0};
-}  // namespace
+PlugInDescRunTime Pause::sPlugInDescRunTime = {"Pause",
+                                               &Pause::GetSize,
+                                               &Pause::CreateInstance,
+                                               &sPlugInModule,
+                                               sChannelMaps,
+                                               sParameterDescRunTime,
+                                               nullptr,
+                                               nullptr,
+                                               0,
+                                               nullptr,
+                                               {},
+                                               MakeId("Pau0"),
+                                               kPlugInTypeTimeBase,
+                                               0,
+                                               1,
+                                               0,
+                                               0,
+                                               0,
+                                               0,
+                                               0};
 
 PlugInDescRunTime* Pause::GetPlugInDescRunTime() {
     return &sPlugInDescRunTime;

@@ -8,31 +8,32 @@
 
 namespace Qel::Audio::Core {
 
-namespace {
-const PlugInModule sPlugInModule = {0, &Resample::PreProcess, &Resample::Process};
-const ChannelMapPair sChannelMaps[] = {{kChannelMapAny, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sParameterDescRunTime[] = {
+const PlugInModule Resample::sPlugInModule = {0, &Resample::PreProcess, &Resample::Process};
+const ChannelMapPair Resample::sChannelMaps[] = {{kChannelMapAny, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
+ParameterDescRunTime Resample::sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(1.0), 0.0, 32.0, 0}};
-PlugInDescRunTime sPlugInDescRunTime = {"Resample",
-                                        &Resample::GetSize,
-                                        &Resample::CreateInstance,
-                                        &sPlugInModule,
-                                        sChannelMaps,
-                                        sParameterDescRunTime,
-                                        nullptr,
-                                        nullptr,
-                                        0,
-                                        nullptr,
-                                        {},
-                                        MakeId("Rsp0"),
-                                        kPlugInTypeRateConverter,
-                                        0,
-                                        1,
-                                        0,
-                                        0,
-                                        0,
-                                        0,
-                                        0};
+PlugInDescRunTime Resample::sPlugInDescRunTime = {"Resample",
+                                                  &Resample::GetSize,
+                                                  &Resample::CreateInstance,
+                                                  &sPlugInModule,
+                                                  sChannelMaps,
+                                                  sParameterDescRunTime,
+                                                  nullptr,
+                                                  nullptr,
+                                                  0,
+                                                  nullptr,
+                                                  {},
+                                                  MakeId("Rsp0"),
+                                                  kPlugInTypeRateConverter,
+                                                  0,
+                                                  1,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  0};
+
+namespace {
 
 uint32_t HistoryOffset() {
     return (static_cast<uint32_t>(sizeof(Resample)) + 7u) & ~7u;

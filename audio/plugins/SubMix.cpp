@@ -13,33 +13,31 @@ namespace Qel::Audio::Core {
 ListDStack SubMix::sSubMixList;
 ListDNode* SubMix::spSubMixNextNode = nullptr;
 
-namespace {
-const PlugInModule sPlugInModule = {0, nullptr, &SubMix::Process};
-const ChannelMapPair sChannelMaps[] = {{0, kChannelMapStandard}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sParameterDescRunTime[] = {
+const PlugInModule SubMix::sPlugInModule = {0, nullptr, &SubMix::Process};
+const ChannelMapPair SubMix::sChannelMaps[] = {{0, kChannelMapStandard}, {kChannelMapEnd, 0}};
+ParameterDescRunTime SubMix::sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeString, 0, Param(0.0), 0.0, 0.0, 0}};
 const SignalDescRunTime kSignals[] = {{0, kSignalTypeInput}};
-PlugInDescRunTime sPlugInDescRunTime = {"SubMix",
-                                        &SubMix::GetSize,
-                                        &SubMix::CreateInstance,
-                                        &sPlugInModule,
-                                        sChannelMaps,
-                                        sParameterDescRunTime,
-                                        nullptr,
-                                        kSignals,
-                                        0,
-                                        nullptr,
-                                        {},
-                                        MakeId("Sub0"),
-                                        kPlugInTypeMixInput,
-                                        1,
-                                        0,
-                                        0,
-                                        1,
-                                        0,
-                                        0,
-                                        0};
-}  // namespace
+PlugInDescRunTime SubMix::sPlugInDescRunTime = {"SubMix",
+                                                &SubMix::GetSize,
+                                                &SubMix::CreateInstance,
+                                                &sPlugInModule,
+                                                sChannelMaps,
+                                                sParameterDescRunTime,
+                                                nullptr,
+                                                kSignals,
+                                                0,
+                                                nullptr,
+                                                {},
+                                                MakeId("Sub0"),
+                                                kPlugInTypeMixInput,
+                                                1,
+                                                0,
+                                                0,
+                                                1,
+                                                0,
+                                                0,
+                                                0};
 
 PlugInDescRunTime* SubMix::GetPlugInDescRunTime() {
     return &sPlugInDescRunTime;

@@ -179,6 +179,26 @@ TEST(Layer3Reservoir, BitReadsRewindsAndTheRingRewindKeepTheBytesInPlace) {
     EXPECT_LT(r.getByteCount(), 0);
 }
 
+TEST(Layer3Core, LeadingZerosAndLsfIntensityFactors) {
+    const std::pair<uint32_t, unsigned> zeros[] = {{0, 32},    {1, 31},     {32, 26},
+                                                   {8206, 18}, {16383, 18}, {0x80000000u, 0}};
+    for (const auto& [x, lz] : zeros) EXPECT_EQ(LeadingZeroesCount(x), lz) << x;
+    // Position 0 leaves both channels; odd positions scale the left, even ones the right: the factor 2^(-1/4) (row
+    // 0) or 2^(-1/2) (row 1) to the power of the position halved, rounded up.
+    struct Case {
+        int position, row;
+        float left, right;
+    } cases[] = {
+        {0, 0, 1.0f, 1.0f}, {1, 0, 0.8408964f, 1.0f}, {2, 0, 1.0f, 0.8408964f}, {3, 1, 0.5f, 1.0f}, {4, 1, 1.0f, 0.5f}};
+    CMpegLayer3Base::SharedPreProcessing();  // builds the tables
+    StereoTemp t;
+    for (const Case& c : cases) {
+        CMpegLayer3Base::I_Stereo_K_Values(c.position, c.row, 5, &t);
+        EXPECT_NEAR(t.left[5], c.left, 1e-6f) << c.position << " " << c.row;
+        EXPECT_NEAR(t.right[5], c.right, 1e-6f) << c.position << " " << c.row;
+    }
+}
+
 TEST_F(Mp30, PowersFollowTheSegmentTableUnlessExactIsAsked) {
     Layer3::InitTables();
     EXPECT_EQ(Layer3::sTwoToNegativeQuarterPower[255 - 210], 1.0f);

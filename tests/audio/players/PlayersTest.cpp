@@ -697,16 +697,17 @@ protected:
         EXPECT_TRUE(folder.Write("s.snr", std::string(bytes.begin(), bytes.end())));
         return folder / "s.snr";
     }
-    float PlayStreamed(const uint8_t* memory, const std::string& file, double fileOffset, uint32_t poolId = kPool) {
+    float PlayStreamed(const uint8_t* memory, const std::string& file, double fileOffset, uint32_t poolId = kPool,
+                       SndPlayer1* on = nullptr, int expel = 1) {
         Param p[9];
         InitEventParams(system, SndPlayer1::GetPlugInDescRunTime(), SndPlayer1::kEventPlay, p);
         p[1].SetDouble(fileOffset);
         p[3].SetPString(file.c_str());
         p[4].SetPointer(const_cast<uint8_t*>(memory));
         p[6].SetUInt(poolId);
-        p[7].SetInt(1);
+        p[7].SetInt(expel);
         system->Lock();
-        player->Event1(SndPlayer1::kEventPlay, p);
+        (on ? on : player)->Event1(SndPlayer1::kEventPlay, p);
         system->Unlock();
         return p[8].GetFloat();
     }
@@ -843,6 +844,105 @@ TEST_F(StreamedSoundPlayer, AMissingPoolOrFileOrACutFileEndsTheRequestWithALogLi
         player = static_cast<SndPlayer1*>(voice->GetPlugIn(0));
         Drain();
     }
+}
+
+TEST_F(StreamedSoundPlayer, AMoreImportantVoiceTakesTheStreamAndTheLoserLetsEveryRequestGo) {
+    Snd::SndHeader h;
+    h.channels = 1;
+    h.sampleRate = 22050;
+    h.playType = 1;
+    h.loopStart = 0;
+    const std::vector<uint8_t> whole =
+        Snd::writeSndAsset(h, Snd::splitPcmBlocks(Snd::packPcm16Big(Ramp(1500)), 2, 1500, 300));
+    const size_t headerBytes = Snd::writeSndHeader(h).size();
+    const std::string path = File(std::vector<uint8_t>(whole.begin() + headerBytes, whole.end()));
+    system->Lock();
+    voice->SetPriority(10.0f);
+    system->Unlock();
+    Drain();
+    PlayStreamed(whole.data(), path, 0.0);
+    Hear(2000);
+    ASSERT_FALSE(voice->IsExpelled());
+    StreamPool::StreamDesc* desc = pool->GetStreamDesc(0);
+    EXPECT_EQ(desc->mpUser, player);
+
+    Voice* other = MakeVoice({SndPlayer1::GetPlugInDescRunTime(), RecorderDesc()});
+    ASSERT_NE(other, nullptr);
+    auto* second = static_cast<SndPlayer1*>(other->GetPlugIn(0));
+    system->Lock();
+    other->SetPriority(50.0f);
+    system->Unlock();
+    Drain();
+    const float id = PlayStreamed(whole.data(), path, 0.0, kPool, second);
+    for (int i = 0; i < 10 && !voice->IsExpelled(); ++i) Period();
+    // The loser's requests went with their chunks; the winner holds the stream and plays.
+    EXPECT_TRUE(voice->IsExpelled());
+    EXPECT_EQ(desc->mpUser, second);
+    EXPECT_EQ(desc->mUseCount, 1u);
+    Param p[2];
+    InitEventParams(system, SndPlayer1::GetPlugInDescRunTime(), SndPlayer1::kEventIsRequestDone, p);
+    p[0].SetFloat(id);
+    system->Lock();
+    second->Event1(SndPlayer1::kEventIsRequestDone, p);
+    second->Event1(SndPlayer1::kEventStop, nullptr);
+    system->Unlock();
+    EXPECT_FALSE(p[1].GetBool());
+    for (int i = 0; i < 10 && !other->IsExpelled(); ++i) Period();
+    EXPECT_TRUE(other->IsExpelled());
+    EXPECT_EQ(pool->GetFreeCount(), 1u);
+}
+
+TEST_F(StreamedSoundPlayer, ASoundThatEndsEarlyLeavesTheSharedStreamToTheNextSoundOnly) {
+    // A queue of two requests on one player, so the second shares the first's stream.
+    Param length[1];
+    InitConstructorParams(system, SndPlayer1::GetPlugInDescRunTime(), length);
+    length[0].SetInt(2);
+    const PlugInConfig1 configs[] = {{length, SndPlayer1::GetPlugInDescRunTime(), 2}, {nullptr, RecorderDesc(), 2}};
+    system->Lock();
+    voice->Release();
+    voice = Voice::CreateInstance(system, 2, configs);
+    system->Unlock();
+    ASSERT_NE(voice, nullptr);
+    player = static_cast<SndPlayer1*>(voice->GetPlugIn(0));
+    Drain();
+    Snd::SndHeader h;
+    h.channels = 1;
+    h.sampleRate = 22050;
+    h.playType = 1;
+    const size_t headerBytes = Snd::writeSndHeader(h).size();
+    // The first sound's third block claims more samples than its payload holds.
+    std::vector<uint8_t> first =
+        Snd::writeSndAsset(h, Snd::splitPcmBlocks(Snd::packPcm16Big(Ramp(1500)), 2, 1500, 300));
+    first[headerBytes + 2 * kBlockBytes + 6] = 0x02;  // sample count 300 (0x12C) -> 556
+    std::vector<int16_t> negated = Ramp(600);
+    for (int16_t& v : negated) v = static_cast<int16_t>(-v);
+    const std::vector<uint8_t> second =
+        Snd::writeSndAsset(h, Snd::splitPcmBlocks(Snd::packPcm16Big(negated), 2, 600, 300));
+    ASSERT_TRUE(folder.Write("a.snr", std::string(first.begin() + headerBytes, first.end())));
+    ASSERT_TRUE(folder.Write("b.snr", std::string(second.begin() + headerBytes, second.end())));
+    qv_test::LogCapture log;
+    PlayStreamed(first.data(), folder / "a.snr", 0.0, kPool, nullptr, 0);
+    const float id = PlayStreamed(second.data(), folder / "b.snr", 0.0);
+    Hear(100000);
+    EXPECT_TRUE(voice->IsExpelled());
+    EXPECT_TRUE(Done(id));
+    EXPECT_FALSE(log.errors().empty());
+    // The first sound's two good blocks, silence while the second starts, then the second sound whole.
+    std::vector<float> got = Recorded().samples;
+    ASSERT_GE(got.size(), 600u);
+    EXPECT_EQ(std::vector<float>(got.begin(), got.begin() + 600), Expected(0, 600));
+    size_t k = 600;
+    while (k < got.size() && got[k] == 0.0f) ++k;
+    std::vector<float> want;
+    for (int16_t v : negated) want.push_back(float(v) / 32768.0f);
+    // Sample 0 of the ramp is not 0, so the second sound starts where the silence ends.
+    ASSERT_GE(got.size(), k + 600);
+    EXPECT_EQ(std::vector<float>(got.begin() + k, got.begin() + k + 600), want);
+    for (size_t j = k + 600; j < got.size(); ++j) ASSERT_EQ(got[j], 0.0f) << j;
+    EXPECT_EQ(pool->GetFreeCount(), 1u);
+    voice = MakeVoice({SndPlayer1::GetPlugInDescRunTime(), RecorderDesc()});
+    player = static_cast<SndPlayer1*>(voice->GetPlugIn(0));
+    Drain();
 }
 
 }  // namespace
