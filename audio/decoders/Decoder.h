@@ -118,10 +118,17 @@ public:
     DecoderRequestDesc* GetDecodingRequestDesc() const;
     uint32_t GetSamplesRemaining(unsigned slot) const;
     bool HasQueuedData() const { return GetDecodingRequestDesc() != nullptr; }
-    unsigned AdvanceSlot(unsigned i) const { return i + 1 >= mBase.mSlotCount ? 0 : i + 1; }
+    // Moves one of the three ring indices on by one, wrapping at the slot count; the slot it now names.
+    DecoderRequestDesc* AdvanceSlot(uint8_t* index) {
+        *index = static_cast<uint8_t>(*index + 1u >= mBase.mSlotCount ? 0 : *index + 1u);
+        return GetRequestDesc(*index);
+    }
 
-    static Decoder* LoadDecoder(Decoder* saved, System*) { return saved; }
-    void SaveDecoder() {}
+    // The decoder to work with for one pass and the end of that pass. A decoder is used where it lies: the scratch
+    // memory its caller offers is not touched and the instance itself is the result.
+    static Decoder* LoadDecoder(Decoder* instance, void* /*scratch*/, int /*scratchSize*/, System*) { return instance; }
+    static Decoder* LoadDecoder(Decoder* instance, System* system) { return LoadDecoder(instance, nullptr, 0, system); }
+    Decoder* SaveDecoder() { return this; }
 
     // Constructs codec class T over a decoder the factory made, keeping the base's fields.
     template <typename T>
@@ -139,6 +146,8 @@ protected:
 };
 
 struct DecoderBaseModule {
+    // The entry Decoder::Decode goes through; it forwards to DecodeImpl.
+    static int Decode(Decoder* decoder, SampleBuffer* buffer, int samples);
     static int DecodeImpl(Decoder* decoder, SampleBuffer* buffer, int samples);
 };
 

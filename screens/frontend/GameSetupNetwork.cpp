@@ -137,8 +137,10 @@ bool GameSetup::doesRoomExistForClient(uint32_t version) {
 void GameSetup::clientReadiness(const GameSetupClientReadiness& readiness) {
     if (m_bGameStarting) return;
     GameSetupData& d = setup();
+    // Connection 0 is this device's own seats (the host's and the computer players'): no peer may ready them.
     for (PlayerSelectData& p : d.m_aPlayers)
-        if (p.m_uiConnection == readiness.m_uiConnection) p.m_bReady = readiness.m_bReady ? 1 : 0;
+        if (readiness.m_uiConnection != 0 && p.m_uiConnection == readiness.m_uiConnection)
+            p.m_bReady = readiness.m_bReady ? 1 : 0;
     setupScreenFromGameSetupData(true);
     checkSendSyncData();
     if (readiness.m_bReady) checkGameStart();

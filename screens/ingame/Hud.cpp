@@ -529,6 +529,12 @@ void InGame::regeneratePlayersWithIconIndicies(const int32_t* tokens) {
     if (m_pPlayerBar) m_pPlayerBar->finalizeShelf();
 }
 
+int32_t InGame::tokenIdToIndex(uint32_t tokenId, const ContentManager::Content_Token* const* tokens, int32_t count) {
+    for (int32_t i = 0; tokens && i < count; ++i)
+        if (tokens[i] && tokens[i]->m_id == tokenId) return i;
+    return -1;
+}
+
 void InGame::processEventSetPlayerMoney(EventSetPlayerMoney* money) {
     if (money) setPlayerMoney(money->m_iPlayer, money->m_iMoney);
     delete money;

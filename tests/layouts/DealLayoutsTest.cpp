@@ -106,6 +106,19 @@ TEST_F(DealLayouts, BuildHas94ViewsWithSlotTwosButtonsOnTopAndTwoLowerHouses) {
         EXPECT_EQ(DealActions(build->m_apAddHouseButton[slot]), std::vector<std::string>{"actionAddHouse"});
         EXPECT_EQ(DealActions(build->m_apRemoveHouseButton[slot]), std::vector<std::string>{"actionRemoveHouse"});
     }
+    // The members nothing reads are the design's; the tip's own item layout, built while this one builds,
+    // keeps its family's form and writes none.
+    const auto stored = [](UIView* v, UIView::XibAttribute a) { return v->m_xibAttributes[a]; };
+    EXPECT_EQ(stored(root, UIView::kXibAutoresizingMask), 18);
+    EXPECT_EQ(stored(build->m_pWindow, UIView::kXibAutoresizingMask), 37);
+    EXPECT_EQ(stored(build->m_pBuildView, UIView::kXibOpaque), 0);
+    EXPECT_EQ(stored(build->m_pTitleLabel, UIView::kXibClipsToBounds), 1);
+    EXPECT_EQ(build->m_apAddHouseButton[0]->m_contentHorizontalAlignment, 1);
+    EXPECT_EQ(build->m_apRemoveHouseButton[0]->m_contentHorizontalAlignment, 2);
+    EXPECT_EQ(build->m_pAcceptButton->m_contentVerticalAlignment, 2);
+    ASSERT_GT(build->m_pTipPopup->subviewCount(), 0);
+    EXPECT_EQ(stored(build->m_pTipPopup->subviewAt(0), UIView::kXibAutoresizesSubviews), 0);
+    EXPECT_EQ(stored(build->m_pTipPopup, UIView::kXibAutoresizingMask), 13);
     // The panel is the only tagged view.
     EXPECT_EQ(root->viewWithTag(1), build->m_pWindow);
     int tagged = 0;

@@ -573,6 +573,10 @@ TEST_F(SetupScreens, ClientsReadyTheirSeatsAndOnlyTheirConnectionMovesATokenUnti
         EXPECT_EQ(D().m_aPlayers[1].m_iTokenActual, before) << nobody;
         EXPECT_EQ(D().m_aPlayers[0].m_iTokenActual, host) << nobody;
     }
+    // A readiness report for connection 0 names this device's own seats: it readies none of them.
+    D().m_aPlayers[0].m_bReady = 0;
+    screen->clientReadiness({0, 1});
+    EXPECT_EQ(D().m_aPlayers[0].m_bReady, 0);
     D().m_aPlayers[0].m_bReady = 1;
     Ids(ui);
     screen->clientReadiness({31, 1});
@@ -818,9 +822,16 @@ TEST_F(HouseRulesScreen, OnlyARowsOwnListChangesARuleAndTheLabelsWaitForTheRuleS
     EXPECT_EQ(screen->m_rules.m_sStartingProperties, 256);
     EXPECT_EQ(Text(label), "before");
     EXPECT_EQ(Ids(game), std::vector<uint32_t>{10082});
-    // An answer from anything but a row's list is no change of the rules.
+    // An answer from anything but a row's list changes no rule, though the controller still hears of it.
+    const HouseRulesData before = screen->m_rules;
     Press(screen, "popupItemChosen", screen->m_ruleValueButtons[0]);
     Press(screen, "popupItemChosen", nullptr);
+    EXPECT_EQ(std::memcmp(&before, &screen->m_rules, sizeof before), 0);
+    EXPECT_EQ(Ids(game), (std::vector<uint32_t>{10082, 10082}));
+    // A list still animating drops the answer altogether.
+    screen->m_rulePopups[1]->animateIn();
+    ASSERT_TRUE(screen->m_rulePopups[1]->isAnimating());
+    Press(screen, "popupItemChosen", screen->m_rulePopups[1]);
     EXPECT_TRUE(Ids(game).empty());
     const uint32_t amounts[7] = {0, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4};
     screen->setStrings(amounts);
