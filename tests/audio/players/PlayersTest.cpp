@@ -327,6 +327,48 @@ TEST_F(SoundPlayer, ADelayedStartOutputsSilenceUntilItsTime) {
     EXPECT_EQ(std::vector<float>(got.begin() + 232, got.begin() + 832), Expected(0, 600));
 }
 
+TEST_F(SoundPlayer, TheSecondOfTwoQueuedSoundsIsStartedWhileTheFirstPlaysAndFollowsIt) {
+    Param length[1];
+    InitConstructorParams(system, SndPlayer1::GetPlugInDescRunTime(), length);
+    length[0].SetInt(2);
+    const PlugInConfig1 configs[] = {{length, SndPlayer1::GetPlugInDescRunTime(), 2}, {nullptr, RecorderDesc(), 2}};
+    system->Lock();
+    voice->Release();
+    voice = Voice::CreateInstance(system, 2, configs);
+    system->Unlock();
+    ASSERT_NE(voice, nullptr);
+    player = static_cast<SndPlayer1*>(voice->GetPlugIn(0));
+    Drain();
+    Recorded() = RecorderLog{};
+    const std::vector<uint8_t> first = Asset(0, 600, 300, -1);
+    std::vector<int16_t> negated = Ramp(600);
+    for (int16_t& v : negated) v = static_cast<int16_t>(-v);
+    Snd::SndHeader h;
+    h.channels = 1;
+    h.sampleRate = 22050;
+    const std::vector<uint8_t> second =
+        Snd::writeSndAsset(h, Snd::splitPcmBlocks(Snd::packPcm16Big(negated), 2, 600, 300));
+    Play(first, 0);
+    const float id = Play(second, 1);
+    Period();
+    // Both are fed in the first period; the first is the one playing.
+    EXPECT_EQ(player->GetCurrentIndex(), 0u);
+    EXPECT_EQ(player->GetRequestInternal(0)->mState, SndPlayer1::kFed);
+    EXPECT_EQ(player->GetRequestInternal(1)->mState, SndPlayer1::kFed);
+    for (int i = 0; i < 20 && !voice->IsExpelled(); ++i) Period();
+    EXPECT_TRUE(voice->IsExpelled());
+    EXPECT_TRUE(Done(id));
+    const std::vector<float>& got = Recorded().samples;
+    ASSERT_GE(got.size(), 1200u);
+    EXPECT_EQ(std::vector<float>(got.begin(), got.begin() + 600), Expected(0, 600));
+    size_t k = 600;
+    while (k < got.size() && got[k] == 0.0f) ++k;
+    std::vector<float> want;
+    for (int16_t v : negated) want.push_back(float(v) / 32768.0f);
+    ASSERT_GE(got.size(), k + 600);
+    EXPECT_EQ(std::vector<float>(got.begin() + k, got.begin() + k + 600), want);
+}
+
 TEST(SoundAssetCheck, BadAssetsAreRefusedWithAReason) {
     const std::vector<uint8_t> good = Asset(0, 600, 300, -1);
     std::string why;
