@@ -7,7 +7,6 @@
 #include "audio/core/SampleBuffer.h"
 #include "audio/core/System.h"
 #include "audio/core/Utility.h"
-#include "audio/decoders/RegisterDecoders.h"
 #include "runtime/trace/Log.h"
 
 namespace Qel::Audio::Core {
@@ -274,7 +273,7 @@ void ReleaseRegistryOfSystem(System*, void* registry) {
 }
 
 void RegisterStandardSet(void* registry) {
-    RegisterStandardRunTimeDecoders(static_cast<DecoderRegistry*>(registry));
+    static_cast<DecoderRegistry*>(registry)->RegisterStandardRunTimeDecoders();
 }
 
 }  // namespace

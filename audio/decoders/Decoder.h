@@ -158,6 +158,12 @@ public:
     // The descriptor already registered under the same id, or this one, now linked in front of the list.
     const DecoderDesc* RegisterDecoder(DecoderDesc* desc);
     const DecoderDesc* GetDecoderHandle(uint32_t id) const;
+    // All fifteen codecs, registered in this order (each in front of the list, so the list runs the other way):
+    // EL31, L32P, L32S, MP30, F3B0, F3L0, P6B0, P6L0, P2B0, P2L0, P8S0, P8U0, Qas1, PFN0, Esp0. The result of the last
+    // registration.
+    const DecoderDesc* RegisterAllDecoders();
+    // The standard run-time set: the QAS decoder.
+    const DecoderDesc* RegisterStandardRunTimeDecoders();
     static uintptr_t GetDecoderModuleHandle(const DecoderDesc*) { return 0; }
     static const DecoderDesc* GetDecoderDescFromNode(const ListNode* link);
     // A new decoder of channels channels with slots feed slots, or null (what was made is released).

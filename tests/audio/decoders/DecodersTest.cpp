@@ -98,7 +98,9 @@ TEST_F(CodecsFramework, RegistryHoldsTheFifteenCodecsInOrderAndKeepsTheFirstOfAn
 
     static DecoderDesc again = *Qas1Dec::GetDecoderDesc();
     EXPECT_EQ(registry->RegisterDecoder(&again), Qas1Dec::GetDecoderDesc());
-    RegisterAllDecoders(registry);
+    // A second run adds nothing and answers the last registration, Esp0's descriptor.
+    EXPECT_EQ(registry->RegisterAllDecoders(), registry->GetDecoderHandle(MakeId("Esp0")));
+    EXPECT_EQ(registry->RegisterStandardRunTimeDecoders(), Qas1Dec::GetDecoderDesc());
     EXPECT_EQ(registry->GetCount(), 15);
     EXPECT_EQ(registry->GetDescriptor(0), registry->GetDecoderHandle(MakeId("Esp0")));
 }
