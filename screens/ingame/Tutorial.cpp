@@ -19,6 +19,7 @@
 #include "screens/IMainViewController.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneScrollView.h"
+#include "screens/TipPopup.h"
 #include "screens/UIManager.h"
 #include "screens/ingame/OverlayScreen.h"
 #include "screens/vUILabel.h"
@@ -295,9 +296,15 @@ CGRect OnScreen(UIView* view, const CGRect& local) {
 
 // The screen rectangles of what a player reads or presses on the shown screens below the guide, as each was last
 // drawn: shown controls (but a touch catcher as large as half the screen), the letters of labels with a text,
-// and the board's own pictures (a deal screen's deed).
+// the board's own pictures (a deal screen's deed) and tips about to open.
 void CollectReadable(UIView* view, float screenArea, std::vector<CGRect>& out) {
-    if (!view || int(view->hidden) != 0 || view->alpha < 0.01f) return;
+    if (!view) return;
+    // A screen's tip that waits to open (the build window's comes 3 s after it) will stand where it was put.
+    if (auto* tip = Kestrin::dobj_cast<TipPopup>(view); tip && tip->m_showPending) {
+        out.push_back(view->m_screenRect);
+        return;
+    }
+    if (int(view->hidden) != 0 || view->alpha < 0.01f) return;
     const CGRect drawn = view->m_screenRect;
     if (Kestrin::dobj_cast<UIControl>(view) && drawn.size.width * drawn.size.height < screenArea / 2)
         out.push_back(drawn);
