@@ -1557,7 +1557,8 @@ def walk_command(game, line):
     """A step's command: the game's own, or one the walk does with the pointer. "tap SCREEN OUTLET" clicks the
     view once it stands still; "drag SCREEN OUTLET DY" presses on the view's middle and moves the pointer DY
     points up or down from near its left edge, holding it, so that the dump sees a list as it scrolls; "release"
-    lets go; "quiet" waits until no floating text nor money fly-in shows."""
+    lets go; "quiet" waits until no floating text nor money fly-in shows; "settled SCREEN OUTLET" waits until the
+    view stands still."""
     words = line.split()
     if words[0] == "tap":
         view = game.steady(words[1], lambda d: d.outlet(words[1], words[2]))
@@ -1576,6 +1577,9 @@ def walk_command(game, line):
         for k in range(1, 9):
             game.xdotool("mousemove", cx, cy + dy * k // 8)
             game.command("idle")
+    elif words[0] == "settled":
+        # Until the view stands still on the screen: the guide moves to its place once its page is up.
+        game.steady(words[1], lambda d: d.outlet(words[1], words[2]))
     elif words[0] == "release":
         game.xdotool("mouseup", 1)
         game.command("idle")
@@ -1685,12 +1689,18 @@ def dock(mask, *more):
     return ["idle", f"post ui 10264 {mask}", "game roll" if mask & ROLL else "post ui 10267", *more]
 
 
+# The guide's page is up once its balloon has come, and the guide stands where it was moved once the page was.
+GUIDE_UP = ["idle", "settled Tutorial m_pHostGroup"]
 # (name, commands that bring the state up, the screens it shows, commands that take it away). The HUD's own
 # states come by the controller's events (the dock's mask, the roll prompt, a player's money through the rules),
 # the deal screens by their fixtures, the build screen by the game itself: a person who owns a group and taps one
 # of its squares.
 FIT_STATES = [
     *[(f"dock: {name}", dock(mask), ["InGame"], []) for name, mask in DOCK_STATES if "debt" not in name],
+    # The guide over the dock of a turn in jail, clear of its card and bail icons.
+    ("the guide's jail page over the dock in jail",
+     [*dock(ROLL | CARD | BAIL | TRADE | MANAGE | LOG | PAUSE), "post ui 10010 tutorial22", *GUIDE_UP],
+     ["InGame", "Tutorial"], ["hide Tutorial", "post ui 10267"]),
     ("dock: in debt", ["game money 0 -150", *dock(AUTOSELL | END_QUESTION | TRADE | MANAGE | LOG | PAUSE)],
      ["InGame"], ["game money 0 1500"]),
     ("the end of a turn: its tip, an announcement and a double's fly-in",
@@ -1706,8 +1716,14 @@ FIT_STATES = [
      ["InGame", "Auction"], []),
     ("an auction: a computer's bid the highest", ["deal bid"], ["InGame", "Auction"], ["hide Auction"]),
     ("a trade with something on each side", ["deal offer"], ["Trade"], ["hide Trade"]),
+    # The guide over a screen it speaks of: clear of the build window's captions and tip, and of the trade's tip and
+    # board. (The build screen comes once a game: a second tap on the square brings it no more.)
     ("the build screen over a group the person owns", ["show InGame", "game own 0 6 8 9", "game tap 6"],
-     ["InGame", "Build"], ["post game 10286", "idle"]),
+     ["InGame", "Build"], []),
+    ("the guide over the build screen", ["post ui 10010 tutorial16", *GUIDE_UP], ["InGame", "Build", "Tutorial"],
+     ["hide Tutorial", "post game 10286", "idle"]),
+    ("the guide over a trade", ["deal offer", "idle", "post ui 10010 tutorial8", *GUIDE_UP],
+     ["Trade", "Tutorial"], ["hide Tutorial", "hide Trade"]),
     # At the table: the seats on the four sides, the dock of the person whose turn it is.
     *[(f"table-top dock: {name}", (["deal partners tabletop", "hide TradePartnersTT"] if k == 0 else []) + dock(mask),
        ["InTabletop"], ["hide InTabletop", "post ui 10270 1", "show InGame"] if k == len(TABLETOP_DOCK_STATES) - 1 else [])
