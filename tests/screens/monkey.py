@@ -85,18 +85,21 @@ class Monkey:
         except subprocess.SubprocessError as error:
             raise Ended(f"xdotool: {error}")
 
+    def inside(self, x, y):
+        return min(max(int(x), 0), self.game.width - 1), min(max(int(y), 0), self.game.height - 1)
+
     def tap(self, x, y):
-        self.xdotool("mousemove", int(x), int(y))
+        self.xdotool("mousemove", *self.inside(x, y))
         self.xdotool("mousedown", 1)
         time.sleep(self.rng.choice((0.02, 0.08, 0.3)))  # a press held a moment: pacing, not a wait
         self.xdotool("mouseup", 1)
 
     def drag(self, x1, y1, x2, y2):
         steps = self.rng.randint(3, 15)
-        self.xdotool("mousemove", int(x1), int(y1))
+        self.xdotool("mousemove", *self.inside(x1, y1))
         self.xdotool("mousedown", 1)
         for k in range(1, steps + 1):
-            self.xdotool("mousemove", int(x1 + (x2 - x1) * k / steps), int(y1 + (y2 - y1) * k / steps))
+            self.xdotool("mousemove", *self.inside(x1 + (x2 - x1) * k / steps, y1 + (y2 - y1) * k / steps))
         self.xdotool("mouseup", 1)
 
     def act(self, dump):
@@ -106,9 +109,13 @@ class Monkey:
         if controls and choice < 0.7:
             screen, view = self.rng.choice(controls)
             x, y, vw, vh = view.window
+            # The middle of the part inside the window: a control half off the edge is tapped where it shows.
+            left, top = max(x, 0), max(y, 0)
+            right, bottom = min(x + vw, w - 1), min(y + vh, h - 1)
+            cx, cy = int((left + right) / 2), int((top + bottom) / 2)
             name = view.outlets[0] if view.outlets else view.cls
-            self.note(f"tap {screen}.{name} at {int(x + vw / 2)},{int(y + vh / 2)}")
-            self.tap(x + vw / 2, y + vh / 2)
+            self.note(f"tap {screen}.{name} at {cx},{cy}")
+            self.tap(cx, cy)
         elif choice < 0.82:
             x, y = self.rng.uniform(0, w - 1), self.rng.uniform(0, h - 1)
             self.note(f"tap {int(x)},{int(y)}")
