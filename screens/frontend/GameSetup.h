@@ -154,6 +154,9 @@ protected:
 private:
     void setupTokens();
     void freeTokenCache();
+    // The table-top layout's top seat: its two labels moved from under the title bar to the board's side.
+    void placeTopSeatLabels();
+    static constexpr float kTopSeatLabelGap = 2.0f;
     UIImage* _getTokenImageForId(uint32_t tokenId) const;
     void fillSeat(int seat, bool ownReady);
     void leaveFor(int32_t event, intptr_t param);
