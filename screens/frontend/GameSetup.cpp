@@ -252,6 +252,12 @@ UIImage* GameSetup::_getTokenImageForId(uint32_t tokenId) const {
     return nullptr;
 }
 
+uint32_t GameSetup::tokenIdToIndex(uint32_t tokenId, const uint32_t* list, uint32_t length) {
+    for (uint32_t i = 0; list && i < length; ++i)
+        if (list[i] == tokenId) return i;
+    return length;
+}
+
 void GameSetup::setTokenId(uint32_t tokenId, int seat) {
     GameSetupData& d = setup();
     d.m_aPlayers[seat].m_iTokenActual = int32_t(tokenId);
@@ -291,12 +297,7 @@ bool GameSetup::_advanceTokenForPlayer(int seat) {
         const uint32_t before = uint32_t(p.m_iTokenZerirad);
         // An empty list, or one where every candidate is taken, keeps the token.
         if (length == 0) return false;
-        uint32_t i = length;
-        for (uint32_t k = 0; k < length; ++k)
-            if (list[k] == uint32_t(p.m_iTokenActual)) {
-                i = k;
-                break;
-            }
+        uint32_t i = tokenIdToIndex(uint32_t(p.m_iTokenActual), list, length);
         bool found = false;
         uint32_t candidate = 0;
         for (uint32_t tries = 0; tries < length && !found; ++tries) {

@@ -19,6 +19,7 @@
 #include "board/Token.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxMatrix44.h"
+#include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
 #include "engine/render/PxViewStack.h"
 #include "engine/world/PxAnimatedCamera.h"
@@ -79,7 +80,16 @@ void appendMatrix(std::string& line, const char* name, const pellix::PxMatrix44&
 bool AutoPlay::frontEndAtRest() {
     auto* r = root();
     UIManager* screens = r ? r->getUIManager() : nullptr;
-    if (!screens) return true;
+    if (!screens) {
+        // No language window over the double: the language asked for is the game's from the start.
+        if (!m_languageAnswered && m_options.language >= 0 && r) {
+            UIManager::useLanguage(static_cast<uint32_t>(m_options.language));
+            pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
+            if (GameController* c = r->getController(); c && resources) c->setStringTable(resources->getStrings());
+        }
+        m_languageAnswered = true;
+        return true;
+    }
     auto shown = [screens](int slot) {
         const BaseViewController* screen = screens->getScreen(slot);
         return screen && screen->isVisible();
