@@ -252,6 +252,18 @@ void BoardManager::loadBoard(unsigned long ruleSet) {
     m_boardNode = PxGraphObject::findByName(m_boardRoot, "board");
     std::snprintf(path, sizeof path, "%s/textures/boards/%s/%s", folder, locale, "board");
     giveMaxAnisotropy(askTexture(path));
+    // What the board wears of its language, to be swapped when the language changes (the loader has just made
+    // each of them, so these are the textures its materials hold).
+    m_letteredTextures.clear();
+    m_letteredLocale = locale;
+    if (elements)
+        for (uint32_t i = 0; i < elements->getTextures().size(); ++i) {
+            const char* name = elements->getTextures()[int32_t(i)]->getPath();
+            if (!name || !*name) continue;
+            std::snprintf(path, sizeof path, "%s/textures/boards/%s/%s", folder, locale, name);
+            if (PxTexture* texture = PxG2DUtil::loadTexture(path, *PxG2DUtil::getDefaultTextureState()))
+                m_letteredTextures.emplace_back(name, texture);
+        }
 
     std::snprintf(path, sizeof path, "%s/textures/", folder);
     PxMesh::setEnvTextureFolder(path);
@@ -336,6 +348,8 @@ void BoardManager::unloadBoard() {
     for (auto& t : m_highlightTextures) t = nullptr;
     for (auto& t : m_ownerMarkerTextures) t = nullptr;
     for (auto& t : m_deedTextures) t = nullptr;
+    m_letteredTextures.clear();
+    m_letteredLocale.clear();
     for (auto& t : m_shadowTextures) t = nullptr;
     for (auto& m : m_buildingModels) m = nullptr;
     m_completeGroupTexture = nullptr;
@@ -456,6 +470,75 @@ void BoardManager::setupSpecularGeometry() {
         m_specularOverlay = PxGraphObject::findByName(m_boardRoot, "hiliplane");
         setUp(PxGraphObject::findByName(m_boardRoot, "hiliplanegroup"), m_specularOverlay, 3);
     }
+}
+
+void BoardManager::swapTextures(PxGraphObject* root, const std::vector<std::pair<PxTexture*, PxTexture*>>& swaps) {
+    if (!root || swaps.empty()) return;
+    auto swapped = [&swaps](PxTexture* texture) -> PxTexture* {
+        for (const auto& [from, to] : swaps)
+            if (texture && texture == from) return to;
+        return nullptr;
+    };
+    auto isTexture = [](const PxMaterialProperty* p) {
+        return p && p->identify_ObjectOf() == PxMaterialProperty::TYPE_TEXTURE;
+    };
+    std::vector<PxGraphObject*> stack{root};
+    while (!stack.empty()) {
+        PxGraphObject* node = stack.back();
+        stack.pop_back();
+        for (PxGraphObject* c = node->getFirstChild(); c; c = c->getNextSibling()) stack.push_back(c);
+        PxMaterial* material = node->getBaseMaterial();
+        if (!material) continue;
+        bool wears = false;
+        for (uint32_t p = 0; p < material->getPassCount() && !wears; ++p)
+            for (size_t k = 0; k < material->getPass(p)->getPropertyCount() && !wears; ++k) {
+                const PxMaterialProperty* property = material->getPass(p)->getProperty(k);
+                wears = isTexture(property) && swapped(static_cast<const PxTextureProperty*>(property)->getTexture());
+            }
+        if (!wears) continue;
+        PxSmartPointer<PxMaterial> copy(new PxMaterial(material->getMergeMode()));
+        for (uint32_t p = 0; p < material->getPassCount(); ++p) {
+            PxMaterial::Pass* pass = material->getPass(p)->clone();
+            for (size_t k = 0; k < pass->getPropertyCount(); ++k) {
+                PxMaterialProperty* property = pass->getProperty(k);
+                if (!isTexture(property)) continue;
+                auto* texture = static_cast<PxTextureProperty*>(property);
+                if (PxTexture* to = swapped(texture->getTexture())) texture->setTexture(to);
+            }
+            copy->addPass(pass);
+        }
+        node->setBaseMaterial(copy);
+    }
+}
+
+void BoardManager::languageChanged() {
+    const ContentManager::Content_Rules* rules = m_content ? m_content->getRuleSet(m_loadedRuleSet) : nullptr;
+    const char* locale = ContentManager::getLocaleString();
+    if (!m_boardRoot || !rules || m_letteredLocale == locale) return;
+    const char* folder = rules->m_folder.c_str();
+    char path[1024];
+    std::vector<std::pair<PxTexture*, PxTexture*>> swaps;
+    // A picture the new language lacks is logged and the old one stays: an English name beats a blank square.
+    std::vector<PxSmartPointer<PxTexture>> previous;
+    for (auto& [name, texture] : m_letteredTextures) {
+        std::snprintf(path, sizeof path, "%s/textures/boards/%s/%s", folder, locale, name.c_str());
+        PxTexture* now = askTexture(path);
+        if (!now || now == texture) continue;
+        giveMaxAnisotropy(now);
+        swaps.emplace_back(texture, now);
+        previous.push_back(texture);
+        texture = now;
+    }
+    swapTextures(m_boardRoot, swaps);
+    m_letteredLocale = locale;
+    for (int i = 0; i < kSquares; ++i)
+        if (const char* deed = Utils::getPropertyCardTexName(i)) {
+            std::snprintf(path, sizeof path, "%s/textures/boards/%s/%s", folder, locale, deed);
+            if (PxTexture* texture = askTexture(path)) {
+                m_deedTextures[i] = texture;
+                giveMaxAnisotropy(texture);
+            }
+        }
 }
 
 void BoardManager::cacheModelReferences() {

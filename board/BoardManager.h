@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/BoardCameras.h"
@@ -189,6 +190,16 @@ public:
     // While a manage view shows, the other manage camera (vertical for portrait, horizontal for landscape) takes
     // over the view at once.
     void orientationChanged() override;
+    // Re-letters a loaded board in the language now chosen: the board picture, the deeds and the cards beside it
+    // are swapped for the new language's, in place, mid-game as well.
+    void languageChanged() override;
+    // Gives every node under the root whose own material draws one of the first textures of the pairs a copy of
+    // that material drawing the second instead. The materials are copied, not changed: the model loader shares
+    // them through its cache, which would otherwise hand the new pictures to the next board of the old language.
+    static void swapTextures(pellix::PxGraphObject* root,
+                             const std::vector<std::pair<pellix::PxTexture*, pellix::PxTexture*>>& swaps);
+    // The language whose pictures the loaded board wears ("" without a board).
+    const std::string& getLetteredLocale() const { return m_letteredLocale; }
     void* getResumeCam() const override { return m_resumeCamera; }
     // Stops a playing intro flight (then back to the overview) or resume flight: true when one was stopped.
     bool cancelIntroResumeCam();
@@ -474,6 +485,9 @@ private:
     PxSmartPointer<pellix::PxTexture> m_completeGroupTexture;
     PxSmartPointer<pellix::PxTexture> m_shadowTextures[5];
     PxSmartPointer<pellix::PxTexture> m_deedTextures[kSquares];
+    // The board model's language pictures by their names in the language's folder, as the board wears them.
+    std::vector<std::pair<std::string, PxSmartPointer<pellix::PxTexture>>> m_letteredTextures;
+    std::string m_letteredLocale;
     PxSmartPointer<pellix::PxTexture> m_diffuseIrradiance;
     PxSmartPointer<pellix::PxTexture> m_specularIrradiance;
     PxSmartPointer<pellix::PxTexture> m_diceTexture;

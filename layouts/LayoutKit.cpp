@@ -30,6 +30,36 @@ bool IsLabel(UIView* view) {
 
 }  // namespace
 
+namespace {
+bool s_storedOn = false;
+
+int Or(int value, int standard) {
+    return value != kUnset ? value : standard;
+}
+}  // namespace
+
+StoredMembers::StoredMembers() : m_outer(s_storedOn) {
+    s_storedOn = true;
+}
+
+StoredMembers::~StoredMembers() {
+    s_storedOn = m_outer;
+}
+
+bool StoredMembers::On() {
+    return s_storedOn;
+}
+
+bool StoredMembers::Suspend() {
+    const bool on = s_storedOn;
+    s_storedOn = false;
+    return on;
+}
+
+void StoredMembers::Resume(bool on) {
+    s_storedOn = on;
+}
+
 void Configure(UIView* view, const CGRect& frame, const Look& look) {
     view->frame = frame;
     view->alpha = look.alpha;
@@ -39,6 +69,16 @@ void Configure(UIView* view, const CGRect& frame, const Look& look) {
     view->m_contentMode = UIViewContentMode(look.contentMode);
     if (look.background) view->backgroundColor = look.background;
     if (!IsImageView(view) && !IsLabel(view)) view->m_userInteractionEnabled = look.interaction;
+    if (s_storedOn) {
+        const bool label = IsLabel(view);
+        const bool button = Kestrin::dobj_cast<UIButton>(view) != nullptr;
+        view->m_xibAttributes[UIView::kXibAutoresizesSubviews] = 1;
+        view->m_xibAttributes[UIView::kXibAutoresizingMask] = Or(look.mask, 36);
+        view->m_xibAttributes[UIView::kXibClearsContextBeforeDrawing] = 1;
+        view->m_xibAttributes[UIView::kXibClipsToBounds] = Or(look.clips, label ? 1 : 0);
+        view->m_xibAttributes[UIView::kXibOpaque] = Or(look.opaque, label || button ? 0 : 1);
+        view->m_xibAttributes[UIView::kXibMultipleTouchEnabled] = Or(look.multipleTouch, 0);
+    }
 }
 
 void SetImage(UIImageView* view, const char* name) {
@@ -63,6 +103,10 @@ void SetImageSizeOffset(UIImageView* view, float w, float h) {
 
 void SetButton(UIButton* button, const ButtonImages& images) {
     button->m_enabled = 1;
+    if (s_storedOn) {
+        button->m_adjustsImageWhenDisabled = 1;
+        button->m_adjustsImageWhenHighlighted = 1;
+    }
     const std::pair<const char*, UIControlState> states[] = {{images.highlighted, UIControlStateHighlighted},
                                                              {images.disabled, UIControlStateDisabled},
                                                              {images.selected, UIControlStateSelected},
@@ -96,6 +140,7 @@ void Label(vUILabel* label, const LabelDefaults& family, const Font& font, const
     label->resizeToText = look.resizeToText;
     if (look.shadowColor) label->shadowColor = look.shadowColor;
     if (look.highlightedTextColor) label->setHighlightedTextColor(look.highlightedTextColor);
+    if (s_storedOn) label->setMinimumFontSize(look.minimumFontSize >= 0 ? look.minimumFontSize : 10);
 }
 
 void SetNotesEnabled(bool on) {

@@ -34,6 +34,29 @@ class UILabel;
 
 namespace Layouts {
 
+constexpr int kUnset = INT_MIN;
+
+// While one lives, Configure, SetButton and Label also write the members that nothing reads, with the standard
+// values of the view's family (every view: autoresizesSubviews 1, autoresizingMask 36, clearsContextBeforeDrawing
+// 1, clipsToBounds 0, opaque 1, multipleTouchEnabled 0; buttons: opaque 0, adjustsImageWhen... 1; labels:
+// clipsToBounds 1, opaque 0, minimumFontSize 10) where the look names none. A layout whose design lists them
+// makes one first; each layout's entry starts its builder without one, so an item layout that a widget loads
+// while a screen's layout builds keeps its own family's form.
+class StoredMembers {
+public:
+    StoredMembers();
+    ~StoredMembers();
+    StoredMembers(const StoredMembers&) = delete;
+    StoredMembers& operator=(const StoredMembers&) = delete;
+    static bool On();
+    // For the entry: off until the builder says otherwise; returns what was in force.
+    static bool Suspend();
+    static void Resume(bool on);
+
+private:
+    bool m_outer;
+};
+
 // --- entry ---
 
 // The registered entry's checks: the controller must be of the layout's controller class (or a subclass) and
@@ -53,7 +76,9 @@ void* CheckedEntry(const char* layout, const char* controllerClass, const char* 
                         root ? root->runtimeClass()->name() : "null root");
         return nullptr;
     }
+    const bool stored = StoredMembers::Suspend();
     void* built = builder(typedController, typedRoot);
+    StoredMembers::Resume(stored);
     ApplyFrameMoves(layout, typedRoot);
     return built;
 }
@@ -64,7 +89,8 @@ void* CheckedEntry(const char* layout, const char* controllerClass, const char* 
 void NoteCreated(const UIView* view);
 
 // Everything the common view properties take; a builder names only what differs (alpha 1, visible, tag 0, content
-// mode 0, no background colour, contentStretch (0, 0, 1, 1), touches on).
+// mode 0, no background colour, contentStretch (0, 0, 1, 1), touches on). The last four are members no behaviour
+// reads, written only while a StoredMembers lives (kUnset: the view's family's standard).
 struct Look {
     float alpha = 1.0f;
     int hidden = 0;
@@ -73,6 +99,10 @@ struct Look {
     UIColor* background = nullptr;  // null: none set
     int interaction = 1;            // for views that are neither image views nor labels
     CGRect stretch = CGRectMake(0, 0, 1, 1);
+    int mask = kUnset;           // autoresizingMask
+    int clips = kUnset;          // clipsToBounds
+    int opaque = kUnset;         // opaque
+    int multipleTouch = kUnset;  // multipleTouchEnabled
 };
 
 // A new view of the class, made with _alloc_impl and the class's virtual init; the parent added later owns it.
@@ -125,8 +155,6 @@ void Wire(UIControl* control, UIViewController* controller, const char* selector
 
 // --- labels ---
 
-constexpr int kUnset = INT_MIN;
-
 // The label values a layout family starts from.
 struct LabelDefaults {
     int alignment = 0;
@@ -154,6 +182,7 @@ struct LabelLook {
     int resizeToText = 0;
     UIColor* shadowColor = nullptr;           // kept; only the shadow switch makes a shadow
     UIColor* highlightedTextColor = nullptr;  // kept; no drawing reads it
+    float minimumFontSize = -1;               // kept while a StoredMembers lives (below 0: the standard 10)
 };
 
 // Font (before the text, which the label lays out with it), text, colour, alignment, line break, baseline

@@ -204,6 +204,9 @@ public:
     void playSound(SFX sound);
     // Copies both fields (null changes nothing).
     static void setLanguageData(const LanguageSelectionData* data);
+    // Makes language value 0 to 5 (another: English US) the process's language and loads its string table; the
+    // screens and the controller are not told (applyLanguage tells them).
+    static void useLanguage(uint32_t value);
     // The record at the index; null outside the table.
     FontData* getFontDataById(unsigned index) const;
     // The record whose font's full name equals the name in its ASCII letters, any case; without a match the

@@ -242,14 +242,17 @@ TradePartnersProtocol* UIManager::getTradePartners() const {
     }
 }
 
-void UIManager::applyLanguage() {
-    const uint32_t index = m_LanguageData.m_uiLanguage;
-    const LanguageRow& row = kLanguages[index < sizeof kLanguages / sizeof kLanguages[0] ? index : 0];
+void UIManager::useLanguage(uint32_t value) {
+    const LanguageRow& row = kLanguages[value < sizeof kLanguages / sizeof kLanguages[0] ? value : 0];
     pellix::PxUtil::setLanguage(row.code, row.locale, row.bit);
-    if (pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance()) {
+    if (pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance())
         resources->loadDictionary("strings/strings_%s", "dat");
+}
+
+void UIManager::applyLanguage() {
+    useLanguage(m_LanguageData.m_uiLanguage);
+    if (pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance())
         if (m_pControllerServices) m_pControllerServices->setStringTable(resources->getStrings());
-    }
     if (m_pUIResources) m_pUIResources->resetLogoImage();
 }
 

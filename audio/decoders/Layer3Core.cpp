@@ -80,6 +80,31 @@ void CMpegLayer3Base::SetNarrowSynthesisForTesting(bool narrow) {
     gNarrowSynthesis.store(narrow);
 }
 
+unsigned ones32(uint32_t x) {
+    return static_cast<unsigned>(__builtin_popcount(x));
+}
+
+unsigned LeadingZeroesCount(uint32_t x) {
+    // Smear the top bit down; the bits left clear are the leading zeros.
+    x |= x >> 1;
+    x |= x >> 2;
+    x |= x >> 4;
+    x |= x >> 8;
+    x |= x >> 16;
+    return 32u - ones32(x);
+}
+
+void CMpegLayer3Base::I_Stereo_K_Values(int position, int row, int line, StereoTemp* t) {
+    float kl = 1.0f, kr = 1.0f;
+    if (position & 1) {
+        kl = io[row][((position + 1) / 2) & 31];
+    } else if (position) {
+        kr = io[row][(position / 2) & 31];
+    }
+    t->left[line] = kl;
+    t->right[line] = kr;
+}
+
 void CMpegLayer3Base::SToPowerOf4Over3(unsigned count, const uint16_t* values, float* results) {
     if (gExactPower.load(std::memory_order_relaxed)) {
         for (unsigned i = 0; i < count; ++i) results[i] = static_cast<float>(std::pow(double(values[i]), 4.0 / 3.0));
@@ -87,7 +112,7 @@ void CMpegLayer3Base::SToPowerOf4Over3(unsigned count, const uint16_t* values, f
     }
     for (unsigned i = 0; i < count; ++i) {
         const uint32_t x = values[i];
-        const int lz = x ? __builtin_clz(x) : 32;
+        const int lz = static_cast<int>(LeadingZeroesCount(x));
         const int segment = (lz - 18 >= 0 && lz - 18 <= 8) ? lz - 18 : 8;
         results[i] = gSToPowerOf4Over3CoefficientsTable2[segment][0] +
                      gSToPowerOf4Over3CoefficientsTable2[segment][1] * static_cast<float>(x);
@@ -149,14 +174,12 @@ void CMpegLayer3Base::GetScaleFactors(L3BitReader& r, int ch, int gr, const uint
     }
 }
 
-void CMpegLayer3Base::GetLsfScaleFactors(L3BitReader& r, int ch) {
-    const GranuleInfo& gi = mGranuleInfo[ch][0];
-    Layer3ScaleFactors& sf = mScaleFactors[ch];
-    unsigned lens[4] = {0, 0, 0, 0};
-    int table = 0;
-    unsigned sfc = gi.scalefac_compress;
+int CMpegLayer3Base::GetLsfScaleData(int ch, unsigned lens[4]) {
+    unsigned sfc = mGranuleInfo[ch][0].scalefac_compress;
     uint8_t& preflag = mGranuleInfo[ch][0].preflag;
     preflag = 0;
+    lens[0] = lens[1] = lens[2] = lens[3] = 0;
+    int table = 0;
     const bool intensityRight = ch == 1 && (mModeExtension & 1) && mChannelMode == 1;
     if (intensityRight) {
         sfc >>= 1;
@@ -185,6 +208,14 @@ void CMpegLayer3Base::GetLsfScaleFactors(L3BitReader& r, int ch) {
         table = 2;
         preflag = 1;
     }
+    return table;
+}
+
+void CMpegLayer3Base::GetLsfScaleFactors(L3BitReader& r, int ch) {
+    const GranuleInfo& gi = mGranuleInfo[ch][0];
+    Layer3ScaleFactors& sf = mScaleFactors[ch];
+    unsigned lens[4];
+    const int table = GetLsfScaleData(ch, lens);
     const bool shortBlocks = gi.window_switching_flag && gi.block_type == 2;
     const int kind = shortBlocks ? (gi.mixed_block_flag ? 2 : 1) : 0;
     // The values in the order they are coded: long bands, or (band, window) pairs of the short part.
@@ -471,10 +502,12 @@ void CMpegLayer3Base::Stereo(int granule, float (*xr)[576]) {
         }
         return;
     }
-    // The intensity position of each line, -1 where the line is not intensity-coded. The right channel's scale
-    // factors are the positions, laid out by its own block kind.
-    int positions[576];
-    std::fill(positions, positions + 576, -1);
+    // The intensity position of each line. The right channel's scale factors are the positions, laid out by its own
+    // block kind. A line that is not intensity-coded is marked apart from every position: in LSF streams 7 is a
+    // position like any other.
+    StereoTemp temp;
+    int32_t* positions = temp.position;
+    std::fill(positions, positions + 576, StereoTemp::kNotIntensity);
     const GranuleInfo& gi = mGranuleInfo[0][granule];
     const Layer3ScaleFactors& sf = mScaleFactors[1];
     const BandIndex& bands = sfBandIndex[mSampleRateIndex];
@@ -531,8 +564,16 @@ void CMpegLayer3Base::Stereo(int granule, float (*xr)[576]) {
     const int row = gi.scalefac_compress & 1;
     for (int i = 0; i < 576; ++i) {
         const int p = positions[i];
+        if (p == StereoTemp::kNotIntensity) continue;
+        if (!mLsf)
+            temp.ratio[i] = TAN12[p & 15];
+        else
+            I_Stereo_K_Values(p, row, i, &temp);
+    }
+    for (int i = 0; i < 576; ++i) {
+        const int p = positions[i];
         const float m = xr[0][i];
-        if (p < 0) {
+        if (p == StereoTemp::kNotIntensity) {
             if (ms) {
                 const float s = xr[1][i];
                 xr[0][i] = (m + s) * kInvSqrt2;
@@ -541,18 +582,12 @@ void CMpegLayer3Base::Stereo(int granule, float (*xr)[576]) {
             continue;
         }
         if (!mLsf) {
-            const float ratio = TAN12[p & 15];
+            const float ratio = temp.ratio[i];
             xr[0][i] = m / (1.0f + ratio) * ratio;
             xr[1][i] = m / (1.0f + ratio);
         } else {
-            float kl = 1.0f, kr = 1.0f;
-            if (p & 1) {
-                kl = io[row][((p + 1) / 2) & 31];
-            } else if (p) {
-                kr = io[row][(p / 2) & 31];
-            }
-            xr[0][i] = m * kl;
-            xr[1][i] = m * kr;
+            xr[0][i] = m * temp.left[i];
+            xr[1][i] = m * temp.right[i];
         }
     }
 }

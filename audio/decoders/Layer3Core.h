@@ -112,6 +112,20 @@ void OverlapAddX4(float (*result)[4], float (*imdct)[4], float (*overlap)[4]);
 // The 32-point DCT-II of the synthesis filter bank: y[k] = sum_n x[n] cos(pi (2n + 1) k / 64).
 void Dct32(const float* x, float* y);
 
+// The per-line intensity-stereo scratch of one granule: the position of each line (kNotIntensity where the line is
+// not intensity-coded) and the factors it gives, the MPEG-1 ratio or the LSF left and right factors.
+struct StereoTemp {
+    static constexpr int32_t kNotIntensity = -1;
+    int32_t position[576];
+    float ratio[576];
+    float left[576];
+    float right[576];
+};
+
+// The bits set in x, and the leading zero bits of the 32-bit word (32 for 0).
+unsigned ones32(uint32_t x);
+unsigned LeadingZeroesCount(uint32_t x);
+
 class CMpegLayer3Base {
 public:
     static constexpr unsigned kSharedFloatsPerChannel = 576 + 16 * 64;
@@ -134,6 +148,9 @@ public:
     // The granule fields of one channel from side information; false for window switching with block type 0.
     bool ReadGranuleFields(L3BitReader& r, GranuleInfo& gi) const;
     void GetScaleFactors(L3BitReader& r, int ch, int gr, const uint8_t scfsi[4]);
+    // The LSF scale-factor partition of channel ch's scalefac_compress: the four bit lengths and the row of the
+    // band-count table (0 to 2, or 3 to 5 for the intensity-stereo right channel); sets preflag.
+    int GetLsfScaleData(int ch, unsigned lens[4]);
     void GetLsfScaleFactors(L3BitReader& r, int ch);
     // Big-values and count1 lines into 576 floats, each written as +-G x |x|^(4/3). part2Start is the reader's
     // position before the scale factors; the scale factors and the big values must end within the channel's
@@ -176,6 +193,10 @@ public:
 
     // Short-block lines from window-major to line-major order within each band (the mixed part's 36 kept).
     void Reorder(const GranuleInfo& gi, const float* in, float* out) const;
+
+    // The LSF intensity factors of a position into line `line` of t: (1, 1) for 0, the left one scaled for an odd
+    // position and the right one for an even one, by io[row] at the position halved, rounded up.
+    static void I_Stereo_K_Values(int position, int row, int line, StereoTemp* t);
 
 private:
     void Stereo(int granule, float (*xr)[576]);

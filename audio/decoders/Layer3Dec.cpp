@@ -84,9 +84,27 @@ uint32_t ReadWord(const uint8_t* p) {
 
 }  // namespace
 
+bool Layer3Dec::GetHeader(const uint8_t* data, uint32_t bytes, Header* out) {
+    return bytes >= 4 && ProcessHeader(ReadWord(data), out);
+}
+
+Layer3Fault Layer3Dec::DecodeHeader(uint32_t bytesAvailable, Header* h) {
+    mpByte = mpNextFrame;
+    mBitBuffer = 0;
+    mBitCount = 0;
+    if (bytesAvailable < 4) return Layer3Fault::kNoBytes;
+    if (!GetHeader(mpByte, bytesAvailable, h)) return Layer3Fault::kHeader;
+    mFrameLength = static_cast<uint16_t>(h->mFrameLength);
+    mLastFrameLength = h->mFrameLength;
+    if (bytesAvailable < 4 + h->mFrameLength) return Layer3Fault::kNoBytes;
+    mpByte += 4;
+    mpNextFrame = mpByte + h->mFrameLength;
+    return Layer3Fault::kNone;
+}
+
 int Layer3Dec::Open(const uint8_t* data, uint32_t bytes) {
     Header h;
-    if (bytes < 4 || !ProcessHeader(ReadWord(data), &h)) return -1;
+    if (!GetHeader(data, bytes, &h)) return -1;
     mSamplesPerFrame = static_cast<uint16_t>(h.mSamples);
     mReservoir.reset();
     FeedEncodedData(data);
@@ -114,18 +132,9 @@ bool Layer3Dec::GetSideInfo(L3BitReader& r, Layer3SideInfo& si, int granules) {
 
 int Layer3Dec::Decode(float* const* outputs, uint32_t bytesAvailable) {
     SharedPreProcessing();
-    mpByte = mpNextFrame;
-    mBitBuffer = 0;
-    mBitCount = 0;
     Header h;
-    mFault = Layer3Fault::kNoBytes;
-    if (bytesAvailable < 4) return -1;
-    mFault = Layer3Fault::kHeader;
-    if (!ProcessHeader(ReadWord(mpByte), &h)) return -1;
-    mFrameLength = static_cast<uint16_t>(h.mFrameLength);
-    mLastFrameLength = h.mFrameLength;
-    mFault = Layer3Fault::kNoBytes;
-    if (bytesAvailable < 4 + h.mFrameLength) return -1;
+    mFault = DecodeHeader(bytesAvailable, &h);
+    if (mFault != Layer3Fault::kNone) return -1;
     const unsigned channels = h.mMode == 3 ? 1 : 2;
     mLsf = h.mLsf;
     mMpeg1 = h.mMpeg1;
@@ -134,8 +143,7 @@ int Layer3Dec::Decode(float* const* outputs, uint32_t bytesAvailable) {
     mModeExtension = h.mModeExtension;
     mProtection = h.mProtection;
     mSamplesPerFrame = static_cast<uint16_t>(h.mSamples);
-    const uint8_t* frame = mpByte + 4;
-    mpNextFrame = frame + h.mFrameLength;
+    const uint8_t* frame = mpByte;
     mFault = Layer3Fault::kChannels;
     if (channels != mChannels) return -1;
 
@@ -163,6 +171,7 @@ int Layer3Dec::Decode(float* const* outputs, uint32_t bytesAvailable) {
     // A frame reaching back past the reservoir's bytes: usual for the first frames after a jump into a stream.
     mFault = Layer3Fault::kReservoir;
     if (discard < 0) return -1;
+    mReservoir.rewindBuffer();
     mReservoir.skipBytes(static_cast<uint64_t>(discard));
 
     float lines[2 * 576];

@@ -41,6 +41,28 @@ public:
     uint64_t readBytes() const { return (mReadBits + 7) / 8; }
     void alignToByte() { mReadBits = (mReadBits + 7) & ~uint64_t(7); }
     void skipBytes(uint64_t n) { mReadBits += 8 * n; }
+    // n bits (0 to 32) from the read position, most significant first. Bits not yet written read as whatever
+    // the ring holds there and make getByteCount negative.
+    uint32_t hgetbits(unsigned n) {
+        if (n == 0) return 0;
+        const uint32_t at = static_cast<uint32_t>(mReadBits >> 3) & (kSize - 1);
+        uint64_t word = 0;
+        for (int i = 0; i < 5; ++i) word = (word << 8) | mBuffer[at + i];
+        const unsigned shift = 40 - unsigned(mReadBits & 7) - n;
+        mReadBits += n;
+        return static_cast<uint32_t>((word >> shift) & (n == 32 ? 0xFFFFFFFFull : (1ull << n) - 1));
+    }
+    uint32_t hget1bit() { return hgetbits(1); }
+    void rewindNbits(unsigned n) { mReadBits = n < mReadBits ? mReadBits - n : 0; }
+    void rewindNbytes(unsigned n) { rewindNbits(8 * n); }
+    // Keeps the counters small: once the reader is past a whole ring, both it and the bytes written drop by one
+    // ring, which leaves every difference between them, and every ring index, as it was.
+    void rewindBuffer() {
+        if (readBytes() > kSize) {
+            mReadBits -= 8ull * kSize;
+            mWritten -= kSize;
+        }
+    }
     // A reader over the unread bytes, starting at the (byte-aligned) read position.
     L3BitReader reader() const;
     void advanceBits(uint64_t n) { mReadBits += n; }
@@ -69,6 +91,11 @@ public:
     static const uint16_t sBitRateTable[2][15];
     static const uint32_t sSampleRateTable[9];
 
+    // The header at data, read without consuming it; false when it is short or not one this decoder takes.
+    static bool GetHeader(const uint8_t* data, uint32_t bytes, Header* out);
+    // Moves to the next frame and reads its header: on success the byte pointer is past the header and the next
+    // frame lies a frame length further on. The fault otherwise.
+    Layer3Fault DecodeHeader(uint32_t bytesAvailable, Header* h);
     // Starts a stream at data; -1 for a bad header.
     int Open(const uint8_t* data, uint32_t bytes);
     // One frame at the current position into outputs; 0, or -1 when the frame fails (outputs untouched).

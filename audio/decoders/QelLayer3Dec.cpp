@@ -76,22 +76,25 @@ Layer3Fault QelLayer3Core::Decode(float* const* outputs, uint32_t bytes) {
         return fault;
     };
     if (bytes < 1) return fail(Layer3Fault::kNoBytes);
-    L3BitReader r;
-    r.mpData = mpByte;
-    r.mBytes = bytes;
-    const bool header = ProcessQelLayer3Header(static_cast<uint8_t>(r.Get(8)));
+    mReader = L3BitReader();
+    mReader.mpData = mpByte;
+    mReader.mBytes = bytes;
+    L3BitReader& r = mReader;
+    const bool header = ProcessQelLayer3Header(static_cast<uint8_t>(GetBitsSafely(8)));
     const unsigned streamChannels = mChannelMode == 3 ? 1 : 2;
-    const int gr = mMpeg1 ? static_cast<int>(r.Get1()) : (r.Skip(1), 0);
+    // LSF granules carry the bit too, always 0.
+    const uint32_t granuleBit = GetBitsSafely(1);
+    const int gr = mMpeg1 ? static_cast<int>(granuleBit) : 0;
     uint8_t scfsi[2][4] = {};
     if (mMpeg1 && gr == 1)
         for (unsigned ch = 0; ch < streamChannels; ++ch)
-            for (int g = 0; g < 4; ++g) scfsi[ch][g] = static_cast<uint8_t>(r.Get1());
+            for (int g = 0; g < 4; ++g) scfsi[ch][g] = static_cast<uint8_t>(GetBitsSafely(1));
     bool fields = true, bigValues = true;
     for (unsigned ch = 0; ch < streamChannels; ++ch) {
         fields &= ReadGranuleFields(r, mGranuleInfo[ch][gr]);
         bigValues &= mGranuleInfo[ch][gr].big_values <= 288;
     }
-    uint32_t total = r.mPos;
+    uint32_t total = GetBitPos();
     for (unsigned ch = 0; ch < streamChannels; ++ch) total += mGranuleInfo[ch][gr].part2_3_length;
     mFrameLength = static_cast<uint16_t>(std::min<uint32_t>((total + 7) / 8, bytes));
     // The first fault in reading order names the granule's failure.
@@ -107,7 +110,7 @@ Layer3Fault QelLayer3Core::Decode(float* const* outputs, uint32_t bytes) {
     float* work[3] = {lines, lines + kGranule, scratch};
     for (unsigned ch = 0; ch < streamChannels; ++ch) {
         const GranuleInfo& gi = mGranuleInfo[ch][gr];
-        const uint32_t part2Start = r.mPos, end = part2Start + gi.part2_3_length;
+        const uint32_t part2Start = GetBitPos(), end = part2Start + gi.part2_3_length;
         // This channel's reads never load a byte past its own bits.
         L3BitReader cr = r;
         cr.mBytes = std::min<uint32_t>(bytes, (end + 7) / 8);

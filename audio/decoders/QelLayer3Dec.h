@@ -32,6 +32,11 @@ public:
     Layer3Fault Decode(float* const* outputs, uint32_t bytes);
     bool ProcessQelLayer3Header(uint8_t header);
     void SetSystem(System* s) { mpSystem = s; }
+    // The granule reader, bounded by the bytes the granule may use: n bits (0 gives 0 and reads nothing), the bits
+    // read since the start of the granule, and a step back.
+    uint32_t GetBitsSafely(unsigned n) { return mReader.Get(n); }
+    uint32_t GetBitPos() const { return mReader.mPos; }
+    void RewindBits(uint32_t n) { mReader.Rewind(n); }
     // Tops the bit register up to 25 valid bits or more, a byte at a time, enough for any single read.
     void LoadBitRegister() {
         while (mBitCount < 25) {
@@ -39,6 +44,9 @@ public:
             mBitCount += 8;
         }
     }
+
+private:
+    L3BitReader mReader;
 };
 
 struct QelLayer32Block {

@@ -422,6 +422,20 @@ void TimeStretch::ApplyAction(const float* a, const float* b, TSChanData* c, int
     Append(c, b + n, w - n);
 }
 
+void TimeStretch::MoveInputDataToBuffers(float* current, float* next, float* mixCurrent, float* mixNext, int first,
+                                         int second, int fill, const float* source, bool firstChannel) const {
+    // The first samples complete the current window from the fill on; the rest start the next window at the
+    // position they have past the current window's end.
+    const int at = fill + first - mWindow;
+    if (first > 0) std::memcpy(current + fill, source, size_t(first) * sizeof(float));
+    if (second > 0) std::memcpy(next + at, source + first, size_t(second) * sizeof(float));
+    if (!mixCurrent) return;
+    // Linked channels search on their sum: the first channel sets it, the others add to it.
+    for (int i = 0; i < first; ++i) mixCurrent[fill + i] = firstChannel ? source[i] : mixCurrent[fill + i] + source[i];
+    for (int i = 0; i < second; ++i)
+        mixNext[at + i] = firstChannel ? source[first + i] : mixNext[at + i] + source[first + i];
+}
+
 int TimeStretch::TransferData(const float* source, TSChanData* c, int count, float* destination) {
     const int n = std::min(c->mOutputFill, count);
     if (n <= 0) return 0;
@@ -479,16 +493,10 @@ int TimeStretch::Process(PlugIn* p, Mixer* mixer, bool) {
     const int first = F < w ? std::min(w - F, m) : 0;
     const int second = m - first;
     auto move = [&](int c) {
-        const float* src = mixer->GetSrcSampleBuffer()->LockChannel(unsigned(c));
         TSChanData& d = chans[c];
-        if (first > 0) std::memcpy(d.mInput[cur] + F, src, size_t(first) * sizeof(float));
-        if (second > 0) std::memcpy(d.mInput[other] + (F + first - w), src + first, size_t(second) * sizeof(float));
-        if (t->mLinked) {
-            for (int i = 0; i < first; ++i) t->mMix[cur][F + i] = c == 0 ? src[i] : t->mMix[cur][F + i] + src[i];
-            for (int i = 0; i < second; ++i)
-                t->mMix[other][F + first - w + i] =
-                    c == 0 ? src[first + i] : t->mMix[other][F + first - w + i] + src[first + i];
-        }
+        t->MoveInputDataToBuffers(d.mInput[cur], d.mInput[other], t->mLinked ? t->mMix[cur] : nullptr,
+                                  t->mLinked ? t->mMix[other] : nullptr, first, second, F,
+                                  mixer->GetSrcSampleBuffer()->LockChannel(unsigned(c)), c == 0);
     };
     if (m > 0) {
         t->mInputFill = F + m;

@@ -95,6 +95,10 @@ public:
     void ApplyAction(const float* a, const float* b, TSChanData* c, int action) const;
     void CrossFade(const float* a, const float* b, float* destination, int lag) const;
     static int TransferData(const float* source, TSChanData* c, int count, float* destination);
+    // A block of one channel into its current window (first samples, from the input fill) and its next window (the
+    // second samples); with mix buffers, the same samples are copied (first channel) or added into them.
+    void MoveInputDataToBuffers(float* current, float* next, float* mixCurrent, float* mixNext, int first, int second,
+                                int fill, const float* source, bool firstChannel) const;
     void UpdateLatencyAndDecay();
     TSChanData* GetTSChanData() {
         return reinterpret_cast<TSChanData*>(reinterpret_cast<char*>(this) + mChanDataOffset);

@@ -10,6 +10,8 @@
 #include "audio/filesys/DeviceDriver.h"
 #include "audio/filesys/PosixFileDeviceDriver.h"
 #include "audio/filesys/Profiler.h"
+#include "runtime/stdc/Memory.h"
+#include "runtime/stdc/String.h"
 
 namespace vx::core::filesys {
 
@@ -34,7 +36,7 @@ struct PathEquals {
     const char* path;
     unsigned length;
     bool operator()(const Manager::SearchPathInfo* info) const {
-        return info->GetPathLength() == length && std::memcmp(info->GetPath(), path, length) == 0;
+        return info->GetPathLength() == length && Qel::StdC::Memcmp(info->GetPath(), path, length) == 0;
     }
 };
 
@@ -83,7 +85,7 @@ void Manager::SearchPathInfo::Destroy(SearchPathInfo* info) {
 
 bool Manager::SearchPathInfo::operator==(const SearchPathInfo& other) const {
     if (!mpPath || !other.mpPath) return !mpPath && !other.mpPath;
-    return std::strcmp(mpPath, other.mpPath) == 0;
+    return Qel::StdC::Strcmp(mpPath, other.mpPath) == 0;
 }
 
 // ---- Life cycle ----

@@ -51,11 +51,13 @@ namespace {
 
 using Qel::Jobs::JobParam;
 
-const PlugInModule kModule = {0, nullptr, &Dac::Process};
-const ChannelMapPair kMaps[] = {{kChannelMapStandard, 0}, {kChannelMapEnd, 0}};
+}  // namespace
+
+const PlugInModule Dac::sPlugInModule = {0, nullptr, &Dac::Process};
+const ChannelMapPair Dac::sChannelMaps[] = {{kChannelMapStandard, 0}, {kChannelMapEnd, 0}};
 constexpr uint8_t kIn = kParameterDirectionInput;
 constexpr uint8_t kOut = kParameterDirectionOutput;
-ParameterDescRunTime sParams[] = {
+ParameterDescRunTime Dac::sParameterDescRunTime[] = {
     // Constructor parameters: CubicResampling, LowPassFilter.
     {kIn, kParameterTypeInt, 0, Param(0.0), 0.0, 1.0, 0},
     {kIn, kParameterTypeInt, 0, Param(0.0), 0.0, 1.0, 0},
@@ -74,27 +76,29 @@ ParameterDescRunTime sParams[] = {
     {kIn, kParameterTypeInt, 0, Param(0.0), 0.0, 1.0, 0},
     {kIn, kParameterTypeInt, 0, Param(0.0), 0.0, 1.0, 0},
 };
-const EventDescRunTime kEvents[] = {{3, 0}, {1, 0}, {1, 0}, {0, 0}, {0, 0}, {1, 0}};
-PlugInDescRunTime sDesc = {"Dac",
-                           &Dac::GetSize,
-                           &Dac::CreateInstance,
-                           &kModule,
-                           kMaps,
-                           sParams,
-                           kEvents,
-                           nullptr,
-                           0,
-                           nullptr,
-                           {},
-                           MakeId("Dac0"),
-                           kPlugInTypeOutput,
-                           2,
-                           Dac::kAttributeCount,
-                           6,
-                           0,
-                           0,
-                           0,
-                           0};
+const EventDescRunTime Dac::sEventDescRunTime[] = {{3, 0}, {1, 0}, {1, 0}, {0, 0}, {0, 0}, {1, 0}};
+PlugInDescRunTime Dac::sPlugInDescRunTime = {"Dac",
+                                             &Dac::GetSize,
+                                             &Dac::CreateInstance,
+                                             &sPlugInModule,
+                                             sChannelMaps,
+                                             sParameterDescRunTime,
+                                             sEventDescRunTime,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             {},
+                                             MakeId("Dac0"),
+                                             kPlugInTypeOutput,
+                                             2,
+                                             Dac::kAttributeCount,
+                                             6,
+                                             0,
+                                             0,
+                                             0,
+                                             0};
+
+namespace {
 
 constexpr uint32_t Align8(uint32_t n) {
     return (n + 7u) & ~7u;
@@ -223,7 +227,7 @@ void InstallOutputStage() {
 }
 
 PlugInDescRunTime* Dac::GetPlugInDescRunTime() {
-    return &sDesc;
+    return &sPlugInDescRunTime;
 }
 
 uint32_t Dac::GetSize(const PlugInConfig1*) {
@@ -353,7 +357,7 @@ bool Dac::CreateInstance(PlugIn* memory, const Param* params) {
 
     Param defaults[2];
     if (!params) {
-        InitConstructorParams(s, &sDesc, defaults);
+        InitConstructorParams(s, &sPlugInDescRunTime, defaults);
         params = defaults;
     }
     d->mbCubicResampling = params[0].GetInt();

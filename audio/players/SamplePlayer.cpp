@@ -1,9 +1,11 @@
 #include "audio/players/SamplePlayer.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "audio/core/Mixer.h"
 #include "audio/core/PlugInRegistry.h"
@@ -22,12 +24,26 @@ struct SamplePlayer::Shared {
     uint8_t mbTimerAdded = 0;
 };
 
-struct SamplePlayer::Command {
+struct SamplePlayer::PlayCommand {
     CommandHeader mHeader;
     double mStartTime;
-    double mValue;  // start offset (play) or delay length
+    double mStartOffset;
+    ISampleReader* mpReader;
     float mId;
-    uint8_t mbDelay;
+};
+struct SamplePlayer::DelayCommand {
+    CommandHeader mHeader;
+    double mDelay;
+    float mId;
+};
+struct SamplePlayer::ModifyStartTimeCommand {
+    CommandHeader mHeader;
+    double mStartTime;
+    float mId;
+};
+struct SamplePlayer::FailedRequestCommand {
+    CommandHeader mHeader;
+    float mId;
 };
 
 namespace {
@@ -36,9 +52,11 @@ constexpr uint32_t kSharedId = MakeId("SaP0");
 const char kNameUnknown[] = "(unknown)";
 const char kNameEmpty[] = "";
 
-const PlugInModule kModule = {0, &SamplePlayer::PreProcess, &SamplePlayer::Process};
-const ChannelMapPair kMaps[] = {{0, kChannelMapAny}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sParams[] = {
+}  // namespace
+
+const PlugInModule SamplePlayer::sPlugInModule = {0, &SamplePlayer::PreProcess, &SamplePlayer::Process};
+const ChannelMapPair SamplePlayer::sChannelMaps[] = {{0, kChannelMapAny}, {kChannelMapEnd, 0}};
+ParameterDescRunTime SamplePlayer::sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeInt32, 0, Param(1.0), 1.0, 255.0, 0},
     {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.5), 0.0, 4194304.0, 0},
     {kParameterDirectionOutput, kParameterTypeFloat, 5, Param(-1.0), -1.0, 4194304.0, 0},
@@ -67,36 +85,39 @@ ParameterDescRunTime sParams[] = {
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},
     {kParameterDirectionOutput, kParameterTypeInt32, 10, Param(0.0), 0.0, 2147483647.0, 0},
     {kParameterDirectionOutput, kParameterTypeBool, 0, Param(0.0), 0.0, 1.0, 0},
-    // event 7 GetRequestQueueDetails
-    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},
+    // event 7 GetRequestQueueDetails: the last id and the two counts are bounded by the largest float only
+    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, double(FLT_MAX), 0},
     {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 255.0, 0},
-    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 255.0, 0},
-    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 255.0, 0},
+    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, double(FLT_MAX), 0},
+    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, double(FLT_MAX), 0},
     // event 8 ModifyStartTime
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},
     {kParameterDirectionInput, kParameterTypeFloat, 5, Param(0.0), 0.0, 4194304.0, 0},
 };
-const EventDescRunTime kEvents[] = {{4, 0}, {2, 0}, {0, 0}, {0, 0}, {2, 0}, {2, 0}, {3, 0}, {4, 0}, {2, 0}};
-PlugInDescRunTime sDesc = {"SamplePlayer",
-                           &SamplePlayer::GetSize,
-                           &SamplePlayer::CreateInstance,
-                           &kModule,
-                           kMaps,
-                           sParams,
-                           kEvents,
-                           nullptr,
-                           0,
-                           nullptr,
-                           {},
-                           MakeId("SaP0"),
-                           kPlugInTypeSource,
-                           1,
-                           9,
-                           9,
-                           0,
-                           0,
-                           1,
-                           0};
+const EventDescRunTime SamplePlayer::sEventDescRunTime[] = {{4, 0}, {2, 0}, {0, 0}, {0, 0}, {2, 0},
+                                                            {2, 0}, {3, 0}, {4, 0}, {2, 0}};
+PlugInDescRunTime SamplePlayer::sPlugInDescRunTime = {"SamplePlayer",
+                                                      &SamplePlayer::GetSize,
+                                                      &SamplePlayer::CreateInstance,
+                                                      &sPlugInModule,
+                                                      sChannelMaps,
+                                                      sParameterDescRunTime,
+                                                      sEventDescRunTime,
+                                                      nullptr,
+                                                      0,
+                                                      nullptr,
+                                                      {},
+                                                      MakeId("SaP0"),
+                                                      kPlugInTypeSource,
+                                                      1,
+                                                      9,
+                                                      9,
+                                                      0,
+                                                      0,
+                                                      1,
+                                                      0};
+
+namespace {
 
 size_t FixedSize() {
     return AlignUp(sizeof(SamplePlayer), size_t(8));
@@ -111,7 +132,7 @@ inline unsigned NextFeed(unsigned i) {
 }  // namespace
 
 PlugInDescRunTime* SamplePlayer::GetPlugInDescRunTime() {
-    return &sDesc;
+    return &sPlugInDescRunTime;
 }
 
 void SamplePlayer::Install() {
@@ -225,15 +246,11 @@ float SamplePlayer::IssueId() {
 
 void SamplePlayer::EventEvent(unsigned event, Param* params) {
     System* s = GetSystem();
-    auto queue = [&](CommandHandler handler, double start, double value, float id, bool delay) {
-        auto* c = static_cast<Command*>(s->GetCommandSlot(sizeof(Command)));
+    auto slot = [&](auto*& c, CommandHandler handler) {
+        c = static_cast<std::remove_reference_t<decltype(*c)>*>(s->GetCommandSlot(sizeof *c));
         if (!c) return false;
         c->mHeader.mpHandler = handler;
         c->mHeader.mpTarget = this;
-        c->mStartTime = start;
-        c->mValue = value;
-        c->mId = id;
-        c->mbDelay = delay ? 1 : 0;
         return true;
     };
     switch (event) {
@@ -246,33 +263,45 @@ void SamplePlayer::EventEvent(unsigned event, Param* params) {
             if (mFreeEntries > 0) {
                 const unsigned entry = (mWrite + mPending) % mQueueLength;
                 RequestExternal* e = GetRequestExternal(entry);
-                ISampleReader* reader = nullptr;
-                if (!delay) {
+                if (delay) {
+                    DelayCommand* c;
+                    if (slot(c, &DelayHandler)) {
+                        c->mDelay = params[0].GetFloat();
+                        c->mId = id;
+                        e->mpReader = nullptr;
+                        accepted = true;
+                    }
+                } else {
                     auto* factory = static_cast<ISampleReaderFactory*>(params[0].GetPointer());
-                    reader = factory ? factory->CreateReader(s, this, e->mReaderRoom, kReaderRoom) : nullptr;
-                }
-                if (delay || reader) {
-                    const double start = delay ? 0.0 : s->GetTime() + params[1].GetFloat();
-                    const double value = delay ? params[0].GetFloat() : params[2].GetFloat();
-                    if (queue(&PlayHandler, start, value, id, delay)) {
+                    ISampleReader* reader =
+                        factory ? factory->CreateReader(s, this, e->mReaderRoom, kReaderRoom) : nullptr;
+                    PlayCommand* c;
+                    if (reader && slot(c, &PlayHandler)) {
+                        c->mStartTime = s->GetTime() + params[1].GetFloat();
+                        c->mStartOffset = params[2].GetFloat();
+                        c->mpReader = reader;
+                        c->mId = id;
                         e->mpReader = reader;
-                        ++mPending;
-                        --mFreeEntries;
-                        mMostUsed = std::max<uint8_t>(mMostUsed, static_cast<uint8_t>(mQueueLength - mFreeEntries));
                         accepted = true;
                     } else if (reader) {
                         reader->Release();
                     }
                 }
+                if (accepted) {
+                    ++mPending;
+                    --mFreeEntries;
+                    mMostUsed = std::max<uint8_t>(mMostUsed, static_cast<uint8_t>(mQueueLength - mFreeEntries));
+                }
             }
-            if (!accepted) queue(&FailedRequestHandler, 0.0, 0.0, id, false);
+            FailedRequestCommand* f;
+            if (!accepted && slot(f, &FailedRequestHandler)) f->mId = id;
             break;
         }
         case kEventExpel:
-            queue(&ExpelHandler, 0.0, 0.0, 0.0f, false);
+            s->SetHandler(&ExpelHandler, this);
             break;
         case kEventStop:
-            queue(&StopHandler, 0.0, 0.0, 0.0f, false);
+            s->SetHandler(&StopHandler, this);
             break;
         case kEventIsRequestDone:
             params[1].SetBool(params[0].GetFloat() <= mLastFreedId);
@@ -314,9 +343,14 @@ void SamplePlayer::EventEvent(unsigned event, Param* params) {
             params[2].SetFloat(mFreeEntries);
             params[3].SetFloat(mMostUsed);
             break;
-        case kEventModifyStartTime:
-            queue(&ModifyStartTimeHandler, s->GetTime() + params[1].GetFloat(), 0.0, params[0].GetFloat(), false);
+        case kEventModifyStartTime: {
+            ModifyStartTimeCommand* c;
+            if (slot(c, &ModifyStartTimeHandler)) {
+                c->mStartTime = s->GetTime() + params[1].GetFloat();
+                c->mId = params[0].GetFloat();
+            }
             break;
+        }
         default:
             break;
     }
@@ -326,32 +360,44 @@ void SamplePlayer::EventEvent(unsigned event, Param* params) {
 
 uint32_t SamplePlayer::PlayHandler(void* record) {
     SamplePlayer* p;
-    Command* c;
+    PlayCommand* c;
     System::HandlerGetThis(record, p, c);
-    if (p->mPending) --p->mPending;
-    p->JoinService();
-    const unsigned i = p->mWrite;
-    RequestInternal* r = p->GetRequest(i);
-    RequestExternal* e = p->GetRequestExternal(i);
-    ISampleReader* reader = e->mpReader;
+    p->QueueRequest(c->mStartTime, c->mId, false, c->mStartOffset, c->mpReader);
+    return CommandSize(sizeof(PlayCommand));
+}
+
+uint32_t SamplePlayer::DelayHandler(void* record) {
+    SamplePlayer* p;
+    DelayCommand* c;
+    System::HandlerGetThis(record, p, c);
+    p->QueueRequest(0.0, c->mId, true, c->mDelay, nullptr);
+    return CommandSize(sizeof(DelayCommand));
+}
+
+void SamplePlayer::QueueRequest(double startTime, float id, bool delay, double value, ISampleReader* reader) {
+    if (mPending) --mPending;
+    JoinService();
+    const unsigned i = mWrite;
+    RequestInternal* r = GetRequest(i);
+    RequestExternal* e = GetRequestExternal(i);
+    e->mpReader = reader;
     std::memset(r, 0, sizeof *r);
-    r->mStartTime = c->mStartTime;
-    r->mpName = c->mbDelay ? kNameEmpty : kNameUnknown;
-    r->mId = c->mId;
+    r->mStartTime = startTime;
+    r->mpName = delay ? kNameEmpty : kNameUnknown;
+    r->mId = id;
     r->mDuration = -1.0f;
     // Rounded: a delay given in seconds as a float (0.01 is 0.0099999998) should last d x 48000 samples.
-    r->mSamplesToPlay = c->mbDelay ? std::llround(c->mValue * kDelayRate) : -1;
-    r->mbDelay = c->mbDelay;
+    r->mSamplesToPlay = delay ? std::llround(value * kDelayRate) : -1;
+    r->mbDelay = delay ? 1 : 0;
     r->mState = kQueued;
     e->mBytesBuffered = 0;
     e->mFileSize = 0;
     e->mSamplesFed = e->mBytesFed = 0;
     e->mbEndRequested = 0;
-    e->mbEndOfStream = c->mbDelay;
-    if (p->mQueueLength > 1) p->EndPreviousStream(i);
-    if (reader) reader->Prepare(p, p->GetVoice()->GetPriority(), c->mValue);
-    p->mWrite = static_cast<uint8_t>((i + 1) % p->mQueueLength);
-    return CommandSize(sizeof(Command));
+    e->mbEndOfStream = delay ? 1 : 0;
+    if (mQueueLength > 1) EndPreviousStream(i);
+    if (reader) reader->Prepare(this, GetVoice()->GetPriority(), value);
+    mWrite = static_cast<uint8_t>((i + 1) % mQueueLength);
 }
 
 void SamplePlayer::EndPreviousStream(unsigned i) {
@@ -366,36 +412,36 @@ void SamplePlayer::EndPreviousStream(unsigned i) {
 
 uint32_t SamplePlayer::FailedRequestHandler(void* record) {
     SamplePlayer* p;
-    Command* c;
+    FailedRequestCommand* c;
     System::HandlerGetThis(record, p, c);
     p->JoinService();
     // A refused request is over at once: its id reads done.
     if (c->mId > p->mLastFreedId) p->mLastFreedId = c->mId;
-    return CommandSize(sizeof(Command));
+    return CommandSize(sizeof(FailedRequestCommand));
 }
 
 uint32_t SamplePlayer::ExpelHandler(void* record) {
     SamplePlayer* p;
-    Command* c;
+    CommandHeader* c;
     System::HandlerGetThis(record, p, c);
     p->EndPreviousStream(p->mWrite);
     p->mbExpelRequested = 1;
     p->JoinService();
-    return CommandSize(sizeof(Command));
+    return sizeof(CommandHeader);
 }
 
 uint32_t SamplePlayer::StopHandler(void* record) {
     SamplePlayer* p;
-    Command* c;
+    CommandHeader* c;
     System::HandlerGetThis(record, p, c);
     p->RemoveAllRequests();
     if (p->mbExpelRequested && p->mPending == 0) p->ExpelAfterDecay();
-    return CommandSize(sizeof(Command));
+    return sizeof(CommandHeader);
 }
 
 uint32_t SamplePlayer::ModifyStartTimeHandler(void* record) {
     SamplePlayer* p;
-    Command* c;
+    ModifyStartTimeCommand* c;
     System::HandlerGetThis(record, p, c);
     for (unsigned i = 0; i < p->mQueueLength; ++i) {
         RequestInternal* r = p->GetRequest(i);
@@ -404,7 +450,7 @@ uint32_t SamplePlayer::ModifyStartTimeHandler(void* record) {
             break;
         }
     }
-    return CommandSize(sizeof(Command));
+    return CommandSize(sizeof(ModifyStartTimeCommand));
 }
 
 // ---- Servicing (shared timer, audio thread) ----

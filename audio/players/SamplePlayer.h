@@ -77,6 +77,12 @@ public:
     };
 
     static PlugInDescRunTime* GetPlugInDescRunTime();
+    // The descriptor and the tables it points at.
+    static PlugInDescRunTime sPlugInDescRunTime;
+    static const PlugInModule sPlugInModule;
+    static const ChannelMapPair sChannelMaps[];
+    static ParameterDescRunTime sParameterDescRunTime[];
+    static const EventDescRunTime sEventDescRunTime[];
     static uint32_t GetSize(const PlugInConfig1* config);
     static bool CreateInstance(PlugIn* memory, const Param* params);
     static int PreProcess(PlugIn* p, Mixer* mixer, bool bFirstRun, int requested);
@@ -98,8 +104,12 @@ public:
 
 private:
     struct Shared;
-    struct Command;
+    struct PlayCommand;
+    struct DelayCommand;
+    struct ModifyStartTimeCommand;
+    struct FailedRequestCommand;
     static uint32_t PlayHandler(void* record);
+    static uint32_t DelayHandler(void* record);
     static uint32_t StopHandler(void* record);
     static uint32_t ExpelHandler(void* record);
     static uint32_t FailedRequestHandler(void* record);
@@ -108,6 +118,8 @@ private:
 
     float* GetDeclickBuffer() const;
     float IssueId();
+    // The play and delay handlers' common work: the entry at the write index becomes queued.
+    void QueueRequest(double startTime, float id, bool delay, double value, ISampleReader* reader);
     void Service();
     void FeedCleanUp();
     void RequestCleanUp();

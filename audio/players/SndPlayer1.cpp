@@ -21,9 +21,11 @@ namespace Qel::Audio::Core {
 namespace {
 
 constexpr double kMax51 = 2251799813685248.0;
-const PlugInModule kModule = {0, &SndPlayer1::PreProcess, &SndPlayer1::Process};
-const ChannelMapPair kMaps[] = {{0, kChannelMapAny}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sParams[] = {
+}  // namespace
+
+const PlugInModule SndPlayer1::sPlugInModule = {0, &SndPlayer1::PreProcess, &SndPlayer1::Process};
+const ChannelMapPair SndPlayer1::sChannelMaps[] = {{0, kChannelMapAny}, {kChannelMapEnd, 0}};
+ParameterDescRunTime SndPlayer1::sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeInt32, 0, Param(1.0), 1.0, 255.0, 0},           // queue length
     {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},      // a0 request id
     {kParameterDirectionOutput, kParameterTypeDouble, 5, Param(0.0), 0.0, kMax51, 0},        // a1 position
@@ -45,27 +47,47 @@ ParameterDescRunTime sParams[] = {
     {kParameterDirectionInput, kParameterTypeInt, 0, Param(0.0), 0.0, 1.0, 0},               // e4 expel
     {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},      // e4 new id
 };
-const EventDescRunTime kEvents[] = {{0, 0}, {2, 0}, {3, 0}, {2, 0}, {9, 0}};
-PlugInDescRunTime sDesc = {"SndPlayer1",
-                           &SndPlayer1::GetSize,
-                           &SndPlayer1::CreateInstance,
-                           &kModule,
-                           kMaps,
-                           sParams,
-                           kEvents,
-                           nullptr,
-                           0,
-                           nullptr,
-                           {},
-                           MakeId("SnP1"),
-                           kPlugInTypeSource,
-                           1,
-                           3,
-                           5,
-                           0,
-                           0,
-                           1,
-                           0};
+const EventDescRunTime SndPlayer1::sEventDescRunTime[] = {{0, 0}, {2, 0}, {3, 0}, {2, 0}, {9, 0}};
+PlugInDescRunTime SndPlayer1::sPlugInDescRunTime = {"SndPlayer1",
+                                                    &SndPlayer1::GetSize,
+                                                    &SndPlayer1::CreateInstance,
+                                                    &sPlugInModule,
+                                                    sChannelMaps,
+                                                    sParameterDescRunTime,
+                                                    sEventDescRunTime,
+                                                    nullptr,
+                                                    0,
+                                                    nullptr,
+                                                    {},
+                                                    MakeId("SnP1"),
+                                                    kPlugInTypeSource,
+                                                    1,
+                                                    3,
+                                                    5,
+                                                    0,
+                                                    0,
+                                                    1,
+                                                    0};
+
+namespace {
+
+using vx::core::filesys::Stream;
+
+Stream::ParseReturnValue Format0Parser(void* data, unsigned size, int id, void*, Stream::FilterFunction, void*,
+                                       unsigned* chunk) {
+    return static_cast<Stream::ParseReturnValue>(
+        SndPlayerFormat0ChunkParser(data, size, id, nullptr, nullptr, nullptr, chunk));
+}
+// The file is outside input: a chunk of an unknown type takes the rest of the bytes with it, so the stream never
+// waits on a chunk that cannot complete.
+Stream::ParseReturnValue Format1Parser(void* data, unsigned size, int id, void*, Stream::FilterFunction, void*,
+                                       unsigned* chunk) {
+    return static_cast<Stream::ParseReturnValue>(
+        SndPlayerFormat1ChunkParser_Untrusted(data, size, id, nullptr, nullptr, nullptr, chunk));
+}
+Stream::Parser ParserFor(unsigned layout) {
+    return layout == 0 ? &Format0Parser : &Format1Parser;
+}
 
 inline unsigned NextFeed(unsigned i) {
     return i + 1 >= unsigned(SndPlayer1::kFeedSlots) ? 0 : i + 1;
@@ -77,7 +99,7 @@ size_t FixedSize() {
 }  // namespace
 
 PlugInDescRunTime* SndPlayer1::GetPlugInDescRunTime() {
-    return &sDesc;
+    return &sPlugInDescRunTime;
 }
 
 void SndPlayer1::Install() {
@@ -130,7 +152,7 @@ bool SndPlayer1::CreateInstance(PlugIn* memory, const Param* params) {
     p->mOutputChannelsAtCreation = p->GetOutputChannels();
     p->mMixerRate = s->GetMixerSampleRate();
     p->mCurrentRate = p->mOutputRate = p->mMixerRate;
-    for (FeedSlot& f : p->mFeeds) f = FeedSlot{0, 0, kFeedFree, 0};
+    for (FeedSlot& f : p->mFeeds) f = FeedSlot{nullptr, nullptr, 0, 0, kFeedFree, 0};
     if (s->AddTimer(&p->mTimer, &TimerCallback, p, "SndPlayer", kTimerStagePostCommands, kTimerHidden) < 0)
         return false;
     p->mbTimerAdded = 1;
@@ -177,12 +199,30 @@ void SndPlayer1::EventEvent(unsigned event, Param* params) {
         }
         case kEventGetRequestBuffered: {
             const float asked = params[0].GetFloat();
-            bool found = false;
-            for (unsigned i = 0; i < mQueueLength && !found; ++i)
-                found = IsRequestActive(i) && GetRequestInternal(i)->mId == asked;
-            // Memory sounds are loaded whole.
-            params[1].SetInt(0);
-            params[2].SetBool(found);
+            int bytes = 0;
+            bool loaded = false;
+            for (unsigned i = 0; i < mQueueLength; ++i) {
+                const RequestInternal* r = GetRequestInternal(i);
+                if (!IsRequestActive(i) || r->mId != asked) continue;
+                const RequestExternal* e = GetRequestExternal(i);
+                // Memory sounds are loaded whole.
+                loaded = true;
+                if (e->mPlayType != 0) {
+                    int64_t total = e->mBytesBuffered;
+                    if (Stream* stream = e->mpStream) {
+                        const bool loopingCurrent = r->mLoopStart >= 0 && i == mQueueCurrent;
+                        total += loopingCurrent ? stream->Gettable() : stream->Gettable(e->mStreamRequestId);
+                        const int request = stream->GetRequestState(e->mStreamRequestId);
+                        const int state = stream->GetState();
+                        loaded = request == Stream::kRequestComplete || request == Stream::kRequestCancelled ||
+                                 state == Stream::kWaiting || state == Stream::kIdle;
+                    }
+                    bytes = static_cast<int>(std::min<int64_t>(total, 2147483647));
+                }
+                break;
+            }
+            params[1].SetInt(bytes);
+            params[2].SetBool(loaded);
             break;
         }
         case kEventModifyStartTime: {
@@ -274,27 +314,139 @@ uint32_t SndPlayer1::PlayHandler(void* record) {
     e->mbExpel = c->mbExpel;
     r->mState = kQueued;
     p->UnpackHeader(i, c->mpData);
+    // A streamed layout-1 sound keeps its header in the stream's first chunk; a start offset needs it now, from the
+    // copy in the seek table.
+    if (c->mStartOffset > 0.0 && r->mChannels == 0 && c->mpSeekData) {
+        if (const void* h = SeekTableParser::ParseHeaderData(c->mpSeekData)) {
+            p->UnpackHeader(i, h);
+            e->mpData = static_cast<const unsigned char*>(c->mpData);
+        }
+    }
     uint32_t seek = 0;
     if (c->mStartOffset > 0.0) {
         const double s = c->mStartOffset * r->mSampleRate;
         seek = s >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(s);
     }
     if (r->mLoopStart >= 0 || e->mPlayType == 2) seek = 0;
-    if (r->mSampleCount <= seek || e->mPlayType != 0 || !e->mpData) {
-        if (e->mPlayType != 0 || !e->mpData)
-            Log::Error("audio: sound player: only sounds held in memory play; the request fails");
+    const bool streamed = e->mPlayType == 1 || e->mPlayType == 2;
+    const bool headerKnown = r->mChannels != 0;
+    const char* why = nullptr;
+    if (r->mSampleCount <= seek)
+        why = nullptr;  // a start offset at or past the end: nothing to say
+    else if (e->mPlayType > 2)
+        why = "the sound's play type is unknown";
+    else if (streamed && !c->mFileName[0])
+        why = "a streamed sound needs its file name";
+    else if (e->mPlayType != 1 && !e->mpData)
+        why = "a sound held in memory needs its data";
+    else if (streamed && headerKnown && !p->IsStreamedHeaderUsable(i))
+        why = "the streamed sound's header is not usable";
+    bool ok = r->mSampleCount > seek && !why;
+    if (ok) {
+        p->SetSeekData(i, c->mpSeekData, seek);
+        if (e->mpData) {
+            e->mpChunkCursor = e->mpData + e->mChunkOffset;
+            // The loop restarts at the first block unless the walk meets the loop start later.
+            e->mpLoopChunk = e->mpChunkCursor;
+        }
+        if (streamed && !p->SetUpStream(i, c->mStreamPool, c->mFileName, headerKnown)) ok = false;
+    }
+    if (!ok) {
+        if (why) Log::Error("audio: sound player: %s; the request fails", why);
+        p->ReleaseRequestStream(i);
         r->mSampleCount = 0;
         r->mState = kFree;
+        // A voice played only to be let go must not outlive a request that never plays.
+        bool idle = true;
+        for (unsigned k = 0; k < p->mQueueLength && idle; ++k) idle = !p->IsRequestActive(k);
+        if (c->mbExpel == 1 && idle) p->ExpelAfterDecay();
         return c->mSize;
     }
-    p->SetSeekData(i, c->mpSeekData, seek);
-    e->mpChunkCursor = e->mpData + e->mChunkOffset;
-    // The loop restarts at the first block unless the walk meets the loop start later.
-    e->mpLoopChunk = e->mpChunkCursor;
     r->mState = kQueued;
     p->mQueueWrite = static_cast<uint8_t>((i + 1) % p->mQueueLength);
     p->mLastQueuedId = c->mId;
     return c->mSize;
+}
+
+bool SndPlayer1::IsStreamedHeaderUsable(unsigned i) const {
+    const RequestInternal* r = GetRequestInternal(i);
+    const RequestExternal* e = GetRequestExternal(i);
+    return e->mLayout <= 1 && (e->mPlayType == 1 || e->mPlayType == 2) && r->mChannels >= 1 && r->mSampleRate >= 1.0f &&
+           r->mSampleRate <= 192000.0f && r->mSampleCount > 0 && r->mSampleCount != 2147483647u &&
+           (r->mLoopStart < 0 || static_cast<uint32_t>(r->mLoopStart) < r->mSampleCount);
+}
+
+bool SndPlayer1::SetUpStream(unsigned i, uint32_t poolId, const char* fileName, bool headerKnown) {
+    RequestInternal* r = GetRequestInternal(i);
+    RequestExternal* e = GetRequestExternal(i);
+    StreamPool* pool = StreamPool::GetInstance(poolId);
+    if (!pool) {
+        Log::Error("audio: sound player: no stream pool %08x for \"%s\"; the request fails", poolId, fileName);
+        return false;
+    }
+    e->mpStreamPool = pool;
+    e->mpStreamHandle = pool->AcquireStream(GetVoice()->GetPriority(), &StreamLostCallback, this);
+    if (!e->mpStreamHandle) {
+        Log::Error("audio: sound player: stream pool %08x lends no stream for \"%s\"; the request fails", poolId,
+                   fileName);
+        return false;
+    }
+    e->mpStream = pool->GetRwCoreStream(e->mpStreamHandle);
+    const bool loops = r->mLoopStart >= 0;
+    // The name outlives the command only in this copy: loops queue the file again, and a header still to come
+    // may turn out to loop.
+    if (loops || !headerKnown) {
+        const size_t bytes = std::strlen(fileName) + 1;
+        e->mpLoopFileName =
+            static_cast<char*>(GetSystem()->GetAllocator()->Alloc(bytes, "SndPlayer1 StreamLoopFileName", 0, 16, 0));
+        if (!e->mpLoopFileName) {
+            Log::Error("audio: sound player: no memory for a streamed sound's file name; the request fails");
+            return false;
+        }
+        std::memcpy(e->mpLoopFileName, fileName, bytes);
+    }
+    const bool loopInMemory =
+        e->mPlayType == 2 && loops && static_cast<uint32_t>(r->mLoopStart) < e->mMemorySampleCount;
+    const bool wholeInMemory = e->mPlayType == 2 && e->mMemorySampleCount >= r->mSampleCount;
+    // A loop start inside the memory part: the streamed part is read once per pass as the loop region.
+    if (!loopInMemory) {
+        e->mStreamRequestId = e->mpStream->QueueFile(fileName, static_cast<long long>(e->mFileOffset) + e->mChunkOffset,
+                                                     ParserFor(e->mLayout), nullptr, 0);
+        if (!e->mStreamRequestId) {
+            Log::Error("audio: sound player: the stream takes no more requests; the request fails");
+            return false;
+        }
+    }
+    if (loops && !wholeInMemory)
+        for (int k = 0; k < 2; ++k)
+            if (!QueueLoopRegion(i)) return false;
+    return true;
+}
+
+bool SndPlayer1::QueueLoopRegion(unsigned i) {
+    RequestExternal* e = GetRequestExternal(i);
+    if (!e->mpStream || !e->mpLoopFileName) return false;
+    const int id = e->mpStream->QueueFile(e->mpLoopFileName, static_cast<long long>(e->mFileOffset) + e->mLoopOffset,
+                                          ParserFor(e->mLayout), nullptr, 0);
+    if (!e->mStreamRequestId) e->mStreamRequestId = id;
+    return id != 0;
+}
+
+void SndPlayer1::ReleaseRequestStream(unsigned i) {
+    RequestExternal* e = GetRequestExternal(i);
+    if (e->mpStreamHandle && e->mpStreamPool) e->mpStreamPool->ReleaseStream(e->mpStreamHandle);
+    e->mpStreamHandle = nullptr;
+    e->mpStream = nullptr;
+    e->mpStreamPool = nullptr;
+    e->mStreamRequestId = 0;
+    if (e->mpLoopFileName) {
+        GetSystem()->GetAllocator()->Free(e->mpLoopFileName, 0);
+        e->mpLoopFileName = nullptr;
+    }
+}
+
+void SndPlayer1::StreamLostCallback(void* instance) {
+    static_cast<SndPlayer1*>(instance)->RemoveAllRequests();
 }
 
 void SndPlayer1::UnpackHeader(unsigned i, const void* data) {
@@ -376,6 +528,10 @@ void SndPlayer1::RemoveRequest(unsigned i) {
     for (FeedSlot& f : mFeeds)
         if (f.mState == kFeedSubmitted && f.mRequest == i) f.mState = kFeedConsumed;
     FeedCleanUp();
+    // Its chunks go back to the stream before the stream goes back to the pool, wherever their slots lie.
+    for (FeedSlot& f : mFeeds)
+        if (f.mpChunk && f.mRequest == i) ReleaseChunk(f);
+    ReleaseRequestStream(i);
     r->mState = kFree;
     if (e->mbExpel == 1) ExpelAfterDecay();
 }
@@ -387,16 +543,30 @@ void SndPlayer1::RemoveAllRequests() {
     mbRemovingAll = 0;
     mQueueCurrent = mQueueWrite = mQueueCleanUp = 0;
     mPosition = mEnd = 0;
-    for (FeedSlot& f : mFeeds) f.mState = kFeedFree;
+    for (FeedSlot& f : mFeeds) {
+        ReleaseChunk(f);
+        f.mState = kFeedFree;
+    }
     mFeedWrite = mFeedRead = mFeedCleanUp = 0;
     mDeclickCountdown = kDeclickSamples;
 }
 
 void SndPlayer1::FeedCleanUp() {
     while (mFeeds[mFeedCleanUp].mState == kFeedConsumed) {
+        // Given back even while every request goes: the stream keeps a taken chunk's bytes until then.
+        ReleaseChunk(mFeeds[mFeedCleanUp]);
         mFeeds[mFeedCleanUp].mState = kFeedFree;
         mFeedCleanUp = static_cast<uint8_t>(NextFeed(mFeedCleanUp));
     }
+}
+
+void SndPlayer1::ReleaseChunk(FeedSlot& f) {
+    if (!f.mpChunk) return;
+    RequestExternal* e = GetRequestExternal(f.mRequest);
+    e->mBytesBuffered = e->mBytesBuffered > f.mpChunk->mSize ? e->mBytesBuffered - f.mpChunk->mSize : 0;
+    if (f.mpStream) f.mpStream->ReleaseChunk(f.mpChunk);
+    f.mpChunk = nullptr;
+    f.mpStream = nullptr;
 }
 
 void SndPlayer1::FailRequest(unsigned i) {
@@ -440,11 +610,14 @@ void SndPlayer1::Feed() {
             if (i == start) return;
             continue;
         }
+        if (e->mpStreamHandle) e->mpStreamPool->SetStreamPriority(e->mpStreamHandle, GetVoice()->GetPriority());
         if (r->mState == kQueued) {
             if (!StartRequest(i, &budget)) return;
             r->mState = kStarted;
         } else if (r->mState == kStarted) {
-            if (r->mLoopStart > 0 && e->mFedPosition == static_cast<uint32_t>(r->mLoopStart)) {
+            // In this state the fed position meets a loop start of 0 only when the wrap's first block could not be
+            // submitted yet.
+            if (r->mLoopStart >= 0 && e->mFedPosition == static_cast<uint32_t>(r->mLoopStart)) {
                 if (!HandleLoopStart(i, &budget)) return;
             } else if (e->mFedPosition >= r->mSampleCount) {
                 bool ended = false;
@@ -453,7 +626,7 @@ void SndPlayer1::Feed() {
                     r->mState = kFed;
                     i = (i + 1) % mQueueLength;
                 }
-            } else if (!StreamNextChunk(i, &budget, false)) {
+            } else if (!StreamNextChunk(i, &budget, false, false)) {
                 return;
             }
         } else {
@@ -469,10 +642,55 @@ const DecoderDesc* SndPlayer1::GetDecoderHandle(const DecoderRegistry* registry,
     return registry && id ? registry->GetDecoderHandle(id) : nullptr;
 }
 
+bool SndPlayer1::IsInMemory(unsigned i) const {
+    const RequestExternal* e = GetRequestExternal(i);
+    return e->mPlayType == 0 || (e->mPlayType == 2 && e->mFedPosition < e->mMemorySampleCount);
+}
+
+void SndPlayer1::EndStreamedRequest(unsigned i, const char* why) {
+    RequestInternal* r = GetRequestInternal(i);
+    RequestExternal* e = GetRequestExternal(i);
+    Log::Error("audio: sound player: %s; the sound ends after the %u samples fed", why, e->mFedPosition);
+    // What was fed still plays; nothing more is asked of the stream.
+    r->mLoopStart = -1;
+    r->mSampleCount = r->mState == kQueued ? 0 : e->mFedPosition;
+    if (r->mSampleCount == 0) FailRequest(i);
+}
+
 bool SndPlayer1::StartRequest(unsigned i, uint32_t* budget) {
     RequestInternal* r = GetRequestInternal(i);
     RequestExternal* e = GetRequestExternal(i);
     System* s = GetSystem();
+    if (e->mLayout == 1 && r->mChannels == 0) {
+        Stream::ChunkInfo* chunk = nullptr;
+        bool more = true;
+        const unsigned char* head = GetNextChunk(i, &chunk, &more);
+        if (!head) {
+            if (!more) EndStreamedRequest(i, "the stream ended before the sound's header");
+            return false;
+        }
+        const bool isHeader = head[0] == SNDPLAYER_FORMAT1CHUNKTYPE_HEADER && chunk && chunk->mSize >= 12;
+        if (isHeader) {
+            // The header's bits are read from a zero-padded copy: a short chunk cannot be read past.
+            unsigned char copy[24] = {};
+            std::memcpy(copy, head, std::min<size_t>(chunk->mSize, sizeof copy));
+            UnpackHeader(i, copy);
+            e->mpData = nullptr;
+            e->mLayout = 1;
+        }
+        if (chunk) e->mpStream->ReleaseChunk(chunk);
+        if (!isHeader || !IsStreamedHeaderUsable(i) || e->mPlayType != 1) {
+            r->mChannels = 0;
+            EndStreamedRequest(i, "the stream's first chunk is not a usable header");
+            return false;
+        }
+        if (r->mLoopStart >= 0)
+            for (int k = 0; k < 2; ++k)
+                if (!QueueLoopRegion(i)) {
+                    EndStreamedRequest(i, "the stream takes no more requests");
+                    return false;
+                }
+    }
     const auto* registry = static_cast<const DecoderRegistry*>(s->GetDecoderRegistry());
     const DecoderDesc* desc = GetDecoderHandle(registry, e->mCodecIndex);
     Decoder* d = nullptr;
@@ -490,17 +708,15 @@ bool SndPlayer1::StartRequest(unsigned i, uint32_t* budget) {
     r->mModuleHandle = static_cast<uint32_t>(DecoderRegistry::GetDecoderModuleHandle(desc));
     r->mDecoderInstanceSize = d->GetInstanceSize();
     const bool withSkips = r->mDecoderSkip || r->mStreamSkip || e->mPlayerSkip;
-    unsigned slot;
-    if (!GetFeedSlot(&slot)) return false;
-    e->mFeedSlot = static_cast<uint8_t>(slot);
-    const unsigned char* block = GetNextChunk(i);
-    if (!block) {
-        mFeeds[slot].mState = kFeedFree;
-        mFeedWrite = static_cast<uint8_t>(slot);
-        FailRequest(i);
+    const bool fed = IsInMemory(i) ? SubmitMemoryChunk(i, budget, e->mbNewFeed != 0, withSkips)
+                                   : StreamNextChunk(i, budget, e->mbNewFeed != 0, withSkips);
+    if (!fed) {
+        // Tried again next period (a stream's first chunk may not be read yet), unless it failed for good.
+        r->mpDecoder->Release();
+        r->mpDecoder = nullptr;
+        r->mModuleHandle = 255;
         return false;
     }
-    SubmitChunk(block, i, budget, e->mbNewFeed != 0, withSkips);
     return true;
 }
 
@@ -512,14 +728,15 @@ bool SndPlayer1::GetFeedSlot(unsigned* slot) {
 }
 
 const unsigned char* SndPlayer1::SubmitChunk(const unsigned char* block, unsigned i, uint32_t* budget, bool newFeed,
-                                             bool withSkips) {
+                                             bool withSkips, Stream::ChunkInfo* chunk) {
     RequestInternal* r = GetRequestInternal(i);
     RequestExternal* e = GetRequestExternal(i);
     const uint32_t size = e->mLayout == 1 ? Qel::IO::LoadU24BE(block + 1) : (Qel::IO::LoadU32BE(block) & 0x7FFFFFFFu);
     const uint32_t count = Qel::IO::LoadU32BE(block + 4);
     FeedSlot& f = mFeeds[e->mFeedSlot];
     f.mState = kFeedSubmitted;
-    f.mConsumed = 0;
+    f.mpChunk = chunk;
+    f.mpStream = chunk ? e->mpStream : nullptr;
     f.mRequest = static_cast<uint8_t>(i);
     const uint32_t skip = withSkips ? r->mDecoderSkip : 0;
     f.mConsumed = skip;
@@ -531,9 +748,64 @@ const unsigned char* SndPlayer1::SubmitChunk(const unsigned char* block, unsigne
     return block + size;
 }
 
-const unsigned char* SndPlayer1::GetNextChunk(unsigned i) {
+const unsigned char* SndPlayer1::GetNextChunk(unsigned i, Stream::ChunkInfo** chunk, bool* more) {
     RequestInternal* r = GetRequestInternal(i);
     RequestExternal* e = GetRequestExternal(i);
+    *chunk = nullptr;
+    *more = true;
+    if (!IsInMemory(i)) {
+        Stream* stream = e->mpStream;
+        if (!stream) {
+            *more = false;
+            return nullptr;
+        }
+        for (;;) {
+            Stream::ChunkInfo* info = stream->GetChunk();
+            if (!info) {
+                *more = !stream->IsEndOfStream();
+                return nullptr;
+            }
+            // Chunks of a stream request queued before this request's first belong to a request that ended
+            // early on the shared stream: they are not this sound's.
+            if (e->mStreamRequestId &&
+                static_cast<int32_t>((static_cast<uint32_t>(info->mRequestId) & ~0xFFu) -
+                                     (static_cast<uint32_t>(e->mStreamRequestId) & ~0xFFu)) < 0) {
+                stream->ReleaseChunk(info);
+                continue;
+            }
+            const unsigned char* block = info->mpData;
+            const uint8_t type = info->mSize ? block[0] : 0;
+            if (e->mLayout == 1 && type == SNDPLAYER_FORMAT1CHUNKTYPE_HEADER && r->mChannels == 0) {
+                *chunk = info;
+                return block;
+            }
+            if (e->mLayout == 1 && info->mSize >= 4 &&
+                (type == SNDPLAYER_FORMAT1CHUNKTYPE_HEADER || type == SNDPLAYER_FORMAT1CHUNKTYPE_END ||
+                 type == SNDPLAYER_FORMAT1CHUNKTYPE_USER)) {
+                stream->ReleaseChunk(info);
+                continue;
+            }
+            // The stream's bytes are outside input: a block must frame exactly the chunk the parser cut, and hold
+            // its samples, before a decoder reads it.
+            bool usable = info->mSize >= 8 && (e->mLayout == 0 || type == SNDPLAYER_FORMAT1CHUNKTYPE_DATA);
+            if (usable) {
+                const uint32_t size =
+                    e->mLayout == 1 ? Qel::IO::LoadU24BE(block + 1) : (Qel::IO::LoadU32BE(block) & 0x7FFFFFFFu);
+                const uint32_t count = Qel::IO::LoadU32BE(block + 4);
+                usable =
+                    size == info->mSize && count > 0 &&
+                    SndPlayerPayloadHolds(SndPlayerDecoderIndexToGuid(e->mCodecIndex), r->mChannels, count, size - 8);
+            }
+            if (!usable) {
+                stream->ReleaseChunk(info);
+                Log::Error("audio: sound player: a streamed block of %u bytes does not frame its samples", info->mSize);
+                *more = false;
+                return nullptr;
+            }
+            *chunk = info;
+            return block;
+        }
+    }
     // A valid asset meets a data block within a few chunks; the cap keeps a bad one from spinning.
     for (int step = 0; step < 64; ++step) {
         const unsigned char* block = e->mpChunkCursor;
@@ -557,26 +829,57 @@ const unsigned char* SndPlayer1::GetNextChunk(unsigned i) {
     return nullptr;
 }
 
-bool SndPlayer1::StreamNextChunk(unsigned i, uint32_t* budget, bool newFeed) {
+bool SndPlayer1::SubmitMemoryChunk(unsigned i, uint32_t* budget, bool newFeed, bool withSkips) {
     RequestExternal* e = GetRequestExternal(i);
     unsigned slot;
     if (!GetFeedSlot(&slot)) return false;
-    e->mFeedSlot = static_cast<uint8_t>(slot);
-    const unsigned char* block = GetNextChunk(i);
+    Stream::ChunkInfo* chunk = nullptr;
+    bool more = true;
+    const unsigned char* block = GetNextChunk(i, &chunk, &more);
     if (!block) {
         mFeedWrite = static_cast<uint8_t>(slot);
         FailRequest(i);
         return false;
     }
-    SubmitChunk(block, i, budget, newFeed, false);
+    e->mFeedSlot = static_cast<uint8_t>(slot);
+    SubmitChunk(block, i, budget, newFeed, withSkips);
+    return true;
+}
+
+bool SndPlayer1::StreamNextChunk(unsigned i, uint32_t* budget, bool newFeed, bool withSkips) {
+    RequestInternal* r = GetRequestInternal(i);
+    RequestExternal* e = GetRequestExternal(i);
+    if (IsInMemory(i)) return SubmitMemoryChunk(i, budget, newFeed, withSkips);
+    if (r->mState == kQueued && e->mpStream && e->mStreamRequestId &&
+        e->mpStream->GetRequestState(e->mStreamRequestId) == Stream::kRequestFree) {
+        Log::Error("audio: sound player: the stream's first request has failed; the request fails");
+        FailRequest(i);
+        return false;
+    }
+    unsigned slot;
+    if (!GetFeedSlot(&slot)) return false;
+    Stream::ChunkInfo* chunk = nullptr;
+    bool more = true;
+    const unsigned char* block = GetNextChunk(i, &chunk, &more);
+    if (!block) {
+        mFeedWrite = static_cast<uint8_t>(slot);
+        if (!more) EndStreamedRequest(i, "the stream ended early");
+        return false;
+    }
+    e->mFeedSlot = static_cast<uint8_t>(slot);
+    e->mBytesBuffered += chunk->mSize;
+    SubmitChunk(block, i, budget, newFeed, withSkips, chunk);
     return true;
 }
 
 bool SndPlayer1::HandleLoopStart(unsigned i, uint32_t* budget) {
     // The loop restarts at the block that starts here; every pass feeds it afresh.
     RequestExternal* e = GetRequestExternal(i);
-    e->mpLoopChunk = e->mpChunkCursor;
-    return StreamNextChunk(i, budget, true);
+    if (IsInMemory(i)) {
+        e->mpLoopChunk = e->mpChunkCursor;
+        return SubmitMemoryChunk(i, budget, true, false);
+    }
+    return StreamNextChunk(i, budget, true, false);
 }
 
 bool SndPlayer1::HandleSampleEnd(unsigned i, uint32_t* budget, bool* ended) {
@@ -587,12 +890,29 @@ bool SndPlayer1::HandleSampleEnd(unsigned i, uint32_t* budget, bool* ended) {
         *ended = true;
         return true;
     }
-    unsigned slot;
     if (mFeeds[mFeedWrite].mState != kFeedFree) return false;
-    (void)slot;
-    e->mFedPosition = static_cast<uint32_t>(r->mLoopStart);
-    e->mpChunkCursor = e->mpLoopChunk;
-    return StreamNextChunk(i, budget, true);
+    const uint32_t loopStart = static_cast<uint32_t>(r->mLoopStart);
+    e->mFedPosition = loopStart;
+    switch (e->mPlayType) {
+        case 0:
+            e->mpChunkCursor = e->mpLoopChunk;
+            return SubmitMemoryChunk(i, budget, true, false);
+        case 1:
+            // The next pass's region goes behind the one about to be read, two passes ahead.
+            if (e->mLayout != 1 || e->mpLoopFileName) QueueLoopRegion(i);
+            return StreamNextChunk(i, budget, true, false);
+        default: {
+            bool ok = true;
+            if (loopStart < e->mMemorySampleCount) {
+                e->mpChunkCursor = e->mpLoopChunk;
+                ok = SubmitMemoryChunk(i, budget, true, false);
+            }
+            if (e->mMemorySampleCount >= r->mSampleCount) return ok;
+            QueueLoopRegion(i);
+            if (loopStart >= e->mMemorySampleCount) ok = StreamNextChunk(i, budget, true, false);
+            return ok;
+        }
+    }
 }
 
 // ---- Output (mix) ----

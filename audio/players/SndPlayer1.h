@@ -5,9 +5,13 @@
 // start offsets through a seek table, loops, a 16-sample fade after a stop, and expels its voice when a request
 // ends if the play asked for it.
 //
-// Only sounds held in memory (play type 0) play: a streamed play fails its request (there are no stream pools). A
-// request that can never start (no decoder for its codec, or the decoder's creation failing) fails: it is passed
-// over, reads done, and expels its voice if asked.
+// Sounds held in memory (play type 0) are fed in place. Streamed sounds (play type 1, and play type 2 with a first
+// part in memory) take their blocks from a file stream lent by a stream pool: one stream per player, shared by its
+// requests, which queue their files on it one behind the other (a looping sound keeps two passes of its loop region
+// queued ahead). Losing the stream to a more important holder removes every request. A request that can never
+// start (no decoder for its codec, the decoder's creation failing, no stream) fails: it is passed over, reads done,
+// and expels its voice if asked. A stream that ends early, or hands out a block that does not frame its samples,
+// ends its request after the samples already fed.
 //
 // Threads: events on the game thread under the System lock (play, stop and modify-start-time queue commands; the
 // two queries answer at once); commands and the timer on the audio thread under the System lock; PreProcess and
@@ -19,7 +23,9 @@
 
 #include "audio/core/PlugIn.h"
 #include "audio/core/Timers.h"
+#include "audio/filesys/Stream.h"
 #include "audio/players/SoundAsset.h"
+#include "audio/streaming/StreamPool.h"
 
 namespace Qel::Audio::Core {
 
@@ -64,6 +70,11 @@ public:
         uint32_t mMemorySampleCount;
         uint32_t mFedPosition;
         uint32_t mBytesBuffered;
+        char* mpLoopFileName;
+        StreamPool* mpStreamPool;
+        StreamPool::StreamDesc* mpStreamHandle;
+        vx::core::filesys::Stream* mpStream;
+        int mStreamRequestId;
         const unsigned char* mpChunkCursor;
         const unsigned char* mpLoopChunk;
         const unsigned char* mpSeekData;
@@ -78,6 +89,8 @@ public:
         uint8_t mbNewFeed;
     };
     struct FeedSlot {
+        vx::core::filesys::Stream::ChunkInfo* mpChunk;
+        vx::core::filesys::Stream* mpStream;
         uint32_t mConsumed;
         uint8_t mDecoderSlot;
         uint8_t mState;
@@ -108,6 +121,12 @@ public:
     };
 
     static PlugInDescRunTime* GetPlugInDescRunTime();
+    // The descriptor and the tables it points at.
+    static PlugInDescRunTime sPlugInDescRunTime;
+    static const PlugInModule sPlugInModule;
+    static const ChannelMapPair sChannelMaps[];
+    static ParameterDescRunTime sParameterDescRunTime[];
+    static const EventDescRunTime sEventDescRunTime[];
     // The header's summary and the layout-0 stream parser, under the player's name (the asset's own code has them).
     using FileInfo = SndPlayerFileInfo;
     static void GetFileInfo(const void* asset, FileInfo* info) { SndPlayerGetFileInfo(asset, info); }
@@ -120,6 +139,8 @@ public:
     static int PreProcess(PlugIn* p, Mixer* mixer, bool bFirstRun, int requested);
     static int Process(PlugIn* p, Mixer* mixer, bool bFirstRun);
     static void TimerCallback(void* context, float period);
+    // The pool takes the player's stream away: every request goes.
+    static void StreamLostCallback(void* instance);
     static void Install();
 
     void EventEvent(unsigned event, Param* params) override;
@@ -156,11 +177,21 @@ private:
     const DecoderDesc* GetDecoderHandle(const DecoderRegistry* registry, unsigned codecIndex) const;
     bool GetFeedSlot(unsigned* slot);
     const unsigned char* SubmitChunk(const unsigned char* block, unsigned request, uint32_t* budget, bool newFeed,
-                                     bool withSkips);
-    const unsigned char* GetNextChunk(unsigned request);
-    // The next block of the sound into a feed slot: memory sounds only, so the chunk is the one at the cursor.
-    bool StreamNextChunk(unsigned request, uint32_t* budget, bool newFeed);
+                                     bool withSkips, vx::core::filesys::Stream::ChunkInfo* chunk = nullptr);
+    // The next block to submit: from the chunk cursor in memory, or the file stream's next chunk (its record in
+    // *chunk). *more is false when none will ever come (the stream has ended).
+    const unsigned char* GetNextChunk(unsigned request, vx::core::filesys::Stream::ChunkInfo** chunk, bool* more);
+    bool StreamNextChunk(unsigned request, uint32_t* budget, bool newFeed, bool withSkips);
+    bool SetUpStream(unsigned request, uint32_t poolId, const char* fileName, bool headerKnown);
+    void ReleaseRequestStream(unsigned request);
+    bool IsStreamedHeaderUsable(unsigned request) const;
+    bool QueueLoopRegion(unsigned request);
+    bool IsInMemory(unsigned request) const;
+    void ReleaseChunk(FeedSlot& slot);
+    void EndStreamedRequest(unsigned request, const char* why);
     bool HandleLoopStart(unsigned request, uint32_t* budget);
+    // Memory block at the cursor into a fresh feed slot, the cursor moving behind it.
+    bool SubmitMemoryChunk(unsigned request, uint32_t* budget, bool newFeed, bool withSkips);
     bool HandleSampleEnd(unsigned request, uint32_t* budget, bool* ended);
     void Feed();
     int ProduceFrame(Mixer* mixer);

@@ -103,6 +103,12 @@ void SndPlayerGetFileInfo(const void* asset, SndPlayerFileInfo* info) {
     info->mCodecIndex = h.mCodecIndex;
 }
 
+bool SndPlayerPayloadHolds(uint32_t id, uint32_t channels, uint32_t samples, uint32_t payload) {
+    if (id == MakeId("P6B0")) return uint64_t(samples) * channels * 2 <= payload;
+    if (id == MakeId("Qas1")) return (uint64_t(samples) + 127) / 128 * channels * 76 <= payload;
+    return true;
+}
+
 namespace {
 
 // The header's length as its first 64 bits say, without reading past the asset; 0 when they do not fit.
@@ -132,11 +138,8 @@ uint32_t HeaderLength(const unsigned char* p, uint32_t size, uint32_t* skipped) 
     return size - *skipped >= length ? length : 0;
 }
 
-// Bytes a block's payload needs for its samples, for the codecs whose payload size follows from the count.
 bool PayloadHolds(uint32_t id, uint32_t channels, uint32_t samples, uint32_t payload) {
-    if (id == MakeId("P6B0")) return uint64_t(samples) * channels * 2 <= payload;
-    if (id == MakeId("Qas1")) return (uint64_t(samples) + 127) / 128 * channels * 76 <= payload;
-    return true;
+    return SndPlayerPayloadHolds(id, channels, samples, payload);
 }
 
 bool Fail(std::string* why, const char* format, unsigned long a = 0, unsigned long b = 0) {

@@ -55,6 +55,10 @@ struct SndPlayerFileInfo {
 };
 void SndPlayerGetFileInfo(const void* asset, SndPlayerFileInfo* info);
 
+// Whether a block's payload of the given bytes is large enough for its samples, for the codecs whose payload size
+// follows from the count (16-bit PCM and QAS); true for the others, whose decoders bound their own reads.
+bool SndPlayerPayloadHolds(uint32_t codecId, uint32_t channels, uint32_t samples, uint32_t payloadBytes);
+
 // Whether a memory asset of size bytes can be played whole without reading outside it: a header that fits, play
 // type 0, 1 to maxChannels channels, a rate from 1 to 192000 Hz, a codec with a registered decoder (when registry
 // is given), blocks or chunks of at least 8 bytes inside the asset whose sample counts add up to the sound's, a

@@ -5,18 +5,33 @@
 
 namespace Qel::Audio::Core {
 
-namespace {
-const PlugInModule kModule = {0, nullptr, &Gain::Process};
-const ChannelMapPair kMaps[] = {{kChannelMapStandard, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sParams[] = {
+const PlugInModule Gain::sPlugInModule = {0, nullptr, &Gain::Process};
+const ChannelMapPair Gain::sChannelMaps[] = {{kChannelMapStandard, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
+ParameterDescRunTime Gain::sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(1.0), -100000.0, 100000.0, 0}};
-PlugInDescRunTime sDesc = {
-    "Gain", &Gain::GetSize, &Gain::CreateInstance, &kModule, kMaps, sParams, nullptr, nullptr, 0, nullptr,
-    {},     MakeId("Gai0"), kPlugInTypeEffect,     0,        1,     0,       0,       0,       0, 0};
-}  // namespace
+PlugInDescRunTime Gain::sPlugInDescRunTime = {"Gain",
+                                              &Gain::GetSize,
+                                              &Gain::CreateInstance,
+                                              &sPlugInModule,
+                                              sChannelMaps,
+                                              sParameterDescRunTime,
+                                              nullptr,
+                                              nullptr,
+                                              0,
+                                              nullptr,
+                                              {},
+                                              MakeId("Gai0"),
+                                              kPlugInTypeEffect,
+                                              0,
+                                              1,
+                                              0,
+                                              0,
+                                              0,
+                                              0,
+                                              0};
 
 PlugInDescRunTime* Gain::GetPlugInDescRunTime() {
-    return &sDesc;
+    return &sPlugInDescRunTime;
 }
 
 uint32_t Gain::GetSize(const PlugInConfig1*) {

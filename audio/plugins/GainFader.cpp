@@ -9,10 +9,9 @@
 
 namespace Qel::Audio::Core {
 
-namespace {
-const PlugInModule kModule = {0, nullptr, &GainFader::Process};
-const ChannelMapPair kMaps[] = {{kChannelMapStandard, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sParams[] = {
+const PlugInModule GainFader::sPlugInModule = {0, nullptr, &GainFader::Process};
+const ChannelMapPair GainFader::sChannelMaps[] = {{kChannelMapStandard, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
+ParameterDescRunTime GainFader::sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(1.0), 0.0, 100000.0, 0},   // constructor: gain
     {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(1.0), 0.0, 100000.0, 0},  // attribute 0
     // event 0
@@ -26,31 +25,30 @@ ParameterDescRunTime sParams[] = {
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(0.0), 0.0, 100000.0, 0},
     {kParameterDirectionInput, kParameterTypeInt, 0, Param(0.0), 0.0, 2.0, 0},
 };
-const EventDescRunTime kEvents[] = {{4, 0}, {4, 0}};
-PlugInDescRunTime sDesc = {"GainFader",
-                           &GainFader::GetSize,
-                           &GainFader::CreateInstance,
-                           &kModule,
-                           kMaps,
-                           sParams,
-                           kEvents,
-                           nullptr,
-                           0,
-                           nullptr,
-                           {},
-                           MakeId("GaF0"),
-                           kPlugInTypeEffect,
-                           1,
-                           1,
-                           2,
-                           0,
-                           0,
-                           0,
-                           0};
-}  // namespace
+const EventDescRunTime GainFader::sEventDescRunTime[] = {{4, 0}, {4, 0}};
+PlugInDescRunTime GainFader::sPlugInDescRunTime = {"GainFader",
+                                                   &GainFader::GetSize,
+                                                   &GainFader::CreateInstance,
+                                                   &sPlugInModule,
+                                                   sChannelMaps,
+                                                   sParameterDescRunTime,
+                                                   sEventDescRunTime,
+                                                   nullptr,
+                                                   0,
+                                                   nullptr,
+                                                   {},
+                                                   MakeId("GaF0"),
+                                                   kPlugInTypeEffect,
+                                                   1,
+                                                   1,
+                                                   2,
+                                                   0,
+                                                   0,
+                                                   0,
+                                                   0};
 
 PlugInDescRunTime* GainFader::GetPlugInDescRunTime() {
-    return &sDesc;
+    return &sPlugInDescRunTime;
 }
 
 uint32_t GainFader::GetSize(const PlugInConfig1*) {

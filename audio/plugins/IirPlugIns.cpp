@@ -8,52 +8,58 @@ namespace Qel::Audio::Core {
 namespace {
 constexpr float kLowLimit = 0.003141593f;  // 0.001 pi
 constexpr float kHighLimit = 3.138451f;    // 0.999 pi
-const PlugInModule kHighModule = {0, nullptr, &HighPassIir2::Process};
-const PlugInModule kLowModule = {0, nullptr, &LowPassIir2::Process};
-const ChannelMapPair kMaps[] = {{kChannelMapStandard, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sHighParams[] = {{kParameterDirectionInput, kParameterTypeFloat, 0, Param(0.0), 0.0, 96000.0, 0}};
-ParameterDescRunTime sLowParams[] = {
+}  // namespace
+
+const PlugInModule HighPassIir2::sPlugInModule = {0, nullptr, &HighPassIir2::Process};
+const PlugInModule LowPassIir2::sPlugInModule = {0, nullptr, &LowPassIir2::Process};
+const ChannelMapPair IirPlugInBase::sChannelMaps[] = {{kChannelMapStandard, kChannelMapSameAsInput},
+                                                      {kChannelMapEnd, 0}};
+ParameterDescRunTime HighPassIir2::sParameterDescRunTime[] = {
+    {kParameterDirectionInput, kParameterTypeFloat, 0, Param(0.0), 0.0, 96000.0, 0}};
+ParameterDescRunTime LowPassIir2::sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(96000.0), 0.0, 96000.0, 0}};
-PlugInDescRunTime sHighDesc = {"HighPassIir2",
-                               &IirPlugInBase::GetSize,
-                               &HighPassIir2::CreateInstance,
-                               &kHighModule,
-                               kMaps,
-                               sHighParams,
-                               nullptr,
-                               nullptr,
-                               0,
-                               nullptr,
-                               {},
-                               MakeId("HI20"),
-                               kPlugInTypeEffect,
-                               0,
-                               1,
-                               0,
-                               0,
-                               0,
-                               0,
-                               0};
-PlugInDescRunTime sLowDesc = {"LowPassIir2",
-                              &IirPlugInBase::GetSize,
-                              &LowPassIir2::CreateInstance,
-                              &kLowModule,
-                              kMaps,
-                              sLowParams,
-                              nullptr,
-                              nullptr,
-                              0,
-                              nullptr,
-                              {},
-                              MakeId("LI20"),
-                              kPlugInTypeEffect,
-                              0,
-                              1,
-                              0,
-                              0,
-                              0,
-                              0,
-                              0};
+PlugInDescRunTime HighPassIir2::sPlugInDescRunTime = {"HighPassIir2",
+                                                      &IirPlugInBase::GetSize,
+                                                      &HighPassIir2::CreateInstance,
+                                                      &sPlugInModule,
+                                                      sChannelMaps,
+                                                      sParameterDescRunTime,
+                                                      nullptr,
+                                                      nullptr,
+                                                      0,
+                                                      nullptr,
+                                                      {},
+                                                      MakeId("HI20"),
+                                                      kPlugInTypeEffect,
+                                                      0,
+                                                      1,
+                                                      0,
+                                                      0,
+                                                      0,
+                                                      0,
+                                                      0};
+PlugInDescRunTime LowPassIir2::sPlugInDescRunTime = {"LowPassIir2",
+                                                     &IirPlugInBase::GetSize,
+                                                     &LowPassIir2::CreateInstance,
+                                                     &sPlugInModule,
+                                                     sChannelMaps,
+                                                     sParameterDescRunTime,
+                                                     nullptr,
+                                                     nullptr,
+                                                     0,
+                                                     nullptr,
+                                                     {},
+                                                     MakeId("LI20"),
+                                                     kPlugInTypeEffect,
+                                                     0,
+                                                     1,
+                                                     0,
+                                                     0,
+                                                     0,
+                                                     0,
+                                                     0};
+
+namespace {
 
 template <typename T>
 bool CreateIir(PlugIn* memory) {
@@ -83,10 +89,10 @@ uint32_t IirPlugInBase::GetSize(const PlugInConfig1*) {
 }
 
 PlugInDescRunTime* HighPassIir2::GetPlugInDescRunTime() {
-    return &sHighDesc;
+    return &sPlugInDescRunTime;
 }
 PlugInDescRunTime* LowPassIir2::GetPlugInDescRunTime() {
-    return &sLowDesc;
+    return &sPlugInDescRunTime;
 }
 bool HighPassIir2::CreateInstance(PlugIn* memory, const Param*) {
     return CreateIir<HighPassIir2>(memory);

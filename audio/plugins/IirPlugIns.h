@@ -10,6 +10,8 @@ namespace Qel::Audio::Core {
 class IirPlugInBase : public PlugIn {
 public:
     static uint32_t GetSize(const PlugInConfig1* config);
+    // Both filters take any standard layout to the same count.
+    static const ChannelMapPair sChannelMaps[];
 
     Param mAttributes[1];
     Iir2 mFilters[8];
@@ -22,6 +24,10 @@ public:
 class HighPassIir2 : public IirPlugInBase {
 public:
     static PlugInDescRunTime* GetPlugInDescRunTime();
+    // The descriptor and the tables it points at.
+    static PlugInDescRunTime sPlugInDescRunTime;
+    static const PlugInModule sPlugInModule;
+    static ParameterDescRunTime sParameterDescRunTime[];
     static bool CreateInstance(PlugIn* memory, const Param* params);
     static int Process(PlugIn* p, Mixer* mixer, bool bFirstRun);
 };
@@ -29,6 +35,10 @@ public:
 class LowPassIir2 : public IirPlugInBase {
 public:
     static PlugInDescRunTime* GetPlugInDescRunTime();
+    // The descriptor and the tables it points at.
+    static PlugInDescRunTime sPlugInDescRunTime;
+    static const PlugInModule sPlugInModule;
+    static ParameterDescRunTime sParameterDescRunTime[];
     static bool CreateInstance(PlugIn* memory, const Param* params);
     static int Process(PlugIn* p, Mixer* mixer, bool bFirstRun);
 };

@@ -14,15 +14,14 @@ float Pan2D1::sDefaultConstructorRearAngle = 110.0f;
 float Pan2D1::sDefaultConstructorFarRearAngle = 150.0f;
 int32_t Pan2D1::sDefaultConstructorNormMode = Pan2D1::kNormPower;
 
-namespace {
-const PlugInModule kModule = {0, nullptr, &Pan2D1::Process};
-const ChannelMapPair kMaps[] = {{kChannelMapStandard, 2},
-                                {kChannelMapStandard, 4},
-                                {kChannelMapStandard, 6},
-                                {kChannelMapStandard, 8},
-                                {kChannelMapEnd, 0}};
+const PlugInModule Pan2D1::sPlugInModule = {0, nullptr, &Pan2D1::Process};
+const ChannelMapPair Pan2D1::sChannelMaps[] = {{kChannelMapStandard, 2},
+                                               {kChannelMapStandard, 4},
+                                               {kChannelMapStandard, 6},
+                                               {kChannelMapStandard, 8},
+                                               {kChannelMapEnd, 0}};
 constexpr double kBig = FLT_MAX;
-ParameterDescRunTime sParams[] = {
+ParameterDescRunTime Pan2D1::sParameterDescRunTime[] = {
     // constructor: front, rear, normalisation mode, far rear
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(30.0), 1.0, 90.0, 0},
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(110.0), 90.0, 180.0, 0},
@@ -41,30 +40,29 @@ ParameterDescRunTime sParams[] = {
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(150.0), 90.0, 180.0, 0},
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(1.0), 0.0, 1.0, 0},
 };
-PlugInDescRunTime sDesc = {"Pan2D1",
-                           &Pan2D1::GetSize,
-                           &Pan2D1::CreateInstance,
-                           &kModule,
-                           kMaps,
-                           sParams,
-                           nullptr,
-                           nullptr,
-                           0,
-                           nullptr,
-                           {},
-                           MakeId("Pn21"),
-                           kPlugInTypeEffect,
-                           4,
-                           Pan2D1::kAttributes,
-                           0,
-                           0,
-                           0,
-                           1,
-                           0};
-}  // namespace
+PlugInDescRunTime Pan2D1::sPlugInDescRunTime = {"Pan2D1",
+                                                &Pan2D1::GetSize,
+                                                &Pan2D1::CreateInstance,
+                                                &sPlugInModule,
+                                                sChannelMaps,
+                                                sParameterDescRunTime,
+                                                nullptr,
+                                                nullptr,
+                                                0,
+                                                nullptr,
+                                                {},
+                                                MakeId("Pn21"),
+                                                kPlugInTypeEffect,
+                                                4,
+                                                Pan2D1::kAttributes,
+                                                0,
+                                                0,
+                                                0,
+                                                1,
+                                                0};
 
 PlugInDescRunTime* Pan2D1::GetPlugInDescRunTime() {
-    return &sDesc;
+    return &sPlugInDescRunTime;
 }
 
 uint32_t Pan2D1::GetSize(const PlugInConfig1*) {

@@ -5,17 +5,33 @@
 
 namespace Qel::Audio::Core {
 
-namespace {
-const PlugInModule kModule = {0, &Pause::PreProcess, &Pause::Process};
-const ChannelMapPair kMaps[] = {{kChannelMapAny, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sParams[] = {{kParameterDirectionInput, kParameterTypeInt, 0, Param(0.0), 0.0, 1.0, 0}};
-PlugInDescRunTime sDesc = {
-    "Pause", &Pause::GetSize, &Pause::CreateInstance, &kModule, kMaps, sParams, nullptr, nullptr, 0, nullptr,
-    {},      MakeId("Pau0"),  kPlugInTypeTimeBase,    0,        1,     0,       0,       0,       0, 0};
-}  // namespace
+const PlugInModule Pause::sPlugInModule = {0, &Pause::PreProcess, &Pause::Process};
+const ChannelMapPair Pause::sChannelMaps[] = {{kChannelMapAny, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
+ParameterDescRunTime Pause::sParameterDescRunTime[] = {
+    {kParameterDirectionInput, kParameterTypeInt, 0, Param(0.0), 0.0, 1.0, 0}};
+PlugInDescRunTime Pause::sPlugInDescRunTime = {"Pause",
+                                               &Pause::GetSize,
+                                               &Pause::CreateInstance,
+                                               &sPlugInModule,
+                                               sChannelMaps,
+                                               sParameterDescRunTime,
+                                               nullptr,
+                                               nullptr,
+                                               0,
+                                               nullptr,
+                                               {},
+                                               MakeId("Pau0"),
+                                               kPlugInTypeTimeBase,
+                                               0,
+                                               1,
+                                               0,
+                                               0,
+                                               0,
+                                               0,
+                                               0};
 
 PlugInDescRunTime* Pause::GetPlugInDescRunTime() {
-    return &sDesc;
+    return &sPlugInDescRunTime;
 }
 
 uint32_t Pause::GetSize(const PlugInConfig1*) {

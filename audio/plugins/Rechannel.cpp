@@ -7,33 +7,31 @@
 
 namespace Qel::Audio::Core {
 
-namespace {
-const PlugInModule kModule = {0, &Rechannel::PreProcess, &Rechannel::Process};
-const ChannelMapPair kMaps[] = {{kChannelMapAny, kChannelMapStandard}, {kChannelMapEnd, 0}};
-PlugInDescRunTime sDesc = {"Rechannel",
-                           &Rechannel::GetSize,
-                           &Rechannel::CreateInstance,
-                           &kModule,
-                           kMaps,
-                           nullptr,
-                           nullptr,
-                           nullptr,
-                           0,
-                           nullptr,
-                           {},
-                           MakeId("Rch0"),
-                           kPlugInTypeChannelMapper,
-                           0,
-                           0,
-                           0,
-                           0,
-                           1,
-                           0,
-                           0};
-}  // namespace
+const PlugInModule Rechannel::sPlugInModule = {0, &Rechannel::PreProcess, &Rechannel::Process};
+const ChannelMapPair Rechannel::sChannelMaps[] = {{kChannelMapAny, kChannelMapStandard}, {kChannelMapEnd, 0}};
+PlugInDescRunTime Rechannel::sPlugInDescRunTime = {"Rechannel",
+                                                   &Rechannel::GetSize,
+                                                   &Rechannel::CreateInstance,
+                                                   &sPlugInModule,
+                                                   sChannelMaps,
+                                                   nullptr,
+                                                   nullptr,
+                                                   nullptr,
+                                                   0,
+                                                   nullptr,
+                                                   {},
+                                                   MakeId("Rch0"),
+                                                   kPlugInTypeChannelMapper,
+                                                   0,
+                                                   0,
+                                                   0,
+                                                   0,
+                                                   1,
+                                                   0,
+                                                   0};
 
 PlugInDescRunTime* Rechannel::GetPlugInDescRunTime() {
-    return &sDesc;
+    return &sPlugInDescRunTime;
 }
 
 uint32_t Rechannel::GetSize(const PlugInConfig1*) {

@@ -8,13 +8,32 @@
 
 namespace Qel::Audio::Core {
 
+const PlugInModule Resample::sPlugInModule = {0, &Resample::PreProcess, &Resample::Process};
+const ChannelMapPair Resample::sChannelMaps[] = {{kChannelMapAny, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
+ParameterDescRunTime Resample::sParameterDescRunTime[] = {
+    {kParameterDirectionInput, kParameterTypeFloat, 0, Param(1.0), 0.0, 32.0, 0}};
+PlugInDescRunTime Resample::sPlugInDescRunTime = {"Resample",
+                                                  &Resample::GetSize,
+                                                  &Resample::CreateInstance,
+                                                  &sPlugInModule,
+                                                  sChannelMaps,
+                                                  sParameterDescRunTime,
+                                                  nullptr,
+                                                  nullptr,
+                                                  0,
+                                                  nullptr,
+                                                  {},
+                                                  MakeId("Rsp0"),
+                                                  kPlugInTypeRateConverter,
+                                                  0,
+                                                  1,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  0};
+
 namespace {
-const PlugInModule kModule = {0, &Resample::PreProcess, &Resample::Process};
-const ChannelMapPair kMaps[] = {{kChannelMapAny, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sParams[] = {{kParameterDirectionInput, kParameterTypeFloat, 0, Param(1.0), 0.0, 32.0, 0}};
-PlugInDescRunTime sDesc = {
-    "Resample", &Resample::GetSize, &Resample::CreateInstance, &kModule, kMaps, sParams, nullptr, nullptr, 0, nullptr,
-    {},         MakeId("Rsp0"),     kPlugInTypeRateConverter,  0,        1,     0,       0,       0,       0, 0};
 
 uint32_t HistoryOffset() {
     return (static_cast<uint32_t>(sizeof(Resample)) + 7u) & ~7u;
@@ -22,7 +41,7 @@ uint32_t HistoryOffset() {
 }  // namespace
 
 PlugInDescRunTime* Resample::GetPlugInDescRunTime() {
-    return &sDesc;
+    return &sPlugInDescRunTime;
 }
 
 uint32_t Resample::GetSize(const PlugInConfig1* config) {

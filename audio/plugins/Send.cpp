@@ -10,22 +10,37 @@
 
 namespace Qel::Audio::Core {
 
-namespace {
-const PlugInModule kModule = {0, nullptr, &Send::Process};
-const ChannelMapPair kMaps[] = {{kChannelMapStandard, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sParams[] = {
+const PlugInModule Send::sPlugInModule = {0, nullptr, &Send::Process};
+const ChannelMapPair Send::sChannelMaps[] = {{kChannelMapStandard, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
+ParameterDescRunTime Send::sParameterDescRunTime[] = {
     {kParameterDirectionInput, kParameterTypeFloat, 0, Param(1.0), -100000.0, 100000.0, 0},  // attribute 0: gain
     {kParameterDirectionInput, kParameterTypeString, 0, Param(0.0), 0.0, 0.0, 0},            // event 0: name
 };
-const EventDescRunTime kEvents[] = {{1, 0}};
+const EventDescRunTime Send::sEventDescRunTime[] = {{1, 0}};
 const SignalDescRunTime kSignals[] = {{0, kSignalTypeOutput}};
-PlugInDescRunTime sDesc = {
-    "Send", &Send::GetSize, &Send::CreateInstance, &kModule, kMaps, sParams, kEvents, kSignals, 0, nullptr,
-    {},     MakeId("Sen0"), kPlugInTypeEffect,     0,        1,     1,       1,       0,        0, 0};
-}  // namespace
+PlugInDescRunTime Send::sPlugInDescRunTime = {"Send",
+                                              &Send::GetSize,
+                                              &Send::CreateInstance,
+                                              &sPlugInModule,
+                                              sChannelMaps,
+                                              sParameterDescRunTime,
+                                              sEventDescRunTime,
+                                              kSignals,
+                                              0,
+                                              nullptr,
+                                              {},
+                                              MakeId("Sen0"),
+                                              kPlugInTypeEffect,
+                                              0,
+                                              1,
+                                              1,
+                                              1,
+                                              0,
+                                              0,
+                                              0};
 
 PlugInDescRunTime* Send::GetPlugInDescRunTime() {
-    return &sDesc;
+    return &sPlugInDescRunTime;
 }
 
 uint32_t Send::GetSize(const PlugInConfig1*) {

@@ -13,18 +13,34 @@ namespace Qel::Audio::Core {
 ListDStack SubMix::sSubMixList;
 ListDNode* SubMix::spSubMixNextNode = nullptr;
 
-namespace {
-const PlugInModule kModule = {0, nullptr, &SubMix::Process};
-const ChannelMapPair kMaps[] = {{0, kChannelMapStandard}, {kChannelMapEnd, 0}};
-ParameterDescRunTime sParams[] = {{kParameterDirectionInput, kParameterTypeString, 0, Param(0.0), 0.0, 0.0, 0}};
+const PlugInModule SubMix::sPlugInModule = {0, nullptr, &SubMix::Process};
+const ChannelMapPair SubMix::sChannelMaps[] = {{0, kChannelMapStandard}, {kChannelMapEnd, 0}};
+ParameterDescRunTime SubMix::sParameterDescRunTime[] = {
+    {kParameterDirectionInput, kParameterTypeString, 0, Param(0.0), 0.0, 0.0, 0}};
 const SignalDescRunTime kSignals[] = {{0, kSignalTypeInput}};
-PlugInDescRunTime sDesc = {
-    "SubMix", &SubMix::GetSize, &SubMix::CreateInstance, &kModule, kMaps, sParams, nullptr, kSignals, 0, nullptr,
-    {},       MakeId("Sub0"),   kPlugInTypeMixInput,     1,        0,     0,       1,       0,        0, 0};
-}  // namespace
+PlugInDescRunTime SubMix::sPlugInDescRunTime = {"SubMix",
+                                                &SubMix::GetSize,
+                                                &SubMix::CreateInstance,
+                                                &sPlugInModule,
+                                                sChannelMaps,
+                                                sParameterDescRunTime,
+                                                nullptr,
+                                                kSignals,
+                                                0,
+                                                nullptr,
+                                                {},
+                                                MakeId("Sub0"),
+                                                kPlugInTypeMixInput,
+                                                1,
+                                                0,
+                                                0,
+                                                1,
+                                                0,
+                                                0,
+                                                0};
 
 PlugInDescRunTime* SubMix::GetPlugInDescRunTime() {
-    return &sDesc;
+    return &sPlugInDescRunTime;
 }
 
 uint32_t SubMix::GetSize(const PlugInConfig1*) {

@@ -14,6 +14,11 @@ public:
     static constexpr unsigned kNameSize = 64;
 
     static PlugInDescRunTime* GetPlugInDescRunTime();
+    // The descriptor and the tables it points at.
+    static PlugInDescRunTime sPlugInDescRunTime;
+    static const PlugInModule sPlugInModule;
+    static const ChannelMapPair sChannelMaps[];
+    static ParameterDescRunTime sParameterDescRunTime[];
     static uint32_t GetSize(const PlugInConfig1* config);
     static bool CreateInstance(PlugIn* memory, const Param* params);
     static uint32_t CreateInstanceHandler(void* record);

@@ -13,10 +13,10 @@
 // own thread; the identified descriptor is the one field both touch, and it is atomic.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "audio/filesys/Stream.h"
+#include "runtime/thread/Atomic.h"
 
 namespace Qel::Audio::Core {
 
@@ -72,7 +72,7 @@ private:
     GenericFormatDesc* mpHead = nullptr;
     uint32_t mMaxIdentifySize = 0;
     uint32_t mMaxParserContextSize = 0;
-    std::atomic<int32_t> mUnused{0};
+    Qel::Thread::AtomicInt<int> mUnused{0};
 };
 
 class FormatReader {
@@ -92,8 +92,10 @@ public:
 
     GenericFormatDesc::ParseChunkFunction GetChunkParserFunc() const { return mpParseChunk; }
     void SetChunkParserFunc(GenericFormatDesc::ParseChunkFunction f) { mpParseChunk = f; }
-    const GenericFormatDesc* GetFormatDesc() const { return mpFormat.load(std::memory_order_acquire); }
-    void SetFormatDesc(const GenericFormatDesc* d) { mpFormat.store(d, std::memory_order_release); }
+    const GenericFormatDesc* GetFormatDesc() const {
+        return static_cast<const GenericFormatDesc*>(mpFormat.GetValue());
+    }
+    void SetFormatDesc(const GenericFormatDesc* d) { mpFormat.SetValue(const_cast<GenericFormatDesc*>(d)); }
     uint32_t GetDecoderGuid() const { return mInfo.mDecoderId; }
     int32_t GetNumSamples() const { return mInfo.mSamples; }
     uint32_t GetNumChannels() const { return mInfo.mChannels; }
@@ -108,7 +110,7 @@ private:
     GenericFormatRegistry* mpRegistry = nullptr;
     void* mpChunkContext = nullptr;
     void* mpDataContext = nullptr;
-    std::atomic<const GenericFormatDesc*> mpFormat{nullptr};
+    Qel::Thread::AtomicPointer mpFormat;
     GenericFileInfo mInfo;
     uint32_t mByteLimit = 0;
     uint32_t mBytesLeft = 0;

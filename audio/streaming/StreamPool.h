@@ -54,6 +54,8 @@ public:
     void ReleaseStream(StreamDesc* desc);
     void SetStreamPriority(StreamDesc* desc, float priority);
     vx::core::filesys::Stream* GetVxCoreStream(StreamDesc* desc) const { return desc ? desc->mpStream : nullptr; }
+    // The same, under the name the sound player's side knows it by.
+    vx::core::filesys::Stream* GetRwCoreStream(StreamDesc* desc) const { return GetVxCoreStream(desc); }
 
     void Kill();
     void Release();

@@ -140,6 +140,8 @@ public:
     virtual void startCinematicStartCam(StartingCamType type) = 0;
     virtual void resetPropQuorvaneCam() = 0;
     virtual void orientationChanged() = 0;
+    // The language changed: the board's printed names and prices are those of the new language from now on.
+    virtual void languageChanged() {}
     // The resume camera controller, compared with the scene's primary camera.
     virtual void* getResumeCam() const = 0;
 

@@ -4,6 +4,9 @@
 // decorations most of their windows carry: the window frame of fourteen pieces around an outer rectangle, the
 // sheen strip across the title and the dock strip under the buttons. Each helper makes and configures the views;
 // the citing layout changes what differs in its design, then adds them in its own order.
+//
+// Every deal builder starts with a StoredMembers, so its views carry the members nothing reads (autoresizingMask
+// and the like) as the designs give them; the helpers give their pieces the designs' masks.
 
 #include "layouts/LayoutKit.h"
 
@@ -66,7 +69,7 @@ DockStrip MakeDockStrip(float D);
 // says otherwise (0: as many as the text needs).
 vUILabel* NewLabel(const CGRect& frame, const Font& font, const char* text, const LabelLook& label = {},
                    Look look = {.contentMode = kLabelContentMode}, int lines = 1);
-// A dock button: the image for every state, the action for touch up inside.
+// A dock button: the image for every state, contentVerticalAlignment 2, the action for touch up inside.
 QuorvaneButton* NewDockButton(const CGRect& frame, const char* image, int tag, UIViewController* controller,
                               const char* selector);
 

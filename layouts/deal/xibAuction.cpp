@@ -25,13 +25,13 @@ QV_LAYOUT(xibAuction, Auction, GhostView)
 namespace {
 
 // A light-beam disc at the frame: its clockwise picture under its counter-clockwise one, both turning.
-LightBeams* AuctionBeams(const CGRect& frame) {
+LightBeams* AuctionBeams(const CGRect& frame, int mask) {
     LightBeams* beams = MakeWithFrame<LightBeams>(frame);
-    Configure(beams, frame, {.background = White(1, 0), .interaction = 0});
+    Configure(beams, frame, {.background = White(1, 0), .interaction = 0, .mask = mask});
     UIImageView* clockwise =
-        NewImage<UIImageView>(CGRectMake(0, 0, 1200, 1200), "LightBeams02_000.png", {.alpha = 0.998f});
+        NewImage<UIImageView>(CGRectMake(0, 0, 1200, 1200), "LightBeams02_000.png", {.alpha = 0.998f, .mask = 18});
     UIImageView* counter =
-        NewImage<UIImageView>(CGRectMake(0, 0, 1200, 1200), "LightBeams01_000.png", {.alpha = 0.998f});
+        NewImage<UIImageView>(CGRectMake(0, 0, 1200, 1200), "LightBeams01_000.png", {.alpha = 0.998f, .mask = 18});
     clockwise->startRotatingCW();
     counter->startRotatingCCW();
     beams->m_firstBeam = counter->retain();
@@ -50,7 +50,7 @@ struct AuctionCell {
 AuctionCell MakeAuctionCell(Auction* controller, const CGRect& frame, int cellTag, float buttonY, float buttonHeight,
                             const char* image, int buttonTag, int captionTag, bool captionFirst) {
     AuctionCell c{};
-    c.cell = NewView<UIView>(frame, {.tag = cellTag, .background = White(0, 0)});
+    c.cell = NewView<UIView>(frame, {.tag = cellTag, .background = White(0, 0), .mask = 13});
     c.button = NewDockButton(CGRectMake(20, buttonY, 87, buttonHeight), image, buttonTag, controller, "action");
     c.caption = NewLabel(CGRectMake(0, 100, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
                          {.colour = White(1, 1)}, {.tag = captionTag, .contentMode = kLabelContentMode});
@@ -92,7 +92,8 @@ UIImageView* MakeMarker(int square) {
 
 // A text view of the auction with its label inside.
 vUITextView* AuctionTextView(const CGRect& frame) {
-    vUITextView* view = NewView<vUITextView>(frame, {.background = White(0, 0)});
+    vUITextView* view = NewView<vUITextView>(
+        frame, {.background = White(0, 0), .mask = 12, .clips = 1, .opaque = 1, .multipleTouch = 1});
     view->m_showsHorizontalScrollIndicator = 1;
     view->m_showsVerticalScrollIndicator = 1;
     view->m_bounces = 1;
@@ -103,50 +104,53 @@ vUITextView* AuctionTextView(const CGRect& frame) {
 }  // namespace
 
 Auction* xibAuction_1024x768_init_namespace::xibAuction_init_impl(Auction* controller, GhostView* root) {
-    Configure(root, CGRectMake(0, 0, 600, 1024), {.background = White(0, 0)});
+    const StoredMembers stored;
+    Configure(root, CGRectMake(0, 0, 600, 1024), {.background = White(0, 0), .mask = 18});
     const DisplaySides display = ReadDisplay();
 
     UIView* backdrop = NewView<UIView>(CGRectMake(-640, -512, 2048, 2048),
-                                       {.alpha = 0.9f, .background = Rgba(0.851f, 0.851f, 0.851f, 1)});
+                                       {.alpha = 0.9f, .background = Rgba(0.851f, 0.851f, 0.851f, 1), .mask = 18});
     QV_OUTLET(controller, m_pBackdrop, backdrop);
-    LightBeams* lower = AuctionBeams(CGRectMake(203, 459, 1200, 1200));
-    LightBeams* upper = AuctionBeams(CGRectMake(-635, -635, 1200, 1200));
+    LightBeams* lower = AuctionBeams(CGRectMake(203, 459, 1200, 1200), 9);
+    LightBeams* upper = AuctionBeams(CGRectMake(-635, -635, 1200, 1200), kUnset);
     UIView* window =
         NewView<UIView>(CGRectMake(float((display.shortSide - 640) / 2), float((display.longSide - 730) / 2), 640, 731),
-                        {.tag = 1, .background = White(0, 0)});
+                        {.tag = 1, .background = White(0, 0), .mask = 37});
     QV_OUTLET(controller, m_pWindow, window);
 
     SheenStrip sheen = MakeSheenStrip(36, 67, 736);
     Add(window, sheen.strip);
 
     const auto piece = [&](UIImageView* view) { Add(window, view); };
-    piece(NewImage<RotatedImage90C>(CGRectMake(90, 587, 520, 30), "window_shadow_fill.png"));
-    piece(NewImage<UIImageView>(CGRectMake(610, 120, 30, 467), "window_shadow_fill.png"));
-    piece(NewImage<RotatedImage90C>(CGRectMake(60, 587, 30, 30), "window_shadow_corner.png"));
-    piece(NewImage<UIImageView>(CGRectMake(610, 587, 30, 30), "window_shadow_corner.png"));
-    piece(NewImage<RotatedImage270C>(CGRectMake(610, 90, 30, 30), "window_shadow_corner.png"));
-    piece(NewImage<RotatedImage270C>(CGRectMake(62, 575, 518, 12), "window_fill_side.png"));
-    piece(NewImage<MirroredImageView>(CGRectMake(578, 555, 32, 32), "window_corner_bottom.png"));
-    piece(NewImage<MirroredImageView>(CGRectMake(597, 124, 13, 431), "window_fill_side.png"));
-    piece(NewImage<UIImageView>(CGRectMake(30, 124, 13, 431), "window_fill_side.png"));
-    piece(NewImage<UIImageView>(CGRectMake(30, 555, 32, 32), "window_corner_bottom.png"));
-    UIImageView* top = NewImage<UIImageView>(CGRectMake(62, 60, 516, 62), "window_fill_top.png", {.tag = 400});
+    piece(NewImage<RotatedImage90C>(CGRectMake(90, 587, 520, 30), "window_shadow_fill.png", {.mask = 10}));
+    piece(NewImage<UIImageView>(CGRectMake(610, 120, 30, 467), "window_shadow_fill.png", {.mask = 17}));
+    piece(NewImage<RotatedImage90C>(CGRectMake(60, 587, 30, 30), "window_shadow_corner.png", {.mask = 12}));
+    piece(NewImage<UIImageView>(CGRectMake(610, 587, 30, 30), "window_shadow_corner.png", {.mask = 9}));
+    piece(NewImage<RotatedImage270C>(CGRectMake(610, 90, 30, 30), "window_shadow_corner.png", {.mask = 33}));
+    piece(NewImage<RotatedImage270C>(CGRectMake(62, 575, 518, 12), "window_fill_side.png", {.mask = 10}));
+    piece(NewImage<MirroredImageView>(CGRectMake(578, 555, 32, 32), "window_corner_bottom.png", {.mask = 9}));
+    piece(NewImage<MirroredImageView>(CGRectMake(597, 124, 13, 431), "window_fill_side.png", {.mask = 17}));
+    piece(NewImage<UIImageView>(CGRectMake(30, 124, 13, 431), "window_fill_side.png", {.mask = 20}));
+    piece(NewImage<UIImageView>(CGRectMake(30, 555, 32, 32), "window_corner_bottom.png", {.mask = 12}));
+    UIImageView* top =
+        NewImage<UIImageView>(CGRectMake(62, 60, 516, 62), "window_fill_top.png", {.tag = 400, .mask = 34});
     SetImageQuality(top, 1);
     piece(top);
-    piece(NewImage<MirroredImageView>(CGRectMake(578, 60, 32, 64), "window_corner_top.png"));
-    piece(NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png"));
+    piece(NewImage<MirroredImageView>(CGRectMake(578, 60, 32, 64), "window_corner_top.png", {.mask = 33}));
+    piece(NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png", {.mask = 36}));
 
-    vUILabel* title = NewLabel(CGRectMake(-22, 69, 684, 32), {"Quorvane Sans", 24, 600}, "Quorvane Sans Bold",
-                               {.colour = Rgba(1, 1, 1, 1), .shadow = 1});
+    vUILabel* title =
+        NewLabel(CGRectMake(-22, 69, 684, 32), {"Quorvane Sans", 24, 600}, "Quorvane Sans Bold",
+                 {.colour = Rgba(1, 1, 1, 1), .shadow = 1}, {.contentMode = kLabelContentMode, .mask = 34});
     title->setAdjustsFontSizeToFitWidth(1);
     QV_OUTLET(controller, m_pTitleLabel, title);
     Add(window, title);
-    Add(window, NewImage<UIImageView>(CGRectMake(34, 102, 30, 482), "auction_BGL.png"));
+    Add(window, NewImage<UIImageView>(CGRectMake(34, 102, 30, 482), "auction_BGL.png", {.mask = 18}));
     Add(window, NewImage<UIImageView>(CGRectMake(64, 102, 422, 106), "auction_BGU.png"));
     Add(window, NewImage<UIImageView>(CGRectMake(402, 102, 204, 482), "auction_BGR.png"));
     Add(window, NewImage<UIImageView>(CGRectMake(64, 541, 338, 43), "auction_BGD.png"));
 
-    PlayerBar* bar = NewView<PlayerBar>(CGRectMake(36, 102, 575, 92), {.background = White(0, 0)});
+    PlayerBar* bar = NewView<PlayerBar>(CGRectMake(36, 102, 575, 92), {.background = White(0, 0), .mask = 37});
     QV_OUTLET(controller, m_pPlayerBar, bar);
     Add(window, bar);
 
@@ -183,7 +187,7 @@ Auction* xibAuction_1024x768_init_namespace::xibAuction_init_impl(Auction* contr
     UIImageView* panel = NewView<UIImageView>(CGRectMake(418, 202, 187, 55), {.background = White(0, 0)});
     QV_OUTLET(controller, m_pHighestBidPanel, panel);
     Add(window, panel);
-    RoundedImageView* token = NewView<RoundedImageView>(CGRectMake(421, 214, 35, 35));
+    RoundedImageView* token = NewView<RoundedImageView>(CGRectMake(421, 214, 35, 35), {.mask = 13});
     QV_OUTLET(controller, m_pHighestBidToken, token);
     Add(window, token);
     vUITextView* bidView = AuctionTextView(CGRectMake(440.2f, 202, 120, 59));
@@ -201,10 +205,10 @@ Auction* xibAuction_1024x768_init_namespace::xibAuction_init_impl(Auction* contr
     QV_OUTLET(controller, m_pBidFlare, flare);
     Add(window, flare);
 
-    UIView* dock = NewView<UIView>(CGRectMake(69, 520, 586, 127), {.tag = 210, .background = White(0, 0)});
-    Add(dock, NewImage<UIImageView>(CGRectMake(32, 67, 438, 60), "window_dock_fill.png", {.tag = 230}));
-    Add(dock, NewImage<MirroredImageView>(CGRectMake(470, 67, 32, 60), "window_dock_end.png", {.tag = 240}));
-    Add(dock, NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png", {.tag = 250}));
+    UIView* dock = NewView<UIView>(CGRectMake(69, 520, 586, 127), {.tag = 210, .background = White(0, 0), .mask = 45});
+    Add(dock, NewImage<UIImageView>(CGRectMake(32, 67, 438, 60), "window_dock_fill.png", {.tag = 230, .mask = 10}));
+    Add(dock, NewImage<MirroredImageView>(CGRectMake(470, 67, 32, 60), "window_dock_end.png", {.tag = 240, .mask = 9}));
+    Add(dock, NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png", {.tag = 250, .mask = 12}));
     const AuctionCell pass =
         MakeAuctionCell(controller, CGRectMake(186, 0, 127, 127), 220, 40, 69, "icon_pass.png", 252, 251, true);
     const AuctionCell bidCell =

@@ -21,7 +21,7 @@ namespace {
 void LandscapeCell(Auction* controller, UIView* dock, const CGRect& frame, int cellTag, float buttonHeight,
                    const char* image, int buttonTag, int captionTag, bool captionFirst, QuorvaneButton** button,
                    vUILabel** caption) {
-    UIView* cell = NewView<UIView>(frame, {.tag = cellTag, .background = White(0, 0)});
+    UIView* cell = NewView<UIView>(frame, {.tag = cellTag, .background = White(0, 0), .mask = 13});
     *button = NewDockButton(CGRectMake(20, 30, 87, buttonHeight), image, buttonTag, controller, "action");
     *caption = NewLabel(CGRectMake(0, 100, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
                         {.colour = White(1, 1)}, {.tag = captionTag, .contentMode = kLabelContentMode});
@@ -33,17 +33,18 @@ void LandscapeCell(Auction* controller, UIView* dock, const CGRect& frame, int c
 }  // namespace
 
 Auction* xibAuctionL_1024x768_init_namespace::xibAuctionL_init_impl(Auction* controller, GhostView* root) {
-    Configure(root, CGRectMake(0, 0, 1024, 600), {.background = White(0, 0)});
+    const StoredMembers stored;
+    Configure(root, CGRectMake(0, 0, 1024, 600), {.background = White(0, 0), .mask = 18});
     const DisplaySides display = ReadDisplay();
     const float x = (float(int64_t(display.longSide) - 808) + 168.0f) / 2.0f;
     const float y = float((display.shortSide - 730) / 2);
-    UIView* window = NewView<UIView>(CGRectMake(x, y, 808, 731), {.tag = 1, .background = White(0, 0)});
+    UIView* window = NewView<UIView>(CGRectMake(x, y, 808, 731), {.tag = 1, .background = White(0, 0), .mask = 37});
     QV_OUTLET(controller, m_pWindow, window);
 
-    UIView* dock = NewView<UIView>(CGRectMake(610, 50, 127, 502), {.tag = 210, .background = White(0, 0)});
-    Add(dock, NewImage<RotatedImage90C>(CGRectMake(0, 99, 80, 371), "window_dock_fill.png", {.tag = 230}));
-    Add(dock, NewImage<RotatedImage270C>(CGRectMake(0, 470, 0, 0), "window_dock_end.png", {.tag = 240}));
-    Add(dock, NewImage<UIImageView>(CGRectMake(0, 67, 0, 0), "window_dock_end.png", {.tag = 250}));
+    UIView* dock = NewView<UIView>(CGRectMake(610, 50, 127, 502), {.tag = 210, .background = White(0, 0), .mask = 45});
+    Add(dock, NewImage<RotatedImage90C>(CGRectMake(0, 99, 80, 371), "window_dock_fill.png", {.tag = 230, .mask = 10}));
+    Add(dock, NewImage<RotatedImage270C>(CGRectMake(0, 470, 0, 0), "window_dock_end.png", {.tag = 240, .mask = 9}));
+    Add(dock, NewImage<UIImageView>(CGRectMake(0, 67, 0, 0), "window_dock_end.png", {.tag = 250, .mask = 12}));
     LandscapeCell(controller, dock, CGRectMake(-20, 200, 127, 127), 220, 69, "icon_pass.png", 252, 251, true,
                   &controller->m_pPassButton, &controller->m_pPassLabel);
     LandscapeCell(controller, dock, CGRectMake(-20, 80, 127, 127), 221, 69, "icon_bid.png", 253, 254, false,
@@ -60,12 +61,13 @@ Auction* xibAuctionL_1024x768_init_namespace::xibAuctionL_init_impl(Auction* con
 
     SheenStrip sheen = MakeSheenStrip(36, 67, 736);
     Add(window, sheen.strip);
-    UIImageView* top = NewImage<UIImageView>(CGRectMake(62, 60, 516, 62), "window_fill_top.png", {.tag = 400});
+    UIImageView* top =
+        NewImage<UIImageView>(CGRectMake(62, 60, 516, 62), "window_fill_top.png", {.tag = 400, .mask = 34});
     SetImageQuality(top, 1);
     Add(window, top);
 
     UIView* backdrop = NewView<UIView>(CGRectMake(-512, -640, 2048, 1880),
-                                       {.alpha = 0.9f, .background = Rgba(0.851f, 0.851f, 0.851f, 1)});
+                                       {.alpha = 0.9f, .background = Rgba(0.851f, 0.851f, 0.851f, 1), .mask = 18});
     QV_OUTLET(controller, m_pBackdrop, backdrop);
     Add(root, window);
     Add(root, backdrop);

@@ -31,6 +31,15 @@ vUILabel* BuildCostLabel(const CGRect& frame, const char* text, bool left) {
                     {.colour = Rgba(0, 0, 0, 1), .alignment = left ? 0 : kUnset, .highlightedTextColor = White(1, 1)});
 }
 
+// An add- or remove-house button: its picture for every state, the action for touch up inside.
+QuorvaneButton* HouseButton(Build* controller, const CGRect& frame, const char* image, int horizontalAlignment,
+                            const char* selector) {
+    QuorvaneButton* button = NewButton<QuorvaneButton>(frame, AllStates(image));
+    button->m_contentHorizontalAlignment = horizontalAlignment;
+    Wire(button, controller, selector, UIControlEventTouchUpInside);
+    return button;
+}
+
 vUILabel* BuildCaption() {
     return NewLabel(CGRectMake(0, 100, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
                     {.colour = White(1, 1)});
@@ -39,7 +48,8 @@ vUILabel* BuildCaption() {
 }  // namespace
 
 Build* xibBuild_1024x768_init_namespace::xibBuild_init_impl(Build* controller, GhostView* root) {
-    Configure(root, CGRectMake(0, 0, 768, 1024));
+    const StoredMembers stored;
+    Configure(root, CGRectMake(0, 0, 768, 1024), {.mask = 18});
 
     for (int i = 0; i < Build::kInsightWindows; ++i) {
         InsightWindow* insight =
@@ -49,10 +59,11 @@ Build* xibBuild_1024x768_init_namespace::xibBuild_init_impl(Build* controller, G
         Add(root, insight);
     }
 
-    GhostView* ghost = NewView<GhostView>(CGRectMake(0, 0, 768, 1024), {.background = Rgba(0.263f, 1, 0.279f, 0)});
+    GhostView* ghost = NewView<GhostView>(CGRectMake(0, 0, 768, 1024),
+                                          {.background = Rgba(0.263f, 1, 0.279f, 0), .mask = 18, .opaque = 0});
     QV_OUTLET(controller, m_pBuildView, ghost);
 
-    UIView* panel = NewView<UIView>(CGRectMake(5, 130, 570, 358), {.tag = 1});
+    UIView* panel = NewView<UIView>(CGRectMake(5, 130, 570, 358), {.tag = 1, .mask = 37});
     QV_OUTLET(controller, m_pWindow, panel);
     WindowFrame f = MakeWindowFrame(20, 20, 543, 202);
     const std::pair<UIView*, CGRect> pieces[] = {
@@ -102,8 +113,9 @@ Build* xibBuild_1024x768_init_namespace::xibBuild_init_impl(Build* controller, G
     vUILabel* total = BuildCostLabel(CGRectMake(82, 197, 426, 22), "Quorvane Sans Bold", false);
     vUILabel* hotelCaption = BuildCostLabel(CGRectMake(338, 74, 90, 22), "Quorvane Sans Medium", true);
     vUILabel* hotelCost = BuildCostLabel(CGRectMake(398, 74, 90, 22), "Quorvane Sans Bold", true);
-    vUILabel* title = NewLabel(CGRectMake(-48, 29, 654, 32), {"Quorvane Sans", 24, 600}, "Quorvane Sans Bold",
-                               {.colour = Rgba(1, 1, 1, 1), .shadow = 1});
+    vUILabel* title =
+        NewLabel(CGRectMake(-48, 29, 654, 32), {"Quorvane Sans", 24, 600}, "Quorvane Sans Bold",
+                 {.colour = Rgba(1, 1, 1, 1), .shadow = 1}, {.contentMode = kLabelContentMode, .mask = 34});
     title->setAdjustsFontSizeToFitWidth(1);
     QV_OUTLET(controller, m_pHouseCostCaption, houseCaption);
     QV_OUTLET(controller, m_pHouseCostLabel, houseCost);
@@ -116,12 +128,12 @@ Build* xibBuild_1024x768_init_namespace::xibBuild_init_impl(Build* controller, G
     SheenStrip sheen = MakeSheenStrip(29, 27, 701, 0, 0);
     Add(panel, sheen.strip);
 
-    UIView* dock = NewView<UIView>(CGRectMake(70, 155, 454, 127));
+    UIView* dock = NewView<UIView>(CGRectMake(70, 155, 454, 127), {.mask = 45});
     DockStrip strip = MakeDockStrip(454);
     Add(dock, strip.fill);
     Add(dock, strip.rightEnd);
     Add(dock, strip.leftEnd);
-    UIView* acceptGroup = NewView<UIView>(CGRectMake(327, 0, 127, 127));
+    UIView* acceptGroup = NewView<UIView>(CGRectMake(327, 0, 127, 127), {.mask = 13});
     QuorvaneButton* accept =
         NewDockButton(CGRectMake(20, 40, 87, 74), "icon_play.png", 0, controller, "actionMakeChanges");
     vUILabel* acceptCaption = BuildCaption();
@@ -130,7 +142,7 @@ Build* xibBuild_1024x768_init_namespace::xibBuild_init_impl(Build* controller, G
     Add(acceptGroup, accept);
     Add(acceptGroup, acceptCaption);
     Add(dock, acceptGroup);
-    UIView* clearGroup = NewView<UIView>(CGRectMake(0, 0, 127, 127));
+    UIView* clearGroup = NewView<UIView>(CGRectMake(0, 0, 127, 127), {.mask = 13});
     vUILabel* clearCaption = BuildCaption();
     QuorvaneButton* clear =
         NewDockButton(CGRectMake(20, 40, 87, 69), "icon_reset.png", 0, controller, "actionClearChanges");
@@ -142,9 +154,9 @@ Build* xibBuild_1024x768_init_namespace::xibBuild_init_impl(Build* controller, G
     Add(panel, dock);
     Add(ghost, panel);
 
-    UIImageView* right = NewImage<UIImageView>(CGRectMake(624, 715, 48, 78), "arrow_manageScroll.png");
-    UIImageView* left = NewImage<UIImageView>(CGRectMake(96, 715, 48, 78), "arrow_manageScroll_L.png");
-    TipPopup* tip = NewView<TipPopup>(CGRectMake(197, 712, 524, 84));
+    UIImageView* right = NewImage<UIImageView>(CGRectMake(624, 715, 48, 78), "arrow_manageScroll.png", {.mask = 9});
+    UIImageView* left = NewImage<UIImageView>(CGRectMake(96, 715, 48, 78), "arrow_manageScroll_L.png", {.mask = 12});
+    TipPopup* tip = NewView<TipPopup>(CGRectMake(197, 712, 524, 84), {.mask = 13});
     QV_OUTLET(controller, m_pRightArrow, right);
     QV_OUTLET(controller, m_pLeftArrow, left);
     QV_OUTLET(controller, m_pTipPopup, tip);
@@ -156,9 +168,9 @@ Build* xibBuild_1024x768_init_namespace::xibBuild_init_impl(Build* controller, G
     for (int slot = 0; slot < Build::kSlots; ++slot) {
         UIView* group = NewView<UIView>(CGRectMake(21, 471 + 108 * float(slot), 184, 88));
         QuorvaneButton* add =
-            NewDockButton(CGRectMake(103, 10, 61, 48), "build_add.png", 0, controller, "actionAddHouse");
+            HouseButton(controller, CGRectMake(103, 10, 61, 48), "build_add.png", 1, "actionAddHouse");
         QuorvaneButton* remove =
-            NewDockButton(CGRectMake(10, 10, 61, 48), "build_remove.png", 0, controller, "actionRemoveHouse");
+            HouseButton(controller, CGRectMake(10, 10, 61, 48), "build_remove.png", 2, "actionRemoveHouse");
         controller->m_apButtonGroup[slot] = group;
         controller->m_apAddHouseButton[slot] = add;
         controller->m_apRemoveHouseButton[slot] = remove;

@@ -32,9 +32,10 @@ vUILabel* ManageFigure(float y) {
 }  // namespace
 
 Manage* xibManage_1024x768_init_namespace::xibManage_init_impl(Manage* controller, UIView* root) {
-    Configure(root, CGRectMake(0, 0, 768, 1024));
+    const StoredMembers stored;
+    Configure(root, CGRectMake(0, 0, 768, 1024), {.mask = 18});
 
-    UIView* window = NewView<UIView>(CGRectMake(77, 175, 614, 610), {.tag = 1});
+    UIView* window = NewView<UIView>(CGRectMake(77, 175, 614, 610), {.tag = 1, .mask = 45});
     QV_OUTLET(controller, m_pWindow, window);
 
     WindowFrame f = MakeWindowFrame(30, 75, 554, 460);
@@ -54,7 +55,7 @@ Manage* xibManage_1024x768_init_namespace::xibManage_init_impl(Manage* controlle
         Add(window, piece);
     }
 
-    UIView* dock = NewView<UIView>(CGRectMake(111, 468, 392, 127), {.tag = 200});
+    UIView* dock = NewView<UIView>(CGRectMake(111, 468, 392, 127), {.tag = 200, .mask = 45});
     DockStrip strip = MakeDockStrip(392);
     strip.fill->setTag(203);
     strip.rightEnd->setTag(202);
@@ -63,7 +64,7 @@ Manage* xibManage_1024x768_init_namespace::xibManage_init_impl(Manage* controlle
     Add(dock, strip.rightEnd);
     Add(dock, strip.leftEnd);
 
-    UIView* mortgageCell = NewView<UIView>(CGRectMake(265, 0, 127, 127), {.tag = 220});
+    UIView* mortgageCell = NewView<UIView>(CGRectMake(265, 0, 127, 127), {.tag = 220, .mask = 13});
     QuorvaneButton* mortgage = NewDockButton(CGRectMake(0, 20, 94, 94), nullptr, 222, controller, "actionMortgage");
     vUILabel* mortgageCaption = ManageCaption();
     QV_OUTLET(controller, m_pMortgageButton, mortgage);
@@ -72,7 +73,7 @@ Manage* xibManage_1024x768_init_namespace::xibManage_init_impl(Manage* controlle
     Add(mortgageCell, mortgageCaption);
     Add(dock, mortgageCell);
 
-    UIView* backCell = NewView<UIView>(CGRectMake(0, 0, 127, 127), {.tag = 220});
+    UIView* backCell = NewView<UIView>(CGRectMake(0, 0, 127, 127), {.tag = 220, .mask = 13});
     vUILabel* backCaption = ManageCaption();
     QuorvaneButton* back = NewDockButton(CGRectMake(20, 30, 87, 68), "icon_return.png", 222, controller, "actionBack");
     QV_OUTLET(controller, m_pBackGroup, backCell);
@@ -82,7 +83,7 @@ Manage* xibManage_1024x768_init_namespace::xibManage_init_impl(Manage* controlle
     Add(backCell, back);
     Add(dock, backCell);
 
-    UIView* centreCell = NewView<UIView>(CGRectMake(132, 0, 127, 127), {.tag = 220});
+    UIView* centreCell = NewView<UIView>(CGRectMake(132, 0, 127, 127), {.tag = 220, .mask = 13});
     QuorvaneButton* centreBack =
         NewDockButton(CGRectMake(20, 30, 87, 68), "icon_return.png", 222, controller, "actionBack");
     vUILabel* centreCaption = ManageCaption();
@@ -100,7 +101,7 @@ Manage* xibManage_1024x768_init_namespace::xibManage_init_impl(Manage* controlle
                                 .shadowOffsetSet = true,
                                 .shadowOffset = CGSizeMake(1, 1),
                                 .shadowColor = Rgba(0, 0, 0, 1)},
-                               {.tag = 40, .contentMode = kLabelContentMode});
+                               {.tag = 40, .contentMode = kLabelContentMode, .mask = 34});
     title->setAdjustsFontSizeToFitWidth(1);
     QV_OUTLET(controller, m_pTitleLabel, title);
     Add(window, title);

@@ -32,18 +32,21 @@ QuorvaneButton* PinPadKey(PinPad* controller, const CGRect& frame, const char* i
 }  // namespace
 
 PinPad* xibPinPad_1024x768_init_namespace::xibPinPad_init_impl(PinPad* controller, UIView* root) {
-    Configure(root, CGRectMake(0, 0, 768, 1024));
+    const StoredMembers stored;
+    Configure(root, CGRectMake(0, 0, 768, 1024), {.mask = 18});
 
     UIView* backdrop = NewView<UIView>(CGRectMake(-640, -512, 2048, 2048),
-                                       {.alpha = 0.9f, .background = Rgba(0.851f, 0.851f, 0.851f, 1)});
+                                       {.alpha = 0.9f, .background = Rgba(0.851f, 0.851f, 0.851f, 1), .mask = 18});
     QV_OUTLET(controller, m_pBackdropView, backdrop);
-    UIView* panel = NewView<UIView>(CGRectMake(179, 203, 409, 618));
+    // The keypad is modal: a touch beside the keys ends at the backdrop, even while it is faded out.
+    backdrop->m_blocksTouches = true;
+    UIView* panel = NewView<UIView>(CGRectMake(179, 203, 409, 618), {.mask = 45});
     QV_OUTLET(controller, m_pPanelView, panel);
 
-    Add(panel, NewImage<UIImageView>(CGRectMake(0, 46, 409, 526), "pinpad_bg.png", {.contentMode = 12}));
-    Add(panel, NewImage<UIImageView>(CGRectMake(36, 558, 32, 50), "window_dock_end.png"));
-    Add(panel, NewImage<MirroredImageView>(CGRectMake(341, 558, 32, 50), "window_dock_end.png"));
-    Add(panel, NewImage<UIImageView>(CGRectMake(68, 558, 273, 50), "window_dock_fill.png"));
+    Add(panel, NewImage<UIImageView>(CGRectMake(0, 46, 409, 526), "pinpad_bg.png", {.contentMode = 12, .mask = 45}));
+    Add(panel, NewImage<UIImageView>(CGRectMake(36, 558, 32, 50), "window_dock_end.png", {.mask = 12}));
+    Add(panel, NewImage<MirroredImageView>(CGRectMake(341, 558, 32, 50), "window_dock_end.png", {.mask = 9}));
+    Add(panel, NewImage<UIImageView>(CGRectMake(68, 558, 273, 50), "window_dock_fill.png", {.mask = 13}));
 
     QuorvaneButton* PinPad::*const outlets[10] = {
         &PinPad::m_pDigitButton0, &PinPad::m_pDigitButton1, &PinPad::m_pDigitButton2, &PinPad::m_pDigitButton3,
@@ -77,24 +80,23 @@ PinPad* xibPinPad_1024x768_init_namespace::xibPinPad_init_impl(PinPad* controlle
                      {.colour = White(1, 1), .highlightedTextColor = White(1, 1)}, {.contentMode = kLabelContentMode}));
     }
 
-    UIView* cancelCell = NewView<UIView>(CGRectMake(51, 491, 127, 127), {.tag = 210});
+    UIView* cancelCell = NewView<UIView>(CGRectMake(51, 491, 127, 127), {.tag = 210, .mask = 13});
     vUILabel* cancelLabel = NewLabel(CGRectMake(0, 90, 127, 21), {"Quorvane Sans", 16, 400}, "Cancel",
                                      {.colour = White(1, 1)}, {.tag = 211, .contentMode = kLabelContentMode});
     QV_OUTLET(controller, m_pCancelLabel, cancelLabel);
     QuorvaneButton* cancel = NewDockButton(CGRectMake(20, 30, 87, 73), "icon_back.png", 212, controller, "action");
     QV_OUTLET(controller, m_pCancelButton, cancel);
-    // The captions over their buttons in the drawing order, so that no button's picture hides a caption.
-    Add(cancelCell, cancel);
     Add(cancelCell, cancelLabel);
+    Add(cancelCell, cancel);
 
-    UIView* acceptCell = NewView<UIView>(CGRectMake(231, 491, 127, 127), {.tag = 220});
+    UIView* acceptCell = NewView<UIView>(CGRectMake(231, 491, 127, 127), {.tag = 220, .mask = 13});
     vUILabel* acceptLabel = NewLabel(CGRectMake(0, 90, 127, 21), {"Quorvane Sans", 16, 400}, "Offer Trade",
                                      {.colour = White(1, 1)}, {.tag = 221, .contentMode = kLabelContentMode});
     QV_OUTLET(controller, m_pAcceptLabel, acceptLabel);
     QuorvaneButton* accept = NewDockButton(CGRectMake(20, 30, 87, 74), "icon_play.png", 222, controller, "action");
     QV_OUTLET(controller, m_pAcceptButton, accept);
-    Add(acceptCell, accept);
     Add(acceptCell, acceptLabel);
+    Add(acceptCell, accept);
 
     Add(panel, cancelCell);
     Add(panel, acceptCell);

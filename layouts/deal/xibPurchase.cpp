@@ -27,7 +27,7 @@ struct PurchaseCell {
 PurchaseCell MakePurchaseCell(Purchase* controller, float x, float buttonHeight, const char* image,
                               const char* selector, bool captionFirst) {
     PurchaseCell c{};
-    c.cell = NewView<UIView>(CGRectMake(x, 0, 127, 127), {.tag = 220});
+    c.cell = NewView<UIView>(CGRectMake(x, 0, 127, 127), {.tag = 220, .mask = 13});
     c.button = NewDockButton(CGRectMake(20, 30, 87, buttonHeight), image, 222, controller, selector);
     c.caption = NewLabel(CGRectMake(0, 95, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
                          {.colour = White(1, 1)}, {.tag = 221, .contentMode = kLabelContentMode});
@@ -44,9 +44,10 @@ PurchaseCell MakePurchaseCell(Purchase* controller, float x, float buttonHeight,
 }  // namespace
 
 Purchase* xibPurchase_1024x768_init_namespace::xibPurchase_init_impl(Purchase* controller, UIView* root) {
-    Configure(root, CGRectMake(0, 0, 768, 1024));
+    const StoredMembers stored;
+    Configure(root, CGRectMake(0, 0, 768, 1024), {.mask = 18});
 
-    UIView* window = NewView<UIView>(CGRectMake(78, 187, 612, 715), {.tag = 1});
+    UIView* window = NewView<UIView>(CGRectMake(78, 187, 612, 715), {.tag = 1, .mask = 45});
     QV_OUTLET(controller, m_pWindow, window);
 
     WindowFrame f = MakeWindowFrame(30, 60, 552, 530);
@@ -77,7 +78,7 @@ Purchase* xibPurchase_1024x768_init_namespace::xibPurchase_init_impl(Purchase* c
                                 .shadowOffsetSet = true,
                                 .shadowOffset = CGSizeMake(1, 1),
                                 .shadowColor = Rgba(0, 0, 0, 1)},
-                               {.tag = 40, .contentMode = kLabelContentMode});
+                               {.tag = 40, .contentMode = kLabelContentMode, .mask = 34});
     title->setAdjustsFontSizeToFitWidth(1);
     QV_OUTLET(controller, m_pTitleLabel, title);
     Add(window, title);
@@ -95,7 +96,7 @@ Purchase* xibPurchase_1024x768_init_namespace::xibPurchase_init_impl(Purchase* c
     SheenStrip sheen = MakeSheenStrip(36, 67, 538);
     Add(window, sheen.strip);
 
-    UIView* dock = NewView<UIView>(CGRectMake(52, 523, 508, 127), {.tag = 200});
+    UIView* dock = NewView<UIView>(CGRectMake(52, 523, 508, 127), {.tag = 200, .mask = 45});
     DockStrip strip = MakeDockStrip(508);
     strip.fill->setTag(203);
     strip.rightEnd->setTag(202);

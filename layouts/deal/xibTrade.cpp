@@ -44,7 +44,7 @@ struct Caption {
 };
 
 Caption DockGroup(Trade* controller, UIView* dock, float x, float buttonHeight, const char* image, bool captionFirst) {
-    UIView* group = NewView<UIView>(CGRectMake(x, 0, 127, 127));
+    UIView* group = NewView<UIView>(CGRectMake(x, 0, 127, 127), {.mask = 13});
     Caption c{};
     c.caption = NewLabel(CGRectMake(0, 105, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
                          {.colour = White(1, 1)});
@@ -56,7 +56,8 @@ Caption DockGroup(Trade* controller, UIView* dock, float x, float buttonHeight, 
 }
 
 QuorvaneScrollView* OfferList(const CGRect& frame, int tag) {
-    QuorvaneScrollView* list = NewView<QuorvaneScrollView>(frame, {.tag = tag, .background = White(1, 1)});
+    QuorvaneScrollView* list = NewView<QuorvaneScrollView>(
+        frame, {.tag = tag, .background = White(1, 1), .mask = 12, .clips = 1, .multipleTouch = 1});
     list->m_bounces = 1;
     list->m_pagingEnabled = 0;
     list->m_showsHorizontalScrollIndicator = 1;
@@ -76,13 +77,14 @@ UIView* SidePanel(Trade* controller, int s) {
     const float barY = s == 0 ? 147 : 2, listY = s == 0 ? 2 : 32;
     UIView* panel =
         NewView<UIView>(CGRectMake(133, s == 0 ? 99 : 283, 536, 178), {.tag = t.panel, .background = White(0, 1)});
-    UIImageView* box = NewImage<UIImageView>(CGRectMake(2, 2, 194, 174), "trading_player_box.png", {.tag = t.box});
+    UIImageView* box =
+        NewImage<UIImageView>(CGRectMake(2, 2, 194, 174), "trading_player_box.png", {.tag = t.box, .mask = 55});
     UIImageView* capL =
-        NewImage<UIImageView>(CGRectMake(198, barY, 32, 29), "tradeoffer_redbar_cap.png", {.tag = t.capL});
-    MirroredImageView* capR =
-        NewImage<MirroredImageView>(CGRectMake(502, barY, 32, 29), "tradeoffer_redbar_cap.png", {.tag = t.capR});
-    UIImageView* fill =
-        NewImage<UIImageView>(CGRectMake(230, barY, 272, 29), "tradeoffer_redbar_fill.png", {.tag = t.fill});
+        NewImage<UIImageView>(CGRectMake(198, barY, 32, 29), "tradeoffer_redbar_cap.png", {.tag = t.capL, .mask = 63});
+    MirroredImageView* capR = NewImage<MirroredImageView>(CGRectMake(502, barY, 32, 29), "tradeoffer_redbar_cap.png",
+                                                          {.tag = t.capR, .mask = 63});
+    UIImageView* fill = NewImage<UIImageView>(CGRectMake(230, barY, 272, 29), "tradeoffer_redbar_fill.png",
+                                              {.tag = t.fill, .mask = 63});
     QuorvaneButton* money = PlainButton(controller, CGRectMake(82, 139, 34, 34), t.money);
     QuorvaneButton* cardL = PlainButton(controller, CGRectMake(21, 139, 34, 34), t.cardL);
     QuorvaneButton* cardR = PlainButton(controller, CGRectMake(143, 139, 34, 34), t.cardR);
@@ -97,10 +99,12 @@ UIView* SidePanel(Trade* controller, int s) {
     ScrollIndicator* indicator = nullptr;
     if (s == 0) {
         indicator = Make<ScrollIndicator>();
-        Configure(indicator, indicatorFrame, {.tag = t.indicator, .background = Rgba(0.507f, 1, 0.494f, 0)});
+        Configure(indicator, indicatorFrame,
+                  {.tag = t.indicator, .background = Rgba(0.507f, 1, 0.494f, 0), .mask = 12});
     } else {
         indicator = MakeWithFrame<ScrollIndicator>(indicatorFrame);
-        Configure(indicator, indicatorFrame, {.tag = t.indicator, .background = Rgba(0.407f, 1, 0.194f, 0)});
+        Configure(indicator, indicatorFrame,
+                  {.tag = t.indicator, .background = Rgba(0.407f, 1, 0.194f, 0), .mask = 12});
     }
     // Side 0's indicator was first set up before it had its frame: its arrows take the final size now.
     indicator->doInit();
@@ -254,15 +258,17 @@ UIView* Board(Trade* controller) {
 
 Trade* xibTrade_1024x768_init_namespace::xibTrade_init_impl(Trade* controller, UIView* root) {
     const DisplaySides display = ReadDisplay();
-    Configure(root, CGRectMake(0, 0, float(display.shortSide), float(display.longSide)));
+    const StoredMembers stored;
+    Configure(root, CGRectMake(0, 0, float(display.shortSide), float(display.longSide)), {.mask = 18});
 
-    UIView* backdrop = NewView<UIView>(CGRectMake(-640, -512, 2048, 2048),
-                                       {.alpha = 0.9f, .tag = 1111, .background = Rgba(0.851f, 0.851f, 0.851f, 1)});
+    UIView* backdrop =
+        NewView<UIView>(CGRectMake(-640, -512, 2048, 2048),
+                        {.alpha = 0.9f, .tag = 1111, .background = Rgba(0.851f, 0.851f, 0.851f, 1), .mask = 18});
     QV_OUTLET(controller, m_pBackdrop, backdrop);
-    CustomHitTestView* window = NewView<CustomHitTestView>(CGRectMake(-18, -45, 803, 1100), {.tag = 1});
+    CustomHitTestView* window = NewView<CustomHitTestView>(CGRectMake(-18, -45, 803, 1100), {.tag = 1, .mask = 45});
     QV_OUTLET(controller, m_pWindow, window);
 
-    Add(window, NewImage<UIImageView>(CGRectMake(124, 100, 555, 882), "window_fill.png", {.tag = 2}));
+    Add(window, NewImage<UIImageView>(CGRectMake(124, 100, 555, 882), "window_fill.png", {.tag = 2, .mask = 18}));
     // The board's glow.
     Add(window, NewImage<UIImageView>(CGRectMake(150, 909, 48, 48), "board_glow_corner.png", {.tag = 5}));
     Add(window, NewImage<RotatedImage90C>(CGRectMake(150, 455, 48, 48), "board_glow_corner.png", {.tag = 6}));
@@ -278,19 +284,26 @@ Trade* xibTrade_1024x768_init_namespace::xibTrade_init_impl(Trade* controller, U
     Add(window, NewImage<UIImageView>(CGRectMake(198, 909, 406, 48), "board_glow_fill.png", {.tag = 3}));
     // The frame's shadow, sides and bottom corners.
     RotatedImage90C* shadowBottom =
-        NewImage<RotatedImage90C>(CGRectMake(171, 994, 519, 30), "window_shadow_fill.png", {.tag = 23});
+        NewImage<RotatedImage90C>(CGRectMake(171, 994, 519, 30), "window_shadow_fill.png", {.tag = 23, .mask = 10});
     Add(window, shadowBottom);
-    Add(window, NewImage<UIImageView>(CGRectMake(691, 120, 30, 874), "window_shadow_fill.png", {.tag = 22}));
-    Add(window, NewImage<RotatedImage90C>(CGRectMake(142, 994, 30, 30), "window_shadow_corner.png", {.tag = 21}));
-    Add(window, NewImage<UIImageView>(CGRectMake(691, 994, 30, 30), "window_shadow_corner.png", {.tag = 20}));
-    Add(window, NewImage<RotatedImage270C>(CGRectMake(691, 90, 30, 30), "window_shadow_corner.png", {.tag = 19}));
+    Add(window,
+        NewImage<UIImageView>(CGRectMake(691, 120, 30, 874), "window_shadow_fill.png", {.tag = 22, .mask = 17}));
+    Add(window,
+        NewImage<RotatedImage90C>(CGRectMake(142, 994, 30, 30), "window_shadow_corner.png", {.tag = 21, .mask = 12}));
+    Add(window,
+        NewImage<UIImageView>(CGRectMake(691, 994, 30, 30), "window_shadow_corner.png", {.tag = 20, .mask = 9}));
+    Add(window,
+        NewImage<RotatedImage270C>(CGRectMake(691, 90, 30, 30), "window_shadow_corner.png", {.tag = 19, .mask = 33}));
     RotatedImage270C* bottomEdge =
-        NewImage<RotatedImage270C>(CGRectMake(144, 981.7f, 515, 12), "window_fill_side.png", {.tag = 18});
+        NewImage<RotatedImage270C>(CGRectMake(144, 981.7f, 515, 12), "window_fill_side.png", {.tag = 18, .mask = 10});
     Add(window, bottomEdge);
-    Add(window, NewImage<MirroredImageView>(CGRectMake(659, 962, 32, 32), "window_corner_bottom.png", {.tag = 17}));
-    Add(window, NewImage<MirroredImageView>(CGRectMake(678, 124, 13, 838), "window_fill_side.png", {.tag = 16}));
-    Add(window, NewImage<UIImageView>(CGRectMake(112, 124, 13, 838), "window_fill_side.png", {.tag = 15}));
-    Add(window, NewImage<UIImageView>(CGRectMake(112, 962, 32, 32), "window_corner_bottom.png", {.tag = 14}));
+    Add(window,
+        NewImage<MirroredImageView>(CGRectMake(659, 962, 32, 32), "window_corner_bottom.png", {.tag = 17, .mask = 9}));
+    Add(window,
+        NewImage<MirroredImageView>(CGRectMake(678, 124, 13, 838), "window_fill_side.png", {.tag = 16, .mask = 17}));
+    Add(window, NewImage<UIImageView>(CGRectMake(112, 124, 13, 838), "window_fill_side.png", {.tag = 15, .mask = 20}));
+    Add(window,
+        NewImage<UIImageView>(CGRectMake(112, 962, 32, 32), "window_corner_bottom.png", {.tag = 14, .mask = 12}));
     controller->m_apDecorImage[0] = glowRight;
     controller->m_apDecorImage[1] = bottomEdge;
     controller->m_apDecorImage[2] = glowLeft;
@@ -299,7 +312,7 @@ Trade* xibTrade_1024x768_init_namespace::xibTrade_init_impl(Trade* controller, U
         NoteOutlet(controller->m_apDecorImage[i], Indexed("m_apDecorImage", i).c_str());
 
     // The dock: cancel, revert and accept from the left.
-    UIView* dock = NewView<UIView>(CGRectMake(150, 927, 502, 127), {.tag = 34});
+    UIView* dock = NewView<UIView>(CGRectMake(150, 927, 502, 127), {.tag = 34, .mask = 45});
     const DockStrip strip = MakeDockStrip(502);
     Add(dock, strip.fill);
     Add(dock, strip.rightEnd);
@@ -317,7 +330,7 @@ Trade* xibTrade_1024x768_init_namespace::xibTrade_init_impl(Trade* controller, U
 
     Add(window, SidePanel(controller, 0));
     Add(window, SidePanel(controller, 1));
-    Add(window, NewImage<UIImageView>(CGRectMake(144, 60, 515, 61), "window_fill_top.png", {.tag = 13}));
+    Add(window, NewImage<UIImageView>(CGRectMake(144, 60, 515, 61), "window_fill_top.png", {.tag = 13, .mask = 34}));
     Add(window, NewImage<UIImageView>(CGRectMake(112, 60, 32, 64), "window_corner_top.png", {.tag = 121}));
     Add(window, NewImage<MirroredImageView>(CGRectMake(659, 60, 32, 64), "window_corner_top.png", {.tag = 122}));
     UIImageView* arrow1 = NewImage<UIImageView>(CGRectMake(457, 285, 30, 30), "arrowMd_D_noshadow.png",
@@ -337,7 +350,7 @@ Trade* xibTrade_1024x768_init_namespace::xibTrade_init_impl(Trade* controller, U
                                 .shadowOffsetSet = true,
                                 .shadowOffset = CGSizeMake(1, 1),
                                 .shadowColor = Rgba(0, 0, 0, 1)},
-                               {.tag = 24, .contentMode = kLabelContentMode});
+                               {.tag = 24, .contentMode = kLabelContentMode, .mask = 34});
     title->setAdjustsFontSizeToFitWidth(1);
     QV_OUTLET(controller, m_pTitleLabel, title);
     Add(window, title);

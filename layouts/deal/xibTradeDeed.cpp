@@ -14,32 +14,33 @@ using namespace Layouts::Deal;
 QV_LAYOUT(xibTradeDeed, TradeDeed, UIView)
 
 TradeDeed* xibTradeDeed_1024x768_init_namespace::xibTradeDeed_init_impl(TradeDeed* controller, UIView* root) {
-    Configure(root, CGRectMake(0, 0, 768, 1024));
+    const StoredMembers stored;
+    Configure(root, CGRectMake(0, 0, 768, 1024), {.mask = 18});
 
     UIView* backdrop = NewView<UIView>(CGRectMake(-640, -512, 2048, 2048),
-                                       {.alpha = 0.9f, .background = Rgba(0.851f, 0.851f, 0.851f)});
+                                       {.alpha = 0.9f, .background = Rgba(0.851f, 0.851f, 0.851f), .mask = 18});
     QV_OUTLET(controller, m_pBackdrop, backdrop);
     backdrop->m_blocksTouches = true;
     Add(root, backdrop);
 
-    UIView* panel = NewView<UIView>(CGRectMake(220, 249, 327, 526));
+    UIView* panel = NewView<UIView>(CGRectMake(220, 249, 327, 526), {.mask = 45});
     QV_OUTLET(controller, m_pWindow, panel);
-    Add(panel, NewImage<RotatedImage270C>(CGRectMake(310, 17, 17, 17), "button_popup_shadowCorner.png"));
-    Add(panel, NewImage<RotatedImage270C>(CGRectMake(312, 34, 14, 475), "button_popup_shadowFill.png"));
-    Add(panel, NewImage<UIImageView>(CGRectMake(34, 512, 276, 14), "button_popup_shadowFill.png"));
-    Add(panel, NewImage<RotatedImage90C>(CGRectMake(17, 509, 17, 17), "button_popup_shadowCorner.png"));
+    Add(panel, NewImage<RotatedImage270C>(CGRectMake(310, 17, 17, 17), "button_popup_shadowCorner.png", {.mask = 33}));
+    Add(panel, NewImage<RotatedImage270C>(CGRectMake(312, 34, 14, 475), "button_popup_shadowFill.png", {.mask = 17}));
+    Add(panel, NewImage<UIImageView>(CGRectMake(34, 512, 276, 14), "button_popup_shadowFill.png", {.mask = 10}));
+    Add(panel, NewImage<RotatedImage90C>(CGRectMake(17, 509, 17, 17), "button_popup_shadowCorner.png", {.mask = 12}));
 
-    UIView* border = NewView<UIView>(CGRectMake(14, 14, 299, 498), {.background = White(0, 1)});
+    UIView* border = NewView<UIView>(CGRectMake(14, 14, 299, 498), {.background = White(0, 1), .mask = 18});
     UIView* card = NewView<UIView>(CGRectMake(3, 3, 293, 492), {.background = White(1, 1)});
-    UIImageView* deed = NewImage<UIImageView>(CGRectMake(26, 18, 240, 373), nullptr);
+    UIImageView* deed = NewImage<UIImageView>(CGRectMake(26, 18, 240, 373), nullptr, {.mask = 37});
     QV_OUTLET(controller, m_pDeedImage, deed);
     Add(card, deed);
     vUILabel* price = NewLabel(CGRectMake(27, 424, 239, 56), {"Quorvane Sans", 18, 400}, "Quorvane Sans Medium",
                                {.colour = Rgba(0, 0, 0, 1), .lineBreak = 0, .highlightedTextColor = White(1, 1)},
-                               {.contentMode = kLabelContentMode}, 0);
+                               {.contentMode = kLabelContentMode, .mask = 13}, 0);
     QV_OUTLET(controller, m_pPriceLabel, price);
     Add(card, price);
-    UIImageView* stamp = NewImage<UIImageView>(CGRectMake(62, 120, 168, 168), nullptr);
+    UIImageView* stamp = NewImage<UIImageView>(CGRectMake(62, 120, 168, 168), nullptr, {.mask = 37});
     QV_OUTLET(controller, m_pMortgagedStamp, stamp);
     Add(card, stamp);
 
@@ -57,8 +58,8 @@ TradeDeed* xibTradeDeed_1024x768_init_namespace::xibTradeDeed_init_impl(TradeDee
     Add(border, card);
     Add(panel, border);
 
-    Add(panel, NewImage<UIImageView>(CGRectMake(310, 509, 17, 17), "button_popup_shadowCorner.png"));
-    Add(panel, NewImage<UIImageView>(CGRectMake(278, 0, 48, 48), "close.png"));
+    Add(panel, NewImage<UIImageView>(CGRectMake(310, 509, 17, 17), "button_popup_shadowCorner.png", {.mask = 9}));
+    Add(panel, NewImage<UIImageView>(CGRectMake(278, 0, 48, 48), "close.png", {.mask = 33}));
     Add(root, panel);
     controller->view = root;
     return controller;

@@ -3,33 +3,31 @@
 // 11 x 10 swatch in a one-unit black border at the left, the text from x 32 to the right edge, and a clear
 // 40 x 40 touch area over the swatch, drawn last.
 
-#include "layouts/LayoutKit.h"
+#include "layouts/deal/DealLayoutKit.h"
 #include "screens/ingame/TradeItems.h"
 #include "screens/vUILabel.h"
 
 using namespace Layouts;
+using namespace Layouts::Deal;
 
 QV_LAYOUT(xibTradeDraggableProperty, TradeDraggablePropertyController, UIView)
 QV_LAYOUT(xibTradeLabelView, TradeLabelView, TradeLabel)
 
-namespace {
-const LabelDefaults kTradeItemLabels{.alignment = 1, .baseline = 1, .shadowOffset = CGSizeMake(0, -1)};
-}
-
 TradeDraggablePropertyController*
 xibTradeDraggableProperty_1024x768_init_namespace::xibTradeDraggableProperty_init_impl(
     TradeDraggablePropertyController* controller, UIView* root) {
-    Configure(root, CGRectMake(0, 0, 326, 120), {.background = White(1, 0)});
-    vUILabel* name = NewLabel<vUILabel>(CGRectMake(0, 0, 326, 39), kTradeItemLabels, {"Quorvane Sans", 20, 400},
-                                        "Quorvane Sans Bold",
-                                        {.colour = Rgba(0, 0, 0, 1),
-                                         .shadowOffsetSet = true,
-                                         .shadowOffset = CGSizeMake(1, 1),
-                                         .shadowColor = Rgba(0, 0, 0, 1),
-                                         .highlightedTextColor = White(1, 1)},
-                                        {.background = White(0, 0)});
+    const StoredMembers stored;
+    Configure(root, CGRectMake(0, 0, 326, 120), {.background = White(1, 0), .mask = 18, .opaque = 0});
+    vUILabel* name = NewLabel(CGRectMake(0, 0, 326, 39), {"Quorvane Sans", 20, 400}, "Quorvane Sans Bold",
+                              {.colour = Rgba(0, 0, 0, 1),
+                               .shadowOffsetSet = true,
+                               .shadowOffset = CGSizeMake(1, 1),
+                               .shadowColor = Rgba(0, 0, 0, 1),
+                               .highlightedTextColor = White(1, 1),
+                               .minimumFontSize = 20},
+                              {.contentMode = kLabelContentMode, .background = White(0, 0), .mask = 34});
     QV_OUTLET(controller, m_pItemNameLabel, name);
-    UIImageView* image = NewImage<UIImageView>(CGRectMake(136, 40, 53, 82), nullptr, {.contentMode = 4});
+    UIImageView* image = NewImage<UIImageView>(CGRectMake(136, 40, 53, 82), nullptr, {.contentMode = 4, .mask = 13});
     QV_OUTLET(controller, m_pItemImage, image);
     Add(root, name);
     Add(root, image);
@@ -39,15 +37,16 @@ xibTradeDraggableProperty_1024x768_init_namespace::xibTradeDraggableProperty_ini
 
 TradeLabelView* xibTradeLabelView_1024x768_init_namespace::xibTradeLabelView_init_impl(TradeLabelView* controller,
                                                                                        TradeLabel* root) {
-    Configure(root, CGRectMake(0, 0, 198, 40), {.background = White(1, 0)});
-    UIView* border = NewView<UIView>(CGRectMake(11, 14, 13, 12), {.background = White(0, 1)});
+    const StoredMembers stored;
+    Configure(root, CGRectMake(0, 0, 198, 40), {.background = White(1, 0), .mask = 18, .opaque = 0});
+    UIView* border = NewView<UIView>(CGRectMake(11, 14, 13, 12), {.background = White(0, 1), .mask = 44});
     UIView* swatch = NewView<UIView>(CGRectMake(1, 1, 11, 10), {.background = White(1, 1)});
     QV_OUTLET(controller, m_pColourBox, swatch);
-    vUILabel* text = NewLabel<vUILabel>(
-        CGRectMake(32, 0, 166, 40), kTradeItemLabels, {"Quorvane Sans", 13, 400}, "Quorvane Sans Medium",
-        {.colour = Rgba(0, 0, 0, 1), .alignment = 0, .highlightedTextColor = White(1, 1)}, {.background = White(0, 0)});
+    vUILabel* text = NewLabel(CGRectMake(32, 0, 166, 40), {"Quorvane Sans", 13, 400}, "Quorvane Sans Medium",
+                              {.colour = Rgba(0, 0, 0, 1), .alignment = 0, .highlightedTextColor = White(1, 1)},
+                              {.contentMode = kLabelContentMode, .background = White(0, 0), .mask = 19});
     QV_OUTLET(controller, m_pTextLabel, text);
-    UIView* touchArea = NewView<UIView>(CGRectMake(0, 0, 40, 40), {.background = White(1, 0)});
+    UIView* touchArea = NewView<UIView>(CGRectMake(0, 0, 40, 40), {.background = White(1, 0), .mask = 20});
     QV_OUTLET(controller, m_pTouchArea, touchArea);
     Add(root, border);
     Add(border, swatch);

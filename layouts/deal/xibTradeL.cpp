@@ -115,9 +115,10 @@ UIView* Column(Trade* controller, UIView* window, int s) {
 Trade* xibTradeL_1024x768_init_namespace::xibTradeL_init_impl(Trade* controller, UIView* root) {
     const float W = float(pellix::PxDeviceInfo::getScreenWidth());
     const float H = float(pellix::PxDeviceInfo::getScreenHeight());
-    Configure(root, CGRectMake(0, 0, H, W), {.background = White(0, 0)});
+    const StoredMembers stored;
+    Configure(root, CGRectMake(0, 0, H, W), {.background = White(0, 0), .mask = 18});
     CustomHitTestView* window =
-        NewView<CustomHitTestView>(CGRectMake(-20, -50, 1064, 770), {.tag = 1, .background = White(0, 0)});
+        NewView<CustomHitTestView>(CGRectMake(-20, -50, 1064, 770), {.tag = 1, .background = White(0, 0), .mask = 45});
     QV_OUTLET(controller, m_pWindow, window);
     Add(root, window);
 
@@ -157,8 +158,9 @@ Trade* xibTradeL_1024x768_init_namespace::xibTradeL_init_impl(Trade* controller,
     controller->m_apTokenNameLabel[0] = LabelAt(window, 82, CGRectMake(0, 0, 0, 0), 0);
     controller->m_apTokenNameLabel[1] = LabelAt(window, 62, CGRectMake(0, 0, 0, 0), 0);
 
-    UIView* backdrop = NewView<UIView>(CGRectMake(-512, -640, 2048, 2048),
-                                       {.alpha = 0.9f, .tag = 1111, .background = Rgba(0.851f, 0.851f, 0.851f, 1)});
+    UIView* backdrop =
+        NewView<UIView>(CGRectMake(-512, -640, 2048, 2048),
+                        {.alpha = 0.9f, .tag = 1111, .background = Rgba(0.851f, 0.851f, 0.851f, 1), .mask = 18});
     QV_OUTLET(controller, m_pBackdrop, backdrop);
     Add(root, backdrop);
     controller->view = root;

@@ -49,34 +49,36 @@ vUILabel* PartnersCaption() {
 
 TradePartners* xibTradePartners_1024x768_init_namespace::xibTradePartners_init_impl(TradePartners* controller,
                                                                                     UIView* root) {
-    Configure(root, CGRectMake(0, 0, 600, 1024));
+    const StoredMembers stored;
+    Configure(root, CGRectMake(0, 0, 600, 1024), {.mask = 18});
     const DisplaySides display = ReadDisplay();
     UIView* window =
         NewView<UIView>(CGRectMake(float((display.shortSide - 635) / 2), float((display.longSide - 768) / 2), 636, 768),
-                        {.tag = 1, .background = White(0, 0)});
+                        {.tag = 1, .background = White(0, 0), .mask = 45});
     QV_OUTLET(controller, m_pWindow, window);
 
-    Add(window, NewImage<RotatedImage90C>(CGRectMake(90, 624, 515, 30), "window_shadow_fill.png"));
-    Add(window, NewImage<UIImageView>(CGRectMake(605, 120, 30, 504), "window_shadow_fill.png"));
-    Add(window, NewImage<RotatedImage90C>(CGRectMake(60, 624, 30, 30), "window_shadow_corner.png"));
-    Add(window, NewImage<UIImageView>(CGRectMake(605, 624, 30, 30), "window_shadow_corner.png"));
-    Add(window, NewImage<RotatedImage270C>(CGRectMake(605, 90, 30, 30), "window_shadow_corner.png"));
-    Add(window, NewImage<RotatedImage270C>(CGRectMake(62, 611, 511, 13), "window_fill_side.png"));
-    Add(window, NewImage<MirroredImageView>(CGRectMake(573, 592, 32, 32), "window_corner_bottom.png"));
-    Add(window, NewImage<MirroredImageView>(CGRectMake(593, 124, 12, 468), "window_fill_side.png"));
-    Add(window, NewImage<UIImageView>(CGRectMake(30, 124, 13, 468), "window_fill_side.png"));
-    Add(window, NewImage<UIImageView>(CGRectMake(30, 592, 32, 32), "window_corner_bottom.png"));
-    Add(window, NewImage<UIImageView>(CGRectMake(36, 102, 557, 516), "window_fill.png"));
-    Add(window, NewImage<UIImageView>(CGRectMake(62, 60, 511, 61), "window_fill_top.png"));
-    Add(window, NewImage<MirroredImageView>(CGRectMake(573, 60, 32, 64), "window_corner_top.png"));
-    Add(window, NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png"));
+    Add(window, NewImage<RotatedImage90C>(CGRectMake(90, 624, 515, 30), "window_shadow_fill.png", {.mask = 10}));
+    Add(window, NewImage<UIImageView>(CGRectMake(605, 120, 30, 504), "window_shadow_fill.png", {.mask = 17}));
+    Add(window, NewImage<RotatedImage90C>(CGRectMake(60, 624, 30, 30), "window_shadow_corner.png", {.mask = 12}));
+    Add(window, NewImage<UIImageView>(CGRectMake(605, 624, 30, 30), "window_shadow_corner.png", {.mask = 9}));
+    Add(window, NewImage<RotatedImage270C>(CGRectMake(605, 90, 30, 30), "window_shadow_corner.png", {.mask = 33}));
+    Add(window, NewImage<RotatedImage270C>(CGRectMake(62, 611, 511, 13), "window_fill_side.png", {.mask = 10}));
+    Add(window, NewImage<MirroredImageView>(CGRectMake(573, 592, 32, 32), "window_corner_bottom.png", {.mask = 9}));
+    Add(window, NewImage<MirroredImageView>(CGRectMake(593, 124, 12, 468), "window_fill_side.png", {.mask = 17}));
+    Add(window, NewImage<UIImageView>(CGRectMake(30, 124, 13, 468), "window_fill_side.png", {.mask = 20}));
+    Add(window, NewImage<UIImageView>(CGRectMake(30, 592, 32, 32), "window_corner_bottom.png", {.mask = 12}));
+    Add(window, NewImage<UIImageView>(CGRectMake(36, 102, 557, 516), "window_fill.png", {.mask = 18}));
+    Add(window, NewImage<UIImageView>(CGRectMake(62, 60, 511, 61), "window_fill_top.png", {.mask = 34}));
+    Add(window, NewImage<MirroredImageView>(CGRectMake(573, 60, 32, 64), "window_corner_top.png", {.mask = 33}));
+    Add(window, NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png", {.mask = 36}));
 
     vUILabel* title = NewLabel(CGRectMake(62, 69, 511, 32), {"Quorvane Sans", 24, 600}, "Quorvane Sans Bold",
                                {.colour = Rgba(1, 1, 1, 1),
                                 .shadow = 1,
                                 .shadowOffsetSet = true,
                                 .shadowOffset = CGSizeMake(1, 1),
-                                .shadowColor = Rgba(0, 0, 0, 1)});
+                                .shadowColor = Rgba(0, 0, 0, 1)},
+                               {.contentMode = kLabelContentMode, .mask = 34});
     title->setAdjustsFontSizeToFitWidth(1);
     QV_OUTLET(controller, m_pTitleLabel, title);
     Add(window, title);
@@ -91,7 +93,8 @@ TradePartners* xibTradePartners_1024x768_init_namespace::xibTradePartners_init_i
     Add(window, NewImage<RotatedImage270C>(CGRectMake(478, 239, 78, 322), "board_glow_fill.png"));
 
     vUILabel* message = NewLabel(CGRectMake(107, 180, 420, 45), {"Quorvane Sans", 22, 400}, "Quorvane Sans Medium",
-                                 {.colour = Rgba(0, 0, 0, 1), .highlightedTextColor = White(1, 1)});
+                                 {.colour = Rgba(0, 0, 0, 1), .highlightedTextColor = White(1, 1)},
+                                 {.contentMode = kLabelContentMode, .mask = 13});
     QV_OUTLET(controller, m_pMessageLabel, message);
     Add(window, message);
 
@@ -99,11 +102,11 @@ TradePartners* xibTradePartners_1024x768_init_namespace::xibTradePartners_init_i
     SheenStrip sheen = MakeSheenStrip(36, 67, 729, 0, 0);
     Add(window, sheen.strip);
 
-    UIView* dock = NewView<UIView>(CGRectMake(174, 557, 286, 127), {.background = White(0, 0)});
-    Add(dock, NewImage<UIImageView>(CGRectMake(32, 67, 222, 60), "window_dock_fill.png"));
-    Add(dock, NewImage<MirroredImageView>(CGRectMake(254, 67, 32, 60), "window_dock_end.png"));
-    Add(dock, NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png"));
-    UIView* backGroup = NewView<UIView>(CGRectMake(0, -10, 127, 110), {.background = White(0, 0)});
+    UIView* dock = NewView<UIView>(CGRectMake(174, 557, 286, 127), {.background = White(0, 0), .mask = 45});
+    Add(dock, NewImage<UIImageView>(CGRectMake(32, 67, 222, 60), "window_dock_fill.png", {.mask = 10}));
+    Add(dock, NewImage<MirroredImageView>(CGRectMake(254, 67, 32, 60), "window_dock_end.png", {.mask = 9}));
+    Add(dock, NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png", {.mask = 12}));
+    UIView* backGroup = NewView<UIView>(CGRectMake(0, -10, 127, 110), {.background = White(0, 0), .mask = 13});
     vUILabel* backCaption = PartnersCaption();
     QV_OUTLET(controller, m_pBackLabel, backCaption);
     Add(backGroup, backCaption);
@@ -111,7 +114,7 @@ TradePartners* xibTradePartners_1024x768_init_namespace::xibTradePartners_init_i
     QV_OUTLET(controller, m_pBackButton, back);
     Add(backGroup, back);
     Add(dock, backGroup);
-    UIView* startGroup = NewView<UIView>(CGRectMake(159, -10, 127, 110), {.background = White(0, 0)});
+    UIView* startGroup = NewView<UIView>(CGRectMake(159, -10, 127, 110), {.background = White(0, 0), .mask = 13});
     QuorvaneButton* start = NewDockButton(CGRectMake(20, 40, 87, 74), "icon_play.png", 0, controller, "action");
     QV_OUTLET(controller, m_pStartButton, start);
     Add(startGroup, start);
@@ -121,11 +124,11 @@ TradePartners* xibTradePartners_1024x768_init_namespace::xibTradePartners_init_i
     Add(dock, startGroup);
     Add(window, dock);
 
-    PlayerBar* bar = NewView<PlayerBar>(CGRectMake(42, 102, 550, 92), {.background = White(0, 0)});
+    PlayerBar* bar = NewView<PlayerBar>(CGRectMake(42, 102, 550, 92), {.background = White(0, 0), .mask = 34});
     QV_OUTLET(controller, m_pPlayerBar, bar);
     Add(window, bar);
 
-    UIView* boardView = NewView<UIView>(CGRectMake(113, 196, 324, 492), {.background = White(0, 0)});
+    UIView* boardView = NewView<UIView>(CGRectMake(113, 196, 324, 492), {.background = White(0, 0), .mask = 13});
     UIView* holder = NewView<UIView>(CGRectMake(35, 35, 338, 338), {.background = White(0, 0)});
     UIImageView* board = NewView<UIImageView>(CGRectMake(0, 0, 338, 338), {.background = White(0, 0)});
     QV_OUTLET(controller, m_pBoardImage, board);
@@ -160,11 +163,12 @@ TradePartners* xibTradePartners_1024x768_init_namespace::xibTradePartners_init_i
 
 TradePartners* xibTradePartnersL_1024x768_init_namespace::xibTradePartnersL_init_impl(TradePartners* controller,
                                                                                       UIView* root) {
-    Configure(root, CGRectMake(0, 0, 1024, 768));
+    const StoredMembers stored;
+    Configure(root, CGRectMake(0, 0, 1024, 768), {.mask = 18});
     const DisplaySides display = ReadDisplay();
     UIView* window =
         NewView<UIView>(CGRectMake(float((display.longSide - 635) / 2), float((display.shortSide - 730) / 2), 636, 730),
-                        {.tag = 1, .background = White(0, 0)});
+                        {.tag = 1, .background = White(0, 0), .mask = 45});
     QV_OUTLET(controller, m_pWindow, window);
     Add(root, window);
     controller->view = root;
@@ -173,10 +177,13 @@ TradePartners* xibTradePartnersL_1024x768_init_namespace::xibTradePartnersL_init
 
 TradePartnersTT* xibTradePartnersTT_1024x768_init_namespace::xibTradePartnersTT_init_impl(TradePartnersTT* controller,
                                                                                           GhostView* root) {
-    Configure(root, CGRectMake(0, 0, 768, 1024), {.tag = 1, .background = White(0, 0)});
-    GhostView* ghost = NewView<GhostView>(CGRectMake(0, 0, 768, 1024), {.background = Rgba(0.263f, 1, 0.279f, 0)});
+    const StoredMembers stored;
+    Configure(root, CGRectMake(0, 0, 768, 1024), {.tag = 1, .background = White(0, 0), .mask = 18});
+    GhostView* ghost =
+        NewView<GhostView>(CGRectMake(0, 0, 768, 1024), {.background = Rgba(0.263f, 1, 0.279f, 0), .mask = 18});
     QV_OUTLET(controller, m_pOverlayView, ghost);
-    TipPopup* tip = NewView<TipPopup>(CGRectMake(246, 469, 521, 87), {.background = Rgba(0.507f, 1, 0.494f, 0)});
+    TipPopup* tip =
+        NewView<TipPopup>(CGRectMake(246, 469, 521, 87), {.background = Rgba(0.507f, 1, 0.494f, 0), .mask = 45});
     QV_OUTLET(controller, m_pTipPopup, tip);
     Add(ghost, tip);
     Add(root, ghost);

@@ -14,6 +14,8 @@
 #include "screens/deal/Purchase.h"
 #include "screens/deal/Trade.h"
 #include "screens/deal/TradeDeed.h"
+#include "screens/ingame/PinPad.h"
+#include "screens/ingame/TradeItems.h"
 #include "screens/vUILabel.h"
 #include "tests/layouts/LayoutsFixture.h"
 #include "uikit/gl/glimage.h"
@@ -104,6 +106,19 @@ TEST_F(DealLayouts, BuildHas94ViewsWithSlotTwosButtonsOnTopAndTwoLowerHouses) {
         EXPECT_EQ(DealActions(build->m_apAddHouseButton[slot]), std::vector<std::string>{"actionAddHouse"});
         EXPECT_EQ(DealActions(build->m_apRemoveHouseButton[slot]), std::vector<std::string>{"actionRemoveHouse"});
     }
+    // The members nothing reads are the design's; the tip's own item layout, built while this one builds,
+    // keeps its family's form and writes none.
+    const auto stored = [](UIView* v, UIView::XibAttribute a) { return v->m_xibAttributes[a]; };
+    EXPECT_EQ(stored(root, UIView::kXibAutoresizingMask), 18);
+    EXPECT_EQ(stored(build->m_pWindow, UIView::kXibAutoresizingMask), 37);
+    EXPECT_EQ(stored(build->m_pBuildView, UIView::kXibOpaque), 0);
+    EXPECT_EQ(stored(build->m_pTitleLabel, UIView::kXibClipsToBounds), 1);
+    EXPECT_EQ(build->m_apAddHouseButton[0]->m_contentHorizontalAlignment, 1);
+    EXPECT_EQ(build->m_apRemoveHouseButton[0]->m_contentHorizontalAlignment, 2);
+    EXPECT_EQ(build->m_pAcceptButton->m_contentVerticalAlignment, 2);
+    ASSERT_GT(build->m_pTipPopup->subviewCount(), 0);
+    EXPECT_EQ(stored(build->m_pTipPopup->subviewAt(0), UIView::kXibAutoresizesSubviews), 0);
+    EXPECT_EQ(stored(build->m_pTipPopup, UIView::kXibAutoresizingMask), 13);
     // The panel is the only tagged view.
     EXPECT_EQ(root->viewWithTag(1), build->m_pWindow);
     int tagged = 0;
@@ -141,6 +156,42 @@ TEST_F(DealLayouts, TradeDeedsBackdropTakesEveryTouchAndItsCloseMarkIsAPicture) 
     EXPECT_EQ(controls, 0);
     EXPECT_EQ(deed->m_pPriceLabel->m_numberOfLines, 0);
     deed->release();
+}
+
+TEST_F(DealLayouts, KeypadsBackdropTakesEveryTouchAndItsCaptionsLieUnderTheirButtons) {
+    auto* pad = Kestrin::dobj_cast<PinPad>(Load("xibPinPad"));
+    ASSERT_NE(pad, nullptr);
+    EXPECT_TRUE(pad->m_pBackdropView->m_blocksTouches);
+    EXPECT_FLOAT_EQ(pad->m_pBackdropView->alpha, 0.9f);
+    for (UIView* v : Descendants(pad->m_pPanelView)) EXPECT_FALSE(v->m_blocksTouches);
+    // Each cell draws its caption first, its button over it.
+    for (auto [button, caption] : {std::pair<UIView*, UIView*>{pad->m_pCancelButton, pad->m_pCancelLabel},
+                                   std::pair<UIView*, UIView*>{pad->m_pAcceptButton, pad->m_pAcceptLabel}}) {
+        UIView* cell = button->superview();
+        ASSERT_EQ(cell->subviewCount(), 2);
+        EXPECT_EQ(cell->subviewAt(0), caption);
+        EXPECT_EQ(cell->subviewAt(1), button);
+    }
+    EXPECT_EQ(TextOf(pad->m_pCancelLabel), "Cancel");
+    EXPECT_EQ(TextOf(pad->m_pAcceptLabel), "Offer Trade");
+    pad->release();
+}
+
+// The offered-item row and the dragged item take the deal labels' one line cut at the tail.
+TEST_F(DealLayouts, TradeItemLabelsAreOneLineCutAtTheTail) {
+    auto* row = Kestrin::dobj_cast<TradeLabelView>(Load("xibTradeLabelView"));
+    ASSERT_NE(row, nullptr);
+    auto* dragged = Kestrin::dobj_cast<TradeDraggablePropertyController>(Load("xibTradeDraggableProperty"));
+    ASSERT_NE(dragged, nullptr);
+    for (vUILabel* label : {row->m_pTextLabel, dragged->m_pItemNameLabel}) {
+        EXPECT_EQ(label->m_lineBreakMode, 4);
+        EXPECT_EQ(label->m_numberOfLines, 1);
+        EXPECT_EQ(label->m_baselineAdjustment, 1);
+    }
+    EXPECT_EQ(row->m_pTextLabel->m_textAlignment, 0);
+    EXPECT_EQ(dragged->m_pItemNameLabel->m_textAlignment, 1);
+    row->release();
+    dragged->release();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "board/Token.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxMatrix44.h"
+#include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
 #include "engine/render/PxViewStack.h"
 #include "engine/world/PxAnimatedCamera.h"
@@ -34,6 +35,7 @@
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
 #include "game/rules/ContentCatalogue.h"
+#include "game/rules/GameTypes.h"
 #include "game/rules/Player.h"
 #include "screens/BaseViewController.h"
 #include "screens/UIManager.h"
@@ -78,7 +80,16 @@ void appendMatrix(std::string& line, const char* name, const pellix::PxMatrix44&
 bool AutoPlay::frontEndAtRest() {
     auto* r = root();
     UIManager* screens = r ? r->getUIManager() : nullptr;
-    if (!screens) return true;
+    if (!screens) {
+        // No language window over the double: the language asked for is the game's from the start.
+        if (!m_languageAnswered && m_options.language >= 0 && r) {
+            UIManager::useLanguage(static_cast<uint32_t>(m_options.language));
+            pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
+            if (GameController* c = r->getController(); c && resources) c->setStringTable(resources->getStrings());
+        }
+        m_languageAnswered = true;
+        return true;
+    }
     auto shown = [screens](int slot) {
         const BaseViewController* screen = screens->getScreen(slot);
         return screen && screen->isVisible();
@@ -115,6 +126,16 @@ bool AutoPlay::startGame() {
     setup.m_Rules.m_bTabletop = m_options.tabletop ? 1 : 0;
     if (m_options.startingProperties >= 0)
         setup.m_Rules.m_sStartingProperties = static_cast<int16_t>(m_options.startingProperties);
+    // The money rows offer the rule set's amounts, which the set-up record holds once the pack is read.
+    if (m_options.startingMoney >= 0) {
+        const int32_t amount = setup.m_aRuleConstants[RuleConstStartingMoneyChoice1 + m_options.startingMoney];
+        if (amount > 0) setup.m_Rules.m_iStartingMoney = amount;
+    }
+    if (m_options.goMoney == 0) setup.m_Rules.m_iGoMoney = 0;
+    if (m_options.goMoney > 0) {
+        const int32_t amount = setup.m_aRuleConstants[RuleConstGoMoney + m_options.goMoney - 1];
+        if (amount > 0) setup.m_Rules.m_iGoMoney = amount;
+    }
     setup.m_DefaultRules = c->getDefaultHouseRules();
     setup.m_pRememberedRules = c->getNormalHouseRules();
     setup.m_uiEnvironment = static_cast<uint32_t>(ContentManager::getEnvPackForZeriradEnv(0));

@@ -66,7 +66,8 @@ void usage(FILE* to) {
                  "                      the game and are not presented (turn shots are always drawn)\n"
                  "  --language L        with --autoplay, the language window of a first start is answered with\n"
                  "                      language L (0 English US, 1 UK, 2 French, 3 Italian, 4 German, 5 Spanish)\n"
-                 "                      instead of the one it offers\n"
+                 "                      instead of the one it offers (over the screens' double, which shows no\n"
+                 "                      such window, the game is in language L from the start)\n"
                  "  --human-seat P      with --autoplay, seat P (0 to 3) is a person playing by the window's\n"
                  "                      mouse and keyboard; P,Q,..: several people, at one device passed round\n"
                  "                      (or at the table with --tabletop)\n"
@@ -96,6 +97,10 @@ void usage(FILE* to) {
                  "                      at game over \"guide: pages N, tutorials T, again A, out of place W\"\n"
                  "  --starting-properties N with --autoplay: the house rule's properties dealt at the start\n"
                  "                      (0, 2, 4 or 256: all; default the default rules')\n"
+                 "  --starting-money C  with --autoplay: the house rules' starting-money choice, 0 to 2 (the\n"
+                 "                      pack's low, middle and high amounts; default the default rules')\n"
+                 "  --go-money C        with --autoplay: the house rules' money for passing Go, 0 none, 1 or 2\n"
+                 "                      the pack's two amounts (default the default rules')\n"
                  "  --errands           with --person on the drawn screens: he also offers one trade, builds once\n"
                  "                      he holds a group, and at his 12th turn saves, quits and loads the save\n"
                  "  --answers F         \"id,count\" lines of the events the controller answered, up to game over\n"
@@ -347,6 +352,17 @@ int main(int argc, char** argv) {
                 return 2;
             }
             autoplay.startingProperties = n;
+            ++i;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--starting-money") == 0 || std::strcmp(argv[i], "--go-money") == 0) {
+            const bool start = argv[i][2] == 's';
+            const char* value = i + 1 < argc ? argv[i + 1] : "";
+            if (value[0] < '0' || value[0] > '2' || value[1] != '\0') {
+                std::fprintf(stderr, "quorvane: %s needs a choice from 0 to 2\n", argv[i]);
+                return 2;
+            }
+            (start ? autoplay.startingMoney : autoplay.goMoney) = value[0] - '0';
             ++i;
             continue;
         }

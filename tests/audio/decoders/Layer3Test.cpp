@@ -150,6 +150,55 @@ TEST_F(Mp30, HeadersGiveFrameLengthsAndRatesOrAreRefused) {
     }
 }
 
+TEST(Layer3Reservoir, BitReadsRewindsAndTheRingRewindKeepTheBytesInPlace) {
+    Bit_Reserve r;
+    r.reset();
+    // Bytes written across the ring's end read straight on, and the counts survive dropping a whole ring.
+    for (uint32_t i = 0; i < Bit_Reserve::kSize - 2; ++i) r.hputbuf(0);
+    r.skipBytes(Bit_Reserve::kSize - 2);
+    for (uint8_t b : {0xA5, 0x0F, 0x81, 0x7E, 0xC3}) r.hputbuf(b);
+    EXPECT_EQ(r.getByteCount(), 5);
+    EXPECT_EQ(r.hgetbits(4), 0xAu);
+    EXPECT_EQ(r.hget1bit(), 0u);
+    EXPECT_EQ(r.hgetbits(7), 0x50u);  // 101 then 0000
+    EXPECT_EQ(r.hgetbits(0), 0u);
+    EXPECT_EQ(r.hsstell() % 8, 4u);
+    r.rewindNbits(4);
+    EXPECT_EQ(r.hgetbits(12), 0x0F8u);
+    r.rewindNbytes(1);
+    EXPECT_EQ(r.hgetbits(28), 0xF817EC3u);
+    EXPECT_EQ(r.getByteCount(), 0);
+    const uint64_t before = r.hsstell();
+    r.rewindBuffer();
+    EXPECT_EQ(r.hsstell(), before - 8 * Bit_Reserve::kSize);
+    EXPECT_EQ(r.getByteCount(), 0);
+    r.rewindNbits(16);
+    EXPECT_EQ(r.hgetbits(16), 0x7EC3u);
+    // Reading past the bytes written drives the count negative, which fails a frame.
+    r.hgetbits(8);
+    EXPECT_LT(r.getByteCount(), 0);
+}
+
+TEST(Layer3Core, LeadingZerosAndLsfIntensityFactors) {
+    const std::pair<uint32_t, unsigned> zeros[] = {{0, 32},    {1, 31},     {32, 26},
+                                                   {8206, 18}, {16383, 18}, {0x80000000u, 0}};
+    for (const auto& [x, lz] : zeros) EXPECT_EQ(LeadingZeroesCount(x), lz) << x;
+    // Position 0 leaves both channels; odd positions scale the left, even ones the right: the factor 2^(-1/4) (row
+    // 0) or 2^(-1/2) (row 1) to the power of the position halved, rounded up.
+    struct Case {
+        int position, row;
+        float left, right;
+    } cases[] = {
+        {0, 0, 1.0f, 1.0f}, {1, 0, 0.8408964f, 1.0f}, {2, 0, 1.0f, 0.8408964f}, {3, 1, 0.5f, 1.0f}, {4, 1, 1.0f, 0.5f}};
+    CMpegLayer3Base::SharedPreProcessing();  // builds the tables
+    StereoTemp t;
+    for (const Case& c : cases) {
+        CMpegLayer3Base::I_Stereo_K_Values(c.position, c.row, 5, &t);
+        EXPECT_NEAR(t.left[5], c.left, 1e-6f) << c.position << " " << c.row;
+        EXPECT_NEAR(t.right[5], c.right, 1e-6f) << c.position << " " << c.row;
+    }
+}
+
 TEST_F(Mp30, PowersFollowTheSegmentTableUnlessExactIsAsked) {
     Layer3::InitTables();
     EXPECT_EQ(Layer3::sTwoToNegativeQuarterPower[255 - 210], 1.0f);

@@ -139,6 +139,54 @@ TEST_F(JobSchedulerFixture, JobSchedulerWithoutDeferredWaitsUntilTheControlEndsI
     scheduler.SetCallingThreadMayRunJobsDeferred(true);  // so that Destroy can finish the job
 }
 
+namespace {
+WaitOnControl CountAndContinue(void*) {
+    ++gControlCalls;
+    return kWaitOnControlContinue;
+}
+}  // namespace
+
+// The done test comes at the end of each pass, after one queued job has run and the control has been asked.
+TEST_F(JobSchedulerFixture, JobSchedulerWaitsTestTheirItemsAtTheEndOfEachPass) {
+    Start(false, true);
+    JobInstanceHandle handles[2] = {scheduler.Add(kAppend, 1), scheduler.Add(kAppend, 2)};
+    gControlCalls = 0;
+    // Pass 1: nothing done, job 2 runs; pass 2: job 2 is done, job 1 still runs before the wait ends.
+    WaitOnAny(handles, 2, &CountAndContinue, nullptr, -1);
+    EXPECT_EQ(gRuns, (std::vector<JobParam>{2, 1}));
+    EXPECT_EQ(gControlCalls, 2);
+    struct Row {
+        const char* name;
+        bool all;
+        int count;
+        bool nullItems;
+        int calls;  // control calls before the wait ends (StopAfterThree ends it at the third)
+    } rows[] = {
+        {"all of two done", true, 2, false, 1},     {"all of none", true, 0, false, 1},
+        {"any of none", false, 0, false, 3},        {"any of null pointers", false, 2, true, 3},
+        {"all of null pointers", true, 2, true, 1},
+    };
+    const JobInstanceHandle* nulls[2] = {nullptr, nullptr};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        gControlCalls = 0;
+        if (r.nullItems)
+            r.all ? WaitOnAll(nulls, r.count, &StopAfterThree, nullptr, 0)
+                  : WaitOnAny(nulls, r.count, &StopAfterThree, nullptr, 0);
+        else
+            r.all ? WaitOnAll(handles, r.count, &StopAfterThree, nullptr, 0)
+                  : WaitOnAny(handles, r.count, &StopAfterThree, nullptr, 0);
+        EXPECT_EQ(gControlCalls, r.calls);
+    }
+    // The helper goes on until the control answers stop.
+    gControlCalls = 0;
+    bool skip = false;
+    const uint64_t start = GetTicks();
+    EXPECT_TRUE(Detail::WaitOnYieldHelper(&StopAfterThree, nullptr, -1, start, skip));
+    EXPECT_TRUE(Detail::WaitOnYieldHelper(&StopAfterThree, nullptr, 0, start, skip));
+    EXPECT_FALSE(Detail::WaitOnYieldHelper(&StopAfterThree, nullptr, 5, start, skip));
+}
+
 TEST_F(JobSchedulerFixture, JobSchedulerHighAndLowPriorityJobsGoToTheirQueues) {
     Start(false, true);
     EntryPoint high("high", &Append), low("low", &Append);

@@ -327,6 +327,48 @@ TEST_F(SoundPlayer, ADelayedStartOutputsSilenceUntilItsTime) {
     EXPECT_EQ(std::vector<float>(got.begin() + 232, got.begin() + 832), Expected(0, 600));
 }
 
+TEST_F(SoundPlayer, TheSecondOfTwoQueuedSoundsIsStartedWhileTheFirstPlaysAndFollowsIt) {
+    Param length[1];
+    InitConstructorParams(system, SndPlayer1::GetPlugInDescRunTime(), length);
+    length[0].SetInt(2);
+    const PlugInConfig1 configs[] = {{length, SndPlayer1::GetPlugInDescRunTime(), 2}, {nullptr, RecorderDesc(), 2}};
+    system->Lock();
+    voice->Release();
+    voice = Voice::CreateInstance(system, 2, configs);
+    system->Unlock();
+    ASSERT_NE(voice, nullptr);
+    player = static_cast<SndPlayer1*>(voice->GetPlugIn(0));
+    Drain();
+    Recorded() = RecorderLog{};
+    const std::vector<uint8_t> first = Asset(0, 600, 300, -1);
+    std::vector<int16_t> negated = Ramp(600);
+    for (int16_t& v : negated) v = static_cast<int16_t>(-v);
+    Snd::SndHeader h;
+    h.channels = 1;
+    h.sampleRate = 22050;
+    const std::vector<uint8_t> second =
+        Snd::writeSndAsset(h, Snd::splitPcmBlocks(Snd::packPcm16Big(negated), 2, 600, 300));
+    Play(first, 0);
+    const float id = Play(second, 1);
+    Period();
+    // Both are fed in the first period; the first is the one playing.
+    EXPECT_EQ(player->GetCurrentIndex(), 0u);
+    EXPECT_EQ(player->GetRequestInternal(0)->mState, SndPlayer1::kFed);
+    EXPECT_EQ(player->GetRequestInternal(1)->mState, SndPlayer1::kFed);
+    for (int i = 0; i < 20 && !voice->IsExpelled(); ++i) Period();
+    EXPECT_TRUE(voice->IsExpelled());
+    EXPECT_TRUE(Done(id));
+    const std::vector<float>& got = Recorded().samples;
+    ASSERT_GE(got.size(), 1200u);
+    EXPECT_EQ(std::vector<float>(got.begin(), got.begin() + 600), Expected(0, 600));
+    size_t k = 600;
+    while (k < got.size() && got[k] == 0.0f) ++k;
+    std::vector<float> want;
+    for (int16_t v : negated) want.push_back(float(v) / 32768.0f);
+    ASSERT_GE(got.size(), k + 600);
+    EXPECT_EQ(std::vector<float>(got.begin() + k, got.begin() + k + 600), want);
+}
+
 TEST(SoundAssetCheck, BadAssetsAreRefusedWithAReason) {
     const std::vector<uint8_t> good = Asset(0, 600, 300, -1);
     std::string why;
@@ -662,6 +704,333 @@ TEST_F(ReadersInSamplePlayer, OneLoopingAssetSoundsTheSameThroughEitherReader) {
     }));
     vx::core::filesys::Manager::DestroyInstance();
     EXPECT_EQ(fsAllocator.LiveBlocks(), 0);
+}
+
+// Streamed sounds: the sound player reads its blocks from a pool's file stream, written here as generated files.
+class StreamedSoundPlayer : public SoundPlayer {
+protected:
+    static constexpr uint32_t kPool = 0x534E5331;
+    void SetUp() override {
+        SoundPlayer::SetUp();
+        ASSERT_NE(vx::core::filesys::Manager::CreateInstance(vx::core::filesys::Manager::Options(&fsAllocator)),
+                  nullptr);
+        pool = StreamPool::CreateInstance(kPool, 1, 64 * 1024, 20, system, nullptr, 4096);
+        ASSERT_NE(pool, nullptr);
+    }
+    void TearDown() override {
+        if (voice && !voice->IsExpelled()) {
+            system->Lock();
+            player->Event1(SndPlayer1::kEventStop, nullptr);
+            system->Unlock();
+            Drain();
+        }
+        system->Lock();
+        pool->Release();
+        system->Unlock();
+        EXPECT_TRUE(qv_test::Eventually([&] {
+            Drain();
+            return StreamPool::GetInstance(kPool) == nullptr;
+        }));
+        vx::core::filesys::Manager::DestroyInstance();
+        EXPECT_EQ(fsAllocator.LiveBlocks(), 0);
+        SoundPlayer::TearDown();
+    }
+    std::string File(const std::vector<uint8_t>& bytes) {
+        EXPECT_TRUE(folder.Write("s.snr", std::string(bytes.begin(), bytes.end())));
+        return folder / "s.snr";
+    }
+    float PlayStreamed(const uint8_t* memory, const std::string& file, double fileOffset, uint32_t poolId = kPool,
+                       SndPlayer1* on = nullptr, int expel = 1, double startOffset = 0.0,
+                       const uint8_t* seekTable = nullptr) {
+        Param p[9];
+        InitEventParams(system, SndPlayer1::GetPlugInDescRunTime(), SndPlayer1::kEventPlay, p);
+        p[1].SetDouble(fileOffset);
+        p[2].SetDouble(startOffset);
+        p[5].SetPointer(const_cast<uint8_t*>(seekTable));
+        p[3].SetPString(file.c_str());
+        p[4].SetPointer(const_cast<uint8_t*>(memory));
+        p[6].SetUInt(poolId);
+        p[7].SetInt(expel);
+        system->Lock();
+        (on ? on : player)->Event1(SndPlayer1::kEventPlay, p);
+        system->Unlock();
+        return p[8].GetFloat();
+    }
+    // Periods until the samples are heard or the voice goes; before each, the stream reads what it can.
+    const std::vector<float>& Hear(size_t samples) {
+        vx::core::filesys::Stream* stream = pool->GetVxCoreStream(pool->GetStreamDesc(0));
+        for (int i = 0; i < 400 && Recorded().samples.size() < samples && !voice->IsExpelled(); ++i) {
+            EXPECT_TRUE(qv_test::Eventually([&] { return stream->GetState() != vx::core::filesys::Stream::kReading; }));
+            Period();
+        }
+        return Recorded().samples;
+    }
+    std::vector<float> Looped(unsigned frames, unsigned loopStart, size_t length) const {
+        std::vector<float> want = Expected(0, frames);
+        while (want.size() < length) {
+            const std::vector<float> again = Expected(loopStart, frames - loopStart);
+            want.insert(want.end(), again.begin(), again.end());
+        }
+        want.resize(length);
+        return want;
+    }
+
+    TestAllocator fsAllocator;
+    StreamPool* pool = nullptr;
+    qv_test::TempFolder folder{"qv-snp1"};
+};
+
+constexpr uint32_t kBlockBytes = 300 * 2 + 8;
+
+TEST_F(StreamedSoundPlayer, EachPlayTypeSoundsAsItsSamplesLoopingOrNot) {
+    struct Row {
+        const char* name;
+        uint32_t playType;
+        unsigned layout;
+        int32_t loopStart;
+        unsigned memoryBlocks;  // play type 2: blocks held in memory
+        bool headerInFile;
+    };
+    const Row rows[] = {
+        {"type 1, layout 0, once", 1, 0, -1, 0, false},
+        {"type 1, layout 0, looping from block 2", 1, 0, 600, 0, false},
+        {"type 1, layout 1, header in the stream, looping from block 1", 1, 1, 300, 0, true},
+        {"type 1, layout 1, header in the stream, looping from 0", 1, 1, 0, 0, true},
+        {"type 2, once", 2, 0, -1, 2, false},
+        {"type 2, looping inside the memory part", 2, 0, 300, 2, false},
+        {"type 2, looping in the streamed part", 2, 0, 900, 2, false},
+    };
+    constexpr unsigned kFrames = 1500;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Recorded() = RecorderLog{};
+        Snd::SndHeader h;
+        h.layout = r.layout;
+        h.channels = 1;
+        h.sampleRate = 22050;
+        h.playType = r.playType;
+        h.loopStart = r.loopStart;
+        h.memorySampleCount = r.memoryBlocks * 300;
+        h.headChunk = r.layout == 1;
+        const auto blocks = Snd::splitPcmBlocks(Snd::packPcm16Big(Ramp(kFrames)), 2, kFrames, 300);
+        // The loop offset counts bytes from the file offset; layout 1 files begin with their header chunk.
+        const uint32_t headerBytes = static_cast<uint32_t>(Snd::writeSndHeader(h).size());
+        const uint32_t loopBlock = r.loopStart > 0 ? static_cast<uint32_t>(r.loopStart) / 300 : 0;
+        const uint32_t streamedBlocksBefore = loopBlock - (r.playType == 2 ? r.memoryBlocks : 0);
+        h.loopOffset = (r.headerInFile ? headerBytes : 0) + streamedBlocksBefore * kBlockBytes;
+        const std::vector<uint8_t> whole = Snd::writeSndAsset(h, blocks);
+        ASSERT_EQ(Snd::writeSndHeader(h).size(), headerBytes);
+        const size_t memoryBytes = headerBytes + r.memoryBlocks * kBlockBytes;
+        const std::vector<uint8_t> memory(whole.begin(), whole.begin() + memoryBytes);
+        const std::string path =
+            File(r.headerInFile ? whole : std::vector<uint8_t>(whole.begin() + memoryBytes, whole.end()));
+        const float id = PlayStreamed(r.headerInFile ? nullptr : memory.data(), path, 0.0);
+        const size_t length = r.loopStart < 0 ? kFrames : kFrames + 3 * (kFrames - r.loopStart) + 100;
+        const std::vector<float>& got = Hear(length);
+        ASSERT_GE(got.size(), length);
+        EXPECT_EQ(std::vector<float>(got.begin(), got.begin() + length),
+                  r.loopStart < 0 ? Expected(0, kFrames) : Looped(kFrames, r.loopStart, length));
+        if (r.loopStart < 0) {
+            for (int i = 0; i < 10 && !voice->IsExpelled(); ++i) Period();
+            EXPECT_TRUE(voice->IsExpelled());
+            EXPECT_TRUE(Done(id));
+        } else {
+            EXPECT_FALSE(Done(id));
+            system->Lock();
+            player->Event1(SndPlayer1::kEventStop, nullptr);
+            system->Unlock();
+            for (int i = 0; i < 10 && !voice->IsExpelled(); ++i) Period();
+            EXPECT_TRUE(voice->IsExpelled());
+        }
+        // Every chunk went back and the stream with it.
+        EXPECT_EQ(pool->GetFreeCount(), 1u);
+        voice = MakeVoice({SndPlayer1::GetPlugInDescRunTime(), RecorderDesc()});
+        player = static_cast<SndPlayer1*>(voice->GetPlugIn(0));
+        Drain();
+    }
+}
+
+TEST_F(StreamedSoundPlayer, AMissingPoolOrFileOrACutFileEndsTheRequestWithALogLine) {
+    Snd::SndHeader h;
+    h.channels = 1;
+    h.sampleRate = 22050;
+    h.playType = 1;
+    const std::vector<uint8_t> whole =
+        Snd::writeSndAsset(h, Snd::splitPcmBlocks(Snd::packPcm16Big(Ramp(1500)), 2, 1500, 300));
+    const size_t headerBytes = Snd::writeSndHeader(h).size();
+    struct Row {
+        const char* name;
+        uint32_t pool;
+        size_t fileBytes;  // the blocks' bytes written to the file; ~0 no file
+        size_t heard;      // samples heard before the end
+    } rows[] = {
+        {"no such pool", 0x58585858, 0, 0},
+        {"no such file", kPool, ~size_t(0), 0},
+        {"cut inside the third block", kPool, 2 * kBlockBytes + 100, 600},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Recorded() = RecorderLog{};
+        qv_test::LogCapture log;
+        std::string path = folder / "missing.snr";
+        if (r.fileBytes != ~size_t(0))
+            path = File(std::vector<uint8_t>(whole.begin() + headerBytes, whole.begin() + headerBytes + r.fileBytes));
+        const float id = PlayStreamed(whole.data(), path, 0.0, r.pool);
+        Hear(100000);
+        EXPECT_TRUE(voice->IsExpelled());
+        EXPECT_TRUE(Done(id));
+        const std::vector<float>& got = Recorded().samples;
+        ASSERT_GE(got.size(), r.heard);
+        EXPECT_EQ(std::vector<float>(got.begin(), got.begin() + r.heard), Expected(0, r.heard));
+        for (size_t k = r.heard; k < got.size(); ++k) ASSERT_EQ(got[k], 0.0f) << k;
+        EXPECT_FALSE(log.errors().empty());
+        EXPECT_EQ(pool->GetFreeCount(), 1u);
+        voice = MakeVoice({SndPlayer1::GetPlugInDescRunTime(), RecorderDesc()});
+        player = static_cast<SndPlayer1*>(voice->GetPlugIn(0));
+        Drain();
+    }
+}
+
+TEST_F(StreamedSoundPlayer, AMoreImportantVoiceTakesTheStreamAndTheLoserLetsEveryRequestGo) {
+    Snd::SndHeader h;
+    h.channels = 1;
+    h.sampleRate = 22050;
+    h.playType = 1;
+    h.loopStart = 0;
+    const std::vector<uint8_t> whole =
+        Snd::writeSndAsset(h, Snd::splitPcmBlocks(Snd::packPcm16Big(Ramp(1500)), 2, 1500, 300));
+    const size_t headerBytes = Snd::writeSndHeader(h).size();
+    const std::string path = File(std::vector<uint8_t>(whole.begin() + headerBytes, whole.end()));
+    system->Lock();
+    voice->SetPriority(10.0f);
+    system->Unlock();
+    Drain();
+    PlayStreamed(whole.data(), path, 0.0);
+    Hear(2000);
+    ASSERT_FALSE(voice->IsExpelled());
+    StreamPool::StreamDesc* desc = pool->GetStreamDesc(0);
+    EXPECT_EQ(desc->mpUser, player);
+
+    Voice* other = MakeVoice({SndPlayer1::GetPlugInDescRunTime(), RecorderDesc()});
+    ASSERT_NE(other, nullptr);
+    auto* second = static_cast<SndPlayer1*>(other->GetPlugIn(0));
+    system->Lock();
+    other->SetPriority(50.0f);
+    system->Unlock();
+    Drain();
+    const float id = PlayStreamed(whole.data(), path, 0.0, kPool, second);
+    for (int i = 0; i < 10 && !voice->IsExpelled(); ++i) Period();
+    // The loser's requests went with their chunks; the winner holds the stream and plays.
+    EXPECT_TRUE(voice->IsExpelled());
+    EXPECT_EQ(desc->mpUser, second);
+    EXPECT_EQ(desc->mUseCount, 1u);
+    Param p[2];
+    InitEventParams(system, SndPlayer1::GetPlugInDescRunTime(), SndPlayer1::kEventIsRequestDone, p);
+    p[0].SetFloat(id);
+    system->Lock();
+    second->Event1(SndPlayer1::kEventIsRequestDone, p);
+    second->Event1(SndPlayer1::kEventStop, nullptr);
+    system->Unlock();
+    EXPECT_FALSE(p[1].GetBool());
+    for (int i = 0; i < 10 && !other->IsExpelled(); ++i) Period();
+    EXPECT_TRUE(other->IsExpelled());
+    EXPECT_EQ(pool->GetFreeCount(), 1u);
+}
+
+TEST_F(StreamedSoundPlayer, ASoundThatEndsEarlyLeavesTheSharedStreamToTheNextSoundOnly) {
+    // A queue of two requests on one player, so the second shares the first's stream.
+    Param length[1];
+    InitConstructorParams(system, SndPlayer1::GetPlugInDescRunTime(), length);
+    length[0].SetInt(2);
+    const PlugInConfig1 configs[] = {{length, SndPlayer1::GetPlugInDescRunTime(), 2}, {nullptr, RecorderDesc(), 2}};
+    system->Lock();
+    voice->Release();
+    voice = Voice::CreateInstance(system, 2, configs);
+    system->Unlock();
+    ASSERT_NE(voice, nullptr);
+    player = static_cast<SndPlayer1*>(voice->GetPlugIn(0));
+    Drain();
+    Snd::SndHeader h;
+    h.channels = 1;
+    h.sampleRate = 22050;
+    h.playType = 1;
+    const size_t headerBytes = Snd::writeSndHeader(h).size();
+    // The first sound's third block claims more samples than its payload holds.
+    std::vector<uint8_t> first =
+        Snd::writeSndAsset(h, Snd::splitPcmBlocks(Snd::packPcm16Big(Ramp(1500)), 2, 1500, 300));
+    first[headerBytes + 2 * kBlockBytes + 6] = 0x02;  // sample count 300 (0x12C) -> 556
+    std::vector<int16_t> negated = Ramp(600);
+    for (int16_t& v : negated) v = static_cast<int16_t>(-v);
+    const std::vector<uint8_t> second =
+        Snd::writeSndAsset(h, Snd::splitPcmBlocks(Snd::packPcm16Big(negated), 2, 600, 300));
+    ASSERT_TRUE(folder.Write("a.snr", std::string(first.begin() + headerBytes, first.end())));
+    ASSERT_TRUE(folder.Write("b.snr", std::string(second.begin() + headerBytes, second.end())));
+    qv_test::LogCapture log;
+    PlayStreamed(first.data(), folder / "a.snr", 0.0, kPool, nullptr, 0);
+    const float id = PlayStreamed(second.data(), folder / "b.snr", 0.0);
+    Hear(100000);
+    EXPECT_TRUE(voice->IsExpelled());
+    EXPECT_TRUE(Done(id));
+    EXPECT_FALSE(log.errors().empty());
+    // The first sound's two good blocks, silence while the second starts, then the second sound whole.
+    std::vector<float> got = Recorded().samples;
+    ASSERT_GE(got.size(), 600u);
+    EXPECT_EQ(std::vector<float>(got.begin(), got.begin() + 600), Expected(0, 600));
+    size_t k = 600;
+    while (k < got.size() && got[k] == 0.0f) ++k;
+    std::vector<float> want;
+    for (int16_t v : negated) want.push_back(float(v) / 32768.0f);
+    // Sample 0 of the ramp is not 0, so the second sound starts where the silence ends.
+    ASSERT_GE(got.size(), k + 600);
+    EXPECT_EQ(std::vector<float>(got.begin() + k, got.begin() + k + 600), want);
+    for (size_t j = k + 600; j < got.size(); ++j) ASSERT_EQ(got[j], 0.0f) << j;
+    EXPECT_EQ(pool->GetFreeCount(), 1u);
+    voice = MakeVoice({SndPlayer1::GetPlugInDescRunTime(), RecorderDesc()});
+    player = static_cast<SndPlayer1*>(voice->GetPlugIn(0));
+    Drain();
+}
+
+TEST_F(StreamedSoundPlayer, AStartOffsetTakesTheHeaderFromTheSeekTableAndStreamsFromItsBlock) {
+    // Layout 1, header chunk in the file only; the play starts 600 samples in, with a version-1 seek table that
+    // carries a copy of the header.
+    Snd::SndHeader h;
+    h.layout = 1;
+    h.channels = 1;
+    h.sampleRate = 22050;
+    h.playType = 1;
+    h.headChunk = true;
+    const std::vector<uint8_t> file =
+        Snd::writeSndAsset(h, Snd::splitPcmBlocks(Snd::packPcm16Big(Ramp(1500)), 2, 1500, 300));
+    h.sampleCount = 1500;
+    h.headChunk = false;
+    const std::vector<uint8_t> bits = Snd::writeSndHeader(h);
+    const uint32_t headChunkBytes = static_cast<uint32_t>(bits.size()) + 4;
+    std::vector<uint8_t> table = {1, 0x00, 0, 0};
+    auto put = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) table.push_back(uint8_t(v >> shift));
+    };
+    put(uint32_t(12 + bits.size()));  // chunk section behind the header copy
+    put(0);                           // no seek data
+    table.insert(table.end(), bits.begin(), bits.end());
+    for (int i = 0; i < 5; ++i) {
+        put(kBlockBytes);
+        put(0);
+        put(300);
+        put(0);
+    }
+    put(0);
+    put(0);
+    put(0xFFFFFFFFu);
+    put(0);
+    const std::string path = File(file);
+    // The file offset points at the data behind the header chunk; the table's chunk offset counts from there.
+    PlayStreamed(nullptr, path, double(headChunkBytes), kPool, nullptr, 1, 600.0 / 22050.0, table.data());
+    const std::vector<float>& got = Hear(100000);
+    EXPECT_TRUE(voice->IsExpelled());
+    ASSERT_GE(got.size(), 900u);
+    EXPECT_EQ(std::vector<float>(got.begin(), got.begin() + 900), Expected(600, 900));
+    for (size_t k = 900; k < got.size(); ++k) ASSERT_EQ(got[k], 0.0f) << k;
+    EXPECT_EQ(pool->GetFreeCount(), 1u);
 }
 
 }  // namespace
