@@ -105,7 +105,6 @@ struct Look {
     int multipleTouch = kUnset;  // multipleTouchEnabled
 };
 
-
 // A new view of the class, made with _alloc_impl and the class's virtual init; the parent added later owns it.
 template <class View>
 View* Make() {
