@@ -287,8 +287,20 @@ bool vUIDock::isElementEnabled(int32_t id) {
 void vUIDock::setIconRotation(float radians) {
     if (m_icons.empty()) return;
     m_iconRotation = radians;
+    applyIconTransforms();
+}
+
+void vUIDock::applyIconTransforms() {
+    const CGAffineTransform t =
+        CGAffineTransformScale(CGAffineTransformMakeRotation(m_iconRotation), m_iconScale, m_iconScale);
     for (vUIDockIcon* icon : m_icons)
-        if (UIView* v = icon->view) v->transform = CGAffineTransformMakeRotation(radians);
+        if (UIView* v = icon->view) v->transform = t;
+}
+
+void vUIDock::setRoom(float width) {
+    if (m_room == width) return;
+    m_room = width;
+    setNeedsLayout();
 }
 
 CGPoint vUIDock::getDockButtonPositionOnScreen(int32_t id) {
@@ -344,10 +356,15 @@ void vUIDock::fitIconWidths() {
         extra += wanted - vUIDockIcon::kButtonWidth;
     }
     const float caps = 2 * (m_leftEndCap ? float(m_leftEndCap->bounds->size.width) : 0.0f);
-    const float room = std::max(0.0f, float(bounds->size.width) - caps - buttons);
+    const float width = float(bounds->size.width);
+    const float space = (m_room > 0 ? std::min(m_room, width) : width) - caps;
+    // Too many buttons for the room: all of them smaller, at their own width.
+    m_iconScale = buttons > space && buttons > 0 ? std::max(0.0f, space) / buttons : 1.0f;
+    const float room = std::max(0.0f, space - buttons);
     const float share = extra > room ? room / extra : 1.0f;
     for (auto& [icon, wanted] : shown)
         icon->setWidth(vUIDockIcon::kButtonWidth + std::floor((wanted - vUIDockIcon::kButtonWidth) * share));
+    applyIconTransforms();
 }
 
 void vUIDock::placeAll() {
@@ -356,14 +373,14 @@ void vUIDock::placeAll() {
     const float W = b.size.width, H = b.size.height;
     float total = 0;
     for (vUIDockIcon* icon : m_icons)
-        if (UIView* v = icon->m_view; v && int(v->hidden) == 0) total += v->bounds->size.width;
+        if (UIView* v = icon->m_view; v && int(v->hidden) == 0) total += v->bounds->size.width * m_iconScale;
     const float left = W / 2 - total / 2;
     UIView::beginAnimations(nullptr, nullptr);
     float x = left;
     for (vUIDockIcon* icon : m_icons) {
         UIView* v = icon->m_view;
         if (!v || int(v->hidden) != 0) continue;
-        const float w = v->bounds->size.width;
+        const float w = v->bounds->size.width * m_iconScale;
         x += w / 2;
         v->center = CGPointMake(x, H / 2);
         x += w / 2;

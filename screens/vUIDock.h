@@ -141,6 +141,11 @@ public:
     bool isSafeToAcceptInput() const { return m_acceptInput != 0; }
     // Turns every icon; ignored (and not kept) while the dock has no icons.
     void setIconRotation(float radians);
+    // The width about the dock's middle that its icons and caps may take (0: the dock's own): where the shown
+    // icons' buttons do not fit it, they are drawn smaller alike, captions and all, rather than reach under what
+    // stands at the dock's ends (the table's corner trays).
+    void setRoom(float width);
+    float getIconScale() const { return m_iconScale; }
     // The centre of the icon's last drawn screen rectangle; (0, 0) for an id without an icon.
     CGPoint getDockButtonPositionOnScreen(int32_t buttonId);
     // The icon's centre in window coordinates (frame origins up the superviews, transforms ignored); (0, 0) for
@@ -156,6 +161,8 @@ public:
     std::vector<vUIDockIcon*> m_icons;  // owned, in item order
     int32_t m_enabledCount = 0;
     float m_iconRotation = 0;
+    float m_room = 0;
+    float m_iconScale = 1;
     DockButtonReceiver* m_iconTouchedReceiver = nullptr;  // not retained
     bool m_hasIconTouchedAction = false;
     std::string m_iconTouchedAction;
@@ -169,8 +176,10 @@ protected:
     void dropIcons();
     // The layout of the shown icons, the fill and the caps in one animation block, then the toolkit's.
     void placeAll();
-    // The shown icons' widths before they are placed (below).
+    // The shown icons' widths and their common scale before they are placed (below).
     void fitIconWidths();
+    // Each icon's turn and scale.
+    void applyIconTransforms();
     // The toolkit's layout, then the dock takes input again.
     void superLayoutSubviews();
 };

@@ -7,7 +7,6 @@
 #include "audio/core/SampleBuffer.h"
 #include "audio/core/System.h"
 #include "audio/core/Utility.h"
-#include "audio/decoders/RegisterDecoders.h"
 #include "runtime/trace/Log.h"
 
 namespace Qel::Audio::Core {
@@ -31,7 +30,7 @@ int Decoder::Feed(BufferHandle* dataHandle, uintptr_t dataOffset, BufferHandle* 
     r->mSeekDataVersion = seekDataVersion;
     FeedEvent(static_cast<int>(slot));
     if (mBase.mFeedIndex == mBase.mDecodeIndex) mBase.mDecodePosition = skip;
-    mBase.mFeedIndex = static_cast<uint8_t>(AdvanceSlot(slot));
+    AdvanceSlot(&mBase.mFeedIndex);
     return static_cast<int>(slot);
 }
 
@@ -42,7 +41,7 @@ int Decoder::Feed(const void* data, uint32_t samples, uint8_t feedType, uint32_t
 }
 
 int Decoder::Decode(SampleBuffer* buffer, int samples) {
-    return DecoderBaseModule::DecodeImpl(this, buffer, samples);
+    return DecoderBaseModule::Decode(this, buffer, samples);
 }
 
 void Decoder::Release() {
@@ -58,15 +57,14 @@ void Decoder::AdvanceDecodeState(uint32_t samples) {
     DecoderRequestDesc* r = GetRequestDesc(mBase.mDecodeIndex);
     if (r->mSamples != 0 && mBase.mDecodePosition >= r->mSamples) {
         r->mSamples = 0;
-        mBase.mDecodeIndex = static_cast<uint8_t>(AdvanceSlot(mBase.mDecodeIndex));
-        mBase.mDecodePosition = GetRequestDesc(mBase.mDecodeIndex)->mSkip;
+        mBase.mDecodePosition = AdvanceSlot(&mBase.mDecodeIndex)->mSkip;
     }
 }
 
 DecoderRequestDesc* Decoder::GetCurrentRequestDesc() {
     DecoderRequestDesc* r = GetRequestDesc(mBase.mCurrentIndex);
     if (r->mSamples == 0) return nullptr;
-    mBase.mCurrentIndex = static_cast<uint8_t>(AdvanceSlot(mBase.mCurrentIndex));
+    AdvanceSlot(&mBase.mCurrentIndex);
     return r;
 }
 
@@ -96,6 +94,10 @@ SampleBuffer MakeOffsetView(const SampleBuffer* buffer, unsigned offset) {
 }
 
 }  // namespace
+
+int DecoderBaseModule::Decode(Decoder* d, SampleBuffer* out, int wanted) {
+    return DecodeImpl(d, out, wanted);
+}
 
 int DecoderBaseModule::DecodeImpl(Decoder* d, SampleBuffer* out, int wanted) {
     if (wanted <= 0) return 0;
@@ -271,7 +273,7 @@ void ReleaseRegistryOfSystem(System*, void* registry) {
 }
 
 void RegisterStandardSet(void* registry) {
-    RegisterStandardRunTimeDecoders(static_cast<DecoderRegistry*>(registry));
+    static_cast<DecoderRegistry*>(registry)->RegisterStandardRunTimeDecoders();
 }
 
 }  // namespace

@@ -118,10 +118,17 @@ public:
     DecoderRequestDesc* GetDecodingRequestDesc() const;
     uint32_t GetSamplesRemaining(unsigned slot) const;
     bool HasQueuedData() const { return GetDecodingRequestDesc() != nullptr; }
-    unsigned AdvanceSlot(unsigned i) const { return i + 1 >= mBase.mSlotCount ? 0 : i + 1; }
+    // Moves one of the three ring indices on by one, wrapping at the slot count; the slot it now names.
+    DecoderRequestDesc* AdvanceSlot(uint8_t* index) {
+        *index = static_cast<uint8_t>(*index + 1u >= mBase.mSlotCount ? 0 : *index + 1u);
+        return GetRequestDesc(*index);
+    }
 
-    static Decoder* LoadDecoder(Decoder* saved, System*) { return saved; }
-    void SaveDecoder() {}
+    // The decoder to work with for one pass and the end of that pass. A decoder is used where it lies: the scratch
+    // memory its caller offers is not touched and the instance itself is the result.
+    static Decoder* LoadDecoder(Decoder* instance, void* /*scratch*/, int /*scratchSize*/, System*) { return instance; }
+    static Decoder* LoadDecoder(Decoder* instance, System* system) { return LoadDecoder(instance, nullptr, 0, system); }
+    Decoder* SaveDecoder() { return this; }
 
     // Constructs codec class T over a decoder the factory made, keeping the base's fields.
     template <typename T>
@@ -139,6 +146,8 @@ protected:
 };
 
 struct DecoderBaseModule {
+    // The entry Decoder::Decode goes through; it forwards to DecodeImpl.
+    static int Decode(Decoder* decoder, SampleBuffer* buffer, int samples);
     static int DecodeImpl(Decoder* decoder, SampleBuffer* buffer, int samples);
 };
 
@@ -149,6 +158,12 @@ public:
     // The descriptor already registered under the same id, or this one, now linked in front of the list.
     const DecoderDesc* RegisterDecoder(DecoderDesc* desc);
     const DecoderDesc* GetDecoderHandle(uint32_t id) const;
+    // All fifteen codecs, registered in this order (each in front of the list, so the list runs the other way):
+    // EL31, L32P, L32S, MP30, F3B0, F3L0, P6B0, P6L0, P2B0, P2L0, P8S0, P8U0, Qas1, PFN0, Esp0. The result of the last
+    // registration.
+    const DecoderDesc* RegisterAllDecoders();
+    // The standard run-time set: the QAS decoder.
+    const DecoderDesc* RegisterStandardRunTimeDecoders();
     static uintptr_t GetDecoderModuleHandle(const DecoderDesc*) { return 0; }
     static const DecoderDesc* GetDecoderDescFromNode(const ListNode* link);
     // A new decoder of channels channels with slots feed slots, or null (what was made is released).

@@ -9,34 +9,28 @@
 
 namespace Qel::Audio::Core {
 
-namespace {
-
-void Register(DecoderRegistry* r, const DecoderDesc* d) {
-    r->RegisterDecoder(const_cast<DecoderDesc*>(d));
+const DecoderDesc* DecoderRegistry::RegisterAllDecoders() {
+    const DecoderDesc* const all[] = {
+        QelLayer31Dec::GetDecoderDesc(),  QelLayer32PcmDec::GetDecoderDesc(),  QelLayer32SpikeDec::GetDecoderDesc(),
+        Layer3Dec::GetDecoderDesc(),      Float32BigDec::GetDecoderDesc(),     Float32LittleDec::GetDecoderDesc(),
+        Pcm16BigDec::GetDecoderDesc(),    Pcm16LittleDec::GetDecoderDesc(),    Pcm24BigDec::GetDecoderDesc(),
+        Pcm24LittleDec::GetDecoderDesc(), Pcm8SignedDec::GetDecoderDesc(),     Pcm8UnsignedDec::GetDecoderDesc(),
+        Qas1Dec::GetDecoderDesc(),        PcmFloatNativeDec::GetDecoderDesc(), QelSpeexDec::GetDecoderDesc()};
+    const DecoderDesc* last = nullptr;
+    for (const DecoderDesc* d : all) last = RegisterDecoder(const_cast<DecoderDesc*>(d));
+    return last;
 }
 
-}  // namespace
+const DecoderDesc* DecoderRegistry::RegisterStandardRunTimeDecoders() {
+    return RegisterDecoder(const_cast<DecoderDesc*>(Qas1Dec::GetDecoderDesc()));
+}
 
 void RegisterAllDecoders(DecoderRegistry* r) {
-    Register(r, QelLayer31Dec::GetDecoderDesc());
-    Register(r, QelLayer32PcmDec::GetDecoderDesc());
-    Register(r, QelLayer32SpikeDec::GetDecoderDesc());
-    Register(r, Layer3Dec::GetDecoderDesc());
-    Register(r, Float32BigDec::GetDecoderDesc());
-    Register(r, Float32LittleDec::GetDecoderDesc());
-    Register(r, Pcm16BigDec::GetDecoderDesc());
-    Register(r, Pcm16LittleDec::GetDecoderDesc());
-    Register(r, Pcm24BigDec::GetDecoderDesc());
-    Register(r, Pcm24LittleDec::GetDecoderDesc());
-    Register(r, Pcm8SignedDec::GetDecoderDesc());
-    Register(r, Pcm8UnsignedDec::GetDecoderDesc());
-    Register(r, Qas1Dec::GetDecoderDesc());
-    Register(r, PcmFloatNativeDec::GetDecoderDesc());
-    Register(r, QelSpeexDec::GetDecoderDesc());
+    r->RegisterAllDecoders();
 }
 
 void RegisterStandardRunTimeDecoders(DecoderRegistry* r) {
-    Register(r, Qas1Dec::GetDecoderDesc());
+    r->RegisterStandardRunTimeDecoders();
 }
 
 }  // namespace Qel::Audio::Core

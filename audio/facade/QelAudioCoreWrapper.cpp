@@ -11,7 +11,6 @@
 #include "audio/core/Voice.h"
 #include "audio/decoders/Decoder.h"
 #include "audio/decoders/EncoderRegistry.h"
-#include "audio/decoders/RegisterDecoders.h"
 #include "audio/jobs/JobClock.h"
 #include "audio/jobs/JobScheduler.h"
 #include "audio/output/Dac.h"
@@ -132,7 +131,7 @@ void QelAudioCoreWrapper::Init(Allocator::ICoreAllocator* allocator, VoiceManage
             mDac = mMasterVoice->GetPlugIn(1);
             GenericFormatRegistry* formats = GenericFormatRegistry::GetInstance(s);
             if (formats) formatsOk = formats->RegisterFormat(AiffFormat::GetFormatDesc()) == 0;
-            if (auto* d = static_cast<DecoderRegistry*>(s->GetDecoderRegistry())) RegisterAllDecoders(d);
+            if (auto* d = static_cast<DecoderRegistry*>(s->GetDecoderRegistry())) d->RegisterAllDecoders();
         }
         s->Unlock();
         ok = mMasterVoice != nullptr && formatsOk && s->GetDecoderRegistry() != nullptr;

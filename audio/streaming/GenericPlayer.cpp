@@ -701,7 +701,7 @@ int GenericPlayer::Mix(Mixer* mixer) {
     }
 
     if (!mixer->GetStackAllocator()->Alloc(&scratch, r->mInstanceSize)) return finish();
-    loaded = Decoder::LoadDecoder(r->mpDecoder, GetSystem());
+    loaded = Decoder::LoadDecoder(r->mpDecoder, nullptr, 0, GetSystem());
     uint32_t remaining = loaded->GetSamplesRemaining(mFeedDecoderSlot[f]);
     int drop = std::min<int>(r->mDropCount, int(remaining));
     const int count = std::min<int>(int(remaining) - drop, mFrameSize);

@@ -314,7 +314,7 @@ int PacketPlayer::Mix(Mixer* mixer) {
             mFeedDecode = IncrementCircularIndex<uint8_t>(mFeedDecode, uint8_t(kFeedSlots));
         FeedSlot* f = &mFeeds[mFeedDecode];
         if (f->mState == kFeedInDecoder && mixer->GetStackAllocator()->Alloc(&scratch, mInstanceSize)) {
-            mpLoadedDecoder = Decoder::LoadDecoder(mpDecoder, GetSystem());
+            mpLoadedDecoder = Decoder::LoadDecoder(mpDecoder, nullptr, 0, GetSystem());
             uint32_t remaining = mpLoadedDecoder->GetSamplesRemaining(f->mDecoderSlot);
             decoded = std::max(0, mpLoadedDecoder->Decode(mixer->GetDstSampleBuffer(),
                                                           int(std::min<uint32_t>(mFrameSize, remaining))));

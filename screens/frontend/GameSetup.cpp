@@ -171,6 +171,22 @@ void GameSetup::postLoad() {
         for (vUILabel* l : {m_playerBoxOutlets[i].m_tokenLabel, m_playerBoxOutlets[i].m_typeLabel,
                             m_playerBoxOutlets[i].m_readyLabel, m_playerBoxOutlets[i].m_addLabel})
             if (l) l->myRotatedvUILabelInit();
+    placeTopSeatLabels();
+}
+
+void GameSetup::placeTopSeatLabels() {
+    // At the table the top seat's name and kind stand on its far side, where the window's title bar covers them:
+    // they go between its plates and the board instead, still turned to the top edge.
+    PlayerBoxGameSetup& top = m_playerBoxOutlets[2];
+    if (!top.m_typeButton) return;
+    const CGRect plate = top.m_typeButton->frame;
+    for (vUILabel* l : {top.m_tokenLabel, top.m_typeLabel}) {
+        if (!l) continue;
+        const CGRect f = l->frame;
+        if (f.origin.y + f.size.height > plate.origin.y) continue;  // already beside or below the plates
+        l->frame = CGRectMake(f.origin.x, plate.origin.y + plate.size.height + kTopSeatLabelGap, f.size.width,
+                              f.size.height);
+    }
 }
 
 void GameSetup::freeTokenCache() {
@@ -236,6 +252,12 @@ UIImage* GameSetup::_getTokenImageForId(uint32_t tokenId) const {
     return nullptr;
 }
 
+uint32_t GameSetup::tokenIdToIndex(uint32_t tokenId, const uint32_t* list, uint32_t length) {
+    for (uint32_t i = 0; list && i < length; ++i)
+        if (list[i] == tokenId) return i;
+    return length;
+}
+
 void GameSetup::setTokenId(uint32_t tokenId, int seat) {
     GameSetupData& d = setup();
     d.m_aPlayers[seat].m_iTokenActual = int32_t(tokenId);
@@ -275,12 +297,7 @@ bool GameSetup::_advanceTokenForPlayer(int seat) {
         const uint32_t before = uint32_t(p.m_iTokenZerirad);
         // An empty list, or one where every candidate is taken, keeps the token.
         if (length == 0) return false;
-        uint32_t i = length;
-        for (uint32_t k = 0; k < length; ++k)
-            if (list[k] == uint32_t(p.m_iTokenActual)) {
-                i = k;
-                break;
-            }
+        uint32_t i = tokenIdToIndex(uint32_t(p.m_iTokenActual), list, length);
         bool found = false;
         uint32_t candidate = 0;
         for (uint32_t tries = 0; tries < length && !found; ++tries) {

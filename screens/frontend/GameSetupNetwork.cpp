@@ -10,6 +10,7 @@
 #include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
+#include "game/net/vNetFuns.h"
 #include "runtime/trace/Log.h"
 #include "screens/PopupList.h"
 #include "screens/frontend/GameSetup.h"
@@ -21,6 +22,12 @@ namespace {
 bool FreeSeat(const GameSetupData& d, int s) {
     const PlayerSelectData& p = d.m_aPlayers[s];
     return p.m_bActive && p.m_bHuman && p.m_uiClientId == 0 && !p.m_bEliminated && s != int(d.m_Wireless.m_cMySlot);
+}
+
+// The seat a peer on the connection plays: a seat with a device of its own. The connection alone does not tell:
+// connection 0 is both this device's own seats (the host's, the computer players') and the one Bluetooth peer.
+bool PeerSeatOn(const PlayerSelectData& p, uint32_t connection) {
+    return p.m_uiConnection == connection && p.m_uiClientId != 0 && p.m_uiClientId != vNetFuns::getMyNetId();
 }
 
 bool ListHas(const PlayerSelectData& p, uint32_t token) {
@@ -137,8 +144,9 @@ bool GameSetup::doesRoomExistForClient(uint32_t version) {
 void GameSetup::clientReadiness(const GameSetupClientReadiness& readiness) {
     if (m_bGameStarting) return;
     GameSetupData& d = setup();
+    // Only a peer's own seat: a report naming connection 0 must not ready the host's seat.
     for (PlayerSelectData& p : d.m_aPlayers)
-        if (p.m_uiConnection == readiness.m_uiConnection) p.m_bReady = readiness.m_bReady ? 1 : 0;
+        if (PeerSeatOn(p, readiness.m_uiConnection)) p.m_bReady = readiness.m_bReady ? 1 : 0;
     setupScreenFromGameSetupData(true);
     checkSendSyncData();
     if (readiness.m_bReady) checkGameStart();
@@ -149,8 +157,7 @@ void GameSetup::clientTokenChange(uint32_t connection) {
     GameSetupData& d = setup();
     for (int s = 0; s < 4; ++s) {
         PlayerSelectData& p = d.m_aPlayers[s];
-        // Connection 0 is this device's own seats: no peer may move them.
-        if (connection == 0 || p.m_uiConnection != connection || p.m_uiClientId == 0) continue;
+        if (!PeerSeatOn(p, connection)) continue;
         if (p.m_bReady) return;
         _advanceTokenForPlayer(s);
         break;
@@ -169,7 +176,8 @@ void GameSetup::_adjustTokensFromPlayerLeaving(int seat) {
 }
 
 void GameSetup::clientDropped(uint32_t clientId) {
-    if (m_bGameStarting || clientId == 0) return;
+    // The id comes with a packet: this device's own id never frees its own seat.
+    if (m_bGameStarting || clientId == 0 || clientId == vNetFuns::getMyNetId()) return;
     GameSetupData& d = setup();
     for (int s = 0; s < 4; ++s) {
         PlayerSelectData& p = d.m_aPlayers[s];
@@ -188,11 +196,10 @@ void GameSetup::clientDropped(uint32_t clientId) {
 }
 
 void GameSetup::clientBooted(uint32_t connection) {
-    if (connection == 0) return;
     GameSetupData& d = setup();
     for (int s = 0; s < 4; ++s) {
         PlayerSelectData& p = d.m_aPlayers[s];
-        if (p.m_uiConnection != connection) continue;
+        if (!PeerSeatOn(p, connection)) continue;
         p.m_bHuman = 0;
         p.m_uiClientId = 0;
         p.m_uiConnection = 0;

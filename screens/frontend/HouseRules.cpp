@@ -430,10 +430,10 @@ Kestrin::dObject* HouseRules::popupItemChosen(Kestrin::dArray* arguments) {
         valueForChoice(r, list->selectedIndex(), Setup().m_aRuleConstants, m_rules);
         setActiveTextForLabel(m_ruleValueLabels[r]);
         list->animateOut();
-        // Only a row's own list changes a rule; anything else that answers here changes nothing.
-        houseRuleChanged();
         break;
     }
+    // Only a row's own list changes a rule, but every settled answer tells the controller, which sends the rules on.
+    houseRuleChanged();
     return nullptr;
 }
 

@@ -196,6 +196,17 @@ Kestrin::dObject* Options::keyboardActivated(Kestrin::dArray*) {
     return nullptr;
 }
 
+bool Options::textField(size_t location, size_t currentLength, const std::u16string& replacement) const {
+    if (replacement.empty()) return true;
+    return location < kMaxNameLength && currentLength < kMaxNameLength;
+}
+
+bool Options::textFieldShouldReturn() {
+    m_bKeyboardActive = false;
+    hideKeyboard();
+    return true;
+}
+
 Kestrin::dObject* Options::popupItemChosen(Kestrin::dArray* arguments) {
     auto* popup = Kestrin::dobj_cast<PopupList>(FrontEnd::FirstArgument(arguments));
     if (!popup || popup->isAnimating()) return nullptr;

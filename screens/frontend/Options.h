@@ -14,7 +14,9 @@
 // The stop-music button and caption are made by the layout but placed in no parent: they hold the layout's
 // reference, which postUnload and dealloc give back.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "game/events/SoundEffects.h"
 #include "screens/frontend/MusicPopupViewController.h"
@@ -51,6 +53,14 @@ public:
     // Wired by no layout either: the name field's keyboard came up. The screen has no keyboard of its own to hide.
     virtual Kestrin::dObject* keyboardActivated(Kestrin::dArray* arguments);
     void hideKeyboard() {}
+    // The player-name field's edits (no layout makes the field yet): a name holds at most kMaxNameLength
+    // characters and text goes in only at positions up to 8. Taking characters out is always allowed, so a full
+    // name can still be shortened.
+    static constexpr size_t kMaxNameLength = 9;
+    bool textField(size_t location, size_t currentLength, const std::u16string& replacement) const;
+    void textFieldDidEndEditing() {}
+    // The return key: the field gives the keyboard up, and the key is taken.
+    bool textFieldShouldReturn();
     Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments) override;
 
     // --- what the screen manager asks ---

@@ -144,13 +144,17 @@ void HeatMap::postUnload() {
     // The record stays the screen manager's: it takes it back on kHeatMapClosing and frees it.
     m_pHeatMapData = nullptr;
     dropTipTimer();
+    cleanupUI();
+    BaseViewController::postUnload();
+}
+
+void HeatMap::cleanupUI() {
     m_pWindow = nullptr;
     m_pTitleLabel = m_pTotalRollsLabel = m_pPlayerKeyLabel = m_pProbabilityKeyLabel = m_pAIKeyLabel = nullptr;
     m_pBackLabel = nullptr;
     for (GraphBar*& bar : m_apTotalBar) bar = nullptr;
     m_pTipPopup = nullptr;
     m_pBackButton = nullptr;
-    BaseViewController::postUnload();
 }
 
 void HeatMap::dealloc() {

@@ -48,6 +48,12 @@ public:
     // Shows the record's total and bars (a null record leaves them as they are).
     void setHeatMapData(HeatMapData* data) override;
     HeatMapData* getHeatMapData() override { return m_pHeatMapData; }
+    // The same record as a property.
+    D_OBJECT_PROPERTY(HeatMap, HeatMapData, heatMapData);
+    virtual void _set_heatMapData(HeatMapData* data) { setHeatMapData(data); }
+    virtual HeatMapData* _get_heatMapData() { return m_pHeatMapData; }
+    // Forgets every outlet (plain pointers into the view tree, which goes with the unload).
+    void cleanupUI();
 
     // Outlets of the layout (plain pointers into the view tree); m_apTotalBar[t - 2] is the bar of total t.
     UIView* m_pWindow = nullptr;

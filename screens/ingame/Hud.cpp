@@ -1,5 +1,6 @@
 #include "screens/ingame/Hud.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/PxDeviceInfo.h"
@@ -529,6 +530,12 @@ void InGame::regeneratePlayersWithIconIndicies(const int32_t* tokens) {
     if (m_pPlayerBar) m_pPlayerBar->finalizeShelf();
 }
 
+int32_t InGame::tokenIdToIndex(uint32_t tokenId, const ContentManager::Content_Token* const* tokens, int32_t count) {
+    for (int32_t i = 0; tokens && i < count; ++i)
+        if (tokens[i] && tokens[i]->m_id == tokenId) return i;
+    return -1;
+}
+
 void InGame::processEventSetPlayerMoney(EventSetPlayerMoney* money) {
     if (money) setPlayerMoney(money->m_iPlayer, money->m_iMoney);
     delete money;
@@ -678,6 +685,20 @@ void InTabletop::postLoad() {
         SpecialView::setSpecialViewState(-1, parent);
         m_aSideRects[i] = placed;
     }
+    // The docks' icons keep between the corner trays, which reach a tray's width in from each side, and the "next"
+    // mark along a tray's inner edge: on a narrow screen (600 wide) five icons would run under them.
+    float reach = 0;
+    for (PlayerBoxTableTop* box : m_apPlayerBoxes) {
+        auto* controller = box ? box->m_pController : nullptr;
+        UIImageView* tray = controller ? controller->m_pTrayImage : nullptr;
+        if (!tray) continue;
+        const CGRect f = FrameOf(tray);
+        const float mark =
+            controller->m_pNextLabel ? std::max(0.0f, f.origin.y - FrameOf(controller->m_pNextLabel).origin.y) : 0.0f;
+        reach = std::max(reach, std::max(f.size.width, f.size.height) + mark);
+    }
+    for (vUIDock* dock : {m_pDock, static_cast<vUIDock*>(m_pDockTop)})
+        if (dock && reach > 0) dock->setRoom(W - 2 * reach);
     UIManager* manager = UIManager::getInstance();
     Kestrin::dBundle* bundle = manager ? manager->getUIBundle() : nullptr;
     if (m_pDockTop) {

@@ -14,6 +14,7 @@
 #include "screens/BaseViewController.h"
 #include "screens/ScreenProtocols.h"
 #include "screens/vUIDock.h"
+#include "services/content/ContentManager.h"
 #include "uikit/views/GhostView.h"
 
 class PlayerBar;
@@ -157,6 +158,15 @@ public:
 
     // The boxes made again for the players' tokens, one per player below the count, in the bar.
     void regeneratePlayersWithIconIndicies(const int32_t* tokens);
+    // The index of the first token with the id, or -1.
+    static int32_t tokenIdToIndex(uint32_t tokenId, const ContentManager::Content_Token* const* tokens, int32_t count);
+
+    D_PROPERTY(InGame, int32_t, playerCount);
+    D_PROPERTY(InGame, int32_t, currentPlayer);
+    virtual void _set_playerCount(const int32_t& count) { m_nPlayerCount = count; }
+    virtual int32_t _get_playerCount() const { return m_nPlayerCount; }
+    virtual void _set_currentPlayer(const int32_t& player) { m_nCurrentPlayer = player; }
+    virtual int32_t _get_currentPlayer() const { return m_nCurrentPlayer; }
 
     PlayerBar* m_pPlayerBar = nullptr;  // outlet
     PlayerBox* m_aPlayerBoxes[4] = {};  // owned
@@ -215,6 +225,13 @@ public:
 
     CGRect getPlayerBoxPositionForPlayer(int32_t player) override;
     void hideActivePlayerForTradePartnerSelect(bool hide) override;
+
+    D_PROPERTY(InTabletop, int32_t, playerCount);
+    D_PROPERTY(InTabletop, int32_t, currentPlayer);
+    virtual void _set_playerCount(const int32_t& count) { m_nPlayerCount = count; }
+    virtual int32_t _get_playerCount() const { return m_nPlayerCount; }
+    virtual void _set_currentPlayer(const int32_t& player) { m_nCurrentPlayer = player; }
+    virtual int32_t _get_currentPlayer() const { return m_nCurrentPlayer; }
 
     // The dock that holds the icon.
     vUIDock* dockOf(int32_t icon) const;

@@ -299,7 +299,27 @@ void PlayerBox::viewDidLoad() {
     if (m_pJailIcon) m_pJailIcon->alpha = 0.0f;
 }
 
+namespace {
+
+void Retain(vUILabel*& field, vUILabel* label) {
+    if (label) label->retain();
+    if (field) field->release();
+    field = label;
+}
+
+}  // namespace
+
+void PlayerBox::_set_moneyLabel(vUILabel* label) {
+    Retain(m_pMoneyLabelProperty, label);
+}
+
+void PlayerBox::_set_moneyLabelHiLi(vUILabel* label) {
+    Retain(m_pMoneyLabelHiLiProperty, label);
+}
+
 void PlayerBox::dealloc() {
+    _set_moneyLabel(nullptr);
+    _set_moneyLabelHiLi(nullptr);
     m_pBubbleImage = m_pJailIcon = m_pTradeIcon = nullptr;
     m_pTokenImage = nullptr;
     m_pCashLabel = m_pCashLabelHiLi = nullptr;
@@ -347,6 +367,9 @@ void PlayerBoxTableTopController::showNextLabel(bool show) {
         if (pellix::PxDictionary* strings = resources->getStrings()) text = strings->getString(0x5C137DED);
     if (text) pellix::PxUString::strncpy(caption, text, 32);
     m_pNextLabel->setText(BaseViewController::convertToNSString_s(caption));
+    // Beside the puck there is room for one short word: a longer one in some languages ("PROSSIMO",
+    // "SIGUIENTE") is set smaller rather than cut.
+    m_pNextLabel->fitOneLine(kSmallestNextCaption);
     m_pNextLabel->hidden = show ? 0 : 1;
 }
 

@@ -55,6 +55,14 @@ public:
     void viewDidLoad() override;
     void dealloc() override;
 
+    // Two retained label properties beside the outlets; the box's own logic uses only the outlets.
+    D_OBJECT_PROPERTY(PlayerBox, vUILabel, moneyLabel);
+    D_OBJECT_PROPERTY(PlayerBox, vUILabel, moneyLabelHiLi);
+    virtual void _set_moneyLabel(vUILabel* label);
+    virtual vUILabel* _get_moneyLabel() { return m_pMoneyLabelProperty; }
+    virtual void _set_moneyLabelHiLi(vUILabel* label);
+    virtual vUILabel* _get_moneyLabelHiLi() { return m_pMoneyLabelHiLiProperty; }
+
     // Named actions: the pulse timer's tick, a pulse half's end ({name, finished, context}), an icon fade's end.
     virtual Kestrin::dObject* pulseToken(Kestrin::dArray* arguments);
     virtual Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments);
@@ -76,6 +84,8 @@ public:
     float m_fCashFontSize = 18;                // the layouts' size of the money labels' font
     Kestrin::dTimer* m_pPulseTimer = nullptr;  // one reference while pulsing
     bool m_bPulsing = false;
+    vUILabel* m_pMoneyLabelProperty = nullptr;      // one reference
+    vUILabel* m_pMoneyLabelHiLiProperty = nullptr;  // one reference
 
 protected:
     ~PlayerBox() override = default;
@@ -91,6 +101,9 @@ class PlayerBoxTableTopController : public PlayerBox {
     D_DECLARE_CLASS(PlayerBoxTableTopController, PlayerBox)
 
 public:
+    // The smallest drawn size the "next" caption beside the puck is set in to fit.
+    static constexpr float kSmallestNextCaption = 12.0f;
+
     PlayerBoxTableTopController() = default;
 
     // "xibPlayerBoxTableTop" loaded at once, the highlight flag clear; null when the layout cannot be loaded.

@@ -37,6 +37,8 @@ public:
     CGPoint getTargetPosition() const { return m_ptTarget; }
     // The alpha at once, a running fade dropped (the bounce goes on).
     void setAlphaNow(float alpha);
+    // The flag alone, with no fade and no bounce.
+    void setVisible(bool shown) { m_bVisible = shown ? 1 : 0; }
     void arrowBounceUp();
     void arrowBounceDown();
 

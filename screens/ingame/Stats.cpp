@@ -69,10 +69,10 @@ void Stats::setStatData(const StatData* stats, uint32_t ruleSet) {
         m_currencyChar = own == content->getCurrencyCharacter() ? 0 : uint16_t(own);
     }
     m_pStatData = stats;
-    refreshUI();
+    _refreshUI();
 }
 
-void Stats::refreshUI() {
+void Stats::_refreshUI() {
     const StatData* s = m_pStatData;
     if (!s) return;
     for (vUILabel* label : m_apValueLabel)
@@ -170,7 +170,7 @@ void Stats::postLoad() {
     SetText(m_pResetLabel, getString(kResetCaption));
     SetText(m_pDiceStatsLabel, getString(kHeatMapCaption));
     SetText(m_pInGameDiceStatsLabel, getString(kMainMenuCaption));
-    refreshUI();
+    _refreshUI();
     UIManager* manager = UIManager::getInstance();
     BaseViewController* background = manager ? manager->getScreen(UIManager::kSlotBackground) : nullptr;
     setStatsState(background && background->isVisible() ? kStateMenus : kStateGameOver);

@@ -67,6 +67,6 @@ protected:
     ~Stats() override = default;
 
 private:
-    void refreshUI();
+    void _refreshUI();
     void cleanup();
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/PxDeviceInfo.h"
@@ -26,6 +28,7 @@
 #include "uikit/foundation/dString.h"
 #include "uikit/foundation/dValue.h"
 #include "uikit/views/UIControl.h"
+#include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
 #include "uikit/views/UILabel.h"
 #include "uikit/views/UITouch.h"
@@ -246,31 +249,71 @@ void Tutorial::setTutorialPosition() {
     const bool portrait = bits == pellix::OrientationPortrait || bits == pellix::OrientationPortraitUpsideDown;
     const TutorialPageData& page = pageData(m_page);
     const CGRect bounds = root->bounds;
-    const CGPoint target = clearestPlace(
+    const GuidePlace place = clearestPlace(
         CGPointMake(bounds.size.width / 2 + (portrait ? page.m_portraitOffsetX : page.m_landscapeOffsetX),
                     bounds.size.height / 2 + (portrait ? page.m_portraitOffsetY : page.m_landscapeOffsetY)));
+    UIManager* manager = UIManager::getInstance();
+    // At a table the group's transform is the seat's turn (changeOrientation), which the place leaves alone.
+    const bool scales = !manager || !manager->isTabletopMode();
+    if (m_pHostImage) m_pHostImage->hidden = place.figure ? 0 : 1;
+    const CGPoint target = place.centre;
+    const CGAffineTransform size = CGAffineTransformMakeScale(place.scale, place.scale);
     if (!m_visible) {
         m_pHostGroup->center = target;
+        if (scales) m_pHostGroup->transform = size;
         return;
     }
     const CGPoint now = m_pHostGroup->center;
-    if (now.x == target.x && now.y == target.y) return;
+    const bool resized = scales && !TransformsEqual(m_pHostGroup->transform, size);
+    if (now.x == target.x && now.y == target.y && !resized) return;
     BeginBlock(this, "move_anim_tutorial", 0.5, 0, nullptr, false);
     m_pHostGroup->center = target;
+    if (scales) m_pHostGroup->transform = size;
     UIView::commitAnimations();
 }
 
 namespace {
 
-// The screen rectangles of what a player reads or presses on the shown screens below the guide: shown controls
-// and labels with a text, as each was last drawn.
-void CollectReadable(UIView* view, std::vector<CGRect>& out) {
+// A rectangle of the view's own coordinates (from its frame's origin) where its last draw put it on the screen.
+CGRect OnScreen(UIView* view, const CGRect& local) {
+    const CGRect f = view->m_frame;
+    const CGAffineTransform& t = view->m_screenTransform;
+    const float x0 = f.origin.x + local.origin.x, y0 = f.origin.y + local.origin.y;
+    const float x1 = x0 + local.size.width, y1 = y0 + local.size.height;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool first = true;
+    for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y1}}) {
+        const float u = t.a * x + t.c * y + t.tx, v = t.b * x + t.d * y + t.ty;
+        if (first) {
+            left = right = u, top = bottom = v;
+            first = false;
+        }
+        left = std::min(left, u), right = std::max(right, u), top = std::min(top, v), bottom = std::max(bottom, v);
+    }
+    return CGRectMake(left, top, right - left, bottom - top);
+}
+
+// The screen rectangles of what a player reads or presses on the shown screens below the guide, as each was last
+// drawn: shown controls (but a touch catcher as large as half the screen), the letters of labels with a text,
+// and the board's own pictures (a deal screen's deed).
+void CollectReadable(UIView* view, float screenArea, std::vector<CGRect>& out) {
     if (!view || int(view->hidden) != 0 || view->alpha < 0.01f) return;
-    const bool control = Kestrin::dobj_cast<UIControl>(view) != nullptr;
-    auto* label = Kestrin::dobj_cast<UILabel>(view);
-    Kestrin::dString* text = label ? static_cast<Kestrin::dString*>(label->text) : nullptr;
-    if (control || (text && text->length() > 0)) out.push_back(view->m_screenRect);
-    for (int32_t i = 0; i < view->subviewCount(); ++i) CollectReadable(view->subviewAt(i), out);
+    const CGRect drawn = view->m_screenRect;
+    if (Kestrin::dobj_cast<UIControl>(view) && drawn.size.width * drawn.size.height < screenArea / 2)
+        out.push_back(drawn);
+    if (auto* label = Kestrin::dobj_cast<UILabel>(view)) {
+        auto* text = static_cast<Kestrin::dString*>(label->text);
+        if (text && text->length() > 0) {
+            auto* letters = Kestrin::dobj_cast<vUILabel>(view);
+            const CGRect ink = letters ? letters->textExtent().drawn : CGRect{};
+            out.push_back(ink.size.width > 0 ? OnScreen(view, ink) : drawn);
+        }
+    }
+    if (auto* image = Kestrin::dobj_cast<UIImageView>(view)) {
+        UIImage* picture = image->image;
+        if (picture && picture->path().find("/textures/boards/") != std::string::npos) out.push_back(drawn);
+    }
+    for (int32_t i = 0; i < view->subviewCount(); ++i) CollectReadable(view->subviewAt(i), screenArea, out);
 }
 
 float Overlap(const CGRect& a, const CGRect& b) {
@@ -279,61 +322,87 @@ float Overlap(const CGRect& a, const CGRect& b) {
     return w > 0 && h > 0 ? w * h : 0.0f;
 }
 
+// A part of the guide at rest, in the group's coordinates: the show and page-turn animations scale the parts.
+CGRect AtRest(UIView* part) {
+    const CGRect b = part->bounds;
+    const CGPoint c = part->center;
+    return CGRectMake(c.x - b.size.width / 2, c.y - b.size.height / 2, b.size.width, b.size.height);
+}
+
 }  // namespace
 
 // The design places the guide for a 1024 x 768 screen: on a smaller one (600 high) the figure and its balloon
-// stood over the deed of the buy prompt, the build window's figures and the trade's board. Of the design's place
-// and the places at the screen's sides and corners, the one whose figure and balloon cover the least of the
-// shown controls and texts of the screens below is taken (the design's while none is better). At a table the
-// guide turns with the seat and keeps the design's place.
-CGPoint Tutorial::clearestPlace(const CGPoint& target) const {
+// stood over the deed of the buy prompt, the build window's figures and texts, the trade's tip and its board, and
+// the dock. Of the design's place and the places on a grid over the screen, the one nearest the design's where
+// the guide covers none of the shown controls, texts and deeds of the screens below is taken; where the whole
+// guide finds no such place, a smaller one, then the balloon without the figure, in full and smaller. Where
+// none is clear, the form and place that cover least. At a table the guide turns with the seat and keeps the
+// design's place.
+Tutorial::GuidePlace Tutorial::clearestPlace(const CGPoint& target) const {
+    const GuidePlace design{target, 1.0f, true};
     UIManager* manager = UIManager::getInstance();
-    if (!manager || !m_view || !m_pHostGroup || manager->isTabletopMode()) return target;
+    if (!manager || !m_view || !m_pHostGroup || !m_pBalloon || manager->isTabletopMode()) return design;
+    const CGRect screen = m_view->bounds;
+    const float W = screen.size.width, H = screen.size.height;
     std::vector<CGRect> readable;
     for (int slot = 0; slot < UIManager::kViewCount; ++slot) {
         if (slot == UIManager::kSlotTutorial || slot == UIManager::kSlotDialog || slot == UIManager::kSlotParticles ||
             slot == UIManager::kSlotCombatText || slot == UIManager::kSlotAnimatedText)
             continue;
-        BaseViewController* screen = manager->getScreen(slot);
-        if (screen && screen->isVisible() && screen->isViewLoaded()) CollectReadable(screen->m_view, readable);
+        BaseViewController* shown = manager->getScreen(slot);
+        if (shown && shown->isVisible() && shown->isViewLoaded()) CollectReadable(shown->m_view, W * H, readable);
     }
-    if (readable.empty()) return target;
-    // The figure and the balloon, in the group's coordinates, about its centre.
+    if (readable.empty()) return design;
+    // A little room round each, so that the balloon's edge does not touch a text.
+    for (CGRect& r : readable) r = CGRectInset(r, -4, -4);
     const CGRect group = m_pHostGroup->bounds;
     const CGPoint middle = CGPointMake(group.size.width / 2, group.size.height / 2);
-    std::vector<CGRect> parts;
-    for (UIView* part : {static_cast<UIView*>(m_pHostImage), m_pBalloon})
-        if (part) parts.push_back(part->frame);
-    auto cover = [&](const CGPoint& centre) {
-        float area = 0;
-        for (const CGRect& p : parts) {
-            const CGRect at = CGRectMake(centre.x - middle.x + p.origin.x, centre.y - middle.y + p.origin.y,
-                                         p.size.width, p.size.height);
-            for (const CGRect& r : readable) area += Overlap(at, r);
-        }
-        return area;
+    struct Form {
+        float scale;
+        bool figure;
     };
-    const CGRect screen = m_view->bounds;
-    const float W = screen.size.width, H = screen.size.height;
-    // The parts' extent about the centre, so that a side place keeps them on the screen.
-    float left = 0, top = 0, right = 0, bottom = 0;
-    for (const CGRect& p : parts) {
-        left = std::max(left, middle.x - p.origin.x);
-        top = std::max(top, middle.y - p.origin.y);
-        right = std::max(right, p.origin.x + p.size.width - middle.x);
-        bottom = std::max(bottom, p.origin.y + p.size.height - middle.y);
-    }
-    const float xs[3] = {left, W / 2, W - right}, ys[3] = {top, H / 2, H - bottom};
-    CGPoint best = target;
-    float least = cover(target);
-    for (float x : xs)
-        for (float y : ys) {
-            const float area = cover(CGPointMake(x, y));
-            if (area < least) {
-                least = area;
-                best = CGPointMake(x, y);
+    static constexpr Form kForms[] = {{1.0f, true}, {0.8f, true}, {1.0f, false}, {0.8f, false}, {0.65f, false}};
+    GuidePlace best = design;
+    float least = -1;
+    for (const Form& form : kForms) {
+        std::vector<CGRect> parts{AtRest(m_pBalloon)};
+        if (form.figure && m_pHostImage) parts.push_back(AtRest(m_pHostImage));
+        // The parts about the group's centre at the form's size.
+        for (CGRect& p : parts)
+            p = CGRectMake((p.origin.x - middle.x) * form.scale, (p.origin.y - middle.y) * form.scale,
+                           p.size.width * form.scale, p.size.height * form.scale);
+        // The area covered at a centre; counting stops once it passes the bound.
+        auto cover = [&](float x, float y, float bound) {
+            float area = 0;
+            for (const CGRect& p : parts) {
+                const CGRect at = CGRectMake(x + p.origin.x, y + p.origin.y, p.size.width, p.size.height);
+                for (const CGRect& r : readable)
+                    if ((area += Overlap(at, r)) > bound) return area;
             }
+            return area;
+        };
+        float left = 0, top = 0, right = 0, bottom = 0;  // the parts' reach from the centre
+        for (const CGRect& p : parts) {
+            left = std::max(left, -p.origin.x);
+            top = std::max(top, -p.origin.y);
+            right = std::max(right, p.origin.x + p.size.width);
+            bottom = std::max(bottom, p.origin.y + p.size.height);
         }
+        GuidePlace here{target, form.scale, form.figure};
+        float fewest = cover(target.x, target.y, std::numeric_limits<float>::max()), nearest = 0;
+        constexpr float kStep = 8;
+        for (float y = top; y <= H - bottom; y += kStep)
+            for (float x = left; x <= W - right; x += kStep) {
+                const float area = cover(x, y, fewest);
+                const float away = (x - target.x) * (x - target.x) + (y - target.y) * (y - target.y);
+                if (area < fewest || (area == fewest && away < nearest)) {
+                    fewest = area, nearest = away;
+                    here.centre = CGPointMake(x, y);
+                }
+            }
+        if (fewest == 0) return here;
+        if (least < 0 || fewest < least) least = fewest, best = here;
+    }
     return best;
 }
 
@@ -378,6 +447,14 @@ void Tutorial::hide() {
     if (m_pScrollIndicator) m_pScrollIndicator->forceAnimate(0);
 }
 
+void Tutorial::pageSettled() {
+    // A screen that came up with the page (the buy prompt with its tip, the dock of a turn in jail) has been laid
+    // out and drawn by now: the guide moves off what it shows.
+    setTutorialPosition();
+    setupPointerAnim(false);
+    m_animating = false;
+}
+
 Kestrin::dObject* Tutorial::animationDidStop(Kestrin::dArray* arguments) {
     const CGAffineTransform saved = m_baseTransform;
     auto settle = [&](UIView* view, const char* name) {
@@ -393,12 +470,10 @@ Kestrin::dObject* Tutorial::animationDidStop(Kestrin::dArray* arguments) {
     } else if (OverlayScreen::NameIs(arguments, "scale_anim_in_tutorial_balloon_1")) {
         // A balloon already at rest has no settling step to end the animating state.
         if (!settle(m_pBalloon, "scale_anim_in_tutorial_balloon_2")) {
-            setupPointerAnim(false);
-            m_animating = false;
+            pageSettled();
         }
     } else if (OverlayScreen::NameIs(arguments, "scale_anim_in_tutorial_balloon_2")) {
-        setupPointerAnim(false);
-        m_animating = false;
+        pageSettled();
     } else if (OverlayScreen::NameIs(arguments, "scale_anim_out_tutorial_balloon_1")) {
         setupPage();
         if (m_viewsLoaded && m_pBalloon) {

@@ -81,9 +81,17 @@ public:
     void show();
     void setupPage();
     void setTutorialPosition();
-    // Where the host group's centre goes for a page whose design puts it at target: target, unless another place
-    // on the screen covers less of the controls and texts the screens below show (below).
-    CGPoint clearestPlace(const CGPoint& target) const;
+    // Where the host group's centre goes for a page whose design puts it at target, at what size, and whether
+    // with the figure: target, whole, unless it covers some of the controls and texts the screens below show
+    // (below).
+    struct GuidePlace {
+        CGPoint centre;
+        float scale;
+        bool figure;
+    };
+    GuidePlace clearestPlace(const CGPoint& target) const;
+    // The page is up: the guide's place again, then the pointer.
+    void pageSettled();
     void setupPointerAnim(bool relayout);
 
     static const TutorialRange& tutorialRange(int32_t tutorial);

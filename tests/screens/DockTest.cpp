@@ -261,6 +261,40 @@ TEST_F(Dock, ASecondSetOfItemsLeavesNoStaleViewAndRotationNeedsIcons) {
     EXPECT_EQ(m_receiver.m_pressed, std::vector<int>{100});
 }
 
+TEST_F(Dock, IconsThatDoNotFitTheRoomBetweenItsEndsAreDrawnSmallerAlikeAndStayInIt) {
+    // The table's corner trays leave 368 of a 560-wide dock: five 80-wide buttons and the caps do not fit.
+    vUIDock* dock = MakeDock(560, 87);
+    dock->setDockEndCap(Testing::S("dock_end"), Testing::S("dock_fill"), PackBundle());
+    const float cap = FrameOf(dock->m_leftEndCap).size.width;
+    dock->setRoom(368);
+    dock->setIconRotation(0.5f);  // a side of the table: the scale goes with the turn
+    struct Row {
+        int shown;
+        float scale;
+    };
+    for (const Row& row : {Row{3, 1.0f}, Row{5, (368 - 2 * cap) / 400}}) {
+        SCOPED_TRACE(row.shown);
+        for (int id = 0; id < 20; ++id) dock->setElement(id, id < row.shown ? 1 : 0);
+        dock->layoutIfNeeded();
+        EXPECT_FLOAT_EQ(dock->getIconScale(), row.scale);
+        const CGRect left = FrameOf(dock->m_leftEndCap), right = FrameOf(dock->m_rightEndCap);
+        EXPECT_GE(left.origin.x, 280 - 184 - 0.5f);
+        EXPECT_LE(right.origin.x + right.size.width, 280 + 184 + 0.5f);
+        // Side by side at their drawn size, neither overlapping nor apart.
+        for (int id = 0; id + 1 < row.shown; ++id) {
+            const CGRect a = FrameOf(IconView(dock, id)), b = FrameOf(IconView(dock, id + 1));
+            EXPECT_NEAR((b.origin.x + b.size.width / 2) - (a.origin.x + a.size.width / 2), 80 * row.scale, 1.0f);
+        }
+        const CGAffineTransform t = IconView(dock, 0)->transform;
+        EXPECT_NEAR(t.b, std::sin(0.5f) * row.scale, 1e-5f);
+        EXPECT_NEAR(t.a, std::cos(0.5f) * row.scale, 1e-5f);
+    }
+    // Without a room of its own the dock's whole width holds the five at full size.
+    dock->setRoom(0);
+    dock->layoutIfNeeded();
+    EXPECT_FLOAT_EQ(dock->getIconScale(), 1.0f);
+}
+
 TEST_F(Dock, TheTopDockTurnsItsCapsAndFill) {
     vUIDockTop* dock = MakeDock<vUIDockTop>();
     dock->setDockEndCap(Testing::S("dock_end"), Testing::S("dock_fill"), PackBundle());

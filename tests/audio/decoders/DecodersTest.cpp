@@ -98,7 +98,9 @@ TEST_F(CodecsFramework, RegistryHoldsTheFifteenCodecsInOrderAndKeepsTheFirstOfAn
 
     static DecoderDesc again = *Qas1Dec::GetDecoderDesc();
     EXPECT_EQ(registry->RegisterDecoder(&again), Qas1Dec::GetDecoderDesc());
-    RegisterAllDecoders(registry);
+    // A second run adds nothing and answers the last registration, Esp0's descriptor.
+    EXPECT_EQ(registry->RegisterAllDecoders(), registry->GetDecoderHandle(MakeId("Esp0")));
+    EXPECT_EQ(registry->RegisterStandardRunTimeDecoders(), Qas1Dec::GetDecoderDesc());
     EXPECT_EQ(registry->GetCount(), 15);
     EXPECT_EQ(registry->GetDescriptor(0), registry->GetDecoderHandle(MakeId("Esp0")));
 }
@@ -134,9 +136,15 @@ TEST_F(CodecsFramework, AFreshInstanceHoldsNothingAndTheRingWraps) {
     EXPECT_EQ(d->GetCurrentRequestDesc(), nullptr);
     EXPECT_EQ(d->GetDecodingRequestDesc(), nullptr);
     EXPECT_EQ(d->Decode(out, 64), 0);
-    EXPECT_EQ(d->AdvanceSlot(2), 0u);
-    EXPECT_EQ(d->AdvanceSlot(1), 2u);
-    EXPECT_EQ(Decoder::LoadDecoder(d, system), d);
+    uint8_t index = 1;
+    EXPECT_EQ(d->AdvanceSlot(&index), d->GetRequestDesc(2));
+    EXPECT_EQ(index, 2u);
+    EXPECT_EQ(d->AdvanceSlot(&index), d->GetRequestDesc(0));
+    EXPECT_EQ(index, 0u);
+    char scratch[16] = {1};
+    EXPECT_EQ(Decoder::LoadDecoder(d, scratch, sizeof scratch, system), d);
+    EXPECT_EQ(scratch[0], 1);
+    EXPECT_EQ(d->SaveDecoder(), d);
     d->Release();
 }
 

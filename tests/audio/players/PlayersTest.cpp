@@ -327,6 +327,48 @@ TEST_F(SoundPlayer, ADelayedStartOutputsSilenceUntilItsTime) {
     EXPECT_EQ(std::vector<float>(got.begin() + 232, got.begin() + 832), Expected(0, 600));
 }
 
+TEST_F(SoundPlayer, TheSecondOfTwoQueuedSoundsIsStartedWhileTheFirstPlaysAndFollowsIt) {
+    Param length[1];
+    InitConstructorParams(system, SndPlayer1::GetPlugInDescRunTime(), length);
+    length[0].SetInt(2);
+    const PlugInConfig1 configs[] = {{length, SndPlayer1::GetPlugInDescRunTime(), 2}, {nullptr, RecorderDesc(), 2}};
+    system->Lock();
+    voice->Release();
+    voice = Voice::CreateInstance(system, 2, configs);
+    system->Unlock();
+    ASSERT_NE(voice, nullptr);
+    player = static_cast<SndPlayer1*>(voice->GetPlugIn(0));
+    Drain();
+    Recorded() = RecorderLog{};
+    const std::vector<uint8_t> first = Asset(0, 600, 300, -1);
+    std::vector<int16_t> negated = Ramp(600);
+    for (int16_t& v : negated) v = static_cast<int16_t>(-v);
+    Snd::SndHeader h;
+    h.channels = 1;
+    h.sampleRate = 22050;
+    const std::vector<uint8_t> second =
+        Snd::writeSndAsset(h, Snd::splitPcmBlocks(Snd::packPcm16Big(negated), 2, 600, 300));
+    Play(first, 0);
+    const float id = Play(second, 1);
+    Period();
+    // Both are fed in the first period; the first is the one playing.
+    EXPECT_EQ(player->GetCurrentIndex(), 0u);
+    EXPECT_EQ(player->GetRequestInternal(0)->mState, SndPlayer1::kFed);
+    EXPECT_EQ(player->GetRequestInternal(1)->mState, SndPlayer1::kFed);
+    for (int i = 0; i < 20 && !voice->IsExpelled(); ++i) Period();
+    EXPECT_TRUE(voice->IsExpelled());
+    EXPECT_TRUE(Done(id));
+    const std::vector<float>& got = Recorded().samples;
+    ASSERT_GE(got.size(), 1200u);
+    EXPECT_EQ(std::vector<float>(got.begin(), got.begin() + 600), Expected(0, 600));
+    size_t k = 600;
+    while (k < got.size() && got[k] == 0.0f) ++k;
+    std::vector<float> want;
+    for (int16_t v : negated) want.push_back(float(v) / 32768.0f);
+    ASSERT_GE(got.size(), k + 600);
+    EXPECT_EQ(std::vector<float>(got.begin() + k, got.begin() + k + 600), want);
+}
+
 TEST(SoundAssetCheck, BadAssetsAreRefusedWithAReason) {
     const std::vector<uint8_t> good = Asset(0, 600, 300, -1);
     std::string why;
@@ -698,10 +740,13 @@ protected:
         return folder / "s.snr";
     }
     float PlayStreamed(const uint8_t* memory, const std::string& file, double fileOffset, uint32_t poolId = kPool,
-                       SndPlayer1* on = nullptr, int expel = 1) {
+                       SndPlayer1* on = nullptr, int expel = 1, double startOffset = 0.0,
+                       const uint8_t* seekTable = nullptr) {
         Param p[9];
         InitEventParams(system, SndPlayer1::GetPlugInDescRunTime(), SndPlayer1::kEventPlay, p);
         p[1].SetDouble(fileOffset);
+        p[2].SetDouble(startOffset);
+        p[5].SetPointer(const_cast<uint8_t*>(seekTable));
         p[3].SetPString(file.c_str());
         p[4].SetPointer(const_cast<uint8_t*>(memory));
         p[6].SetUInt(poolId);
@@ -943,6 +988,49 @@ TEST_F(StreamedSoundPlayer, ASoundThatEndsEarlyLeavesTheSharedStreamToTheNextSou
     voice = MakeVoice({SndPlayer1::GetPlugInDescRunTime(), RecorderDesc()});
     player = static_cast<SndPlayer1*>(voice->GetPlugIn(0));
     Drain();
+}
+
+TEST_F(StreamedSoundPlayer, AStartOffsetTakesTheHeaderFromTheSeekTableAndStreamsFromItsBlock) {
+    // Layout 1, header chunk in the file only; the play starts 600 samples in, with a version-1 seek table that
+    // carries a copy of the header.
+    Snd::SndHeader h;
+    h.layout = 1;
+    h.channels = 1;
+    h.sampleRate = 22050;
+    h.playType = 1;
+    h.headChunk = true;
+    const std::vector<uint8_t> file =
+        Snd::writeSndAsset(h, Snd::splitPcmBlocks(Snd::packPcm16Big(Ramp(1500)), 2, 1500, 300));
+    h.sampleCount = 1500;
+    h.headChunk = false;
+    const std::vector<uint8_t> bits = Snd::writeSndHeader(h);
+    const uint32_t headChunkBytes = static_cast<uint32_t>(bits.size()) + 4;
+    std::vector<uint8_t> table = {1, 0x00, 0, 0};
+    auto put = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) table.push_back(uint8_t(v >> shift));
+    };
+    put(uint32_t(12 + bits.size()));  // chunk section behind the header copy
+    put(0);                           // no seek data
+    table.insert(table.end(), bits.begin(), bits.end());
+    for (int i = 0; i < 5; ++i) {
+        put(kBlockBytes);
+        put(0);
+        put(300);
+        put(0);
+    }
+    put(0);
+    put(0);
+    put(0xFFFFFFFFu);
+    put(0);
+    const std::string path = File(file);
+    // The file offset points at the data behind the header chunk; the table's chunk offset counts from there.
+    PlayStreamed(nullptr, path, double(headChunkBytes), kPool, nullptr, 1, 600.0 / 22050.0, table.data());
+    const std::vector<float>& got = Hear(100000);
+    EXPECT_TRUE(voice->IsExpelled());
+    ASSERT_GE(got.size(), 900u);
+    EXPECT_EQ(std::vector<float>(got.begin(), got.begin() + 900), Expected(600, 900));
+    for (size_t k = 900; k < got.size(); ++k) ASSERT_EQ(got[k], 0.0f) << k;
+    EXPECT_EQ(pool->GetFreeCount(), 1u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxUtil.h"
 #include "game/events/UIEventRecords.h"
+#include "game/net/vNetFuns.h"
 #include "io/image/PngRgba.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/PopupList.h"
@@ -573,6 +574,10 @@ TEST_F(SetupScreens, ClientsReadyTheirSeatsAndOnlyTheirConnectionMovesATokenUnti
         EXPECT_EQ(D().m_aPlayers[1].m_iTokenActual, before) << nobody;
         EXPECT_EQ(D().m_aPlayers[0].m_iTokenActual, host) << nobody;
     }
+    // A readiness report for connection 0 names this device's own seats: it readies none of them.
+    D().m_aPlayers[0].m_bReady = 0;
+    screen->clientReadiness({0, 1});
+    EXPECT_EQ(D().m_aPlayers[0].m_bReady, 0);
     D().m_aPlayers[0].m_bReady = 1;
     Ids(ui);
     screen->clientReadiness({31, 1});
@@ -586,6 +591,43 @@ TEST_F(SetupScreens, ClientsReadyTheirSeatsAndOnlyTheirConnectionMovesATokenUnti
     EXPECT_EQ(D().m_aPlayers[2].m_bHuman, 0);
     EXPECT_EQ(D().m_aPlayers[2].m_uiClientId, 0u);
     EXPECT_EQ(D().m_aPlayers[2].m_uiNetVersion, 5u);
+}
+
+// Over Bluetooth the one peer comes on connection 0, as this device's own seats do: its seat is told apart by the
+// device id, so its readiness, its token requests and its removal still reach it and only it.
+TEST_F(SetupScreens, TheBluetoothPeerOnConnectionZeroReadiesAndMovesOnlyItsOwnSeat) {
+    vNetFuns::setMyNetId(7);
+    Network(true, 1, false, 0);
+    Seat(0, 1, kClassic[0]);
+    Seat(1, 1, kClassic[1]);
+    Seat(2, 2, kClassic[2]);
+    D().m_aPlayers[0].m_uiClientId = 7;
+    D().m_aPlayers[1].m_uiClientId = 21;
+    for (int s = 0; s < 3; ++s) {
+        D().m_aPlayers[s].m_uiConnection = 0;
+        D().m_aPlayers[s].m_bReady = 0;
+        ClassicList(s);
+    }
+    auto* screen = MakeSetup();
+    const int32_t host = D().m_aPlayers[0].m_iTokenActual, computer = D().m_aPlayers[2].m_iTokenActual;
+    screen->clientTokenChange(0);
+    EXPECT_NE(D().m_aPlayers[1].m_iTokenActual, int32_t(kClassic[1]));
+    EXPECT_EQ(D().m_aPlayers[0].m_iTokenActual, host);
+    EXPECT_EQ(D().m_aPlayers[2].m_iTokenActual, computer);
+    screen->clientReadiness({0, 1});
+    EXPECT_EQ(D().m_aPlayers[1].m_bReady, 1);
+    EXPECT_EQ(D().m_aPlayers[0].m_bReady, 0);
+    EXPECT_EQ(D().m_aPlayers[2].m_bReady, 0);
+    // A report that this device itself went away frees nothing.
+    screen->clientDropped(7);
+    EXPECT_EQ(D().m_aPlayers[0].m_uiClientId, 7u);
+    // Removing the peer turns its seat into a computer seat and leaves the host's alone.
+    screen->clientBooted(0);
+    EXPECT_EQ(D().m_aPlayers[1].m_bHuman, 0);
+    EXPECT_EQ(D().m_aPlayers[1].m_uiClientId, 0u);
+    EXPECT_EQ(D().m_aPlayers[0].m_bHuman, 1);
+    EXPECT_EQ(D().m_aPlayers[0].m_uiClientId, 7u);
+    vNetFuns::setMyNetId(0);
 }
 
 // --- environment ---
@@ -818,9 +860,16 @@ TEST_F(HouseRulesScreen, OnlyARowsOwnListChangesARuleAndTheLabelsWaitForTheRuleS
     EXPECT_EQ(screen->m_rules.m_sStartingProperties, 256);
     EXPECT_EQ(Text(label), "before");
     EXPECT_EQ(Ids(game), std::vector<uint32_t>{10082});
-    // An answer from anything but a row's list is no change of the rules.
+    // An answer from anything but a row's list changes no rule, though the controller still hears of it.
+    const HouseRulesData before = screen->m_rules;
     Press(screen, "popupItemChosen", screen->m_ruleValueButtons[0]);
     Press(screen, "popupItemChosen", nullptr);
+    EXPECT_EQ(std::memcmp(&before, &screen->m_rules, sizeof before), 0);
+    EXPECT_EQ(Ids(game), (std::vector<uint32_t>{10082, 10082}));
+    // A list still animating drops the answer altogether.
+    screen->m_rulePopups[1]->animateIn();
+    ASSERT_TRUE(screen->m_rulePopups[1]->isAnimating());
+    Press(screen, "popupItemChosen", screen->m_rulePopups[1]);
     EXPECT_TRUE(Ids(game).empty());
     const uint32_t amounts[7] = {0, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4, 0x5DA25FF4};
     screen->setStrings(amounts);

@@ -578,6 +578,24 @@ TEST_F(OptionsTest, OnlyANewMusicModeTellsTheGameToStopOrPlay) {
     }
 }
 
+// A player name holds nine characters at most, typed in at positions up to 8; a full name can still be cut.
+TEST_F(OptionsTest, TheNameFieldKeepsNineCharactersAndAlwaysLetsOneGo) {
+    struct Case {
+        size_t at, length;
+        std::u16string replacement;
+        bool allowed;
+    };
+    Options* screen = Shown();
+    for (const Case& c : {Case{0, 0, u"A", true}, Case{8, 8, u"I", true}, Case{9, 8, u"J", false},
+                          Case{3, 9, u"X", false}, Case{8, 9, u"", true}, Case{12, 9, u"", true}}) {
+        SCOPED_TRACE(std::to_string(c.at) + " in " + std::to_string(c.length));
+        EXPECT_EQ(screen->textField(c.at, c.length, c.replacement), c.allowed);
+    }
+    screen->m_bKeyboardActive = true;
+    EXPECT_TRUE(screen->textFieldShouldReturn());
+    EXPECT_FALSE(screen->m_bKeyboardActive);
+}
+
 // The language list offers the English entries of the region; the chosen row is the language by the same rule
 // as on the language screen, and the value label names it so.
 TEST_F(OptionsTest, TheLanguageListAndItsChoiceFollowTheRegion) {

@@ -16,8 +16,11 @@
 #include "screens/vUITextView.h"
 #include "tests/screens/testing/ScreensHarness.h"
 #include "tests/support/LogCapture.h"
+#include "uikit/foundation/CGAffineTransform.h"
 #include "uikit/foundation/dSet.h"
+#include "uikit/views/UIControl.h"
 #include "uikit/views/UIImageView.h"
+#include "uikit/views/UILabel.h"
 #include "uikit/views/UITouch.h"
 
 namespace {
@@ -256,6 +259,67 @@ TEST_F(TutorialScreen, TheBalloonFollowsThePagesOffsetsInBothOrientations) {
         const CGPoint c = m_tutorial->m_pHostGroup->center;
         EXPECT_FLOAT_EQ(c.x, row.centre.x);
         EXPECT_FLOAT_EQ(c.y, row.centre.y);
+    }
+}
+
+TEST_F(TutorialScreen, TheGuideStandsClearOfTheControlsBelowAndOnlyShrinksWhereTheWholeFindsNoRoom) {
+    // A screen below whose controls fill a 1024 x 600 screen but for one hole, the guide's design place (the
+    // middle) covered. A hole the whole guide fits off the middle and the screen's edges; one only the balloon
+    // fits, at four fifths of its size.
+    struct Row {
+        const char* what;
+        CGRect hole;
+        bool figure;
+        float scale;
+    };
+    const Row rows[] = {{"room for the whole guide", CGRectMake(150, 100, 450, 340), true, 1.0f},
+                        {"room for a smaller balloon", CGRectMake(600, 60, 320, 112), false, 0.8f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Load(1024, 600);
+        m_manager->loadView(UIManager::kSlotPause);
+        BaseViewController* below = m_manager->getScreen(UIManager::kSlotPause);
+        ASSERT_NE(below, nullptr);
+        for (int32_t i = 0; i < below->m_view->subviewCount(); ++i) below->m_view->subviewAt(i)->hidden = 1;
+        const CGRect h = row.hole;
+        const float right = h.origin.x + h.size.width, bottom = h.origin.y + h.size.height;
+        std::vector<CGRect> bands = {CGRectMake(0, 0, 1024, h.origin.y), CGRectMake(0, bottom, 1024, 600 - bottom),
+                                     CGRectMake(0, h.origin.y, h.origin.x, h.size.height),
+                                     CGRectMake(right, h.origin.y, 1024 - right, h.size.height)};
+        std::vector<UIView*> added;
+        for (const CGRect& band : bands) {
+            // Buttons side by side, each smaller than the screen's half: a touch catcher would not count.
+            for (float x = band.origin.x; x < band.origin.x + band.size.width; x += 100) {
+                const float w = std::min(100.0f, band.origin.x + band.size.width - x);
+                UIView* control =
+                    UIControl::_alloc_impl()->initWithFrame(CGRectMake(x, band.origin.y, w, band.size.height));
+                below->m_view->addSubviewNoRetain(control);
+                added.push_back(control);
+            }
+        }
+        below->setVisible(true);
+        below->m_view->Render();
+        Start(0);
+        Settle();
+        Frames(0.6);  // the move to its place
+        ASSERT_TRUE(m_tutorial->isVisible());
+        EXPECT_EQ(int(m_tutorial->m_pHostImage->hidden) == 0, row.figure);
+        const CGAffineTransform size = m_tutorial->m_pHostGroup->transform;
+        EXPECT_FLOAT_EQ(size.a, row.scale);
+        m_tutorial->m_view->Render();
+        for (UIView* part : {static_cast<UIView*>(m_tutorial->m_pHostImage), m_tutorial->m_pBalloon}) {
+            if (int(part->hidden) != 0) continue;
+            const CGRect at = part->m_screenRect;
+            EXPECT_TRUE(CGRectContainsRect(h, at))
+                << at.origin.x << "," << at.origin.y << " " << at.size.width << "x" << at.size.height;
+        }
+        for (UIView* v : added) {
+            v->removeFromSuperview();  // hands the view back to the caller
+            v->release();
+        }
+        below->setVisible(false);
+        m_tutorial->hide();
+        Settle();
     }
 }
 
