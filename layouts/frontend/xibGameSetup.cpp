@@ -225,7 +225,6 @@ GameSetup* xibGameSetup_1024x768_init_namespace::xibGameSetup_init_impl(GameSetu
                                         .shadowOffset = CGSizeMake(1, 1),
                                         .shadowColor = Rgba(0, 0, 0, 1)},
                                        {.tag = 56, .contentMode = FrontEnd::kLabelContentMode});
-    v35->setAdjustsFontSizeToFitWidth(1);
     QV_OUTLET(controller, m_titleLabel, v35);
     UIView* v36 = DockGroup(CGRectMake(322, 0, 127, 127), 240);
     QuorvaneButton* v37 = ActionButton(controller, CGRectMake(280, 404, 211, 38), "button_01.png", {.tag = 52});

@@ -226,7 +226,6 @@ GameSetup* xibGameSetupTT_1024x768_init_namespace::xibGameSetupTT_init_impl(Game
                                         .shadowOffset = CGSizeMake(1, 1),
                                         .shadowColor = Rgba(0, 0, 0, 1)},
                                        {.tag = 56, .contentMode = FrontEnd::kLabelContentMode});
-    v34->setAdjustsFontSizeToFitWidth(1);
     QV_OUTLET(controller, m_titleLabel, v34);
     auto* v35 = BoxLabel<RotatedvUILabel90C>(CGRectMake(44, 21, 45, 201), kAddFont);
     QV_OUTLET(controller, m_playerBoxOutlets[1].m_addLabel, v35);
