@@ -16,10 +16,11 @@ the table-top HUD), hud (a person's first turn of an --autoplay game and of a ta
 screens.tools.HudOnScreen), side (options, help, the local-network menu and lobby, the chat typed into, the load
 screen), leave (a game with house rules set, a throw, left from the pause menu, then the table-top set-up),
 overlays (a game's card, event log, floating texts, fly-in, pass-device prompt, keypad and pause menu),
-fit (every screen in every language at four displays; at 1024x600 and 600x1024 the same games then walk the
-states a game shows, FIT_STATES, and --states-results DIR keeps what each found) and states (adds up the fit
-games' results in DIR and prints "states S, languages L, displays D, labels N, cut C, truncated T, overlapping O,
-covered V").
+fit (every screen in every language at four displays, one game per display taking the languages in turn; at
+1024x600 and 600x1024 a game per language, which then walks the states a game shows, FIT_STATES, and
+--states-results DIR keeps what each found; the games make frames only as the walk asks and draw no board) and
+states (adds up the fit games' results in DIR and prints "states S, languages L, displays D, labels N, cut C,
+truncated T, overlapping O, covered V").
 """
 
 import argparse
@@ -341,6 +342,12 @@ def own(game, view):
 def centred(game, view):
     w, h = view.frame[2], view.frame[3]
     return [(game.width - w) / 2, (game.height - h) / 2, w, h]
+
+
+def below_plates(game, view):
+    """The table-top set-up's top seat's label: 2 points below its seat's plates (y 44, 45 high in the seat)."""
+    x, y, w, h = view.frame
+    return [x, 44 + 45 + 2, w, h]
 
 
 def centred_high(game, view):
@@ -703,10 +710,11 @@ def pick(game, screen, outlet, expect=(), seconds=STEP_SECONDS):
     game.click(game.steady(screen, lambda d: d.outlet(screen, outlet), seconds), list(expect))
 
 
-def choose(game, screen, button, popup, text, tries=3):
+def choose(game, screen, button, popup, text, tries=3, strict=False):
     """Opens the pop-up list under the button and takes the entry reading text. A tap that the list did not take
     (the button's tap that opened no list, the entry's that left it open) is tried again, and said: on a loaded
-    machine a list sometimes needs a second tap."""
+    machine a list sometimes needs a second tap. strict: such a tap is also a failure (a walk that checks that
+    an opened list takes its first tap)."""
     for attempt in range(1, tries + 1):
         try:
             if not game.dump().outlet(screen, popup).shown():
@@ -718,6 +726,8 @@ def choose(game, screen, button, popup, text, tries=3):
             if attempt == tries:
                 raise
             print(f"{screen}.{popup}: {text!r} not taken at tap {attempt}, tapped again", flush=True)
+            if strict:
+                game.failures.append(f"{screen}.{popup}: {text!r} not taken at tap {attempt}")
 
 
 def setup_record(game):
@@ -754,7 +764,10 @@ def setup(game):
 def tabletop_setup(game):
     pick(game, "MainMenu", "m_tabletopButton", [("ui", 10025)])
     dump = game.wait_for("GameSetup", absent=("MainMenu",))
-    dump = check_now(game, "GameSetup", "xibGameSetupTT", {"m_windowView": centred}, skip=("RoundedImageView",))
+    # The top seat's two labels are placed by the screen, between its plates and the board (clear of the title).
+    dump = check_now(game, "GameSetup", "xibGameSetupTT",
+                     {"m_windowView": centred, SEAT.format(2, "m_tokenLabel"): below_plates,
+                      SEAT.format(2, "m_typeLabel"): below_plates}, skip=("RoundedImageView",))
     kinds = [dump.outlet("GameSetup", SEAT.format(s, "m_typeLabel")) for s in range(2)]
     if [k.text for k in kinds] != ["Human", "Human"] or not all(k.shown() for k in kinds):
         game.failures.append(f"the table-top seats read {[k.text for k in kinds]}, not two people")
@@ -1649,7 +1662,7 @@ def fit_walk(game, language, counts, shots=()):
         counts["screens"].add(screen)
         if (screen, language) in shots or ("*", language) in shots:
             path = os.path.join(game.work, f"{step:02}-{screen}-{language}.png")
-            game.command(f"shot {path}")
+            picture(game, path)
             print(f"shot {path}", flush=True)
         for line in down:
             walk_command(game, line)
@@ -1826,34 +1839,64 @@ def state_walk(game, language, counts, shots=()):
         counts["states"].add(name)
         if any((c == "*" or c in name) and l == language for c, l in shots):
             path = os.path.join(game.work, f"state-{step:02}-{language}.png")
-            game.command(f"shot {path}")
+            picture(game, path)
             print(f"shot {name}: {path}", flush=True)
         for line in down:
             walk_command(game, line)
         print(f"state {name}: {time.monotonic() - started:.1f} s", flush=True)
 
+def picture(game, path):
+    """A shot for a person to look at, the board drawn under the screens (the walks leave it out)."""
+    game.command("board on")
+    game.command("idle")
+    game.command(f"shot {path}")
+    game.command("board off")
+
+
+def new_states(game, language):
+    """What a language's walk of FIT_STATES found at the game's display."""
+    return {"states": set(), "labels": 0, "cut": [], "overlapping": [], "truncated": [], "covered": [],
+            "languages": [language], "display": game.display}
+
+
 def fit(game):
-    """Every screen and overlay in every language at this display: each shown label's text is drawn whole, in
-    its label and the window, over no other text or control and clear of the windows' title bars."""
+    """Every screen and overlay in every language of the game, at its display: each shown label's text is drawn
+    whole, in its label and the window, over no other text or control and clear of the windows' title bars; at a
+    display of STATE_DISPLAYS each language then walks the game's states. One game takes the languages in turn,
+    switched in place as the options screen switches them."""
     def prompt(d):
         box = d.outlet("InGame", "m_pBox")
         return box if box.shown() and box.opacity() > 0.99 else None
+    # The walks read the screens' views alone: no frame while the walk weighs a dump, a draw only for what it
+    # reads (the animations step as far as the frames between went), no board under the screens.
+    game.command("lazy on", STARTUP_SECONDS)
+    game.command("board off", STARTUP_SECONDS)
+    started = time.monotonic()
     game.wait_for("InGame", STARTUP_SECONDS, until=prompt)
-    counts = game.fit = {"screens": set(), "labels": 0, "cut": [], "overlapping": [], "truncated": set(),
-                         "languages": game.languages}
-    states = game.states = ({"states": set(), "labels": 0, "cut": [], "overlapping": [], "truncated": [],
-                            "covered": [], "languages": game.languages, "display": game.display}
-              if game.display in STATE_DISPLAYS else None)
+    print(f"{game.display}: the game's first turn in {time.monotonic() - started:.1f} s", flush=True)
+    game.fit = {"screens": set(), "labels": 0, "cut": [], "overlapping": [], "truncated": set(),
+                "languages": game.languages, "display": game.display}
+    game.states = []
     for language in game.languages:
+        failures = len(game.failures)
+        started = time.monotonic()
         if game.walk_screens:
-            fit_walk(game, language, counts, game.shots)
-        if states is not None:
+            fit_walk(game, language, game.fit, game.shots)
+        walked = time.monotonic()
+        if game.display in STATE_DISPLAYS:
+            states = new_states(game, language)
             if not game.walk_screens:
                 game.command(f"language {language}")
                 game.command("idle")
                 game.command("hide InGame")
                 game.command("show InGame")
             state_walk(game, language, states, game.shots)
+            game.states.append(states)
+            # What the states group adds up: a language whose walk stopped short leaves no results.
+            if game.states_results and len(game.failures) == failures:
+                write_states(os.path.join(game.states_results, f"{game.display}-{language}.json"), states)
+        print(f"{game.display} language {language}: screens {walked - started:.1f} s, states "
+              f"{time.monotonic() - walked:.1f} s", flush=True)
 
 
 def dock_icon(screen, caption):
@@ -1873,7 +1916,11 @@ def until_dock(game, caption, seconds=STEP_SECONDS):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         dump = game.dump()
-        if dump.ready("Dialog"):
+        if dump.ready("Dialog") and dump.ready("Purchase"):
+            # The pass's question (leave the square unbought?): yes, or the buy prompt comes back for ever.
+            game.click(game.steady("Dialog", lambda d: d.outlet("Dialog", "m_pPositiveButton")), [])
+            game.wait_for("InGame", absent=("Dialog", "Purchase"))
+        elif dump.ready("Dialog"):
             answer_dialogs(game, "InGame", seconds)
         elif dump.ready("Purchase"):
             game.click(game.steady("Purchase", lambda d: d.outlet("Purchase", "m_pPassButton")), [])
@@ -1884,16 +1931,16 @@ def until_dock(game, caption, seconds=STEP_SECONDS):
 
 def leave(game):
     """A game set up with house rules (two streets dealt, 2000 to start, no auctions) between a person and a
-    computer, a throw, the buy prompt passed, the game left from the pause menu; then the table-top set-up, which
-    turned the table-top HUD's views freed with the normal game's screens."""
+    computer, each list taking its first tap, a throw, the buy prompt passed, the game left from the pause menu;
+    then the table-top set-up, which turned the table-top HUD's views freed with the normal game's screens."""
     main_menu(game)
     pick(game, "MainMenu", "m_playButton", [("ui", 10024), ("game", 10204)])
     game.wait_for("GameSetup", absent=("MainMenu",))
     pick(game, "GameSetup", "m_houseRulesButton")
     game.wait_for("HouseRules", absent=("GameSetup",))
-    choose(game, "HouseRules", "m_ruleValueButtons[0]", "m_rulePopups[0]", "Two")
-    choose(game, "HouseRules", "m_ruleValueButtons[4]", "m_rulePopups[4]", "$2000")
-    choose(game, "HouseRules", "m_ruleValueButtons[7]", "m_rulePopups[7]", "Off")
+    choose(game, "HouseRules", "m_ruleValueButtons[0]", "m_rulePopups[0]", "Two", strict=True)
+    choose(game, "HouseRules", "m_ruleValueButtons[4]", "m_rulePopups[4]", "$2000", strict=True)
+    choose(game, "HouseRules", "m_ruleValueButtons[7]", "m_rulePopups[7]", "Off", strict=True)
     pick(game, "HouseRules", "m_confirmButton")
     game.wait_for("GameSetup", absent=("HouseRules",))
     pick(game, "GameSetup", "m_playButton", [("ui", 10188), ("ui", 10192), ("game", 10188)])
@@ -1931,10 +1978,9 @@ GROUPS = {
 }
 
 
-def write_states(path, game):
-    states = game.states
+def write_states(path, states):
     with open(path + ".partial", "w") as f:
-        json.dump({"display": game.display, "languages": states["languages"], "states": sorted(states["states"]),
+        json.dump({"display": states["display"], "languages": states["languages"], "states": sorted(states["states"]),
                    "labels": states["labels"], "cut": states["cut"], "truncated": states["truncated"],
                    "overlapping": states["overlapping"], "covered": states["covered"]}, f, indent=1)
     os.replace(path + ".partial", path)
@@ -2008,21 +2054,21 @@ def main():
     fits = []
 
     # A display is "WxH", or ("WxH", [options of the game program]) for a group that starts a game of its own.
-    def play(run_number, entry):
+    def play(run_number, entry, languages=None):
         display, options = (entry, []) if isinstance(entry, str) else entry
         game = Game(args.bin, os.path.join(work, f"{run_number}-{display}"), display, options,
                     own_server=args.group in PARALLEL_GROUPS and len(displays) > 1)
         game.run = run_number
-        game.languages = [int(v) for v in args.languages.split(",")] if args.languages else FIT_LANGUAGES
+        game.languages = languages or ([int(v) for v in args.languages.split(",")] if args.languages else FIT_LANGUAGES)
         game.shots = {(c, int(l)) for c, _, l in (s.rpartition(":") for s in args.shot)}
         game.only = set(args.screens.split(",")) if args.screens else None
         game.walk_screens = not args.states_only
-        results = []
-        if args.states_results and display in STATE_DISPLAYS:
+        game.states_results = args.states_results if display in STATE_DISPLAYS else None
+        if game.states_results:
             # What an earlier run left must not count for this one.
-            os.makedirs(args.states_results, exist_ok=True)
-            results = [os.path.join(args.states_results, f"{display}-{language}.json") for language in game.languages]
-            for path in results:
+            os.makedirs(game.states_results, exist_ok=True)
+            for language in game.languages:
+                path = os.path.join(game.states_results, f"{display}-{language}.json")
                 if os.path.exists(path):
                     os.remove(path)
         try:
@@ -2031,14 +2077,22 @@ def main():
             game.failures.append(str(failure))
         finally:
             game.close()
-        if results and not game.failures and len(game.languages) == 1:
-            write_states(results[0], game)
         return game
+
+    def play_fit(run_number, entry):
+        """One game takes every language in turn; at a display that also walks the game's states, each language
+        has a game of its own (the states walk leaves the game where the next language's walk would not find it
+        as the first did: the build screen's answers went to the deal fixtures')."""
+        display = entry if isinstance(entry, str) else entry[0]
+        if display not in STATE_DISPLAYS:
+            return [play(run_number, entry)]
+        languages = [int(v) for v in args.languages.split(",")] if args.languages else FIT_LANGUAGES
+        return [play(f"{run_number}.{language}", entry, [language]) for language in languages]
 
     # The fit group's displays run side by side, each game on an X server of its own when there are several.
     if args.group in PARALLEL_GROUPS:
         with concurrent.futures.ThreadPoolExecutor(len(displays)) as pool:
-            games = list(pool.map(play, range(len(displays)), displays))
+            games = [g for run in pool.map(play_fit, range(len(displays)), displays) for g in run]
     else:
         games = [play(n, entry) for n, entry in enumerate(displays)]
     for game in games:
@@ -2048,7 +2102,7 @@ def main():
         if hasattr(game, "fit"):
             fits.append(game.fit)
     if args.group == "fit" and any(getattr(g, "states", None) for g in games):
-        if not report_states([g.states for g in games if getattr(g, "states", None)], len(FIT_STATES)):
+        if not report_states([r for g in games for r in getattr(g, "states", None) or []], len(FIT_STATES)):
             failures.append("texts cut, truncated, overlapping or controls covered in the game's states")
     if args.states_only:
         fits = []
@@ -2062,7 +2116,8 @@ def main():
             print(f"CUT {m}", flush=True)
         for m in overlapping:
             print(f"OVERLAPPING {m}", flush=True)
-        print(f"screens {len(screens)}, languages {len(fits[0]['languages'])}, displays {len(fits)}, "
+        languages = set().union(*(f["languages"] for f in fits))
+        print(f"screens {len(screens)}, languages {len(languages)}, displays {len({f['display'] for f in fits})}, "
               f"labels {sum(f['labels'] for f in fits)}, cut {len(cut)}, overlapping {len(overlapping)}", flush=True)
         wanted = {c for c, *_ in FIT_WALK if not args.screens or c in args.screens.split(",")}
         if screens != wanted:
