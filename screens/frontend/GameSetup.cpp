@@ -171,6 +171,22 @@ void GameSetup::postLoad() {
         for (vUILabel* l : {m_playerBoxOutlets[i].m_tokenLabel, m_playerBoxOutlets[i].m_typeLabel,
                             m_playerBoxOutlets[i].m_readyLabel, m_playerBoxOutlets[i].m_addLabel})
             if (l) l->myRotatedvUILabelInit();
+    placeTopSeatLabels();
+}
+
+void GameSetup::placeTopSeatLabels() {
+    // At the table the top seat's name and kind stand on its far side, where the window's title bar covers them:
+    // they go between its plates and the board instead, still turned to the top edge.
+    PlayerBoxGameSetup& top = m_playerBoxOutlets[2];
+    if (!top.m_typeButton) return;
+    const CGRect plate = top.m_typeButton->frame;
+    for (vUILabel* l : {top.m_tokenLabel, top.m_typeLabel}) {
+        if (!l) continue;
+        const CGRect f = l->frame;
+        if (f.origin.y + f.size.height > plate.origin.y) continue;  // already beside or below the plates
+        l->frame =
+            CGRectMake(f.origin.x, plate.origin.y + plate.size.height + kTopSeatLabelGap, f.size.width, f.size.height);
+    }
 }
 
 void GameSetup::freeTokenCache() {

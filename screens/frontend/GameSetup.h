@@ -154,6 +154,9 @@ protected:
 private:
     void setupTokens();
     void freeTokenCache();
+    // The table-top layout's top seat: its two labels moved from under the title bar to the board's side.
+    void placeTopSeatLabels();
+    static constexpr float kTopSeatLabelGap = 2.0f;
     UIImage* _getTokenImageForId(uint32_t tokenId) const;
     // The index of the first entry equal to the id among the list's first length entries, or length when none is.
     static uint32_t tokenIdToIndex(uint32_t tokenId, const uint32_t* list, uint32_t length);

@@ -367,6 +367,9 @@ void PlayerBoxTableTopController::showNextLabel(bool show) {
         if (pellix::PxDictionary* strings = resources->getStrings()) text = strings->getString(0x5C137DED);
     if (text) pellix::PxUString::strncpy(caption, text, 32);
     m_pNextLabel->setText(BaseViewController::convertToNSString_s(caption));
+    // Beside the puck there is room for one short word: a longer one in some languages ("PROSSIMO",
+    // "SIGUIENTE") is set smaller rather than cut.
+    m_pNextLabel->fitOneLine(kSmallestNextCaption);
     m_pNextLabel->hidden = show ? 0 : 1;
 }
 

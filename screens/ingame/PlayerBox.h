@@ -101,6 +101,9 @@ class PlayerBoxTableTopController : public PlayerBox {
     D_DECLARE_CLASS(PlayerBoxTableTopController, PlayerBox)
 
 public:
+    // The smallest drawn size the "next" caption beside the puck is set in to fit.
+    static constexpr float kSmallestNextCaption = 12.0f;
+
     PlayerBoxTableTopController() = default;
 
     // "xibPlayerBoxTableTop" loaded at once, the highlight flag clear; null when the layout cannot be loaded.

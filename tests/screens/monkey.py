@@ -8,7 +8,10 @@ until the time is up, looks at the visible screens (the control's dump) and acts
 controls shown, else a tap anywhere, a drag anywhere or an upward drag from the lower middle (a throw of the
 dice). So it wanders the menus, the set-up and its house rules, and the games they start in every mode (a
 person against computers, people passing the device, the table, the learner's mode), and their pauses and ends.
-A game program that dies is a crash: its exit status, the last actions and its log's end are kept in the run's
+Each program has a share of the time (--program-minutes, default a quarter of the run) and begins, in turn, with
+the set-up of one mode by its controls (a person against a computer player, two people passing the device, the
+table, the learner's mode) before the random input takes over, so that a short run still reaches every mode. A
+game program that dies is a crash: its exit status, the last actions and its log's end are kept in the run's
 folder and printed, and a new program goes on with the time left; one that answers no look for two minutes is a
 hang, ended and counted the same way. Prints one line per crash or hang, then "monkey: actions A, programs P,
 games G (modes ...), crashes C, hangs H" and exits 0 only with no crash and no hang.
@@ -31,6 +34,7 @@ import on_screen  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DISPLAYS = ["1024x768", "1024x600", "768x1024"]
+MODES = ["one person", "device", "table", "learner"]
 LOOK_SECONDS = 120
 
 
@@ -50,14 +54,37 @@ class Monkey:
         self.recent = []
 
     def start(self):
+        """A new program with an empty data folder, led into the set-up of the next mode in turn."""
         self.programs += 1
+        self.started = time.monotonic()
         display = self.rng.choice(DISPLAYS)
         work = os.path.join(self.args.out, f"program-{self.programs:02}")
         shutil.rmtree(work, ignore_errors=True)
         self.game = on_screen.Game(self.args.bin, work, display)
         self.looks = 0
         self.recent = []
-        print(f"program {self.programs}: {display}, folder {work}", flush=True)
+        mode = MODES[(self.programs - 1) % len(MODES)]
+        print(f"program {self.programs}: {display}, folder {work}, begins with {mode}", flush=True)
+        try:
+            self.lead(mode)
+        except on_screen.Failure as failure:
+            # Where the lead stopped, the random input goes on.
+            print(f"  the lead into {mode} stopped: {failure}", flush=True)
+
+    def lead(self, mode):
+        """The main menu, and the set-up of the mode by its controls; the game then starts from its play button."""
+        game = self.game
+        on_screen.main_menu(game)
+        button = {"table": "m_tabletopButton", "learner": "m_learnersButton"}.get(mode, "m_playButton")
+        on_screen.pick(game, "MainMenu", button)
+        if mode == "learner":
+            return  # its choices come in a list of its own: the random taps take it from here
+        game.wait_for("GameSetup", absent=("MainMenu",))
+        if mode == "device":
+            # Seat 3 added: a second person.
+            on_screen.pick(game, "GameSetup", on_screen.SEAT.format(2, "m_addButton"))
+        on_screen.pick(game, "GameSetup", "m_playButton")
+        self.note(f"led into {mode}")
 
     def look(self):
         """The visible screens, or Ended."""
@@ -85,18 +112,21 @@ class Monkey:
         except subprocess.SubprocessError as error:
             raise Ended(f"xdotool: {error}")
 
+    def inside(self, x, y):
+        return min(max(int(x), 0), self.game.width - 1), min(max(int(y), 0), self.game.height - 1)
+
     def tap(self, x, y):
-        self.xdotool("mousemove", int(x), int(y))
+        self.xdotool("mousemove", *self.inside(x, y))
         self.xdotool("mousedown", 1)
         time.sleep(self.rng.choice((0.02, 0.08, 0.3)))  # a press held a moment: pacing, not a wait
         self.xdotool("mouseup", 1)
 
     def drag(self, x1, y1, x2, y2):
         steps = self.rng.randint(3, 15)
-        self.xdotool("mousemove", int(x1), int(y1))
+        self.xdotool("mousemove", *self.inside(x1, y1))
         self.xdotool("mousedown", 1)
         for k in range(1, steps + 1):
-            self.xdotool("mousemove", int(x1 + (x2 - x1) * k / steps), int(y1 + (y2 - y1) * k / steps))
+            self.xdotool("mousemove", *self.inside(x1 + (x2 - x1) * k / steps, y1 + (y2 - y1) * k / steps))
         self.xdotool("mouseup", 1)
 
     def act(self, dump):
@@ -106,9 +136,13 @@ class Monkey:
         if controls and choice < 0.7:
             screen, view = self.rng.choice(controls)
             x, y, vw, vh = view.window
+            # The middle of the part inside the window: a control half off the edge is tapped where it shows.
+            left, top = max(x, 0), max(y, 0)
+            right, bottom = min(x + vw, w - 1), min(y + vh, h - 1)
+            cx, cy = int((left + right) / 2), int((top + bottom) / 2)
             name = view.outlets[0] if view.outlets else view.cls
-            self.note(f"tap {screen}.{name} at {int(x + vw / 2)},{int(y + vh / 2)}")
-            self.tap(x + vw / 2, y + vh / 2)
+            self.note(f"tap {screen}.{name} at {cx},{cy}")
+            self.tap(cx, cy)
         elif choice < 0.82:
             x, y = self.rng.uniform(0, w - 1), self.rng.uniform(0, h - 1)
             self.note(f"tap {int(x)},{int(y)}")
@@ -147,6 +181,12 @@ class Monkey:
         for line in tail[-8:]:
             print(f"  {line}", flush=True)
 
+    def next_program(self):
+        """The program's share of the time is up: it is ended (alive, so neither crash nor hang) and the next begins."""
+        self.games += self.games_started()
+        self.game.close()
+        self.start()
+
     def games_started(self):
         """The set-up records the trace holds beside each game's start."""
         found = []
@@ -164,6 +204,9 @@ class Monkey:
             try:
                 if self.game.process.poll() is not None:
                     raise Ended("the program ended")
+                if time.monotonic() - self.started > self.args.program_minutes * 60:
+                    self.next_program()
+                    continue
                 self.act(self.look())
             except (Ended, on_screen.Failure) as why:
                 self.games += self.games_started()
@@ -197,11 +240,13 @@ def main():
     parser.add_argument("--minutes", type=float, default=10)
     parser.add_argument("--seed", type=int, default=int(time.time()) % 100000)
     parser.add_argument("--bin", default=os.path.join(ROOT, "build", "bin"))
+    parser.add_argument("--program-minutes", type=float, help="each program's share (default: a quarter of --minutes)")
     parser.add_argument("--out", help="a folder for the programs' logs and records (default: a temporary one)")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable, *sys.argv])
     args.out = args.out or tempfile.mkdtemp(prefix="monkey-")
+    args.program_minutes = args.program_minutes or args.minutes / 4
     print(f"monkey: seed {args.seed}, {args.minutes} minutes, folder {args.out}", flush=True)
     sys.exit(0 if Monkey(args).run() else 1)
 

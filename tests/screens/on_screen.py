@@ -343,6 +343,12 @@ def centred(game, view):
     return [(game.width - w) / 2, (game.height - h) / 2, w, h]
 
 
+def below_plates(game, view):
+    """The table-top set-up's top seat's label: 2 points below its seat's plates (y 44, 45 high in the seat)."""
+    x, y, w, h = view.frame
+    return [x, 44 + 45 + 2, w, h]
+
+
 def centred_high(game, view):
     """Centred, 8 points above the middle (the roll-off's window, clear of the logo below it)."""
     x, y, w, h = centred(game, view)
@@ -703,10 +709,11 @@ def pick(game, screen, outlet, expect=(), seconds=STEP_SECONDS):
     game.click(game.steady(screen, lambda d: d.outlet(screen, outlet), seconds), list(expect))
 
 
-def choose(game, screen, button, popup, text, tries=3):
+def choose(game, screen, button, popup, text, tries=3, strict=False):
     """Opens the pop-up list under the button and takes the entry reading text. A tap that the list did not take
     (the button's tap that opened no list, the entry's that left it open) is tried again, and said: on a loaded
-    machine a list sometimes needs a second tap."""
+    machine a list sometimes needs a second tap. strict: such a tap is also a failure (a walk that checks that
+    an opened list takes its first tap)."""
     for attempt in range(1, tries + 1):
         try:
             if not game.dump().outlet(screen, popup).shown():
@@ -718,6 +725,8 @@ def choose(game, screen, button, popup, text, tries=3):
             if attempt == tries:
                 raise
             print(f"{screen}.{popup}: {text!r} not taken at tap {attempt}, tapped again", flush=True)
+            if strict:
+                game.failures.append(f"{screen}.{popup}: {text!r} not taken at tap {attempt}")
 
 
 def setup_record(game):
@@ -754,7 +763,10 @@ def setup(game):
 def tabletop_setup(game):
     pick(game, "MainMenu", "m_tabletopButton", [("ui", 10025)])
     dump = game.wait_for("GameSetup", absent=("MainMenu",))
-    dump = check_now(game, "GameSetup", "xibGameSetupTT", {"m_windowView": centred}, skip=("RoundedImageView",))
+    # The top seat's two labels are placed by the screen, between its plates and the board (clear of the title).
+    dump = check_now(game, "GameSetup", "xibGameSetupTT",
+                     {"m_windowView": centred, SEAT.format(2, "m_tokenLabel"): below_plates,
+                      SEAT.format(2, "m_typeLabel"): below_plates}, skip=("RoundedImageView",))
     kinds = [dump.outlet("GameSetup", SEAT.format(s, "m_typeLabel")) for s in range(2)]
     if [k.text for k in kinds] != ["Human", "Human"] or not all(k.shown() for k in kinds):
         game.failures.append(f"the table-top seats read {[k.text for k in kinds]}, not two people")
@@ -1857,7 +1869,11 @@ def until_dock(game, caption, seconds=STEP_SECONDS):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         dump = game.dump()
-        if dump.ready("Dialog"):
+        if dump.ready("Dialog") and dump.ready("Purchase"):
+            # The pass's question (leave the square unbought?): yes, or the buy prompt comes back for ever.
+            game.click(game.steady("Dialog", lambda d: d.outlet("Dialog", "m_pPositiveButton")), [])
+            game.wait_for("InGame", absent=("Dialog", "Purchase"))
+        elif dump.ready("Dialog"):
             answer_dialogs(game, "InGame", seconds)
         elif dump.ready("Purchase"):
             game.click(game.steady("Purchase", lambda d: d.outlet("Purchase", "m_pPassButton")), [])
@@ -1868,16 +1884,16 @@ def until_dock(game, caption, seconds=STEP_SECONDS):
 
 def leave(game):
     """A game set up with house rules (two streets dealt, 2000 to start, no auctions) between a person and a
-    computer, a throw, the buy prompt passed, the game left from the pause menu; then the table-top set-up, which
-    turned the table-top HUD's views freed with the normal game's screens."""
+    computer, each list taking its first tap, a throw, the buy prompt passed, the game left from the pause menu;
+    then the table-top set-up, which turned the table-top HUD's views freed with the normal game's screens."""
     main_menu(game)
     pick(game, "MainMenu", "m_playButton", [("ui", 10024), ("game", 10204)])
     game.wait_for("GameSetup", absent=("MainMenu",))
     pick(game, "GameSetup", "m_houseRulesButton")
     game.wait_for("HouseRules", absent=("GameSetup",))
-    choose(game, "HouseRules", "m_ruleValueButtons[0]", "m_rulePopups[0]", "Two")
-    choose(game, "HouseRules", "m_ruleValueButtons[4]", "m_rulePopups[4]", "$2000")
-    choose(game, "HouseRules", "m_ruleValueButtons[7]", "m_rulePopups[7]", "Off")
+    choose(game, "HouseRules", "m_ruleValueButtons[0]", "m_rulePopups[0]", "Two", strict=True)
+    choose(game, "HouseRules", "m_ruleValueButtons[4]", "m_rulePopups[4]", "$2000", strict=True)
+    choose(game, "HouseRules", "m_ruleValueButtons[7]", "m_rulePopups[7]", "Off", strict=True)
     pick(game, "HouseRules", "m_confirmButton")
     game.wait_for("GameSetup", absent=("HouseRules",))
     pick(game, "GameSetup", "m_playButton", [("ui", 10188), ("ui", 10192), ("game", 10188)])

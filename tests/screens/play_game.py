@@ -22,7 +22,8 @@ A long run (tens of minutes): a command, not a ctest test. The person throws fro
     xvfb-run -a python3 tests/screens/play_game.py --seed S --people [--resign-turn T]
 
 plays instead, on the real screens, two games of two people (seats 1 and 2) and a computer player, one after the
-other on the same data folder: at one device passed round, then at the table (--tabletop). In each the first
+other on the same data folder: at one device passed round, then at the table (--tabletop). Both are set up for a
+short game as the house rules allow: two streets dealt each, the lowest starting money, no money for passing Go. In each the first
 person's errands buy, bid, build and, first of all, offer the other person cash for a street through the trade
 partner chooser (at the table by a tap on the other's box), which the other takes; at the table one of them
 resigns at the first of their turns from turn T (default 20) and is announced as resigning. Each game is played to
@@ -182,11 +183,12 @@ def people(args):
                                             ("table", ["--tabletop", "--resign-turn", str(args.resign_turn)])), 1):
         work = os.path.join(folder, name)
         os.makedirs(os.path.join(work, "looks"))
-        # Two streets each dealt at the start: the people have something to trade at once, and the game ends
-        # sooner.
+        # The house rules a group wanting a short game would choose: two streets each dealt at the start (the
+        # people have something to trade at once), the lowest starting money and nothing for passing Go, so that
+        # rents and taxes soon leave one player standing.
         options = ["--autoplay", "3", "--human-seat", "0,1", "--person", "dock", "--errands", "--starting-properties",
-                   "2", "--seed", str(args.seed), "--frame-step", "0.1", "--draw-every", "4", "--looks",
-                   os.path.join(work, "looks")] + extra
+                   "2", "--starting-money", "0", "--go-money", "0", "--seed", str(args.seed), "--frame-step", "0.1",
+                   "--draw-every", "4", "--looks", os.path.join(work, "looks")] + extra
         run_env = dict(env)
         # The save, quit and load errand loads from the normal game's list: not at the table.
         if name == "table":

@@ -35,6 +35,7 @@
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
 #include "game/rules/ContentCatalogue.h"
+#include "game/rules/GameTypes.h"
 #include "game/rules/Player.h"
 #include "screens/BaseViewController.h"
 #include "screens/UIManager.h"
@@ -125,6 +126,16 @@ bool AutoPlay::startGame() {
     setup.m_Rules.m_bTabletop = m_options.tabletop ? 1 : 0;
     if (m_options.startingProperties >= 0)
         setup.m_Rules.m_sStartingProperties = static_cast<int16_t>(m_options.startingProperties);
+    // The money rows offer the rule set's amounts, which the set-up record holds once the pack is read.
+    if (m_options.startingMoney >= 0) {
+        const int32_t amount = setup.m_aRuleConstants[RuleConstStartingMoneyChoice1 + m_options.startingMoney];
+        if (amount > 0) setup.m_Rules.m_iStartingMoney = amount;
+    }
+    if (m_options.goMoney == 0) setup.m_Rules.m_iGoMoney = 0;
+    if (m_options.goMoney > 0) {
+        const int32_t amount = setup.m_aRuleConstants[RuleConstGoMoney + m_options.goMoney - 1];
+        if (amount > 0) setup.m_Rules.m_iGoMoney = amount;
+    }
     setup.m_DefaultRules = c->getDefaultHouseRules();
     setup.m_pRememberedRules = c->getNormalHouseRules();
     setup.m_uiEnvironment = static_cast<uint32_t>(ContentManager::getEnvPackForZeriradEnv(0));

@@ -32,6 +32,8 @@ struct AutoPlayOptions {
     int music = -1;                      // the options' music choice 0 to 4 set at the main menu; -1: the stored one
     int language = -1;                   // the language 0 to 5 the first start's window is answered with; -1: its own
     int startingProperties = -1;         // the house rule's properties dealt at the start; -1: the default rules'
+    int startingMoney = -1;              // the house rules' starting-money choice 0 to 2 (low to high); -1: default
+    int goMoney = -1;                    // the house rules' pass-Go choice: 0 none, 1 and 2 the pack's; -1: default
     bool tabletop = false;               // a table-top game, the seats on the four sides (bottom, left, top, right)
     const GameRecord* record = nullptr;  // with --check-rules, its violations end the figures
     bool person = false;                 // the human seat is the scripted person's (--person): a local game

@@ -727,6 +727,10 @@ void Control::onFrame(uint64_t frame) {
     for (int slot = 0; quiet && slot <= UIManager::kSlotCombatText; ++slot)
         if (BaseViewController* screen = manager->getScreen(slot))
             if (screen->isVisible() && screen->isAnimating()) quiet = false;
+    // An open pop-up list or tip still unfolding is moving too: its screen ignores a choice made on it until it
+    // has opened, so a tap sent after "idle" must not come before that.
+    for (UIView* popup : UIView::m_visiblePopupLists)
+        if (quiet && popup && popup->isAnimating()) quiet = false;
     s.quietFrames = quiet ? s.quietFrames + 1 : 0;
 
     while (!s.commands.empty()) {

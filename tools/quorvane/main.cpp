@@ -97,6 +97,10 @@ void usage(FILE* to) {
                  "                      at game over \"guide: pages N, tutorials T, again A, out of place W\"\n"
                  "  --starting-properties N with --autoplay: the house rule's properties dealt at the start\n"
                  "                      (0, 2, 4 or 256: all; default the default rules')\n"
+                 "  --starting-money C  with --autoplay: the house rules' starting-money choice, 0 to 2 (the\n"
+                 "                      pack's low, middle and high amounts; default the default rules')\n"
+                 "  --go-money C        with --autoplay: the house rules' money for passing Go, 0 none, 1 or 2\n"
+                 "                      the pack's two amounts (default the default rules')\n"
                  "  --errands           with --person on the drawn screens: he also offers one trade, builds once\n"
                  "                      he holds a group, and at his 12th turn saves, quits and loads the save\n"
                  "  --answers F         \"id,count\" lines of the events the controller answered, up to game over\n"
@@ -348,6 +352,17 @@ int main(int argc, char** argv) {
                 return 2;
             }
             autoplay.startingProperties = n;
+            ++i;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--starting-money") == 0 || std::strcmp(argv[i], "--go-money") == 0) {
+            const bool start = argv[i][2] == 's';
+            const char* value = i + 1 < argc ? argv[i + 1] : "";
+            if (value[0] < '0' || value[0] > '2' || value[1] != '\0') {
+                std::fprintf(stderr, "quorvane: %s needs a choice from 0 to 2\n", argv[i]);
+                return 2;
+            }
+            (start ? autoplay.startingMoney : autoplay.goMoney) = value[0] - '0';
             ++i;
             continue;
         }

@@ -313,7 +313,10 @@ TEST_F(TutorialScreen, TheGuideStandsClearOfTheControlsBelowAndOnlyShrinksWhereT
             EXPECT_TRUE(CGRectContainsRect(h, at))
                 << at.origin.x << "," << at.origin.y << " " << at.size.width << "x" << at.size.height;
         }
-        for (UIView* v : added) v->removeFromSuperview();
+        for (UIView* v : added) {
+            v->removeFromSuperview();  // hands the view back to the caller
+            v->release();
+        }
         below->setVisible(false);
         m_tutorial->hide();
         Settle();
