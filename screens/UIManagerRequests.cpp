@@ -460,7 +460,7 @@ void UIManager::tutorialFindPositionData(TutorialPointerAnimData* data) {
             if (build) {
                 d.m_itemIndex = build->nextPlayer(d.m_itemIndex);
                 add(d.m_step == 28 ? build->getPlayerImagePosition(d.m_itemIndex)
-                                    : build->getPlayerLabelPosition(d.m_itemIndex));
+                                   : build->getPlayerLabelPosition(d.m_itemIndex));
             }
             break;
         case 31:
