@@ -330,6 +330,7 @@ Kestrin::dObject* DiceRollOff::animateDice(Kestrin::dArray* arguments) {
         if (!die) continue;
         die->hidden = 0;
         die->animationImages = m_pDieFrames;
+        die->m_animationDuration = kDieCycleSeconds;
         die->startAnimating(true);
     }
     schedule(s, m_adDue[s] + 2.0, "diceAnimComplete");

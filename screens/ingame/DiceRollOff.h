@@ -28,6 +28,8 @@ public:
     static constexpr int kSeats = 4;
     static const char* const kDiceAnimationFrames[7];
     static const char* const kDiceResultImages[6];
+    // One turn of a rolling die through its seven frames, in seconds.
+    static constexpr double kDieCycleSeconds = 0.233;
 
     DiceRollOff() = default;
 
