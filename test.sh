@@ -43,8 +43,13 @@ if [[ $mode == asan || $mode == fuzz ]]; then
   # --fuzz runs each for its own time.
   fuzz_cap=2
   [[ $mode == fuzz ]] && fuzz_cap=0
+  # The pass that runs each test once compiles its code unoptimised: at -O1 the optimiser over the instrumented code
+  # is two thirds of the libraries' compile time, more than twice what the slower tests (and the pack's writer,
+  # which the build runs) then cost. The fuzz targets' long runs keep -O1.
+  optimization=-O0
+  [[ $mode == fuzz ]] && optimization=-O1
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$sanitize" -DQV_FUZZ=ON \
-    -DQV_FUZZ_COVERAGE="$coverage" -DQV_FUZZ_MAX_SECONDS="$fuzz_cap" >/dev/null
+    -DQV_FUZZ_COVERAGE="$coverage" -DQV_FUZZ_MAX_SECONDS="$fuzz_cap" -DQV_SANITIZE_OPTIMIZATION="$optimization" >/dev/null
   if [[ $mode == fuzz ]]; then
     cmake --build "$dir" -j "$jobs" --target fuzzers
   else

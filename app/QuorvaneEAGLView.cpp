@@ -188,6 +188,17 @@ void QuorvaneEAGLView::update(float seconds) {
 
 void QuorvaneEAGLView::drawView() {
     if (!m_pSceneGraph) return;
+    if (!shell().layersDrawn) {
+        // The screens alone: the frame cleared as the layers' draw clears it, and no layer drawn.
+        if (pellix::PxRenderer* r = pellix::PxRenderer::getInstance()) {
+            r->disableCap(R::CapScissorTest);
+            r->colorMask(static_cast<pellix::PxColor::ColorMask>(15));
+            r->depthMask(1);
+            r->clear(R::ClearColorDepth);
+            r->enableCap(R::CapScissorTest);
+        }
+        return;
+    }
     // Scissor off, all channels and depth writes on, colour and depth cleared, the layers back to front, the
     // scissor on again.
     pellix::PxViewStack::renderLayers();

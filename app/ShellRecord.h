@@ -64,6 +64,9 @@ struct ShellRecord {
     // nothing, as the autoplay hook does: it drives the controller itself, and the screens would cover the board
     // it photographs.
     bool screensDrawn = true;
+    // Whether a drawn frame draws the layers (the 3D board) under the screens; without them it only clears the
+    // frame for the screens (a test hook that reads only the screens saves the board's drawing so).
+    bool layersDrawn = true;
     Hook<FrameObserver> frameObserver;
     Hook<FrameGate> frameGate;
     Hook<PointerObserver> pointerObserver;

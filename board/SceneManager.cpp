@@ -38,6 +38,13 @@ const PxCamera* SceneManager::getRenderCamera() const {
     return camera ? camera->getRenderCamera() : nullptr;
 }
 
+bool SceneManager::getPointOnScreen(const PxVector3& at, float& x, float& y) const {
+    PxCameraController* controller = slot();
+    const PxCamera* camera = controller ? controller->getCamera() : nullptr;
+    // A point outside the camera's view has no place on the screen.
+    return camera && camera->getPointOnScreenFromPosition(at, x, y);
+}
+
 bool SceneManager::refused() const {
     return Utils::overriddenCallRefused();
 }

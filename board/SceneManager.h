@@ -46,6 +46,7 @@ public:
     void* getScene() const override { return m_pScene; }
     void* getPrimaryCamera() const override { return slot(); }
     const pellix::PxCamera* getRenderCamera() const override;
+    bool getPointOnScreen(const pellix::PxVector3& at, float& x, float& y) const override;
     void backupCamera() override { m_pBackupCamera = slot(); }
     void restoreCameraFromBackup(bool transition, float seconds) override {
         restoreCameraFromBackup(transition, seconds, pellix::PxCameraTransition::transitionAngle, nullptr);

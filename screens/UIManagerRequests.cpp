@@ -357,7 +357,7 @@ void UIManager::tutorialFindPositionData(TutorialPointerAnimData* data) {
     int n = 0;
     // Every point goes through here: the record holds at most kMaxPoints.
     auto add = [&](CGPoint p) {
-        if (n < TutorialPointerAnimData::kMaxPoints) d.m_aPoints[n++] = p;
+        if (n < TutorialPointerAnimData::kMaxPoints) d.m_points[n++] = p;
     };
     // A dock icon that is not shown (the dock empty, its icon off, the HUD away) has no place on the screen: it
     // gives no point, and a path short of its points shows no pointer (Tutorial::passPointerData), rather than one
@@ -368,7 +368,7 @@ void UIManager::tutorialFindPositionData(TutorialPointerAnimData* data) {
             add(hud->getDockButtonPositionOnScreen(button));
     };
     bool known = true;
-    switch (d.m_iKind) {
+    switch (d.m_step) {
         case 4:
             if (purchase) add(purchase->getPurchaseButtonPosition());
             break;
@@ -415,19 +415,19 @@ void UIManager::tutorialFindPositionData(TutorialPointerAnimData* data) {
             break;
         case 15:
             if (trade) {
-                d.m_iIndex = trade->nextPropertyMarker(d.m_iIndex);
-                add(trade->getPropertyMarkerPosition(d.m_iIndex));
+                d.m_itemIndex = trade->nextPropertyMarker(d.m_itemIndex);
+                add(trade->getPropertyMarkerPosition(d.m_itemIndex));
             }
             break;
         case 16:
             if (trade) {
-                d.m_iIndex = trade->nextPropertyMarker(d.m_iIndex - 1);
-                add(trade->getPropertyButtonPosition(d.m_iIndex));
+                d.m_itemIndex = trade->nextPropertyMarker(d.m_itemIndex - 1);
+                add(trade->getPropertyButtonPosition(d.m_itemIndex));
             }
             break;
         case 17:
         case 18:
-            if (trade) add(trade->getHumanMoneyButtonPosition(d.m_iKind == 18));
+            if (trade) add(trade->getHumanMoneyButtonPosition(d.m_step == 18));
             break;
         case 19:
         case 22:
@@ -458,15 +458,15 @@ void UIManager::tutorialFindPositionData(TutorialPointerAnimData* data) {
         case 28:
         case 29:
             if (build) {
-                d.m_iIndex = build->nextPlayer(d.m_iIndex);
-                add(d.m_iKind == 28 ? build->getPlayerImagePosition(d.m_iIndex)
-                                    : build->getPlayerLabelPosition(d.m_iIndex));
+                d.m_itemIndex = build->nextPlayer(d.m_itemIndex);
+                add(d.m_step == 28 ? build->getPlayerImagePosition(d.m_itemIndex)
+                                   : build->getPlayerLabelPosition(d.m_itemIndex));
             }
             break;
         case 31:
             if (manage) {
                 add(manage->getMortgageButtonPosition());
-                d.m_bFlag = manage->isMortgageButtonHidden() ? 1 : 0;
+                d.m_stepFlag = manage->isMortgageButtonHidden();
             }
             break;
         case 34:
@@ -507,7 +507,7 @@ void UIManager::tutorialFindPositionData(TutorialPointerAnimData* data) {
             known = false;
             break;
     }
-    if (known) d.m_iPointCount = n;
+    if (known) d.m_pointCount = n;
     if (auto* tutorial = screenAs<TutorialProtocol>(kSlotTutorial))
         tutorial->passPointerData(data);
     else
@@ -515,18 +515,18 @@ void UIManager::tutorialFindPositionData(TutorialPointerAnimData* data) {
 }
 
 void UIManager::tutorialFakeTouch(const TutorialFakeTouch& touch) {
-    const bool pressed = touch.m_bPressed != 0;
-    const bool first = touch.m_iStep <= 2;
+    const bool pressed = touch.m_pressed != 0;
+    const bool first = touch.m_pointIndex <= 2;
     auto* hud = screenAs<HudProtocol>(kSlotInGame);
     auto* trade = screenAs<TradeProtocol>(kSlotTrade);
     auto dock = [&](int32_t button) {
         if (hud) hud->fakeTouchDockButton(button, pressed);
     };
-    switch (touch.m_iKind) {
+    switch (touch.m_step) {
         case 4:
         case 5:
             if (auto* s = screenAs<PurchaseProtocol>(kSlotPurchase)) {
-                if (touch.m_iKind == 4)
+                if (touch.m_step == 4)
                     s->fakeTouchPurchaseButton(pressed);
                 else
                     s->fakeTouchPassButton(pressed);

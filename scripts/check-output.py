@@ -39,10 +39,21 @@ def library_folders(layers):
     return sorted(folders)
 
 
+# Where a comment, a raw string or a literal may start: the text between two of these is code, copied whole.
+SPECIAL = re.compile(r'//|/\*|R"|["\']')
+
+
 def code_only(text):
     """The text with comments and string and character literals blanked, lines kept where they were."""
     out, i, n = [], 0, len(text)
     while i < n:
+        found = SPECIAL.search(text, i)
+        if not found:
+            out.append(text[i:])
+            break
+        if found.start() > i:
+            out.append(text[i:found.start()])
+            i = found.start()
         c = text[i]
         if text.startswith('//', i):
             j = text.find('\n', i)
@@ -53,22 +64,23 @@ def code_only(text):
             j = n if j < 0 else j + 2
             out.append('\n' * text.count('\n', i, j))
             i = j
-        elif c == 'R' and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == '_')):
+        elif c == 'R':
+            if i > 0 and (text[i - 1].isalnum() or text[i - 1] == '_'):
+                out.append(c)  # an identifier ending in R; its quote starts an ordinary literal
+                i += 1
+                continue
             open_end = text.find('(', i + 2)
             delimiter = text[i + 2:open_end] if open_end >= 0 else ''
             j = text.find(')' + delimiter + '"', open_end + 1) if open_end >= 0 else -1
             j = n if j < 0 else j + len(delimiter) + 2
             out.append('""' + '\n' * text.count('\n', i, j))
             i = j
-        elif c in '"\'':
+        else:
             j = i + 1
             while j < n and text[j] != c and text[j] != '\n':
                 j += 2 if text[j] == '\\' else 1
             out.append(c + c)
             i = j + 1
-        else:
-            out.append(c)
-            i += 1
     return ''.join(out)
 
 

@@ -17,7 +17,7 @@ class EventHandler;
 class Game;
 class IControllerListener;
 
-class HeadlessBoardManager final : public IBoardManager {
+class HeadlessBoardManager : public IBoardManager {
 public:
     // A copy of the controller's game state, stored by the controller before every board step.
     void setGameState(int32_t state) override { m_gameState = state; }

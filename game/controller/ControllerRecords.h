@@ -156,29 +156,32 @@ struct SaveGameSlotData {
     SaveGameMgr::MetaData* m_apSlots[20] = {};
 };
 
-// Where the tutorial's pointer goes: the control's kind and index as the tutorial asks, and the points the screen
-// manager finds for it. The tutorial screen keeps the record it is given.
+// Where the tutorial's pointer goes: the page that asks (and the tutorial's layout count then: a rotation makes
+// older records stale), the item a path that cycles over a row points at, and the points the screen manager (or,
+// for the board marker, the controller) finds for it. The tutorial screen keeps the record it is given.
 struct TutorialPointerAnimData {
     static constexpr int kMaxPoints = 6;
 
-    int32_t m_iKind = 0;
-    int32_t m_iIndex = 0;
-    uint8_t m_bFlag = 0;
-    int32_t m_iPointCount = 0;
-    CGPoint m_aPoints[kMaxPoints] = {};
-    // The tutorial's own: its layout count when it asked (a rotation makes older records stale), the point the
-    // pointer is at or moving to, where it presses, and the points given unturned that it turns to its side.
-    int32_t m_iLayoutCount = 0;
-    int32_t m_iCurrentPoint = 0;
-    uint8_t m_abTouchAt[kMaxPoints] = {};
-    uint8_t m_abRotateAboutCentre[kMaxPoints] = {};
+    int32_t m_step = -1;
+    int32_t m_layoutCount = 0;
+    int32_t m_itemIndex = 0;
+    // The swipe resumes after a rotation; a cycling path has run once; the mortgage button is hidden.
+    bool m_stepFlag = false;
+    // The point the pointer is at or moving to.
+    int32_t m_currentPoint = 0;
+    int32_t m_pointCount = 1;
+    CGPoint m_points[kMaxPoints] = {};
+    // Where the pointer presses, and the points given unturned that the tutorial turns to its side.
+    bool m_touchAt[kMaxPoints] = {};
+    bool m_rotateAboutCentre[kMaxPoints] = {};
 };
 
-// A control the tutorial presses (or lets go) in place of the player.
+// A control the tutorial presses (or lets go) in place of the player: the page's control at this point of its
+// path. On the swipe's page it tells that the board's selection has been moved on and not yet back.
 struct TutorialFakeTouch {
-    int32_t m_iKind = -1;
-    int32_t m_iStep = 0;
-    uint8_t m_bPressed = 0;
+    int32_t m_step = -1;
+    int32_t m_pointIndex = 0;
+    bool m_pressed = false;
 };
 
 // The hosts a local-network search found; the names are the record's and go with it.

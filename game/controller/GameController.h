@@ -27,6 +27,7 @@
 
 struct StatData;
 struct SaveGameSlotData;
+struct TutorialPointerAnimData;
 class IBoardManager;
 class IContentManager;
 class IPresentationUtils;
@@ -483,6 +484,7 @@ private:
     bool answerDock(uint32_t id, intptr_t param);
     bool answerTurnEvents(uint32_t id, intptr_t param);
     bool answerTutorialsAndHud(uint32_t id, intptr_t param);
+    void placeOnSelectedMarker(TutorialPointerAnimData& record);
     bool answerManage(uint32_t id, intptr_t param);
     // The network's answers, a group each: 0 when the id is none of the group's.
     int answerNetSearch(uint32_t id, intptr_t param);

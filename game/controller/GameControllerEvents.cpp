@@ -1,6 +1,7 @@
 // The controller's answers to the UI events posted to its queue, a group of events each, and to touches: what
 // does not depend on the state here, the rest in the state's unit (states/).
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/PxAudioEffectManager.h"
@@ -332,6 +333,21 @@ bool GameController::answerTurnEvents(uint32_t id, intptr_t param) {
     return true;
 }
 
+// The tutorial's pointer at the board: the marker of the property the manage view has selected, where the
+// primary camera shows it. A board or scene that cannot tell (none drawn, the marker out of view) leaves the
+// record without a point, and the tutorial shows no pointer rather than one at the screen's corner.
+void GameController::placeOnSelectedMarker(TutorialPointerAnimData& record) {
+    pellix::PxVector3 at(0, 0, 0);
+    float x = 0, y = 0;
+    if (m_board && m_scene && m_board->getSquareMarkerPosition(m_managePropSel, false, at) &&
+        m_scene->getPointOnScreen(at, x, y)) {
+        record.m_points[0] = CGPointMake(x, y);
+        record.m_pointCount = std::max(record.m_pointCount, int32_t(1));
+    } else {
+        record.m_pointCount = 0;
+    }
+}
+
 // The tutorials' answers, the head-up display, pausing and resuming.
 bool GameController::answerTutorialsAndHud(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
@@ -345,7 +361,7 @@ bool GameController::answerTutorialsAndHud(uint32_t id, intptr_t param) {
             break;
         }
         case kEventTutorialPointerRequest:
-            // Without a primary camera the marker has no screen point: the record goes back as it came.
+            if (auto* record = take<kEventTutorialPointerRequest>(param)) placeOnSelectedMarker(*record);
             postToScreens(ScreenEvents::kTutorialPointer, param);
             break;
         case kEventTutorialFocusGroup: {

@@ -57,6 +57,8 @@ public:
     virtual void* getPrimaryCamera() const = 0;
     // The camera the scene is drawn through (the dice read touches through it); null without one.
     virtual const pellix::PxCamera* getRenderCamera() const = 0;
+    // Where a world point shows on the screen (points) through the primary camera; false without one.
+    virtual bool getPointOnScreen(const pellix::PxVector3& /*at*/, float& /*x*/, float& /*y*/) const { return false; }
     virtual void backupCamera() = 0;
     // Puts the backed-up camera back as the primary camera over the given time and clears the backup.
     virtual void restoreCameraFromBackup(bool transition, float seconds) = 0;

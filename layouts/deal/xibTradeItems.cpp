@@ -42,9 +42,12 @@ TradeLabelView* xibTradeLabelView_1024x768_init_namespace::xibTradeLabelView_ini
     UIView* border = NewView<UIView>(CGRectMake(11, 14, 13, 12), {.background = White(0, 1), .mask = 44});
     UIView* swatch = NewView<UIView>(CGRectMake(1, 1, 11, 10), {.background = White(1, 1)});
     QV_OUTLET(controller, m_pColourBox, swatch);
-    vUILabel* text = NewLabel(CGRectMake(32, 0, 166, 40), {"Quorvane Sans", 13, 400}, "Quorvane Sans Medium",
-                              {.colour = Rgba(0, 0, 0, 1), .alignment = 0, .highlightedTextColor = White(1, 1)},
-                              {.contentMode = kLabelContentMode, .background = White(0, 0), .mask = 19});
+    // Word-wrapped on as many lines as the row's 40 points hold, not one line cut at the tail: the longer names
+    // ("Calle de los Curtidores") do not fit the 166 points of one line.
+    vUILabel* text =
+        NewLabel(CGRectMake(32, 0, 166, 40), {"Quorvane Sans", 13, 400}, "Quorvane Sans Medium",
+                 {.colour = Rgba(0, 0, 0, 1), .alignment = 0, .lineBreak = 0, .highlightedTextColor = White(1, 1)},
+                 {.contentMode = kLabelContentMode, .background = White(0, 0), .mask = 19}, 0);
     QV_OUTLET(controller, m_pTextLabel, text);
     UIView* touchArea = NewView<UIView>(CGRectMake(0, 0, 40, 40), {.background = White(1, 0), .mask = 20});
     QV_OUTLET(controller, m_pTouchArea, touchArea);

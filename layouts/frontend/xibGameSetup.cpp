@@ -66,53 +66,53 @@ const FrontEnd::Stored kStored[] = {
     {.mask = 18},                           // 0 UIView
     {.mask = 13},                           // 1 UIView (dock)
     {.mask = 36},                           // 2 PopupList
-    {},                                     // 3 RoundedImageView
+    {.mask = 33},                           // 3 RoundedImageView
     {.mask = 9, .vAlign = 2},               // 4 QuorvaneButton
     {.mask = 12},                           // 5 UIImageView
-    {},                                     // 6 RoundedImageView
-    {},                                     // 7 vUILabel
-    {},                                     // 8 vUILabel
+    {.mask = 36},                           // 6 RoundedImageView
+    {.mask = 9},                            // 7 vUILabel
+    {.mask = 36},                           // 8 vUILabel
     {},                                     // 9 QuorvaneButton
-    {},                                     // 10 UIView (box 2)
+    {.mask = 37, .opaque = 0},              // 10 UIView (box 2)
     {},                                     // 11 QuorvaneButton
     {.mask = 9},                            // 12 MirroredImageView
-    {},                                     // 13 vUILabel
-    {},                                     // 14 vUILabel
+    {.mask = 9},                            // 13 vUILabel
+    {.mask = 9},                            // 14 vUILabel
     {.mask = 13},                           // 15 UIView
-    {},                                     // 16 QuorvaneButton
+    {.mask = 33},                           // 16 QuorvaneButton
     {},                                     // 17 QuorvaneButton
     {},                                     // 18 QuorvaneButton
-    {},                                     // 19 UIView (box 3)
+    {.mask = 37, .opaque = 0},              // 19 UIView (box 3)
     {.mask = 10},                           // 20 UIImageView
     {},                                     // 21 QuorvaneButton
-    {},                                     // 22 vUILabel
-    {},                                     // 23 vUILabel
-    {},                                     // 24 RoundedImageView
+    {.mask = 36},                           // 22 vUILabel
+    {.mask = 12},                           // 23 vUILabel
+    {.mask = 33},                           // 24 RoundedImageView
     {.mask = 36},                           // 25 vUILabel
     {.mask = 36},                           // 26 vUILabel
     {.mask = 12},                           // 27 UIView
     {.mask = 37},                           // 28 UIImageView (logo)
     {.mask = 45},                           // 29 UIView (window)
     {.mask = 13, .vAlign = 2},              // 30 QuorvaneButton
-    {},                                     // 31 RoundedImageView
+    {.mask = 36},                           // 31 RoundedImageView
     {.mask = 10},                           // 32 RotatedImage90C
-    {},                                     // 33 RoundedImageView
-    {},                                     // 34 vUILabel
+    {.mask = 36},                           // 33 RoundedImageView
+    {.mask = 36},                           // 34 vUILabel
     {.mask = 34, .fitWidth = 1},            // 35 vUILabel (title)
     {.mask = 13},                           // 36 UIView
     {},                                     // 37 QuorvaneButton
-    {},                                     // 38 vUILabel
-    {},                                     // 39 RoundedImageView
+    {.mask = 9},                            // 38 vUILabel
+    {.mask = 33},                           // 39 RoundedImageView
     {.vAlign = 2},                          // 40 QuorvaneButton
     {.mask = 13, .vAlign = 2},              // 41 QuorvaneButton
     {},                                     // 42 QuorvaneButton
-    {},                                     // 43 vUILabel
+    {.mask = 9},                            // 43 vUILabel
     {},                                     // 44 UIActivityIndicatorView
-    {},                                     // 45 QuorvaneButton
+    {.mask = 33},                           // 45 QuorvaneButton
     {},                                     // 46 QuorvaneButton
     {.mask = 0},                            // 47 UIView
-    {},                                     // 48 vUILabel
-    {},                                     // 49 vUILabel
+    {.mask = 36},                           // 48 vUILabel
+    {.mask = 12},                           // 49 vUILabel
     {.mask = 36},                           // 50 UIImageView
     {},                                     // 51 QuorvaneButton
     {.mask = 34},                           // 52 UIImageView
@@ -121,35 +121,35 @@ const FrontEnd::Stored kStored[] = {
     {},                                     // 55 QuorvaneButton
     {.mask = 36, .clips = 1, .opaque = 0},  // 56 UIView (title strip)
     {.mask = 36, .clips = 1, .opaque = 0},  // 57 SheenView
-    {},                                     // 58 UIView (box 1)
+    {.mask = 37, .opaque = 0},              // 58 UIView (box 1)
     {.mask = 17},                           // 59 UIImageView
-    {},                                     // 60 RoundedImageView
+    {.mask = 36},                           // 60 RoundedImageView
     {.mask = 12},                           // 61 RotatedImage90C
-    {},                                     // 62 vUILabel
-    {},                                     // 63 RoundedImageView
+    {.mask = 12},                           // 62 vUILabel
+    {.mask = 33},                           // 63 RoundedImageView
     {.mask = 9},                            // 64 UIImageView
     {.mask = 33},                           // 65 RotatedImage270C
-    {},                                     // 66 vUILabel
-    {},                                     // 67 QuorvaneButton
+    {.mask = 12},                           // 66 vUILabel
+    {.mask = 33},                           // 67 QuorvaneButton
     {.mask = 18},                           // 68 UIImageView
-    {},                                     // 69 vUILabel
+    {.mask = 9},                            // 69 vUILabel
     {.mask = 10},                           // 70 RotatedImage270C
-    {},                                     // 71 vUILabel
+    {.mask = 12},                           // 71 vUILabel
     {.mask = 36},                           // 72 vUILabel
-    {},                                     // 73 vUILabel
+    {.mask = 9},                            // 73 vUILabel
     {.mask = 9},                            // 74 MirroredImageView
-    {},                                     // 75 vUILabel
+    {.mask = 12},                           // 75 vUILabel
     {.mask = 36},                           // 76 vUILabel
-    {},                                     // 77 vUILabel
+    {.mask = 12},                           // 77 vUILabel
     {.mask = 17},                           // 78 MirroredImageView
     {.mask = 36},                           // 79 PopupList
-    {},                                     // 80 vUILabel
+    {.mask = 9},                            // 80 vUILabel
     {},                                     // 81 QuorvaneButton
     {.mask = 20},                           // 82 UIImageView
-    {},                                     // 83 UIView (box 4)
+    {.mask = 37, .opaque = 0},              // 83 UIView (box 4)
     {.mask = 12},                           // 84 UIImageView
-    {},                                     // 85 vUILabel
-    {},                                     // 86 QuorvaneButton
+    {.mask = 12},                           // 85 vUILabel
+    {.mask = 33},                           // 86 QuorvaneButton
 };
 
 }  // namespace xibGameSetup_1024x768_init_namespace
@@ -225,7 +225,6 @@ GameSetup* xibGameSetup_1024x768_init_namespace::xibGameSetup_init_impl(GameSetu
                                         .shadowOffset = CGSizeMake(1, 1),
                                         .shadowColor = Rgba(0, 0, 0, 1)},
                                        {.tag = 56, .contentMode = FrontEnd::kLabelContentMode});
-    v35->setAdjustsFontSizeToFitWidth(1);
     QV_OUTLET(controller, m_titleLabel, v35);
     UIView* v36 = DockGroup(CGRectMake(322, 0, 127, 127), 240);
     QuorvaneButton* v37 = ActionButton(controller, CGRectMake(280, 404, 211, 38), "button_01.png", {.tag = 52});

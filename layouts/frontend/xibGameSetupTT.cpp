@@ -66,92 +66,92 @@ namespace xibGameSetupTT_1024x768_init_namespace {
 const FrontEnd::Stored kStored[] = {
     {.mask = 18},                           // 0 UIView
     {.mask = 13},                           // 1 UIView (dock)
-    {},                                     // 2 RotatedvUILabel90C
+    {.mask = 36},                           // 2 RotatedvUILabel90C
     {.mask = 36},                           // 3 PopupList
-    {},                                     // 4 RotatedImage180
-    {},                                     // 5 QuorvaneButton
-    {},                                     // 6 RotatedvUILabel90C
+    {.mask = 33},                           // 4 RotatedImage180
+    {.mask = 9, .vAlign = 2},               // 5 QuorvaneButton
+    {.mask = 36},                           // 6 RotatedvUILabel90C
     {.mask = 12},                           // 7 UIImageView
-    {},                                     // 8 RotatedImage180
-    {},                                     // 9 vUILabel
+    {.mask = 36},                           // 8 RotatedImage180
+    {.mask = 36},                           // 9 vUILabel
     {},                                     // 10 QuorvaneButton
     {},                                     // 11 RotatedQuorvaneButton90C
     {.mask = 9},                            // 12 MirroredImageView
-    {},                                     // 13 RotatedvUILabel180
-    {},                                     // 14 UIView
+    {.mask = 9},                            // 13 RotatedvUILabel180
+    {.mask = 13},                           // 14 UIView
     {.mask = 36},                           // 15 UIView (box 4)
     {},                                     // 16 QuorvaneButton
     {.mask = 37, .opaque = 0},              // 17 UIView (box 3)
     {},                                     // 18 RotatedQuorvaneButton90C
     {.mask = 10},                           // 19 UIImageView
     {},                                     // 20 RotatedQuorvaneButton180
-    {},                                     // 21 vUILabel
+    {.mask = 36},                           // 21 vUILabel
     {.mask = 36},                           // 22 vUILabel
     {.mask = 36},                           // 23 UIView (box 2)
-    {},                                     // 24 RotatedvUILabel270C
+    {.mask = 36},                           // 24 RotatedvUILabel270C
     {.mask = 36},                           // 25 vUILabel
-    {},                                     // 26 UIView
+    {.mask = 12},                           // 26 UIView
     {},                                     // 27 RotatedQuorvaneButton90C
-    {},                                     // 28 RotatedvUILabel270C
-    {},                                     // 29 QuorvaneButton
+    {.mask = 36},                           // 28 RotatedvUILabel270C
+    {.mask = 13, .vAlign = 2},              // 29 QuorvaneButton
     {.mask = 45},                           // 30 UIView (window)
     {.mask = 10},                           // 31 RotatedImage90C
-    {},                                     // 32 RotatedvUILabel270C
-    {},                                     // 33 vUILabel
+    {.mask = 36},                           // 32 RotatedvUILabel270C
+    {.mask = 36},                           // 33 vUILabel
     {.mask = 34, .fitWidth = 1},            // 34 vUILabel (title)
-    {},                                     // 35 RotatedvUILabel90C
-    {},                                     // 36 UIView
+    {.mask = 36},                           // 35 RotatedvUILabel90C
+    {.mask = 13},                           // 36 UIView
     {},                                     // 37 QuorvaneButton
-    {},                                     // 38 RotatedvUILabel270C
-    {},                                     // 39 QuorvaneButton
-    {},                                     // 40 QuorvaneButton
+    {.mask = 36},                           // 38 RotatedvUILabel270C
+    {.vAlign = 2},                          // 39 QuorvaneButton
+    {.mask = 13, .vAlign = 2},              // 40 QuorvaneButton
     {},                                     // 41 RotatedQuorvaneButton270C
     {},                                     // 42 UIActivityIndicatorView
-    {},                                     // 43 UIView
-    {},                                     // 44 vUILabel
+    {.mask = 13},                           // 43 UIView
+    {.mask = 36},                           // 44 vUILabel
     {},                                     // 45 RotatedQuorvaneButton270C
     {},                                     // 46 RotatedQuorvaneButton270C
     {.mask = 36},                           // 47 UIImageView
     {.mask = 34},                           // 48 UIImageView
     {.mask = 36},                           // 49 UIImageView (board picture)
-    {},                                     // 50 RotatedImage270C
+    {.mask = 36},                           // 50 RotatedImage270C
     {.mask = 33},                           // 51 MirroredImageView
-    {},                                     // 52 vUILabel
+    {.mask = 9},                            // 52 vUILabel
     {.mask = 36},                           // 53 UIImageView
     {},                                     // 54 QuorvaneButton
-    {},                                     // 55 RotatedImage270C
-    {},                                     // 56 vUILabel
+    {.mask = 36},                           // 55 RotatedImage270C
+    {.mask = 9},                            // 56 vUILabel
     {.mask = 36, .clips = 1, .opaque = 0},  // 57 UIView (title strip)
-    {},                                     // 58 vUILabel
+    {.mask = 12},                           // 58 vUILabel
     {.mask = 36, .clips = 1, .opaque = 0},  // 59 SheenView
     {.mask = 37, .opaque = 0},              // 60 UIView (box 1)
     {.mask = 17},                           // 61 UIImageView
-    {},                                     // 62 RoundedImageView
+    {.mask = 36},                           // 62 RoundedImageView
     {.mask = 12},                           // 63 RotatedImage90C
     {.mask = 37},                           // 64 UIImageView (logo)
-    {},                                     // 65 vUILabel
-    {},                                     // 66 RoundedImageView
+    {.mask = 12},                           // 65 vUILabel
+    {.mask = 33},                           // 66 RoundedImageView
     {.mask = 9},                            // 67 UIImageView
     {.mask = 33},                           // 68 RotatedImage270C
-    {},                                     // 69 QuorvaneButton
+    {.mask = 33},                           // 69 QuorvaneButton
     {.mask = 18},                           // 70 UIImageView
-    {},                                     // 71 RotatedvUILabel180
+    {.mask = 9},                            // 71 RotatedvUILabel180
     {},                                     // 72 QuorvaneButton
     {.mask = 10},                           // 73 RotatedImage270C
-    {},                                     // 74 RotatedvUILabel180
+    {.mask = 12},                           // 74 RotatedvUILabel180
     {.mask = 36},                           // 75 vUILabel
-    {},                                     // 76 RotatedImage90C
+    {.mask = 36},                           // 76 RotatedImage90C
     {.mask = 9},                            // 77 MirroredImageView
-    {},                                     // 78 RotatedvUILabel180
+    {.mask = 12},                           // 78 RotatedvUILabel180
     {.mask = 36},                           // 79 vUILabel
     {.mask = 17},                           // 80 MirroredImageView
     {.mask = 36},                           // 81 PopupList
-    {},                                     // 82 RotatedImage90C
+    {.mask = 36},                           // 82 RotatedImage90C
     {},                                     // 83 RotatedQuorvaneButton180
     {.mask = 20},                           // 84 UIImageView
     {.mask = 12},                           // 85 UIImageView
-    {},                                     // 86 RotatedvUILabel90C
-    {},                                     // 87 RotatedQuorvaneButton180
+    {.mask = 36},                           // 86 RotatedvUILabel90C
+    {.mask = 33},                           // 87 RotatedQuorvaneButton180
 };
 
 }  // namespace xibGameSetupTT_1024x768_init_namespace
@@ -226,7 +226,6 @@ GameSetup* xibGameSetupTT_1024x768_init_namespace::xibGameSetupTT_init_impl(Game
                                         .shadowOffset = CGSizeMake(1, 1),
                                         .shadowColor = Rgba(0, 0, 0, 1)},
                                        {.tag = 56, .contentMode = FrontEnd::kLabelContentMode});
-    v34->setAdjustsFontSizeToFitWidth(1);
     QV_OUTLET(controller, m_titleLabel, v34);
     auto* v35 = BoxLabel<RotatedvUILabel90C>(CGRectMake(44, 21, 45, 201), kAddFont);
     QV_OUTLET(controller, m_playerBoxOutlets[1].m_addLabel, v35);

@@ -279,7 +279,6 @@ HouseRules* xibHouseRules_1024x768_init_namespace::xibHouseRules_init_impl(House
                                         .shadowOffsetSet = true,
                                         .shadowOffset = CGSizeMake(1, 1),
                                         .shadowColor = Rgba(0, 0, 0, 1)});
-    v29->setAdjustsFontSizeToFitWidth(1);
     QV_OUTLET(c, m_titleLabel, v29);
     QuorvaneButton* v30 = InfoButton(c, form, 0);
     UIView* v31 = FrontEnd::NewView<UIView>(CGRectMake(44, form.pick(562, 422), 502, 127), {.background = White(0, 0)});

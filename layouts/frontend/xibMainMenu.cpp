@@ -37,9 +37,9 @@ UIImageView* FlareSpriteWithFrame(float x, float y) {
 }
 
 // Visible and taking touches, although a flare group makes itself hidden and without touches when it is made.
-FlareControl* FlareGroup(const CGRect& f, UIColor* background) {
+FlareControl* FlareGroup(const CGRect& f, UIColor* background, int tag = 0) {
     FlareControl* group = FrontEnd::MakeWithFrame<FlareControl>(f);
-    FrontEnd::Configure(group, f, {.hidden = 0, .background = background, .interaction = 1});
+    FrontEnd::Configure(group, f, {.hidden = 0, .tag = tag, .background = background, .interaction = 1});
     return group;
 }
 
@@ -202,8 +202,7 @@ MainMenu* xibMainMenu_1024x768_init_namespace::xibMainMenu_init_impl(MainMenu* c
     vUILabel* learnersLabel = ModeCaption();
     QV_OUTLET(controller, m_learnersLabel, learnersLabel);
     UIImageView* v8 = FlareSprite(61, -26);
-    FlareControl* logoFlares = FlareGroup(CGRectMake(37, -27, 637, 427), Rgba(0, 0, 0, 0));
-    logoFlares->m_tag = 601;
+    FlareControl* logoFlares = FlareGroup(CGRectMake(37, -27, 637, 427), Rgba(0, 0, 0, 0), 601);
     QV_OUTLET(controller, m_logoFlares, logoFlares);
     UIImageView* v10 = FlareSpriteWithFrame(120, 232);
     QuorvaneButton* learnersButton =
@@ -249,8 +248,7 @@ MainMenu* xibMainMenu_1024x768_init_namespace::xibMainMenu_init_impl(MainMenu* c
     UIView* tellAFriendGroup = BarGroup((F - 64) / 2, Y, 60);
     UIImageView* beamCounterClockwise =
         FrontEnd::NewImage<UIImageView>(CGRectMake(0, 0, 1200, 1200), "LightBeams01_000.png", {.alpha = 0.998f});
-    FlareControl* cornerFlares = FlareGroup(CGRectMake(S - 295, L - 366, 307, 220), White(1, 0));
-    cornerFlares->m_tag = 600;
+    FlareControl* cornerFlares = FlareGroup(CGRectMake(S - 295, L - 366, 307, 220), White(1, 0), 600);
     QV_OUTLET(controller, m_cornerFlares, cornerFlares);
     UIView* networkGroup = ModeGroup(498, 451, 100);
     UIImageView* v37 = FlareSprite(50, 9);

@@ -184,8 +184,8 @@ void GameSetup::placeTopSeatLabels() {
         if (!l) continue;
         const CGRect f = l->frame;
         if (f.origin.y + f.size.height > plate.origin.y) continue;  // already beside or below the plates
-        l->frame = CGRectMake(f.origin.x, plate.origin.y + plate.size.height + kTopSeatLabelGap, f.size.width,
-                              f.size.height);
+        l->frame =
+            CGRectMake(f.origin.x, plate.origin.y + plate.size.height + kTopSeatLabelGap, f.size.width, f.size.height);
     }
 }
 

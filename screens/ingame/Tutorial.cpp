@@ -19,6 +19,7 @@
 #include "screens/IMainViewController.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneScrollView.h"
+#include "screens/TipPopup.h"
 #include "screens/UIManager.h"
 #include "screens/ingame/OverlayScreen.h"
 #include "screens/vUILabel.h"
@@ -208,7 +209,7 @@ void Tutorial::init(const TutorialInit& request, const ScreenRequestTexts& texts
             pointer->alpha = 0;
             pointer->hidden = 1;
         }
-    m_fakeTouch.m_bPressed = 0;
+    m_fakeTouch.m_pressed = false;
     setupPage();
     show();
     m_textScrolled = false;
@@ -295,9 +296,15 @@ CGRect OnScreen(UIView* view, const CGRect& local) {
 
 // The screen rectangles of what a player reads or presses on the shown screens below the guide, as each was last
 // drawn: shown controls (but a touch catcher as large as half the screen), the letters of labels with a text,
-// and the board's own pictures (a deal screen's deed).
+// the board's own pictures (a deal screen's deed) and tips about to open.
 void CollectReadable(UIView* view, float screenArea, std::vector<CGRect>& out) {
-    if (!view || int(view->hidden) != 0 || view->alpha < 0.01f) return;
+    if (!view) return;
+    // A screen's tip that waits to open (the build window's comes 3 s after it) will stand where it was put.
+    if (auto* tip = Kestrin::dobj_cast<TipPopup>(view); tip && tip->m_showPending) {
+        out.push_back(view->m_screenRect);
+        return;
+    }
+    if (int(view->hidden) != 0 || view->alpha < 0.01f) return;
     const CGRect drawn = view->m_screenRect;
     if (Kestrin::dobj_cast<UIControl>(view) && drawn.size.width * drawn.size.height < screenArea / 2)
         out.push_back(drawn);
@@ -563,8 +570,8 @@ bool Tutorial::touchesEnded(NSSet* touches, UIEvent*) {
     // Dragging the text scrolls it and never turns the page.
     if (m_textScrolled && TouchInside(touches, m_pTextView)) return false;
     animateIndicators(false);
-    if (m_fakeTouch.m_bPressed) {
-        m_fakeTouch.m_bPressed = 0;
+    if (m_fakeTouch.m_pressed) {
+        m_fakeTouch.m_pressed = false;
         if (m_page == 25)
             OverlayScreen::Post(m_gameController, ControllerEvents::kEventBuildDiscardPrevious);
         else
@@ -626,8 +633,8 @@ void Tutorial::changeOrientation(UIInterfaceOrientation orientation) {
 }
 
 void Tutorial::orientationChange() {
-    if (m_fakeTouch.m_bPressed && m_page != 25) {
-        m_fakeTouch.m_bPressed = 0;
+    if (m_fakeTouch.m_pressed && m_page != 25) {
+        m_fakeTouch.m_pressed = false;
         postFakeTouch();
     }
     setupPointerAnim(true);
@@ -645,7 +652,7 @@ void Tutorial::postLoad() {
     m_closeEvent = -1;
     m_closeData = 0;
     m_layoutCount = 0;
-    m_fakeTouch.m_bPressed = 0;
+    m_fakeTouch.m_pressed = false;
     m_animationType = kScreenAnimationNone;
     if (m_pScrollIndicator) {
         m_pScrollIndicator->initialize();
@@ -725,7 +732,7 @@ void Tutorial::postFakeTouch() {
 }
 
 bool Tutorial::isStale(const TutorialPointerAnimData& data) const {
-    return !m_visible || data.m_iKind != m_page || data.m_iLayoutCount != m_layoutCount;
+    return !m_visible || data.m_step != m_page || data.m_layoutCount != m_layoutCount;
 }
 
 // --- the pointer's paths ---
@@ -776,16 +783,15 @@ void Tutorial::setupPointerAnim(bool relayout) {
     if (!lowerLeft && !upRight && page != 25 && page != 26) return;
 
     auto* data = new TutorialPointerAnimData();
-    data->m_iPointCount = 1;
-    data->m_iKind = page;
-    data->m_iLayoutCount = m_layoutCount;
+    data->m_step = page;
+    data->m_layoutCount = m_layoutCount;
     if (lowerLeft) {
         if (page == 15) {
             if (!relayout) m_savedPointIndex = 0;
-            data->m_iIndex = m_savedPointIndex;
-            data->m_bFlag = 0;
+            data->m_itemIndex = m_savedPointIndex;
+            data->m_stepFlag = false;
         } else if (page == 16) {
-            data->m_iIndex = m_savedPointIndex;
+            data->m_itemIndex = m_savedPointIndex;
         }
         useLowerLeft(true);
         if (m_activePointer) m_activePointer->transform = CGAffineTransformMakeRotation(RotationOf(m_orientation));
@@ -834,12 +840,12 @@ void Tutorial::setupPointerAnim(bool relayout) {
     UIView* root = m_view;
     const CGRect b = root ? root->bounds : CGRectMake(0, 0, 0, 0);
     const CGPoint c = CGPointMake(b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2);
-    data->m_aPoints[0] = CGPointMake(c.x - 128, c.y + 128);
-    data->m_aPoints[1] = CGPointMake(c.x + 128, c.y + 128);
-    data->m_abRotateAboutCentre[0] = data->m_abRotateAboutCentre[1] = 1;
-    data->m_iPointCount = 2;
-    data->m_bFlag = relayout ? 1 : 0;
-    if (relayout) data->m_iCurrentPoint = m_savedPointIndex;
+    data->m_points[0] = CGPointMake(c.x - 128, c.y + 128);
+    data->m_points[1] = CGPointMake(c.x + 128, c.y + 128);
+    data->m_rotateAboutCentre[0] = data->m_rotateAboutCentre[1] = true;
+    data->m_pointCount = 2;
+    data->m_stepFlag = relayout;
+    if (relayout) data->m_currentPoint = m_savedPointIndex;
     if (m_activePointer) m_activePointer->transform = CGAffineTransformMakeRotation(RotationOf(m_orientation));
     hold(data);
     passPointerData(data);
@@ -854,69 +860,69 @@ void Tutorial::passPointerData(TutorialPointerAnimData* data) {
     }
     TutorialPointerAnimData& d = *data;
     constexpr int kMax = TutorialPointerAnimData::kMaxPoints;
-    d.m_iPointCount = std::clamp(d.m_iPointCount, 0, kMax);
+    d.m_pointCount = std::clamp(d.m_pointCount, 0, kMax);
     const float cx = OverlayScreen::ScreenWidth() / 2, cy = OverlayScreen::ScreenHeight() / 2;
-    for (int i = 0; i < d.m_iPointCount; ++i) {
-        CGPoint& p = d.m_aPoints[i];
+    for (int i = 0; i < d.m_pointCount; ++i) {
+        CGPoint& p = d.m_points[i];
         p = Plus(p, m_pointerOffsetX, m_pointerOffsetY);
-        if (!d.m_abRotateAboutCentre[i] || m_orientation < 2 || m_orientation > 4) continue;
+        if (!d.m_rotateAboutCentre[i] || m_orientation < 2 || m_orientation > 4) continue;
         const CGPoint v = CGPointApplyAffineTransform(CGPointMake(cx - p.x, cy - p.y),
                                                       CGAffineTransformMakeRotation(RotationOf(m_orientation)));
         p = m_orientation == 2 ? CGPointMake(cx - v.x, cy - v.y) : CGPointMake(cx + v.x, cy + v.y);
     }
-    for (uint8_t& flag : d.m_abTouchAt) flag = 0;
-    const CGPoint a = d.m_aPoints[0], b = d.m_aPoints[1];
+    for (bool& flag : d.m_touchAt) flag = false;
+    const CGPoint a = d.m_points[0], b = d.m_points[1];
     const float dx = m_approachDX, dy = m_approachDY;
     enum { kStartNone, kStartCommon, kStartCycle, kStartSwipe } start = kStartNone;
-    const int32_t step = d.m_iKind;
+    const int32_t step = d.m_step;
     // A control the page speaks of that is not on the screen gives the screen manager no point for it: the
     // pointer then leaves the control of the page before instead of staying on it.
-    if (d.m_iPointCount < PointsNeeded(step)) {
+    if (d.m_pointCount < PointsNeeded(step)) {
         fadeOut(kFadeOut);
         releaseRecord(data, true);
         return;
     }
     if (OneOf(step, {4, 5, 10, 13, 16, 17, 18, 27, 38, 46, 48, 49, 31})) {
-        d.m_aPoints[0] = Plus(a, dx, dy);
-        d.m_aPoints[1] = a;
-        d.m_iPointCount = 2;
-        d.m_abTouchAt[1] = 1;
+        d.m_points[0] = Plus(a, dx, dy);
+        d.m_points[1] = a;
+        d.m_pointCount = 2;
+        d.m_touchAt[1] = true;
         // A hidden mortgage button is not pointed at.
-        start = step == 31 && d.m_bFlag ? kStartNone : kStartCommon;
+        start = step == 31 && d.m_stepFlag ? kStartNone : kStartCommon;
     } else if (step == 26) {
         const CGPoint above = CGPointMake(a.x, a.y - 125);
-        d.m_aPoints[0] = Plus(above, dx, dy);
-        d.m_aPoints[1] = above;
-        d.m_iPointCount = 2;
+        d.m_points[0] = Plus(above, dx, dy);
+        d.m_points[1] = above;
+        d.m_pointCount = 2;
         start = kStartCommon;
     } else if (OneOf(step, {19, 20, 22, 37, 39, 45})) {
         const CGPoint path[6] = {Plus(a, dx, dy), a, Plus(a, dx, dy), Plus(b, dx, dy), b, Plus(b, dx, dy)};
-        std::copy(path, path + 6, d.m_aPoints);
-        d.m_iPointCount = 6;
-        d.m_abTouchAt[1] = d.m_abTouchAt[4] = 1;
+        std::copy(path, path + 6, d.m_points);
+        d.m_pointCount = 6;
+        d.m_touchAt[1] = d.m_touchAt[4] = true;
         start = kStartCommon;
     } else if (step == 23 || step == 24) {
-        const CGPoint last = d.m_aPoints[3];
-        d.m_aPoints[3] = Plus(last, dx, dy);
-        d.m_aPoints[4] = last;
-        d.m_aPoints[5] = Plus(last, dx, dy);
-        d.m_iPointCount = 6;
-        d.m_abTouchAt[4] = 1;
+        const CGPoint last = d.m_points[3];
+        d.m_points[3] = Plus(last, dx, dy);
+        d.m_points[4] = last;
+        d.m_points[5] = Plus(last, dx, dy);
+        d.m_pointCount = 6;
+        d.m_touchAt[4] = true;
         start = kStartCommon;
     } else if (OneOf(step, {12, 14, 34})) {
         start = kStartCommon;
     } else if (OneOf(step, {15, 28, 29})) {
-        d.m_aPoints[0] = Plus(a, dx, dy);
-        d.m_aPoints[1] = a;
-        d.m_aPoints[2] = Plus(a, dx, dy);
-        d.m_iPointCount = 3;
-        d.m_iCurrentPoint = 0;
-        m_savedPointIndex = d.m_iIndex;
+        d.m_points[0] = Plus(a, dx, dy);
+        d.m_points[1] = a;
+        d.m_points[2] = Plus(a, dx, dy);
+        d.m_pointCount = 3;
+        d.m_currentPoint = 0;
+        m_savedPointIndex = d.m_itemIndex;
         start = kStartCycle;
     } else if (step == 25) {
         start = kStartSwipe;
     }
-    if (d.m_iCurrentPoint < 0 || d.m_iCurrentPoint >= std::max(d.m_iPointCount, 1)) d.m_iCurrentPoint = 0;
+    if (d.m_currentPoint < 0 || d.m_currentPoint >= std::max(d.m_pointCount, 1)) d.m_currentPoint = 0;
     const bool hidden = int(m_activePointer->hidden) != 0;
     switch (start) {
         case kStartCommon:
@@ -929,8 +935,8 @@ void Tutorial::passPointerData(TutorialPointerAnimData* data) {
             if (hidden) {
                 fadeIn(kFadeInCycle, data);
             } else {
-                moveToPoint(kMoveCycle, 0.5, d.m_bFlag ? 1.0 : 0.0, data);
-                d.m_bFlag = 1;
+                moveToPoint(kMoveCycle, 0.5, d.m_stepFlag ? 1.0 : 0.0, data);
+                d.m_stepFlag = true;
             }
             break;
         case kStartSwipe:
@@ -947,7 +953,7 @@ void Tutorial::passPointerData(TutorialPointerAnimData* data) {
 
 void Tutorial::fadeIn(const char* name, TutorialPointerAnimData* data) {
     UIImageView* pointer = m_activePointer;
-    pointer->center = data->m_aPoints[data->m_iCurrentPoint];
+    pointer->center = data->m_points[data->m_currentPoint];
     pointer->hidden = 0;
     pointer->alpha = 0;
     BeginBlock(this, name, double(0.3f), 0, hold(data));
@@ -965,7 +971,7 @@ void Tutorial::fadeOut(const char* name) {
 
 void Tutorial::moveToPoint(const char* name, double duration, double delay, TutorialPointerAnimData* data) {
     UIImageView* pointer = m_activePointer;
-    const CGPoint target = data->m_aPoints[data->m_iCurrentPoint];
+    const CGPoint target = data->m_points[data->m_currentPoint];
     const CGPoint now = pointer->center;
     if (now.x == target.x && now.y == target.y) {
         // Two points in one place: the path rests here and nothing carries the record on.
@@ -987,41 +993,41 @@ Kestrin::dObject* Tutorial::pointerAnimationDidStop(Kestrin::dArray* arguments) 
             releaseRecord(data, true);
         } else {
             const bool swipe = OverlayScreen::NameIs(arguments, kSwipe);
-            if (d.m_iKind == 25 && swipe) {
-                if (d.m_bFlag) {
-                    d.m_bFlag = 0;  // the first arrival after a rotation: the selection stays as it is
-                } else if (d.m_iCurrentPoint == 0) {
-                    m_fakeTouch.m_bPressed = 0;
+            if (d.m_step == 25 && swipe) {
+                if (d.m_stepFlag) {
+                    d.m_stepFlag = false;  // the first arrival after a rotation: the selection stays as it is
+                } else if (d.m_currentPoint == 0) {
+                    m_fakeTouch.m_pressed = false;
                     OverlayScreen::Post(m_gameController, ControllerEvents::kEventBuildDiscardPrevious);
-                } else if (d.m_iCurrentPoint == 1) {
-                    m_fakeTouch.m_bPressed = 1;
+                } else if (d.m_currentPoint == 1) {
+                    m_fakeTouch.m_pressed = true;
                     OverlayScreen::Post(m_gameController, ControllerEvents::kEventBuildDiscardNext);
                 }
             } else {
-                if (m_fakeTouch.m_bPressed) {
-                    m_fakeTouch.m_bPressed = 0;
+                if (m_fakeTouch.m_pressed) {
+                    m_fakeTouch.m_pressed = false;
                     postFakeTouch();
                 }
-                if (d.m_abTouchAt[d.m_iCurrentPoint]) {
-                    m_fakeTouch.m_bPressed = 1;
-                    m_fakeTouch.m_iKind = d.m_iKind;
-                    m_fakeTouch.m_iStep = d.m_iCurrentPoint;
+                if (d.m_touchAt[d.m_currentPoint]) {
+                    m_fakeTouch.m_pressed = true;
+                    m_fakeTouch.m_step = d.m_step;
+                    m_fakeTouch.m_pointIndex = d.m_currentPoint;
                     postFakeTouch();
                 }
             }
-            const int count = std::max(d.m_iPointCount, 1);
+            const int count = std::max(d.m_pointCount, 1);
             if (OverlayScreen::NameIs(arguments, kFadeIn) || OverlayScreen::NameIs(arguments, kMove)) {
-                d.m_iCurrentPoint = (d.m_iCurrentPoint + 1) % count;
+                d.m_currentPoint = (d.m_currentPoint + 1) % count;
                 moveToPoint(kMove, 0.5, 1.0, data);
             } else if (OverlayScreen::NameIs(arguments, kFadeInCycle) || OverlayScreen::NameIs(arguments, kMoveCycle)) {
-                d.m_iCurrentPoint += 1;
-                if (d.m_iCurrentPoint < count)
+                d.m_currentPoint += 1;
+                if (d.m_currentPoint < count)
                     moveToPoint(kMoveCycle, 0.5, 1.0, data);
                 else
                     postRecord(m_uiManager, data);  // the next item's point
             } else if (OverlayScreen::NameIs(arguments, kFadeInSwipe) || swipe) {
-                m_savedPointIndex = d.m_iCurrentPoint;
-                d.m_iCurrentPoint = (d.m_iCurrentPoint + 1) % count;
+                m_savedPointIndex = d.m_currentPoint;
+                d.m_currentPoint = (d.m_currentPoint + 1) % count;
                 moveToPoint(kSwipe, double(0.3f), 2.0, data);
             } else {
                 releaseRecord(data, true);

@@ -8,9 +8,10 @@
 #     the same;
 #   - a flick made while a drawn card is up or fades out, and one made while a dialog is up: the game hid its roll
 #     prompt and the flick starts nothing, or it throws; a drag that the game took is never left unthrown.
-# Every case runs on a machine at rest and again with every core kept busy. Runs in an X server of its own
-# (xvfb-run), whatever DISPLAY says: the pointer and the stacking of windows are the server's, and another test's
-# window over the game's on a shared display takes the press.
+# Every case runs on a machine at rest and again loaded: from the dice's offer to the case's end the game and its X
+# server share one core with a busy loop, so that its frames come as slowly as when every core is kept busy. Runs
+# in an X server of its own (xvfb-run), whatever DISPLAY says: the pointer and the stacking of windows are the
+# server's, and another test's window over the game's on a shared display takes the press.
 set -uo pipefail
 bin=$1 out=$2
 if [[ -z "${QV_HUMAN_DRAG_X:-}" ]]; then
@@ -23,7 +24,7 @@ offer='^human seat 0: turn 1, the dice rest at'
 held='^dice: a roll by touch$'
 thrown='^dice: the roll by touch shows [1-6] and [1-6]$'
 calledOff='^dice: the roll by touch called off$'
-game='' busy=() frames=()
+game='' busy=() frames=() pin=()
 cleanup() {
   xdotool mouseup 1 2>/dev/null
   if [[ -n $game ]]; then kill "$game" 2>/dev/null; wait "$game" 2>/dev/null; fi
@@ -62,8 +63,8 @@ start() {
   mkdir -p "$dir/data" "$dir/pps"
   mkfifo "$dir/control"
   log="$dir/game.txt" trace="$dir/trace.txt"
-  XDG_DATA_HOME="$dir/data" QUORVANE_PPS_ROOT="$dir/pps" "$bin/quorvane" --autoplay 4 --human-seat 0 --seed 3 \
-    "${frames[@]}" --turns 3 --control "$dir/control" --trace "$trace" >"$log" 2>&1 &
+  XDG_DATA_HOME="$dir/data" QUORVANE_PPS_ROOT="$dir/pps" "${pin[@]}" "$bin/quorvane" --autoplay 4 --human-seat 0 \
+    --seed 3 "${frames[@]}" --turns 3 --control "$dir/control" --trace "$trace" >"$log" 2>&1 &
   game=$!
   exec 3>"$dir/control"
   await "$offer" "$log" 0 "$wait" || return 1
@@ -162,6 +163,18 @@ cases=(
   "held-dialog:real:heldWhileShown 10007 dialog0"
   "card-fading-flick:real:flickOver goes now '10295 card' 10322"
 )
+# The loaded run's load, once the game offers the dice (its start checks nothing, and runs unloaded): a busy loop
+# on the game's core, for as long as a loaded case may last at most.
+load() {
+  ((${#pin[@]} > 0)) || return 0
+  "${pin[@]}" timeout 600 sh -c 'while :; do :; done' &
+  busy+=($!)
+}
+unload() {
+  local pid
+  for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+  busy=()
+}
 failed=()
 run() {
   local load=$1 entry name
@@ -169,11 +182,12 @@ run() {
     name=${entry%%:*} entry=${entry#*:}
     frames=()
     [[ ${entry%%:*} == fixed ]] && frames=(--frame-step 0.1 --draw-every 4)
-    if start "$load-$name" && eval "${entry#*:}"; then
+    if start "$load-$name" && load && eval "${entry#*:}"; then
       result=ok
     else
       result=FAILED
     fi
+    unload
     # Whatever the case, a drag the game took is thrown, never called off or left held.
     if [[ $result == ok ]] && { (($(count "$held" "$log") != $(count "$thrown" "$log"))) ||
       (($(count "$calledOff" "$log") > 0)); }; then result=FAILED; fi
@@ -186,15 +200,15 @@ run() {
 
 wait=60
 run rest
-# Every core busy, for as long as the loaded run may last at most.
-for ((i = 0; i < $(nproc); i++)); do
-  timeout 600 sh -c 'while :; do :; done' &
-  busy+=($!)
-done
+# The loaded run: the game and the X server on one core, the last this test may run on, which the busy loop shares
+# with them. Busy loops on every core would slow the game's frames as much, and take the whole machine from the
+# tests beside this one for it.
+cores=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
+pin=(taskset -c "${cores##*[,-]}")
+server=$(pgrep -P "$PPID" -x Xvfb | head -1)
+[[ -n $server ]] && taskset -pc "${cores##*[,-]}" "$server" >/dev/null
 wait=240
 run busy
-for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null; done
-busy=()
 
 if ((${#failed[@]} > 0)); then
   printf 'failed: %s\n' "${failed[@]}"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Computer players on the real board: the game program plays a game (TURNS turns of it, or 0: to its end) with a
-# fixed frame step (the physics dice and the walks take their time; a frame is drawn only every 64th and when a
+# fixed frame step (the physics dice and the walks take their time; a frame is drawn only every 1000th and when a
 # shot is due, drawing being where the time of a whole game went), shooting each turn's idle overview, and the
 # checker finds every uncovered square in its painted colour where the camera's matrices put it (and every token
 # on its lane point, every owner marker in its owner's colour and sealed when mortgaged). The game's event log
@@ -11,7 +11,7 @@ rm -rf "$out"
 mkdir -p "$out/shots" "$out/data" "$out/pps"
 # Preferences and the navigator channel stay in the test's folder.
 export XDG_DATA_HOME="$out/data" QUORVANE_PPS_ROOT="$out/pps"
-run=("$bin/quorvane" --autoplay 4 --seed 3 --frame-step 0.1 --draw-every 64 --shots "$out/shots"
+run=("$bin/quorvane" --autoplay 4 --seed 3 --frame-step 0.1 --draw-every 1000 --shots "$out/shots"
   --event-log "$out/events.txt")
 if [[ "$turns" != 0 ]]; then run+=(--turns "$turns"); fi
 if [[ -z "${DISPLAY:-}" ]]; then run=(xvfb-run -a "${run[@]}"); fi

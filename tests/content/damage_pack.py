@@ -158,13 +158,7 @@ class Run:
     def __init__(self, folder, status, log):
         self.folder, self.status, self.log = folder, status, log
         self.lines = log.splitlines()
-        d = os.path.join(folder, "shots")
-        self.shots = {}
-        for name in sorted(os.listdir(d)) if os.path.isdir(d) else []:
-            # The turns' overviews only: the shots of flights and effects under way are taken at a moment that
-            # moves with the machine's load.
-            if name.startswith("turn-") and name.endswith(".png"):
-                self.shots[name] = np.asarray(Image.open(os.path.join(d, name)).convert("RGB"), dtype=np.int16)
+        self._shots = None
         self.sounds = set()
         try:
             with open(os.path.join(folder, "sound")) as f:
@@ -177,6 +171,19 @@ class Run:
                 self.events = f.read()
         except OSError:
             self.events = None
+
+    @property
+    def shots(self):
+        """The turns' overviews only: the shots of flights and effects under way are taken at a moment that moves
+        with the machine's load. Read when first asked for: a run whose log names the file needs no pictures."""
+        if self._shots is None:
+            d = os.path.join(self.folder, "shots")
+            self._shots = {}
+            for name in sorted(os.listdir(d)) if os.path.isdir(d) else []:
+                if name.startswith("turn-") and name.endswith(".png"):
+                    picture = Image.open(os.path.join(d, name)).convert("RGB")
+                    self._shots[name] = np.asarray(picture, dtype=np.int16)
+        return self._shots
 
 
 def play(game, base, work, name, mode, path=None, how=None):
@@ -235,6 +242,10 @@ def judge(run, baselines, path, how):
     named = [l for l in run.lines if any(n in l for n in names)]
     known = set().union(*(set(b.lines) for b in baselines))
     errors = [l for l in run.lines if l not in known and (l.startswith("ERROR:") or l.startswith("WARNING:"))]
+    hang = run.status == "deadline" or any("did not finish" in l for l in run.lines)
+    crash = run.status != 0 and not (run.status == 1 and named and any("cannot start" in l for l in run.lines))
+    if named and not hang and not crash:
+        return "named", [], errors  # what changed is told only of a run that fails
     changes = changed_shots(run, baselines)
     stable = set.intersection(*(b.sounds for b in baselines))
     heard = set.union(*(b.sounds for b in baselines))
@@ -242,9 +253,9 @@ def judge(run, baselines, path, how):
         changes.append("sounds %s" % sorted((stable - run.sounds) | (run.sounds - heard)))
     if run.events != baselines[0].events:
         changes.append("event log")
-    if run.status == "deadline" or any("did not finish" in l for l in run.lines):
+    if hang:
         return "hang", changes, errors
-    if run.status != 0 and not (run.status == 1 and named and any("cannot start" in l for l in run.lines)):
+    if crash:
         return "crash", changes, errors
     if named:
         return "named", changes, errors

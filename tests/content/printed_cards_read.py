@@ -178,10 +178,21 @@ def plain(picture, out):
     return out
 
 
-def ocr(picture, language):
-    run = subprocess.run(["tesseract", picture, "-", "-l", language, "--psm", "6"], capture_output=True, text=True,
+def ocr(pictures, language, work):
+    """The readings of the pictures, in their order (None for all when tesseract fails): one run reads them all,
+    since its start (the language's models) costs about as much as reading a deed."""
+    if not pictures:
+        return []
+    listing = os.path.join(work, "pictures-%s-%d.txt" % (language, len(pictures)))
+    with open(listing, "w", encoding="utf-8") as f:
+        f.write("".join(p + "\n" for p in pictures))
+    run = subprocess.run(["tesseract", listing, "-", "-l", language, "--psm", "6"], capture_output=True, text=True,
                          env=dict(os.environ, OMP_THREAD_LIMIT="1"))
-    return run.stdout if run.returncode == 0 else None
+    # The readings of a listing's pictures are those of each picture alone, with a form feed between two.
+    readings = run.stdout.split("\f")
+    if run.returncode != 0 or len(readings) != len(pictures):
+        return [None] * len(pictures)
+    return readings
 
 
 def deed_figures(sq):
@@ -228,26 +239,36 @@ def main():
                 jobs.append(("%s %s" % (locale, name), out, language, [texts[deck_names[d]], texts[card["text"]]],
                              set(), (locale, name)))
 
-    def run(job):
-        what, picture, language, wanted, figures = job[:5]
+    def prepare(job):
+        """The job's picture as OCR reads it, or a fault."""
+        what, picture = job[:2]
         if len(job) > 5:
             locale, name = job[5]
             made = subprocess.run([cardgen, "--pack", native, "--locale", locale, "--card", name, "--out", picture],
                                   capture_output=True, text=True)
             if made.returncode != 0:
-                return ["%s: cardgen failed: %s" % (what, made.stderr.strip())]
+                return None, "%s: cardgen failed: %s" % (what, made.stderr.strip())
         if not os.path.exists(picture):
-            return ["%s: no picture %s" % (what, picture)]
-        plained = plain(picture, os.path.join(work, what.replace(" ", "-") + "-plain.png"))
-        reading = ocr(plained, language)
-        if reading is None:
-            return ["%s: tesseract failed" % what]
-        read = numbers(reading)
-        if figures - read:
-            column = Image.open(plained)
-            column = column.crop((column.width * 6 // 10, 0, column.width, column.height))
-            column.save(plained.replace("-plain.png", "-figures.png"))
-            read |= numbers(ocr(plained.replace("-plain.png", "-figures.png"), language) or "")
+            return None, "%s: no picture %s" % (what, picture)
+        return plain(picture, os.path.join(work, what.replace(" ", "-") + "-plain.png")), None
+
+    def read_all(pictures):
+        """Each language's pictures read in one run, the languages side by side."""
+        by_language = {}
+        for k, (picture, language) in enumerate(pictures):
+            by_language.setdefault(language, []).append(k)
+        readings = [None] * len(pictures)
+        with concurrent.futures.ThreadPoolExecutor(max_workers=len(LOCALES)) as pool:
+            runs = {language: pool.submit(ocr, [pictures[k][0] for k in ks], language, work)
+                    for language, ks in by_language.items()}
+            for language, ks in by_language.items():
+                for k, reading in zip(ks, runs[language].result()):
+                    readings[k] = reading
+        return readings
+
+    def judge(job, reading, column):
+        what, _, _, wanted, figures = job[:5]
+        read = numbers(reading) | numbers(column or "")
         shown = " / ".join(line for line in reading.split("\n") if line.strip())
         # A sign is a letter of its own; a text is read word by word.
         faults = ["%s: \"%s\" is not read (read: %s)" % (what, t, shown)
@@ -258,7 +279,26 @@ def main():
         return faults
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-        results = list(pool.map(run, jobs))
+        prepared = list(pool.map(prepare, jobs))
+    results = [[fault] if fault else [] for _, fault in prepared]
+    ready = [k for k, (plained, _) in enumerate(prepared) if plained]
+    readings = dict(zip(ready, read_all([(prepared[k][0], jobs[k][2]) for k in ready])))
+    for k in ready:
+        if readings[k] is None:
+            results[k] = ["%s: tesseract failed" % jobs[k][0]]
+    # A deed whose figures were not all read has its right-hand column read alone.
+    columns = []
+    for k in ready:
+        if readings[k] is not None and jobs[k][4] - numbers(readings[k]):
+            column = Image.open(prepared[k][0])
+            column = column.crop((column.width * 6 // 10, 0, column.width, column.height))
+            column.save(prepared[k][0].replace("-plain.png", "-figures.png"))
+            columns.append(k)
+    column_readings = dict(zip(columns, read_all([(prepared[k][0].replace("-plain.png", "-figures.png"), jobs[k][2])
+                                                  for k in columns])))
+    for k in ready:
+        if readings[k] is not None:
+            results[k] = judge(jobs[k], readings[k], column_readings.get(k))
     faults = [f for r in results for f in r]
     for f in faults:
         print(f)

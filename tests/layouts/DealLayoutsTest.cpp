@@ -177,19 +177,23 @@ TEST_F(DealLayouts, KeypadsBackdropTakesEveryTouchAndItsCaptionsLieUnderTheirBut
     pad->release();
 }
 
-// The offered-item row and the dragged item take the deal labels' one line cut at the tail.
-TEST_F(DealLayouts, TradeItemLabelsAreOneLineCutAtTheTail) {
+// The dragged item's name is one line cut at the tail, as every deal label; the offered-item row wraps its text
+// within its 40 points, which a long property name needs.
+TEST_F(DealLayouts, TheDraggedItemsNameIsOneLineAndTheOfferRowWraps) {
     auto* row = Kestrin::dobj_cast<TradeLabelView>(Load("xibTradeLabelView"));
     ASSERT_NE(row, nullptr);
     auto* dragged = Kestrin::dobj_cast<TradeDraggablePropertyController>(Load("xibTradeDraggableProperty"));
     ASSERT_NE(dragged, nullptr);
-    for (vUILabel* label : {row->m_pTextLabel, dragged->m_pItemNameLabel}) {
-        EXPECT_EQ(label->m_lineBreakMode, 4);
-        EXPECT_EQ(label->m_numberOfLines, 1);
-        EXPECT_EQ(label->m_baselineAdjustment, 1);
-    }
-    EXPECT_EQ(row->m_pTextLabel->m_textAlignment, 0);
-    EXPECT_EQ(dragged->m_pItemNameLabel->m_textAlignment, 1);
+    vUILabel* name = dragged->m_pItemNameLabel;
+    EXPECT_EQ(name->m_lineBreakMode, 4);
+    EXPECT_EQ(name->m_numberOfLines, 1);
+    EXPECT_EQ(name->m_baselineAdjustment, 1);
+    EXPECT_EQ(name->m_textAlignment, 1);
+    vUILabel* text = row->m_pTextLabel;
+    EXPECT_EQ(text->m_lineBreakMode, 0);
+    EXPECT_EQ(text->m_numberOfLines, 0);
+    EXPECT_EQ(text->m_baselineAdjustment, 1);
+    EXPECT_EQ(text->m_textAlignment, 0);
     row->release();
     dragged->release();
 }

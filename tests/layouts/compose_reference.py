@@ -127,8 +127,9 @@ def sample_linear(picture, w, h, shift_x=0.0, shift_y=0.0, quad_w=None, quad_h=N
     y0, y1, fy = taps(h, ph, shift_y, quad_h)
     fx = fx[None, :, None]
     fy = fy[:, None, None]
-    top = src[y0][:, x0] * (1 - fx) + src[y0][:, x1] * fx
-    bottom = src[y1][:, x0] * (1 - fx) + src[y1][:, x1] * fx
+    upper, lower = src[y0], src[y1]  # each row taken once for both of its taps
+    top = upper[:, x0] * (1 - fx) + upper[:, x1] * fx
+    bottom = lower[:, x0] * (1 - fx) + lower[:, x1] * fx
     out = top * (1 - fy) + bottom * fy
     return Image.fromarray(numpy.clip(numpy.rint(out), 0, 255).astype(numpy.uint8), "RGBA")
 
@@ -235,11 +236,13 @@ def main():
         place(canvas, Image.open(path).convert("RGBA"), v)
         placed += 1
     mask(canvas, views)
-    canvas.convert("RGB").save(args.out)
+    # Both pictures are read once, by the comparison: the fastest deflate level writes them in a fraction of the
+    # default's time.
+    canvas.convert("RGB").save(args.out, compress_level=1)
     if args.mask:
         shot = Image.open(args.mask).convert("RGBA")
         mask(shot, views)
-        shot.convert("RGB").save(args.masked)
+        shot.convert("RGB").save(args.masked, compress_level=1)
     print(f"compose_reference: {placed} pictures placed")
     return 0
 

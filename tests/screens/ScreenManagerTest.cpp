@@ -927,13 +927,13 @@ TEST_F(ScreenManager, TutorialPointsComeFromTheNamedControlsWithinTheRecord) {
         SCOPED_TRACE(c.name);
         for (int i = 0; i < 3; ++i) build->m_addHidden[i] = build->m_removeHidden[i] = c.allHidden;
         auto* data = new TutorialPointerAnimData();
-        data->m_iKind = c.kind;
-        data->m_iPointCount = -1;
+        data->m_step = c.kind;
+        data->m_pointCount = -1;
         m_manager->handleEvent(ScreenEvents::kTutorialPointer, reinterpret_cast<intptr_t>(data));
-        ASSERT_EQ(data->m_iPointCount, c.count);  // the tutorial double keeps the record
+        ASSERT_EQ(data->m_pointCount, c.count);  // the tutorial double keeps the record
         for (size_t k = 0; k < c.points.size(); ++k) {
-            EXPECT_FLOAT_EQ(data->m_aPoints[k].x, c.points[k].x) << k;
-            EXPECT_FLOAT_EQ(data->m_aPoints[k].y, c.points[k].y) << k;
+            EXPECT_FLOAT_EQ(data->m_points[k].x, c.points[k].x) << k;
+            EXPECT_FLOAT_EQ(data->m_points[k].y, c.points[k].y) << k;
         }
     }
 }
@@ -950,9 +950,9 @@ TEST_F(ScreenManager, FakeTouchesPressTheFirstControlUpToStepTwoAndTheSecondAfte
     };
     for (const Case& c : cases) {
         auto* touch = new TutorialFakeTouch();
-        touch->m_iKind = c.kind;
-        touch->m_iStep = c.step;
-        touch->m_bPressed = 1;
+        touch->m_step = c.kind;
+        touch->m_pointIndex = c.step;
+        touch->m_pressed = true;
         EXPECT_EQ(Handle(10021, reinterpret_cast<intptr_t>(touch)), c.trace) << c.kind << " " << c.step;
     }
 }

@@ -106,4 +106,27 @@ for kind in down up; do
   [[ -n $line ]] || { echo "the frame times have no touch $kind line"; grep '^touch' "$work/frames.txt"; exit 1; }
   grep -q "^frame $(echo "$line" | cut -d' ' -f2) t " "$work/frames.txt" || { echo "no frame line for '$line'"; exit 1; }
 done
+# Lazy frames: none is made while no command waits (the pointer moved meanwhile waits too), the frame a dump reads
+# is drawn, and of the frames an idle waits for most only update; a screen still shows to its end.
+expect "lazy maybe" "control: error lazy needs on or off"
+expect "board" "control: error board needs on or off"
+expect "lazy on" "control: ok"
+expect "board off" "control: ok"
+expect "hide WiFiMenu" "control: ok"
+expect "show HelpAndAbout" "control: ok"
+waitDump 'class=HelpAndAbout animating=0'
+last=$(grep '^frame ' "$work/frames.txt" | tail -1)
+[[ $last == *" drawn 1 "* ]] || { echo "the frame the dump read was not drawn: $last"; exit 1; }
+frames=$(grep -c '^frame ' "$work/frames.txt")
+xdotool mousemove 9 9
+# Nothing to wait for: a game not held makes a frame every few milliseconds, so a second without one shows it.
+for _ in $(seq 1 10); do
+  sleep 0.1
+  [[ $(grep -c '^frame ' "$work/frames.txt") == "$frames" ]] || { echo "a lazy game made a frame unasked"; exit 1; }
+done
+expect idle "control: ok"
+undrawn=$(tail -n +"$((frames + 1))" <(grep '^frame ' "$work/frames.txt") | grep -c ' drawn 0 ')
+[[ $undrawn -ge 1 ]] || { echo "every frame of the idle was drawn"; tail -4 "$work/frames.txt"; exit 1; }
+expect "board on" "control: ok"
+expect "lazy off" "control: ok"
 echo "hooks answered $answers commands"

@@ -16,10 +16,11 @@ the table-top HUD), hud (a person's first turn of an --autoplay game and of a ta
 screens.tools.HudOnScreen), side (options, help, the local-network menu and lobby, the chat typed into, the load
 screen), leave (a game with house rules set, a throw, left from the pause menu, then the table-top set-up),
 overlays (a game's card, event log, floating texts, fly-in, pass-device prompt, keypad and pause menu),
-fit (every screen in every language at four displays; at 1024x600 and 600x1024 the same games then walk the
-states a game shows, FIT_STATES, and --states-results DIR keeps what each found) and states (adds up the fit
-games' results in DIR and prints "states S, languages L, displays D, labels N, cut C, truncated T, overlapping O,
-covered V").
+fit (every screen in every language at four displays, one game per display taking the languages in turn; at
+1024x600 and 600x1024 a game per language, which then walks the states a game shows, FIT_STATES, and
+--states-results DIR keeps what each found; the games make frames only as the walk asks and draw no board) and
+states (adds up the fit games' results in DIR and prints "states S, languages L, displays D, labels N, cut C,
+truncated T, overlapping O, covered V").
 """
 
 import argparse
@@ -1569,7 +1570,8 @@ def walk_command(game, line):
     """A step's command: the game's own, or one the walk does with the pointer. "tap SCREEN OUTLET" clicks the
     view once it stands still; "drag SCREEN OUTLET DY" presses on the view's middle and moves the pointer DY
     points up or down from near its left edge, holding it, so that the dump sees a list as it scrolls; "release"
-    lets go; "quiet" waits until no floating text nor money fly-in shows."""
+    lets go; "quiet" waits until no floating text nor money fly-in shows; "settled SCREEN OUTLET" waits until the
+    view stands still."""
     words = line.split()
     if words[0] == "tap":
         view = game.steady(words[1], lambda d: d.outlet(words[1], words[2]))
@@ -1588,6 +1590,9 @@ def walk_command(game, line):
         for k in range(1, 9):
             game.xdotool("mousemove", cx, cy + dy * k // 8)
             game.command("idle")
+    elif words[0] == "settled":
+        # Until the view stands still on the screen: the guide moves to its place once its page is up.
+        game.steady(words[1], lambda d: d.outlet(words[1], words[2]))
     elif words[0] == "release":
         game.xdotool("mouseup", 1)
         game.command("idle")
@@ -1657,7 +1662,7 @@ def fit_walk(game, language, counts, shots=()):
         counts["screens"].add(screen)
         if (screen, language) in shots or ("*", language) in shots:
             path = os.path.join(game.work, f"{step:02}-{screen}-{language}.png")
-            game.command(f"shot {path}")
+            picture(game, path)
             print(f"shot {path}", flush=True)
         for line in down:
             walk_command(game, line)
@@ -1697,12 +1702,18 @@ def dock(mask, *more):
     return ["idle", f"post ui 10264 {mask}", "game roll" if mask & ROLL else "post ui 10267", *more]
 
 
+# The guide's page is up once its balloon has come, and the guide stands where it was moved once the page was.
+GUIDE_UP = ["idle", "settled Tutorial m_pHostGroup"]
 # (name, commands that bring the state up, the screens it shows, commands that take it away). The HUD's own
 # states come by the controller's events (the dock's mask, the roll prompt, a player's money through the rules),
 # the deal screens by their fixtures, the build screen by the game itself: a person who owns a group and taps one
 # of its squares.
 FIT_STATES = [
     *[(f"dock: {name}", dock(mask), ["InGame"], []) for name, mask in DOCK_STATES if "debt" not in name],
+    # The guide over the dock of a turn in jail, clear of its card and bail icons.
+    ("the guide's jail page over the dock in jail",
+     [*dock(ROLL | CARD | BAIL | TRADE | MANAGE | LOG | PAUSE), "post ui 10010 tutorial22", *GUIDE_UP],
+     ["InGame", "Tutorial"], ["hide Tutorial", "post ui 10267"]),
     ("dock: in debt", ["game money 0 -150", *dock(AUTOSELL | END_QUESTION | TRADE | MANAGE | LOG | PAUSE)],
      ["InGame"], ["game money 0 1500"]),
     ("the end of a turn: its tip, an announcement and a double's fly-in",
@@ -1718,8 +1729,14 @@ FIT_STATES = [
      ["InGame", "Auction"], []),
     ("an auction: a computer's bid the highest", ["deal bid"], ["InGame", "Auction"], ["hide Auction"]),
     ("a trade with something on each side", ["deal offer"], ["Trade"], ["hide Trade"]),
+    # The guide over a screen it speaks of: clear of the build window's captions and tip, and of the trade's tip and
+    # board. (The build screen comes once a game: a second tap on the square brings it no more.)
     ("the build screen over a group the person owns", ["show InGame", "game own 0 6 8 9", "game tap 6"],
-     ["InGame", "Build"], ["post game 10286", "idle"]),
+     ["InGame", "Build"], []),
+    ("the guide over the build screen", ["post ui 10010 tutorial16", *GUIDE_UP], ["InGame", "Build", "Tutorial"],
+     ["hide Tutorial", "post game 10286", "idle"]),
+    ("the guide over a trade", ["deal offer", "idle", "post ui 10010 tutorial8", *GUIDE_UP],
+     ["Trade", "Tutorial"], ["hide Tutorial", "hide Trade"]),
     # At the table: the seats on the four sides, the dock of the person whose turn it is.
     *[(f"table-top dock: {name}", (["deal partners tabletop", "hide TradePartnersTT"] if k == 0 else []) + dock(mask),
        ["InTabletop"], ["hide InTabletop", "post ui 10270 1", "show InGame"] if k == len(TABLETOP_DOCK_STATES) - 1 else [])
@@ -1822,34 +1839,64 @@ def state_walk(game, language, counts, shots=()):
         counts["states"].add(name)
         if any((c == "*" or c in name) and l == language for c, l in shots):
             path = os.path.join(game.work, f"state-{step:02}-{language}.png")
-            game.command(f"shot {path}")
+            picture(game, path)
             print(f"shot {name}: {path}", flush=True)
         for line in down:
             walk_command(game, line)
         print(f"state {name}: {time.monotonic() - started:.1f} s", flush=True)
 
+def picture(game, path):
+    """A shot for a person to look at, the board drawn under the screens (the walks leave it out)."""
+    game.command("board on")
+    game.command("idle")
+    game.command(f"shot {path}")
+    game.command("board off")
+
+
+def new_states(game, language):
+    """What a language's walk of FIT_STATES found at the game's display."""
+    return {"states": set(), "labels": 0, "cut": [], "overlapping": [], "truncated": [], "covered": [],
+            "languages": [language], "display": game.display}
+
+
 def fit(game):
-    """Every screen and overlay in every language at this display: each shown label's text is drawn whole, in
-    its label and the window, over no other text or control and clear of the windows' title bars."""
+    """Every screen and overlay in every language of the game, at its display: each shown label's text is drawn
+    whole, in its label and the window, over no other text or control and clear of the windows' title bars; at a
+    display of STATE_DISPLAYS each language then walks the game's states. One game takes the languages in turn,
+    switched in place as the options screen switches them."""
     def prompt(d):
         box = d.outlet("InGame", "m_pBox")
         return box if box.shown() and box.opacity() > 0.99 else None
+    # The walks read the screens' views alone: no frame while the walk weighs a dump, a draw only for what it
+    # reads (the animations step as far as the frames between went), no board under the screens.
+    game.command("lazy on", STARTUP_SECONDS)
+    game.command("board off", STARTUP_SECONDS)
+    started = time.monotonic()
     game.wait_for("InGame", STARTUP_SECONDS, until=prompt)
-    counts = game.fit = {"screens": set(), "labels": 0, "cut": [], "overlapping": [], "truncated": set(),
-                         "languages": game.languages}
-    states = game.states = ({"states": set(), "labels": 0, "cut": [], "overlapping": [], "truncated": [],
-                            "covered": [], "languages": game.languages, "display": game.display}
-              if game.display in STATE_DISPLAYS else None)
+    print(f"{game.display}: the game's first turn in {time.monotonic() - started:.1f} s", flush=True)
+    game.fit = {"screens": set(), "labels": 0, "cut": [], "overlapping": [], "truncated": set(),
+                "languages": game.languages, "display": game.display}
+    game.states = []
     for language in game.languages:
+        failures = len(game.failures)
+        started = time.monotonic()
         if game.walk_screens:
-            fit_walk(game, language, counts, game.shots)
-        if states is not None:
+            fit_walk(game, language, game.fit, game.shots)
+        walked = time.monotonic()
+        if game.display in STATE_DISPLAYS:
+            states = new_states(game, language)
             if not game.walk_screens:
                 game.command(f"language {language}")
                 game.command("idle")
                 game.command("hide InGame")
                 game.command("show InGame")
             state_walk(game, language, states, game.shots)
+            game.states.append(states)
+            # What the states group adds up: a language whose walk stopped short leaves no results.
+            if game.states_results and len(game.failures) == failures:
+                write_states(os.path.join(game.states_results, f"{game.display}-{language}.json"), states)
+        print(f"{game.display} language {language}: screens {walked - started:.1f} s, states "
+              f"{time.monotonic() - walked:.1f} s", flush=True)
 
 
 def dock_icon(screen, caption):
@@ -1931,10 +1978,9 @@ GROUPS = {
 }
 
 
-def write_states(path, game):
-    states = game.states
+def write_states(path, states):
     with open(path + ".partial", "w") as f:
-        json.dump({"display": game.display, "languages": states["languages"], "states": sorted(states["states"]),
+        json.dump({"display": states["display"], "languages": states["languages"], "states": sorted(states["states"]),
                    "labels": states["labels"], "cut": states["cut"], "truncated": states["truncated"],
                    "overlapping": states["overlapping"], "covered": states["covered"]}, f, indent=1)
     os.replace(path + ".partial", path)
@@ -2008,21 +2054,21 @@ def main():
     fits = []
 
     # A display is "WxH", or ("WxH", [options of the game program]) for a group that starts a game of its own.
-    def play(run_number, entry):
+    def play(run_number, entry, languages=None):
         display, options = (entry, []) if isinstance(entry, str) else entry
         game = Game(args.bin, os.path.join(work, f"{run_number}-{display}"), display, options,
                     own_server=args.group in PARALLEL_GROUPS and len(displays) > 1)
         game.run = run_number
-        game.languages = [int(v) for v in args.languages.split(",")] if args.languages else FIT_LANGUAGES
+        game.languages = languages or ([int(v) for v in args.languages.split(",")] if args.languages else FIT_LANGUAGES)
         game.shots = {(c, int(l)) for c, _, l in (s.rpartition(":") for s in args.shot)}
         game.only = set(args.screens.split(",")) if args.screens else None
         game.walk_screens = not args.states_only
-        results = []
-        if args.states_results and display in STATE_DISPLAYS:
+        game.states_results = args.states_results if display in STATE_DISPLAYS else None
+        if game.states_results:
             # What an earlier run left must not count for this one.
-            os.makedirs(args.states_results, exist_ok=True)
-            results = [os.path.join(args.states_results, f"{display}-{language}.json") for language in game.languages]
-            for path in results:
+            os.makedirs(game.states_results, exist_ok=True)
+            for language in game.languages:
+                path = os.path.join(game.states_results, f"{display}-{language}.json")
                 if os.path.exists(path):
                     os.remove(path)
         try:
@@ -2031,14 +2077,22 @@ def main():
             game.failures.append(str(failure))
         finally:
             game.close()
-        if results and not game.failures and len(game.languages) == 1:
-            write_states(results[0], game)
         return game
+
+    def play_fit(run_number, entry):
+        """One game takes every language in turn; at a display that also walks the game's states, each language
+        has a game of its own (the states walk leaves the game where the next language's walk would not find it
+        as the first did: the build screen's answers went to the deal fixtures')."""
+        display = entry if isinstance(entry, str) else entry[0]
+        if display not in STATE_DISPLAYS:
+            return [play(run_number, entry)]
+        languages = [int(v) for v in args.languages.split(",")] if args.languages else FIT_LANGUAGES
+        return [play(f"{run_number}.{language}", entry, [language]) for language in languages]
 
     # The fit group's displays run side by side, each game on an X server of its own when there are several.
     if args.group in PARALLEL_GROUPS:
         with concurrent.futures.ThreadPoolExecutor(len(displays)) as pool:
-            games = list(pool.map(play, range(len(displays)), displays))
+            games = [g for run in pool.map(play_fit, range(len(displays)), displays) for g in run]
     else:
         games = [play(n, entry) for n, entry in enumerate(displays)]
     for game in games:
@@ -2048,7 +2102,7 @@ def main():
         if hasattr(game, "fit"):
             fits.append(game.fit)
     if args.group == "fit" and any(getattr(g, "states", None) for g in games):
-        if not report_states([g.states for g in games if getattr(g, "states", None)], len(FIT_STATES)):
+        if not report_states([r for g in games for r in getattr(g, "states", None) or []], len(FIT_STATES)):
             failures.append("texts cut, truncated, overlapping or controls covered in the game's states")
     if args.states_only:
         fits = []
@@ -2062,7 +2116,8 @@ def main():
             print(f"CUT {m}", flush=True)
         for m in overlapping:
             print(f"OVERLAPPING {m}", flush=True)
-        print(f"screens {len(screens)}, languages {len(fits[0]['languages'])}, displays {len(fits)}, "
+        languages = set().union(*(f["languages"] for f in fits))
+        print(f"screens {len(screens)}, languages {len(languages)}, displays {len({f['display'] for f in fits})}, "
               f"labels {sum(f['labels'] for f in fits)}, cut {len(cut)}, overlapping {len(overlapping)}", flush=True)
         wanted = {c for c, *_ in FIT_WALK if not args.screens or c in args.screens.split(",")}
         if screens != wanted:

@@ -23,13 +23,13 @@ A long run (tens of minutes): a command, not a ctest test. The person throws fro
 
 plays instead, on the real screens, two games of two people (seats 1 and 2) and a computer player, one after the
 other on the same data folder: at one device passed round, then at the table (--tabletop). Both are set up for a
-short game as the house rules allow: two streets dealt each, the lowest starting money, no money for passing Go. In each the first
-person's errands buy, bid, build and, first of all, offer the other person cash for a street through the trade
-partner chooser (at the table by a tap on the other's box), which the other takes; at the table one of them
-resigns at the first of their turns from turn T (default 20) and is announced as resigning. Each game is played to
-its game-over screens and left by the statistics' main-menu button, its save gone ("main menu: saved games 0"),
-and the statistics it showed count it: one game, then two. Prints "NAME: game over: turns T, clicks C", what
-was traded and announced, and "NAME: statistics: games G" per game; exits 0 when all of it held.
+short game as the house rules allow: two streets dealt each, the lowest starting money, no money for passing Go.
+In each the first person's errands buy, bid, build and, first of all, offer the other person cash for a street
+through the trade partner chooser (at the table by a tap on the other's box), which the other takes; at the table
+one of them resigns at the first of their turns from turn T (default 20) and is announced as resigning. Each game
+is played to its game-over screens and left by the statistics' main-menu button, its save gone ("main menu: saved
+games 0"), and the statistics it showed count it: one game, then two. Prints "NAME: game over: turns T, clicks
+C", what was traded and announced, and "NAME: statistics: games G" per game; exits 0 when all of it held.
 """
 
 import argparse

@@ -5,6 +5,8 @@
 set -uo pipefail
 [[ $# -gt 0 ]] || { echo "usage: with_xvfb.sh COMMAND [ARGS...]" >&2; exit 2; }
 dir=$(mktemp -d)
+# The file is there before the server starts: the loop below reads it while the shell may not have opened it yet.
+: >"$dir/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"' EXIT

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "app/CompositionRoot.h"
 #include "app/GameApplication.h"
 #include "app/QuorvaneAppDelegate.h"
+#include "app/ShellRecord.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/controller/GameController.h"
@@ -57,6 +59,12 @@ namespace {
 constexpr size_t kMaxCommand = 4096;
 // Frames in a row with nothing moving before "idle" is answered.
 constexpr int kIdleFrames = 2;
+// With lazy frames, one frame in this many is drawn while a command waits (a dump or a shot has its own drawn).
+// The screens' animations step as they are drawn, on a clock every frame advances: a draw after frames that only
+// updated takes them as far as a drawn frame each would have, so a screen shows or hides in a draw or two.
+constexpr uint32_t kLazyDrawEvery = 10;
+// How long the held loop waits on the pipe before it delivers the window's input again.
+constexpr int kLazyPollMs = 10;
 
 GameController* Controller() {
     auto* app = Qel::QuorvaneZerirad::GameApplication::GetInstance();
@@ -617,6 +625,61 @@ struct Control::State {
     int quietFrames = 0;
     // Where the deal screens' answers go once a deal fixture has been shown.
     PrintedAnswers deals;
+    // "lazy on": frames are made only while a command waits, and drawn only for a dump or a shot; the drawing
+    // pace to go back to.
+    bool lazy = false;
+    uint32_t drawEveryBefore = 1;
+
+    // Takes what the pipe holds into whole command lines.
+    void readCommands() {
+        char buffer[1024];
+        for (;;) {
+            const ssize_t n = ::read(fifo, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t k = 0; k < n; ++k) {
+                if (buffer[k] != '\n') {
+                    if (partialLine.size() < kMaxCommand)
+                        partialLine += buffer[k];
+                    else
+                        overlong = true;
+                    continue;
+                }
+                if (overlong)
+                    Answer("command too long");
+                else if (!partialLine.empty())
+                    commands.push_back(partialLine);
+                partialLine.clear();
+                overlong = false;
+            }
+        }
+    }
+
+    // The frame gate of lazy frames: a frame only for a command waiting. Held, the loop sleeps on the pipe a
+    // moment and comes back to deliver the window's input (the pointer a walk moves waits for the frames of its
+    // next command).
+    static bool lazyGate(void* context) {
+        State& s = *static_cast<State*>(context);
+        s.readCommands();
+        if (!s.commands.empty()) return true;
+        pollfd wait = {s.fifo, POLLIN, 0};
+        ::poll(&wait, 1, kLazyPollMs);
+        s.readCommands();
+        return !s.commands.empty();
+    }
+
+    void setLazy(bool on) {
+        if (on == lazy) return;
+        auto& shell = Qel::QuorvaneZerirad::shellRecord();
+        lazy = on;
+        if (on) {
+            drawEveryBefore = shell.getDrawEvery();
+            shell.setDrawEvery(kLazyDrawEvery);
+            shell.frameGate = {&lazyGate, this};
+        } else {
+            shell.setDrawEvery(drawEveryBefore);
+            shell.frameGate = {};
+        }
+    }
 };
 
 Control::Control(ControlOptions options) : m_state(std::make_unique<State>()) {
@@ -625,6 +688,7 @@ Control::Control(ControlOptions options) : m_state(std::make_unique<State>()) {
 
 Control::~Control() {
     State& s = *m_state;
+    s.setLazy(false);
     if (s.trace) {
         EventHandler::setDrainWatcher(nullptr, nullptr);
         std::fclose(s.trace);
@@ -699,26 +763,7 @@ void Control::onFrame(uint64_t frame) {
     State& s = *m_state;
     s.frame = frame + 1;
     if (s.fifo < 0) return;
-    char buffer[1024];
-    for (;;) {
-        const ssize_t n = ::read(s.fifo, buffer, sizeof buffer);
-        if (n <= 0) break;
-        for (ssize_t k = 0; k < n; ++k) {
-            if (buffer[k] != '\n') {
-                if (s.partialLine.size() < kMaxCommand)
-                    s.partialLine += buffer[k];
-                else
-                    s.overlong = true;
-                continue;
-            }
-            if (s.overlong)
-                Answer("command too long");
-            else if (!s.partialLine.empty())
-                s.commands.push_back(s.partialLine);
-            s.partialLine.clear();
-            s.overlong = false;
-        }
-    }
+    s.readCommands();
 
     s.deals.processEvents();
     UIManager* manager = UIManager::getInstance();
@@ -750,6 +795,12 @@ void Control::onFrame(uint64_t frame) {
                 std::fflush(stdout);
             }
         } else if (verb == "dump" || verb == "shot") {
+            // A dump reads where the last draw put each view, a shot the frame itself: lazy frames draw this one
+            // for them (the frame that did not draw only updated the game).
+            if (s.lazy && words.size() == 2 && !Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) {
+                Qel::QuorvaneZerirad::shellRecord().requestDraw();
+                return;  // asked again next frame
+            }
             if (words.size() != 2)
                 error = verb + " needs a file";
             else if (verb == "dump")
@@ -801,6 +852,18 @@ void Control::onFrame(uint64_t frame) {
             else if ((verb == "show" ? manager->showScreen(words[1].c_str(), int(nth))
                                      : manager->hideScreen(words[1].c_str())) < 0)
                 error = "no screen " + words[1];
+        } else if (verb == "lazy") {
+            if (words.size() != 2 || (words[1] != "on" && words[1] != "off"))
+                error = "lazy needs on or off";
+            else if (words[1] == "on" && !s.lazy && Qel::QuorvaneZerirad::shellRecord().frameGate)
+                error = "another hook holds the frames";
+            else
+                s.setLazy(words[1] == "on");
+        } else if (verb == "board") {
+            if (words.size() != 2 || (words[1] != "on" && words[1] != "off"))
+                error = "board needs on or off";
+            else
+                Qel::QuorvaneZerirad::shellRecord().layersDrawn = words[1] == "on";
         } else if (verb == "language") {
             long long value = -1;
             if (words.size() != 2 || !ParseWhole(words[1], value) || value < 0 || value > 5) {

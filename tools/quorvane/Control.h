@@ -34,6 +34,13 @@
 //                      hide CLASS              hides and unloads every visible slot of the screen class
 //                      language N              switches the strings to language N (the language selection's
 //                                              values) and tells the screens as the Options screen does
+//                      lazy on|off             on: a frame is made only while a command waits, one in ten of
+//                                              them drawn and the one a dump or a shot reads (the screens'
+//                                              animations step as far per draw as the frames between went);
+//                                              with --frame-step the game then moves only as the commands ask,
+//                                              and the program costs nothing while its driver thinks
+//                      board on|off            off: drawn frames show the screens alone, over a cleared frame
+//                                              (for a driver that reads only the screens' views)
 //                      deal NAME [tabletop]    posts the deal fixture NAME (purchase, manage, partners, build,
 //                                              trade, offer: the trade with things offered on both sides,
 //                                              auction, deciding: the auction with a computer to bid that

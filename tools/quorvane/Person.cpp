@@ -762,7 +762,7 @@ struct Person::Impl {
             return false;
         }
         if (t->m_tutorialId == guideLastTutorial && t->m_page == guideLastPage) return false;
-        const bool pressing = t->m_fakeTouch.m_bPressed != 0 && t->m_fakeTouch.m_iKind == t->m_page;
+        const bool pressing = t->m_fakeTouch.m_pressed != 0 && t->m_fakeTouch.m_step == t->m_page;
         if (guideWaited == 0) guideFirstLook(t);
         if ((!pressing && ++guideWaited < kGuideFrames) || !Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) {
             guideReading = true;
@@ -782,9 +782,9 @@ struct Person::Impl {
             char where[64];
             std::snprintf(where, sizeof where, "pointer %.0f %.0f", double(at.x), double(at.y));
             pointer = where;
-            if (t->m_fakeTouch.m_bPressed)
-                pointer += " pressing " + std::to_string(t->m_fakeTouch.m_iKind) + "." +
-                           std::to_string(t->m_fakeTouch.m_iStep);
+            if (t->m_fakeTouch.m_pressed)
+                pointer += " pressing " + std::to_string(t->m_fakeTouch.m_step) + "." +
+                           std::to_string(t->m_fakeTouch.m_pointIndex);
         }
         std::string text;
         if (t->m_pTextLabel && t->m_pTextLabel->text && t->m_pTextLabel->text->cString())

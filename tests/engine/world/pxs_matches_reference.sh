@@ -1,25 +1,25 @@
 #!/usr/bin/env bash
 # pxsdump against pxs_reference.py, an independent reader of the format: the same text (refusals included, with
 # their chunk, offset and reason) for every model file of the default pack and for 1,000 files the fuzz target
-# makes from the writer's files. First, two runs of the content tool must give the same model files.
+# makes from the writer's files. First, two runs of the content tool must give the same model files: the build's, which
+# wrote the pack, and one more.
 set -euo pipefail
 bin=$1 fuzz=$2 seeds=$3 pack=$4 out=$5
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
 rm -rf "$out"
-mkdir -p "$out/one" "$out/two" "$out/fuzz"
+mkdir -p "$out/again" "$out/fuzz"
 
-"$bin/quorvane-content" --out "$out/one" >/dev/null
-"$bin/quorvane-content" --out "$out/two" >/dev/null
-(cd "$out/one" && find . -name '*.pxs' | sort) >"$out/one.list"
-(cd "$out/two" && find . -name '*.pxs' | sort) >"$out/two.list"
-if [[ ! -s "$out/one.list" ]] || ! cmp -s "$out/one.list" "$out/two.list"; then
+"$bin/quorvane-content" --out "$out/again" >/dev/null
+(cd "$pack" && find . -name '*.pxs' | sort) >"$out/pack.list"
+(cd "$out/again" && find . -name '*.pxs' | sort) >"$out/again.list"
+if [[ ! -s "$out/pack.list" ]] || ! cmp -s "$out/pack.list" "$out/again.list"; then
   echo "the two runs wrote different sets of model files"; exit 1
 fi
 while read -r f; do
-  cmp "$out/one/$f" "$out/two/$f" || { echo "$f differs between two runs"; exit 1; }
-done <"$out/one.list"
-echo "two runs of the content tool: $(wc -l <"$out/one.list") identical model files"
+  cmp "$pack/$f" "$out/again/$f" || { echo "$f differs between two runs"; exit 1; }
+done <"$out/pack.list"
+echo "two runs of the content tool: $(wc -l <"$out/pack.list") identical model files"
 
 mapfile -t packed < <(find "$pack" -name '*.pxs' | sort)
 [[ ${#packed[@]} -gt 0 ]] || { echo "no model files in $pack"; exit 1; }

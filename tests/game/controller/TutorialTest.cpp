@@ -327,3 +327,73 @@ TEST_F(Tutorials, OneAskedForWhileAnotherIsOnItsWayWaits) {
     close();
     EXPECT_TRUE(c->showTutorial(TutTradeSideHuman));
 }
+
+namespace {
+
+// A board whose property squares have their markers at (square, 0, 0), and a scene whose primary camera shows the
+// world point (x, y, z) at (10 x + 5, 20): enough to see which marker the pointer is sent to.
+class MarkedBoard : public HeadlessBoardManager {
+public:
+    bool getSquareMarkerPosition(short square, bool, pellix::PxVector3& at) const override {
+        at = pellix::PxVector3(float(square), 0, 0);
+        return true;
+    }
+};
+
+class CameraScene : public ISceneManager {
+public:
+    bool inView = true;
+    void* getScene() const override { return nullptr; }
+    void* getPrimaryCamera() const override { return nullptr; }
+    const pellix::PxCamera* getRenderCamera() const override { return nullptr; }
+    bool getPointOnScreen(const pellix::PxVector3& at, float& x, float& y) const override {
+        x = 10 * at.x + 5;
+        y = 20;
+        return inView;
+    }
+    void backupCamera() override {}
+    void restoreCameraFromBackup(bool, float) override {}
+    bool stepManageView(int) override { return false; }
+};
+
+}  // namespace
+
+TEST_F(Tutorials, TheBoardPointerGoesToTheSelectedPropertysMarkerOrNowhere) {
+    MarkedBoard marked;
+    CameraScene camera;
+    // What the screens get back for a board request asked with the given board and scene (read as it is handled:
+    // the record goes with that).
+    static TutorialPointerAnimData back;
+    ui->setEventObserver(
+        [](void*, uint32_t id, intptr_t param) {
+            if (id == ScreenEvents::kTutorialPointer && param)
+                back = *reinterpret_cast<const TutorialPointerAnimData*>(param);
+        },
+        nullptr);
+    auto ask = [&](IBoardManager* withBoard, ISceneManager* withScene) {
+        probe(*c).m_board = withBoard;
+        probe(*c).m_scene = withScene;
+        auto* record = new TutorialPointerAnimData();
+        record->m_step = 26;
+        back = TutorialPointerAnimData();
+        back.m_step = -2;
+        ControllerEvents::post<kEventTutorialPointerRequest>(*c, record);
+        c->processEvents();
+        ui->processEvents();
+        probe(*c).m_board = &board;
+        probe(*c).m_scene = &scene;
+        return back;
+    };
+    probe(*c).m_managePropSel = 24;
+    const TutorialPointerAnimData got = ask(&marked, &camera);
+    EXPECT_EQ(got.m_step, 26);
+    EXPECT_EQ(got.m_pointCount, 1);
+    EXPECT_FLOAT_EQ(got.m_points[0].x, 245);
+    EXPECT_FLOAT_EQ(got.m_points[0].y, 20);
+    // The marker out of the camera's view, a board without markers, no scene: no point, so no pointer.
+    camera.inView = false;
+    EXPECT_EQ(ask(&marked, &camera).m_pointCount, 0);
+    camera.inView = true;
+    EXPECT_EQ(ask(&board, &camera).m_pointCount, 0);
+    EXPECT_EQ(ask(&marked, nullptr).m_pointCount, 0);
+}

@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "runtime/allocator/GeneralAllocator.h"
+#include "tests/support/Instrumentation.h"
 
 using Qel::Allocator::GeneralAllocator;
 
 TEST(GeneralAllocatorStress, EightThreadsShareOneHeap) {
     GeneralAllocator heap(nullptr, 0x100000);
     constexpr int kThreads = 8;
-    constexpr int kOperations = 60000;
+    // Memcheck runs the threads one at a time: a quarter of the operations still hands blocks across threads
+    // thousands of times.
+    const int kOperations = static_cast<int>(qv_test::OperationsFor(60000, 60000, 60000, 15000));
     struct Block {
         unsigned char* p;
         size_t size;

@@ -13,6 +13,7 @@
 #include "runtime/allocator/GeneralAllocator.h"
 #include "runtime/allocator/SmallBlockAllocator.h"
 #include "tests/runtime/allocator/ShadowModel.h"
+#include "tests/support/Instrumentation.h"
 
 using Qel::Allocator::GeneralAllocator;
 using Qel::Allocator::SmallBlockAllocator;
@@ -461,7 +462,9 @@ void RunIndexedAgainstWalking(uint64_t seed, bool mask) {
     std::mt19937_64 rng(seed);
     std::vector<std::pair<void*, void*>> live;  // (walking, indexed)
     size_t target = 300;
-    for (size_t op = 0; op < 200000; ++op) {
+    // Under memcheck, three of the targets: its checks of every access want no more, at a hundred times the cost.
+    const size_t operations = qv_test::OperationsFor(200000, 200000, 200000, 60000);
+    for (size_t op = 0; op < operations; ++op) {
         if (op % 20000 == 0) target = 20 + rng() % 1200;
         const unsigned r = rng() % 100;
         if (live.empty() || (live.size() < target ? r < 60 : r < 40)) {

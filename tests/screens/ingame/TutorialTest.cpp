@@ -106,13 +106,13 @@ protected:
                     auto* record = reinterpret_cast<TutorialPointerAnimData*>(p.param);
                     p.param = 0;
                     m_asked.push_back(*record);
-                    record->m_aPoints[0] = m_target;
-                    record->m_aPoints[1] = m_second;
-                    record->m_iPointCount = m_count;
+                    record->m_points[0] = m_target;
+                    record->m_points[1] = m_second;
+                    record->m_pointCount = m_count;
                     m_tutorial->passPointerData(record);
                 } else if (p.id == 10021 && p.param) {
                     const auto* touch = reinterpret_cast<const TutorialFakeTouch*>(p.param);
-                    m_touches.push_back({p.at, touch->m_iKind, touch->m_iStep, touch->m_bPressed != 0});
+                    m_touches.push_back({p.at, touch->m_step, touch->m_pointIndex, touch->m_pressed != 0});
                     Free(p);
                 }
             }
@@ -313,7 +313,10 @@ TEST_F(TutorialScreen, TheGuideStandsClearOfTheControlsBelowAndOnlyShrinksWhereT
             EXPECT_TRUE(CGRectContainsRect(h, at))
                 << at.origin.x << "," << at.origin.y << " " << at.size.width << "x" << at.size.height;
         }
-        for (UIView* v : added) v->removeFromSuperview();
+        for (UIView* v : added) {
+            v->removeFromSuperview();  // hands the view back to the caller
+            v->release();
+        }
         below->setVisible(false);
         m_tutorial->hide();
         Settle();
@@ -349,7 +352,7 @@ TEST_F(TutorialScreen, ATapPathPressesItsControlForOneAndAHalfSecondsOfEveryThre
     EXPECT_FLOAT_EQ(c.y, m_target.y + m_tutorial->m_pointerOffsetY);
     Frames(10.0);
     ASSERT_EQ(m_asked.size(), 1u);
-    EXPECT_EQ(m_asked[0].m_iKind, 4);
+    EXPECT_EQ(m_asked[0].m_step, 4);
     ASSERT_GE(m_touches.size(), 5u);
     for (size_t i = 0; i < m_touches.size(); ++i) {
         EXPECT_EQ(m_touches[i].pressed, i % 2 == 0) << i;
@@ -379,7 +382,7 @@ TEST_F(TutorialScreen, APageWhoseControlIsNotThereShowsNoPointerRatherThanThePag
     Frames(1.0);
     EXPECT_EQ(m_tutorial->m_page, 5);
     ASSERT_EQ(m_asked.size(), 2u);
-    EXPECT_EQ(m_asked[1].m_iKind, 5);
+    EXPECT_EQ(m_asked[1].m_step, 5);
     EXPECT_EQ(float(pointer->alpha), 0.0f);
     EXPECT_NE(int(pointer->hidden), 0);
     const size_t touches = m_touches.size();
@@ -402,7 +405,7 @@ TEST_F(TutorialScreen, ARotationReleasesAPressedControlAtOnceAndRestartsWithAMov
     EXPECT_FALSE(m_touches.back().pressed);
     EXPECT_NEAR(m_touches.back().at, Now(), 1e-9);
     ASSERT_EQ(m_asked.size(), 2u);
-    EXPECT_EQ(m_asked[1].m_iLayoutCount, 1);
+    EXPECT_EQ(m_asked[1].m_layoutCount, 1);
     // A move, not a fade: the pointer stays in sight, and the new path is the only one that presses.
     UIImageView* pointer = m_tutorial->m_pPointerLowerLeft;
     for (int i = 0; i < 25; ++i) {
@@ -428,7 +431,7 @@ TEST_F(TutorialScreen, PageTwentyFiveSwipesEveryTwoPointThreeSecondsAndARotation
     EXPECT_TRUE(m_touches.empty());
     // Run on to the selection moved forward, then turn the table.
     while (Count(game, 10347) <= Count(game, 10348)) Frames(0.02);
-    ASSERT_TRUE(m_tutorial->m_fakeTouch.m_bPressed);
+    ASSERT_TRUE(m_tutorial->m_fakeTouch.m_pressed);
     const int forward = Count(game, 10347), back = Count(game, 10348);
     m_tutorial->changeOrientation(2);
     m_tutorial->orientationChange();
@@ -444,7 +447,7 @@ TEST_F(TutorialScreen, PageTwentyFiveSwipesEveryTwoPointThreeSecondsAndARotation
     const int backBefore = Count(game, 10348);
     Tap();
     EXPECT_EQ(Count(game, 10348), backBefore + 1);
-    EXPECT_FALSE(m_tutorial->m_fakeTouch.m_bPressed);
+    EXPECT_FALSE(m_tutorial->m_fakeTouch.m_pressed);
 }
 
 TEST_F(TutorialScreen, AtATableTurnedHalfwayThePointerIsTurnedAndApproachesFromTheOtherSide) {
@@ -481,10 +484,10 @@ TEST_F(TutorialScreen, StaleRecordsStartNothing) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto* record = new TutorialPointerAnimData();
-        record->m_iKind = row.kind;
-        record->m_iLayoutCount = row.layoutCount;
-        record->m_iPointCount = 1;
-        record->m_aPoints[0] = CGPointMake(10, 10);
+        record->m_step = row.kind;
+        record->m_layoutCount = row.layoutCount;
+        record->m_pointCount = 1;
+        record->m_points[0] = CGPointMake(10, 10);
         const size_t posted = ui.posted.size();
         m_tutorial->passPointerData(record);  // taken, and freed
         EXPECT_EQ(ui.posted.size(), posted);

@@ -647,7 +647,7 @@ void RecordingScreen::orientationChange() {
     record("orientationChange");
 }
 void RecordingScreen::passPointerData(TutorialPointerAnimData* data) {
-    record("passPointerData", data ? data->m_iPointCount : -1);
+    record("passPointerData", data ? data->m_pointCount : -1);
     if (data != m_pointer) delete m_pointer;
     m_pointer = data;
 }
