@@ -331,7 +331,9 @@ TEST_F(Effects, TheBidFlarePlaysThePacksThirtyFramesOnceThenHides) {
             if (int(flare->hidden) == 0) last = flare->_get_image();
         }
         EXPECT_EQ(drawn - 1, int(std::ceil(0.5 * fps - 1e-9)));
-        if (fps == 60.0) EXPECT_EQ(last, frames->objectAtIndex(29));
+        if (fps == 60.0) {
+            EXPECT_EQ(last, frames->objectAtIndex(29));
+        }
         EXPECT_FALSE(flare->isAnimating());
     }
 }
