@@ -24,7 +24,8 @@ public:
     int32_t getGameState() const { return m_gameState; }
 
     HeadlessBoardManager();
-    ~HeadlessBoardManager();
+    // Virtual: tests make boards of their own from it, and own them through this type.
+    virtual ~HeadlessBoardManager();
     HeadlessBoardManager(const HeadlessBoardManager&) = delete;
     HeadlessBoardManager& operator=(const HeadlessBoardManager&) = delete;
 
