@@ -541,6 +541,12 @@ void InGame::processEventSetPlayerMoney(EventSetPlayerMoney* money) {
     delete money;
 }
 
+void InGame::retextHud() {
+    HudBase::retextHud();
+    for (PlayerBox* box : m_aPlayerBoxes)
+        if (box) box->retext();
+}
+
 void InGame::setPlayerMoney(int32_t player, int32_t money) {
     if (m_nPlayerCount == 0) return;
     if (PlayerBox* box = boxOf(player)) box->setMoney(money);
@@ -744,6 +750,9 @@ void InTabletop::postUnload() {
 void InTabletop::retextHud() {
     HudBase::retextHud();
     RetextDockIcons(m_pDockTop);
+    // Every side's box, also those no player sits at: a later game may seat one there.
+    for (PlayerBoxTableTop* box : m_apPlayerBoxes)
+        if (box) box->retext();
 }
 
 void InTabletop::initDockWithData(DockInitData* items, int32_t) {
