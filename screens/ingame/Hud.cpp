@@ -175,6 +175,7 @@ void HudBase::initDockWithData(DockInitData* items, int32_t count) {
 void HudBase::retextHud() {
     RetextDockIcons(m_pDock);
     if (m_pRollView) m_pRollView->setText(getString(kStringRollTitle), getString(kStringRollSubtitle));
+    if (m_pManageTip) m_pManageTip->setText(getString(kStringManageTip));
 }
 
 void HudBase::postLoad() {

@@ -308,6 +308,8 @@ TEST_F(Hud, ALanguageAppliedInTheGameRetextsBothHudsDocksAndRollPrompts) {
     for (HudBase* hud : {static_cast<HudBase*>(normal), static_cast<HudBase*>(table)}) {
         ASSERT_TRUE(hud->m_pRollView && hud->m_pRollView->m_pTitleLabel);
         EXPECT_EQ(Text(hud->m_pRollView->m_pTitleLabel), "Lancer");
+        ASSERT_NE(hud->m_pManageTip, nullptr);
+        EXPECT_EQ(Text(hud->m_pManageTip->getText()), Text(BaseViewController::getString(0x78D35B2D)));
     }
     apply(0);
     EXPECT_EQ(captions(normal->m_pDock), english);
