@@ -89,19 +89,25 @@ float vUIDockIcon::wantedWidth() {
     return std::max(kButtonWidth, std::ceil(caption));
 }
 
-void vUIDockIcon::setWidth(float width) {
+void vUIDockIcon::setWidth(float width, float gap) {
     UIView* root = m_view;
-    if (!root || root->bounds->size.width == width) return;
+    if (!root) return;
     // By its bounds about its centre: the icon may be turned (the table's side docks).
-    const CGRect b = root->bounds;
-    root->bounds = CGRectMake(b.origin.x, b.origin.y, width, b.size.height);
-    if (m_button) {
-        const CGRect b = m_button->frame;
-        m_button->frame = CGRectMake((width - b.size.width) / 2, b.origin.y, b.size.width, b.size.height);
+    if (root->bounds->size.width != width) {
+        const CGRect b = root->bounds;
+        root->bounds = CGRectMake(b.origin.x, b.origin.y, width, b.size.height);
+        if (m_button) {
+            const CGRect b = m_button->frame;
+            m_button->frame = CGRectMake((width - b.size.width) / 2, b.origin.y, b.size.width, b.size.height);
+        }
     }
+    // Even at the button's own width: the layout's caption hangs past the icon's sides, where it met the next
+    // icon's caption with little more than a word space between them ("Fin du tour Échanger" read as one).
     if (m_labelView) {
         const CGRect c = m_labelView->frame;
-        m_labelView->frame = CGRectMake(kCaptionGap, c.origin.y, width - 2 * kCaptionGap, c.size.height);
+        const float gapped = std::max(0.0f, width - 2 * gap);
+        if (c.origin.x == gap && c.size.width == gapped && m_labelView->m_fullFont) return;
+        m_labelView->frame = CGRectMake(gap, c.origin.y, gapped, c.size.height);
         m_labelView->fitOneLine(kSmallestCaption);
     }
 }
@@ -362,8 +368,10 @@ void vUIDock::fitIconWidths() {
     m_iconScale = buttons > space && buttons > 0 ? std::max(0.0f, space) / buttons : 1.0f;
     const float room = std::max(0.0f, space - buttons);
     const float share = extra > room ? room / extra : 1.0f;
+    // Icons drawn smaller keep their captions' gap as drawn, not as laid out.
+    const float gap = vUIDockIcon::kCaptionGap / std::max(m_iconScale, 0.25f);
     for (auto& [icon, wanted] : shown)
-        icon->setWidth(vUIDockIcon::kButtonWidth + std::floor((wanted - vUIDockIcon::kButtonWidth) * share));
+        icon->setWidth(vUIDockIcon::kButtonWidth + std::floor((wanted - vUIDockIcon::kButtonWidth) * share), gap);
     applyIconTransforms();
 }
 

@@ -80,15 +80,16 @@ public:
     int32_t buttonId() const { return m_buttonId; }
 
     // The smallest size a caption's font is made to fit its icon's width, the button's width (the layout's icon) and
-    // the space kept clear on each side of a caption.
+    // the space kept clear on each side of a caption: two neighbours' captions stand at least twice it apart, more
+    // than a word space of the caption's font, so that they read as two.
     static constexpr float kSmallestCaption = 9.0f;
     static constexpr float kButtonWidth = 80.0f;
-    static constexpr float kCaptionGap = 2.0f;
+    static constexpr float kCaptionGap = 5.0f;
 
     // How wide the icon would be for its caption at the layout's size: the button's width at least.
     float wantedWidth();
     // The icon's width: the button stays centred in it, the caption spans it less the gaps and fits it.
-    void setWidth(float width);
+    void setWidth(float width, float gap = kCaptionGap);
 
     // The layout's outlets (not retained: the view tree holds them).
     QuorvaneButton* m_button = nullptr;

@@ -313,3 +313,44 @@ TEST_F(Dock, TheTopDockTurnsItsCapsAndFill) {
 }
 
 }  // namespace
+
+// Neighbours' captions stand far enough apart to read as two, more than a word space ("Fin du tour Échanger" at 5
+// apart read as one phrase): at the button's own width, where a long caption widens its icon, and where the icons
+// are drawn smaller; a caption the room cannot widen for is set smaller and stays inside its icon.
+TEST_F(Dock, NeighboursCaptionsStandApartAtAnyWidthAndScale) {
+    const char* captions[] = {"Fin du tour", "Échanger", "Abandonner", "Vente auto", "Utiliser la carte", "Gérer"};
+    struct Row {
+        float room;
+        int shown;
+    };
+    for (const Row& row : {Row{0, 3}, Row{0, 6}, Row{440, 6}, Row{300, 6}}) {
+        SCOPED_TRACE(testing::Message() << "room " << row.room << ", shown " << row.shown);
+        vUIDock* dock = MakeDock(1000, 87, 0);
+        std::vector<DockInitData> items;
+        for (int i = 0; i < 6; ++i) items.push_back({m_icon, Testing::S(captions[i]), i});
+        dock->setItems(items.data(), int(items.size()));
+        dock->setDockEndCap(Testing::S("dock_end"), Testing::S("dock_fill"), PackBundle());
+        dock->setRoom(row.room);
+        for (int id = 0; id < 6; ++id) dock->setElement(id, id < row.shown ? 1 : 0);
+        dock->layoutIfNeeded();
+        const float scale = dock->getIconScale();
+        // Each caption's text as drawn along the dock: centred in its label, the label placed in its icon.
+        std::vector<std::pair<float, float>> texts;
+        for (int id = 0; id < row.shown; ++id) {
+            vUIDockIcon* icon = dock->m_icons[size_t(id)];
+            vUILabel* label = icon->m_labelView;
+            ASSERT_NE(label, nullptr);
+            ASSERT_NE(label->m_font, nullptr);
+            const CGRect f = FrameOf(icon->m_view), l = label->frame;
+            const float text = float(label->m_font->getStringWidth(Testing::S(captions[id])));
+            EXPECT_LE(text, l.size.width + 0.5f) << captions[id];
+            EXPECT_GE(l.origin.x, 0.0f);
+            EXPECT_LE(l.origin.x + l.size.width, float(icon->m_view->bounds->size.width));
+            const float left = f.origin.x + (l.origin.x + (l.size.width - text) / 2) * scale;
+            texts.emplace_back(left, left + text * scale);
+        }
+        for (size_t i = 0; i + 1 < texts.size(); ++i)
+            EXPECT_GE(texts[i + 1].first - texts[i].second, 2 * vUIDockIcon::kCaptionGap - 0.5f)
+                << captions[i] << " | " << captions[i + 1];
+    }
+}
