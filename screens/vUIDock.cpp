@@ -109,6 +109,14 @@ void vUIDockIcon::setWidth(float width, float gap) {
         if (c.origin.x == gap && c.size.width == gapped && m_labelView->m_fullFont) return;
         m_labelView->frame = CGRectMake(gap, c.origin.y, gapped, c.size.height);
         m_labelView->fitOneLine(kSmallestCaption);
+        // Even at the smallest size the caption wants more: it takes some of the gap rather than lose its end.
+        const float text =
+            m_labelText && m_labelView->m_font ? float(m_labelView->m_font->getStringWidth(m_labelText)) : 0.0f;
+        if (text > gapped && gap > kLeastCaptionGap) {
+            const float least = std::max(kLeastCaptionGap, std::floor((width - text) / 2));
+            m_labelView->frame = CGRectMake(least, c.origin.y, std::max(0.0f, width - 2 * least), c.size.height);
+            m_labelView->fitOneLine(kSmallestCaption);
+        }
     }
 }
 

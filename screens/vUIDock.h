@@ -85,6 +85,8 @@ public:
     static constexpr float kSmallestCaption = 9.0f;
     static constexpr float kButtonWidth = 80.0f;
     static constexpr float kCaptionGap = 5.0f;
+    // What a caption still too wide at the smallest size keeps of the gap on each side.
+    static constexpr float kLeastCaptionGap = 2.0f;
 
     // How wide the icon would be for its caption at the layout's size: the button's width at least.
     float wantedWidth();

@@ -302,7 +302,12 @@ TEST_F(LayoutTrees, DockCaptionsWidenTheirIconsAsFarAsTheDockHoldsThemAndAreSetS
             EXPECT_GE(f.origin.x, right) << captions[i];  // packed side by side, none over another
             right = f.origin.x + f.size.width;
             EXPECT_FLOAT_EQ(icon->m_button->frame->origin.x, (f.size.width - 80) / 2) << captions[i];
-            EXPECT_FLOAT_EQ(c.size.width, f.size.width - 4) << captions[i];
+            // Centred, its gap on each side; a caption too wide at the smallest size gives some of the gap up.
+            EXPECT_FLOAT_EQ(2 * c.origin.x + c.size.width, f.size.width) << captions[i];
+            EXPECT_GE(c.origin.x, vUIDockIcon::kLeastCaptionGap) << captions[i];
+            if (width == 1024) {
+                EXPECT_FLOAT_EQ(c.origin.x, vUIDockIcon::kCaptionGap) << captions[i];
+            }
             EXPECT_LE(float(icon->m_labelView->m_font->getStringWidth(captions[i])), c.size.width) << captions[i];
             if (width == 1024) {
                 EXPECT_FLOAT_EQ(f.size.width, icon->wantedWidth()) << captions[i];
@@ -315,6 +320,49 @@ TEST_F(LayoutTrees, DockCaptionsWidenTheirIconsAsFarAsTheDockHoldsThemAndAreSetS
             EXPECT_LT(dock->m_icons[1]->m_labelView->m_font->m_pointSize, 12);
         }
         EXPECT_FLOAT_EQ(dock->m_icons[0]->m_labelView->m_font->m_pointSize, 12);
+        dock->release();
+    }
+}
+
+// Neighbours' captions stand far enough apart to read as two, more than a word space ("Fin du tour Échanger" at 5
+// apart read as one phrase): at the button's own width, where a long caption widens its icon, and where the icons
+// are drawn smaller; a caption the room cannot widen for is set smaller and stays inside its icon.
+TEST_F(LayoutTrees, DockNeighboursCaptionsStandApartAtAnyWidthAndScale) {
+    const char* captions[] = {"Gérer", "Échanger", "Fin du tour", "Vente auto", "Abandonner", "Utiliser la carte"};
+    UIImage* picture = UIImage::initWithTransparentImage(80, 70);  // the pool's
+    struct Row {
+        float room;
+        int shown;
+    };
+    for (const Row& row : {Row{0, 3}, Row{0, 6}, Row{600, 6}, Row{300, 4}}) {
+        SCOPED_TRACE(testing::Message() << "room " << row.room << ", shown " << row.shown);
+        vUIDock* dock = vUIDock::_alloc_impl();
+        dock->initWithFrame(CGRectMake(0, 0, 1000, 87));
+        std::vector<DockInitData> items;
+        for (int i = 0; i < 6; ++i) items.push_back({picture, Kestrin::dString::stringWithCString(captions[i]), i});
+        dock->setItems(items.data(), int(items.size()));
+        dock->setRoom(row.room);
+        for (int id = 0; id < 6; ++id) dock->setElement(id, id < row.shown ? 1 : 0);
+        dock->layoutIfNeeded();
+        const float scale = dock->getIconScale();
+        // Each caption's text as drawn along the dock: centred in its label, the label placed in its icon.
+        std::vector<std::pair<float, float>> texts;
+        for (int id = 0; id < row.shown; ++id) {
+            vUIDockIcon* icon = dock->m_icons[size_t(id)];
+            vUILabel* label = icon->m_labelView;
+            ASSERT_NE(label, nullptr);
+            ASSERT_NE(label->m_font, nullptr);
+            const CGRect f = icon->m_view->frame, l = label->frame;
+            const float text = float(label->m_font->getStringWidth(captions[id]));
+            EXPECT_LE(text, l.size.width + 0.5f) << captions[id];
+            EXPECT_GE(l.origin.x, 0.0f);
+            EXPECT_LE(l.origin.x + l.size.width, float(icon->m_view->bounds->size.width));
+            const float left = f.origin.x + (l.origin.x + (l.size.width - text) / 2) * scale;
+            texts.emplace_back(left, left + text * scale);
+        }
+        for (size_t i = 0; i + 1 < texts.size(); ++i)
+            EXPECT_GE(texts[i + 1].first - texts[i].second, 2 * vUIDockIcon::kCaptionGap - 0.5f)
+                << captions[i] << " | " << captions[i + 1];
         dock->release();
     }
 }
