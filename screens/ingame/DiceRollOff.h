@@ -65,7 +65,7 @@ public:
 
     int8_t m_aDice[kSeats][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
     uint8_t m_abPending[kSeats] = {};          // a seat's wait runs (an animation block, see schedule)
-    double m_adDue[kSeats] = {};               // when that wait ends, on the absolute clock
+    double m_adDue[kSeats] = {};               // when that wait ends, on the animation clock
     UIImage* m_apDieFaces[6] = {};             // one reference each
     Kestrin::NSArray* m_pDieFrames = nullptr;  // one reference
     UIImage* m_pHumanIcon = nullptr;

@@ -999,6 +999,25 @@ TEST_F(RollOff, ARollingDieTurnsThroughItsSevenFramesEvery233Milliseconds) {
     EXPECT_LE(changes, 31);
 }
 
+TEST_F(RollOff, AStalledFrameDoesNotShortenTheNextSeatsRoll) {
+    Seat(0, 1, kClassic[0]);
+    Seat(1, 1, kClassic[1]);
+    auto* screen = MakeRollOff();
+    screen->setupScreenFromGameSetupData(nullptr);
+    screen->show();
+    Step(1.1);  // the first seat rolls
+    Stall(1.0);
+    Step(0.5);  // the second seat's wait ends in frames, not in the stalled second
+    UIImageView* die = screen->m_apFirstDieImage[1];
+    EXPECT_TRUE(die->isAnimating());
+    Step(1.8);  // 3.4 s of frames: still its full two seconds
+    EXPECT_TRUE(die->isAnimating());
+    EXPECT_EQ(screen->m_pPlayButton->m_enabled, 0);
+    Step(0.2);
+    EXPECT_FALSE(die->isAnimating());
+    EXPECT_EQ(screen->m_pPlayButton->m_enabled, 1);
+}
+
 TEST_F(RollOff, TwoSeatsShowTheirResultAndButtonAtThreeAndAHalfSeconds) {
     Seat(0, 1, kClassic[0]);
     Seat(1, 0);
