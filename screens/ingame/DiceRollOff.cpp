@@ -290,7 +290,9 @@ void DiceRollOff::cancelWait(int seat) {
 
 // The run loop's timers count whole seconds, and the dice step in halves: each wait is an animation block of
 // that length on the seat's first die view (its alpha, from 0 while the die is still hidden, from just below 1
-// while it rolls), whose end calls the action.
+// while it rolls), whose end calls the action. The due times are on the clock those blocks run on (`ticks`): on
+// the UI clock a stalled frame would pass in real time while the blocks stood still, and the next seat's roll
+// would be cut short by it.
 void DiceRollOff::schedule(int seat, double due, const char* selector) {
     UIImageView* die = m_apFirstDieImage[seat];
     if (!die) return;
@@ -298,7 +300,7 @@ void DiceRollOff::schedule(int seat, double due, const char* selector) {
     m_abPending[seat] = 1;
     m_adDue[seat] = due;
     // Measured from when the wait was due, so a late frame does not push the next step back.
-    const double seconds = std::max(0.01, due - CFAbsoluteTimeGetCurrent());
+    const double seconds = std::max(0.01, due - double(ticks));
     die->alpha = die->hidden ? 0.0f : 0.99f;
     UIView::beginAnimations(Kestrin::dString::stringWithFormat("rolloff_%d", seat), nullptr);
     UIView::setAnimationDuration(seconds);
@@ -313,7 +315,7 @@ void DiceRollOff::show() {
     const GameSetupData& d = *UIManager::getGameSetupData();
     m_lastSeat = 0;
     int n = 0;
-    const double now = CFAbsoluteTimeGetCurrent();
+    const double now = ticks;
     for (int s = 0; s < kSeats; ++s) {
         if (!d.m_aPlayers[s].m_bActive) continue;
         schedule(s, now + 1.0 + 0.5 * n, "animateDice");
@@ -330,6 +332,7 @@ Kestrin::dObject* DiceRollOff::animateDice(Kestrin::dArray* arguments) {
         if (!die) continue;
         die->hidden = 0;
         die->animationImages = m_pDieFrames;
+        die->m_animationDuration = kDieCycleSeconds;
         die->startAnimating(true);
     }
     schedule(s, m_adDue[s] + 2.0, "diceAnimComplete");

@@ -28,6 +28,8 @@ public:
     static constexpr int kSeats = 4;
     static const char* const kDiceAnimationFrames[7];
     static const char* const kDiceResultImages[6];
+    // One turn of a rolling die through its seven frames, in seconds.
+    static constexpr double kDieCycleSeconds = 0.233;
 
     DiceRollOff() = default;
 
@@ -63,7 +65,7 @@ public:
 
     int8_t m_aDice[kSeats][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
     uint8_t m_abPending[kSeats] = {};          // a seat's wait runs (an animation block, see schedule)
-    double m_adDue[kSeats] = {};               // when that wait ends, on the absolute clock
+    double m_adDue[kSeats] = {};               // when that wait ends, on the animation clock
     UIImage* m_apDieFaces[6] = {};             // one reference each
     Kestrin::NSArray* m_pDieFrames = nullptr;  // one reference
     UIImage* m_pHumanIcon = nullptr;

@@ -316,16 +316,26 @@ TEST_F(Effects, TheBidFlarePlaysThePacksThirtyFramesOnceThenHides) {
         EXPECT_NE(image->path().find(name), std::string::npos) << image->path();
         EXPECT_EQ(image->GetSize()->width, 160);
     }
-    flare->hidden = 1;
-    flare->startAnimating();
-    EXPECT_EQ(int(flare->hidden), 0);
-    int drawn = 0;
-    while (int(flare->hidden) == 0 && drawn < 40) {
-        m_root->Render();
-        ++drawn;
+    // Half a second at any frame rate: at 60 frames a second each frame is drawn once, and the view hides at the
+    // first frame at or past the end.
+    for (double fps : {60.0, 24.0}) {
+        SCOPED_TRACE(fps);
+        flare->hidden = 1;
+        flare->startAnimating();
+        EXPECT_EQ(int(flare->hidden), 0);
+        int drawn = 0;
+        Kestrin::dObject* last = nullptr;
+        for (; int(flare->hidden) == 0 && drawn < 2 * int(fps); ++drawn) {
+            if (drawn > 0) AdvanceClock(1.0 / fps);
+            m_root->Render();
+            if (int(flare->hidden) == 0) last = flare->_get_image();
+        }
+        EXPECT_EQ(drawn - 1, int(std::ceil(0.5 * fps - 1e-9)));
+        if (fps == 60.0) {
+            EXPECT_EQ(last, frames->objectAtIndex(29));
+        }
+        EXPECT_FALSE(flare->isAnimating());
     }
-    EXPECT_EQ(drawn, 30);
-    EXPECT_FALSE(flare->isAnimating());
 }
 
 TEST_F(Effects, LightBeamsRecordTheirTwoBeamsFromTheLayout) {

@@ -1,7 +1,9 @@
 #include "uikit/views/UIImageView.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "uikit/foundation/CFPreferences.h"
 #include "uikit/foundation/dInvocation.h"
 
 D_IMPLEMENT_CLASS(UIImageView);
@@ -74,6 +76,7 @@ void UIImageView::startAnimating() {
     image = static_cast<UIImage*>(m_animationImages->objectAtIndex(0));
     m_animationIndex = 0;
     m_animationCount = m_animationImages->count();
+    m_animationStartedAt = -1.0;
 }
 
 void UIImageView::startAnimating(bool repeat) {
@@ -83,6 +86,7 @@ void UIImageView::startAnimating(bool repeat) {
     image = static_cast<UIImage*>(m_animationImages->objectAtIndex(0));
     m_animationIndex = 0;
     m_animationCount = m_animationImages->count();
+    m_animationStartedAt = -1.0;
 }
 
 void UIImageView::stopAnimating() {
@@ -95,26 +99,39 @@ Kestrin::dObject* UIImageView::removeFromSuperview(Kestrin::dArray* unused) {
 
 void UIImageView::drawRect(const CGRect&, const pellix::PxColor&) {}
 
+bool UIImageView::advanceAnimation() {
+    const double now = CFAbsoluteTimeGetCurrent();
+    if (m_animationStartedAt < 0) m_animationStartedAt = now;
+    const int32_t count = m_animationCount;
+    if (count <= 0) {
+        m_animating = false;
+        return true;
+    }
+    const double duration = m_animationDuration > 0 ? m_animationDuration : count * kDefaultFrameSeconds;
+    // Frames since the start; the small allowance keeps a clock that lands exactly on a frame's start (1/60 s
+    // steps summed in doubles) from showing the frame before it.
+    const double frames = std::floor(std::max(0.0, now - m_animationStartedAt) * count / duration + 1e-6);
+    if (frames >= count && !m_animationRepeats) {
+        // The pass is over: the view hides, and shows nothing in this render.
+        m_animating = false;
+        m_animationIndex = count - 1;
+        hidden = 1;
+        return false;
+    }
+    m_animationIndex = int32_t(std::fmod(frames, double(count)));
+    // The array may have shrunk since the start; a missing frame keeps the image shown.
+    if (m_animationIndex < m_animationImages->count())
+        image = static_cast<UIImage*>(m_animationImages->objectAtIndex(m_animationIndex));
+    return true;
+}
+
 void UIImageView::_Render(float a) {
     if (a < 0.001f) return;
     if (m_rotatingCW || m_rotatingCCW) {
         transform = CGAffineTransformRotate(CGAffineTransformIdentity, m_rotation);
         m_rotation += m_rotatingCW ? m_rotationStep : -m_rotationStep;
     }
-    if (m_animating && m_animationImages) {
-        // The array may have changed since the start; a missing frame ends the animation.
-        if (m_animationIndex < m_animationImages->count())
-            image = static_cast<UIImage*>(m_animationImages->objectAtIndex(m_animationIndex));
-        ++m_animationIndex;
-        if (m_animationIndex >= m_animationCount) {
-            if (m_animationRepeats) {
-                m_animationIndex = 0;
-            } else {
-                m_animating = false;
-                hidden = 1;
-            }
-        }
-    }
+    if (m_animating && m_animationImages && !advanceAnimation()) return;
     UIImage* shown = m_highlighted ? m_highlightedImage : m_image;
     if (!shown) return;
     const CGRect f = frame;

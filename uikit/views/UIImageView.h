@@ -1,6 +1,10 @@
 #pragma once
 // The view that shows an image, placed in its frame by the content mode; it can show a highlighted image
-// instead, play a sequence of images one per rendered frame, and spin by a fixed step per rendered frame.
+// instead, play a sequence of images, and spin by a fixed step per rendered frame.
+//
+// The sequence plays by the time elapsed on the UI clock (CFAbsoluteTimeGetCurrent), counted from the first
+// render after it starts: each image is shown for its share of m_animationDuration, so a slow or a fast frame
+// rate shows the same image at the same moment (a slow one skips images rather than slowing down).
 
 #include "uikit/foundation/dArray.h"
 #include "uikit/views/UIImage.h"
@@ -38,12 +42,17 @@ public:
     virtual Kestrin::NSArray* _get_highlightedAnimationImages() { return m_highlightedAnimationImages; }
     virtual void startRotatingCW();
     virtual void startRotatingCCW();
-    // Shows the view and plays the frames once, one per render, then hides it.
+    // Shows the view and plays the frames once, then hides it.
     virtual void startAnimating();
     // Plays the frames, again and again when repeat is set; the visibility is left alone.
     virtual void startAnimating(bool repeat);
     virtual void stopAnimating();
 
+    // The time each image is shown when m_animationDuration is not set: one image per frame of the game's 60
+    // frames per second.
+    static constexpr double kDefaultFrameSeconds = 1.0 / 60.0;
+
+    // The image shown now.
     int32_t m_animationIndex = 0;
     int32_t m_animationCount = 0;
     bool m_animating = false;
@@ -59,7 +68,16 @@ public:
     int m_ownUserInteractionEnabled = 0;
     Kestrin::NSArray* m_animationImages = nullptr;
     Kestrin::NSArray* m_highlightedAnimationImages = nullptr;
+    // Seconds for one pass through the frames; 0 (or less) gives each frame kDefaultFrameSeconds. Read when a
+    // pass is timed, so set it before startAnimating.
+    double m_animationDuration = 0.0;
+    // UI clock time of the first render of the running animation; negative until that render.
+    double m_animationStartedAt = -1.0;
 
 protected:
     ~UIImageView() override = default;
+
+private:
+    // Shows the frame the time elapsed calls for; false when a single pass has ended and the view hid.
+    bool advanceAnimation();
 };

@@ -976,6 +976,48 @@ TEST_F(RollOff, TheSeatsSidesAreTurnedIntoTheFrameTheGameIsShownIn) {
     EXPECT_EQ(DiceRollOff::sideInFrame(2, 0), 2);
 }
 
+TEST_F(RollOff, ARollingDieTurnsThroughItsSevenFramesEvery233Milliseconds) {
+    Seat(0, 1, kClassic[0]);
+    Seat(1, 1, kClassic[1]);
+    auto* screen = MakeRollOff();
+    screen->setupScreenFromGameSetupData(nullptr);
+    screen->show();
+    Step(1.1);
+    UIImageView* die = screen->m_apFirstDieImage[0];
+    ASSERT_TRUE(die->isAnimating());
+    // A second of the harness's 50 frames: a picture a frame would be 50 changes, the die's pace about 30.
+    int changes = 0;
+    UIImage* last = die->_get_image();
+    for (int frame = 0; frame < 50; ++frame) {
+        Step(0.02);
+        UIImage* now = die->_get_image();
+        ASSERT_TRUE(screen->m_pDieFrames->containsObject(now));
+        changes += now != last;
+        last = now;
+    }
+    EXPECT_GE(changes, 29);
+    EXPECT_LE(changes, 31);
+}
+
+TEST_F(RollOff, AStalledFrameDoesNotShortenTheNextSeatsRoll) {
+    Seat(0, 1, kClassic[0]);
+    Seat(1, 1, kClassic[1]);
+    auto* screen = MakeRollOff();
+    screen->setupScreenFromGameSetupData(nullptr);
+    screen->show();
+    Step(1.1);  // the first seat rolls
+    Stall(1.0);
+    Step(0.5);  // the second seat's wait ends in frames, not in the stalled second
+    UIImageView* die = screen->m_apFirstDieImage[1];
+    EXPECT_TRUE(die->isAnimating());
+    Step(1.8);  // 3.4 s of frames: still its full two seconds
+    EXPECT_TRUE(die->isAnimating());
+    EXPECT_EQ(screen->m_pPlayButton->m_enabled, 0);
+    Step(0.2);
+    EXPECT_FALSE(die->isAnimating());
+    EXPECT_EQ(screen->m_pPlayButton->m_enabled, 1);
+}
+
 TEST_F(RollOff, TwoSeatsShowTheirResultAndButtonAtThreeAndAHalfSeconds) {
     Seat(0, 1, kClassic[0]);
     Seat(1, 0);

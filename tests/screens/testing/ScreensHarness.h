@@ -46,6 +46,8 @@ protected:
     // Advances the UI clock by whole frames of 0.02 s: timers, animations, then the shown screens drawn.
     void Step(double seconds);
     double Now() const { return m_now; }
+    // A frame that took the seconds: the UI clock jumps at the next Step, the animation clock does not.
+    void Stall(double seconds) { m_now += seconds; }
 
     // A screen of the class over its registered layouts, with the recording queues; the harness releases it.
     template <class T>

@@ -276,34 +276,6 @@ TEST_F(Widgets, ContentModesPlaceTheImageInTheFrame) {
     }
 }
 
-TEST_F(Widgets, AFrameAnimationShowsOneImagePerRenderThenHides) {
-    UIImage* frames[] = {Plain(1, 1), Plain(2, 2), Plain(3, 3)};
-    UIImageView* view = UIImageView::_alloc_impl()->init();
-    view->frame = CGRectMake(0, 0, 10, 10);
-    view->m_contentMode = UIViewContentModeLeft;
-    view->animationImages = Kestrin::NSArray::arrayWithObjects(reinterpret_cast<Kestrin::dObject* const*>(frames), 3);
-    view->hidden = 1;
-    view->startAnimating();
-    EXPECT_EQ(int(view->hidden), 0);
-    for (float side : {1.0f, 2.0f, 3.0f}) {
-        views->quads.clear();
-        view->Render();
-        ASSERT_EQ(views->quads.size(), 1u);
-        EXPECT_FLOAT_EQ(views->quads[0].w, side);
-    }
-    EXPECT_FALSE(view->isAnimating());
-    EXPECT_EQ(int(view->hidden), 1);  // hidden before the fourth render
-    view->startAnimating(true);       // repeating: 0, 1, 2, 0, ...
-    view->hidden = 0;
-    for (float side : {1.0f, 2.0f, 3.0f, 1.0f}) {
-        views->quads.clear();
-        view->Render();
-        ASSERT_EQ(views->quads.size(), 1u);
-        EXPECT_FLOAT_EQ(views->quads[0].w, side);
-    }
-    view->release();
-}
-
 TEST_F(Widgets, ButtonTouchesRaiseTheirEvents) {
     struct Step {
         char kind;  // b begin, m move, e end, d disable
@@ -383,6 +355,92 @@ CFAbsoluteTime UiClock() {
 }
 uint64_t DragClock() {
     return g_dragClock;
+}
+
+// An image view with the frames 1x1, 2x2 and 3x3 (the width drawn tells which one shows) on a stepped UI clock.
+class FrameAnimation : public Widgets {
+protected:
+    void SetUp() override {
+        Widgets::SetUp();
+        g_uiClock = 500;
+        previousUi = CFAbsoluteTimeSetSource(UiClock);
+        UIImage* frames[] = {Plain(1, 1), Plain(2, 2), Plain(3, 3)};
+        view = UIImageView::_alloc_impl()->init();
+        view->frame = CGRectMake(0, 0, 10, 10);
+        view->m_contentMode = UIViewContentModeLeft;
+        view->animationImages =
+            Kestrin::NSArray::arrayWithObjects(reinterpret_cast<Kestrin::dObject* const*>(frames), 3);
+    }
+    void TearDown() override {
+        view->release();
+        CFAbsoluteTimeSetSource(previousUi);
+        Widgets::TearDown();
+    }
+    // Renders at the clock's time and returns the width drawn, 0 for nothing.
+    float renderAt(double seconds) {
+        g_uiClock = 500 + seconds;
+        views->quads.clear();
+        view->Render();
+        return views->quads.empty() ? 0.0f : views->quads[0].w;
+    }
+    UIImageView* view = nullptr;
+    CFAbsoluteTimeSource previousUi = nullptr;
+};
+
+TEST_F(FrameAnimation, EachFrameShowsForItsShareOfTheDurationAtAnyFrameRate) {
+    // 0.3 s a pass, so 0.1 s a frame, repeating; the clock counts from the first render, which comes late.
+    for (double fps : {60.0, 20.0, 144.0, 7.0}) {
+        SCOPED_TRACE(fps);
+        view->m_animationDuration = 0.3;
+        g_uiClock = 500;
+        view->startAnimating(true);
+        const double first = 2.5;
+        for (int k = 0; k * (1.0 / fps) < 1.0; ++k) {
+            const double t = k * (1.0 / fps);
+            const float expected = float(int(t / 0.1 + 1e-9) % 3 + 1);
+            ASSERT_EQ(renderAt(first + t), expected) << "at " << t << " s";
+        }
+        EXPECT_TRUE(view->isAnimating());
+        // Stopped, the image shown stays, however long after.
+        const float shown = renderAt(first + 1.05);
+        view->stopAnimating();
+        EXPECT_FALSE(view->isAnimating());
+        EXPECT_EQ(renderAt(first + 7.0), shown);
+    }
+}
+
+TEST_F(FrameAnimation, APlayedOnceAnimationHidesAtTheEndOfItsPass) {
+    // Without a duration each frame has 1/60 s: at 60 frames a second one per render, at 30 every other one.
+    struct Case {
+        double fps;
+        std::vector<float> widths;  // drawn by each render from the first; 0 is nothing, hidden
+    };
+    for (const Case& c : {Case{60, {1, 2, 3, 0}}, Case{30, {1, 3, 0}}, Case{10, {1, 0}}}) {
+        SCOPED_TRACE(c.fps);
+        view->hidden = 1;
+        view->startAnimating();
+        EXPECT_EQ(int(view->hidden), 0);
+        for (size_t k = 0; k < c.widths.size(); ++k) ASSERT_EQ(renderAt(k / c.fps), c.widths[k]) << "render " << k;
+        EXPECT_FALSE(view->isAnimating());
+        EXPECT_EQ(int(view->hidden), 1);
+    }
+    // A set duration stretches the pass: 0.9 s, so the second frame from 0.3 s and the end at 0.9 s.
+    view->m_animationDuration = 0.9;
+    view->startAnimating();
+    EXPECT_EQ(renderAt(10.0), 1.0f);
+    EXPECT_EQ(renderAt(10.35), 2.0f);
+    EXPECT_EQ(renderAt(10.89), 3.0f);
+    EXPECT_EQ(renderAt(10.9), 0.0f);
+    EXPECT_EQ(int(view->hidden), 1);
+}
+
+TEST_F(FrameAnimation, AnInvisibleViewNeitherAnimatesNorRotates) {
+    view->startAnimating(true);
+    view->startRotatingCW();
+    view->alpha = 0.0005f;
+    EXPECT_EQ(renderAt(0.02), 0.0f);
+    EXPECT_EQ(view->_get_image()->GetSize()->width, 1.0f);
+    EXPECT_EQ(view->m_rotation, 0.0f);
 }
 
 class Scrolling : public Widgets {
