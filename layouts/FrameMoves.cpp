@@ -219,7 +219,10 @@ const FrameMove kMoves[] = {
     {"xibGameSetupTT", "#221", R(-20, 100, 127, 21), R(-31.5f, 104, 150, 21),
      "\"Play\", as in the set-up screen's dock"},
     {"xibGameSetupTT", "#231", R(-20, 100, 127, 21), R(-31.5f, 104, 150, 21), "a dock caption, as the first"},
-    {"xibGameSetupTT", "#241", R(-20, 100, 127, 21), R(-31.5f, 104, 150, 21), "a dock caption, as the first"},
+    {"xibGameSetupTT", "#241", R(-20, 100, 127, 21), R(-36.5f, 104, 150, 21),
+     "a dock caption, as the first, and 5 left of its button's centre: this dock's groups stand 104 apart, and "
+     "centred the Italian \"Regole della casa\" ended 7 before \"Gioca\" and read as one phrase with it; 5 left "
+     "it stands 12 from each neighbour (\"Tabelloni\")"},
     {"xibGameSetupTT", "#211", R(0, 100, 127, 21), R(-11.5f, 104, 150, 21), "a dock caption, as the first"},
     {"xibHouseRules", "#1/49/3/0", R(0, 95, 127, 21), R(0, 100, 127, 21),
      "\"Reset\": at 95 its button's picture, which reaches the button's bottom, covered the tops of its letters",

@@ -175,6 +175,7 @@ void HudBase::initDockWithData(DockInitData* items, int32_t count) {
 void HudBase::retextHud() {
     RetextDockIcons(m_pDock);
     if (m_pRollView) m_pRollView->setText(getString(kStringRollTitle), getString(kStringRollSubtitle));
+    if (m_pManageTip) m_pManageTip->setText(getString(kStringManageTip));
 }
 
 void HudBase::postLoad() {
@@ -541,6 +542,12 @@ void InGame::processEventSetPlayerMoney(EventSetPlayerMoney* money) {
     delete money;
 }
 
+void InGame::retextHud() {
+    HudBase::retextHud();
+    for (PlayerBox* box : m_aPlayerBoxes)
+        if (box) box->retext();
+}
+
 void InGame::setPlayerMoney(int32_t player, int32_t money) {
     if (m_nPlayerCount == 0) return;
     if (PlayerBox* box = boxOf(player)) box->setMoney(money);
@@ -744,6 +751,9 @@ void InTabletop::postUnload() {
 void InTabletop::retextHud() {
     HudBase::retextHud();
     RetextDockIcons(m_pDockTop);
+    // Every side's box, also those no player sits at: a later game may seat one there.
+    for (PlayerBoxTableTop* box : m_apPlayerBoxes)
+        if (box) box->retext();
 }
 
 void InTabletop::initDockWithData(DockInitData* items, int32_t) {

@@ -143,6 +143,8 @@ public:
     void postLoad() override;
     void postUnload() override;
     void changeOrientation(UIInterfaceOrientation orientation) override;
+    // The dock and the prompt, then the money of every box.
+    void retextHud() override;
 
     void processEventSetPlayers(EventSetPlayers* players) override;
     void processEventSetPlayerMoney(EventSetPlayerMoney* money) override;

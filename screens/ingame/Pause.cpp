@@ -107,6 +107,11 @@ void Pause::loadLabelText() {
     SetPauseText(m_pResumeLabel, kResumeText);
 }
 
+void Pause::show() {
+    loadLabelText();
+    BaseViewController::show();
+}
+
 void Pause::postLoad() {
     loadLabelText();
     m_animationType = kScreenAnimationScale;

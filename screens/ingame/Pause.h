@@ -51,7 +51,8 @@ public:
     bool touchesEnded(NSSet*, UIEvent*) override { return true; }
 
     // --- the screen manager's port ---
-    void show() override { BaseViewController::show(); }
+    // Shown again after the options or help, the menu writes its texts anew: the language may have changed.
+    void show() override;
     void hide() override { BaseViewController::hide(); }
     void showSaveAndExit(bool allowed) override;
     void acceptInput() override { m_inputLocked = false; }

@@ -272,6 +272,11 @@ void PlayerBox::doSetMoney() {
     setCashText(BaseViewController::convertToNSString_s(money));
 }
 
+void PlayerBox::retext() {
+    if (!isViewLoaded()) return;
+    setMoney(m_nMoney);
+}
+
 void PlayerBox::setCashText(Kestrin::dString* text) {
     constexpr float kSmallest = 12;
     for (vUILabel* label : {m_pCashLabel, m_pCashLabelHiLi}) {
@@ -359,6 +364,16 @@ void PlayerBoxTableTopController::hideHighlight(bool hide) {
 
 void PlayerBoxTableTopController::showNextLabel(bool show) {
     if (!m_pNextLabel) return;
+    setNextCaption();
+    m_pNextLabel->hidden = show ? 0 : 1;
+}
+
+void PlayerBoxTableTopController::retext() {
+    PlayerBox::retext();
+    if (m_pNextLabel) setNextCaption();
+}
+
+void PlayerBoxTableTopController::setNextCaption() {
     // The caption takes no arguments: it is copied, never used as a format, so a "%s" in a translation shows as
     // it stands instead of reading an argument that is not there.
     char16_t caption[32] = {};
@@ -370,7 +385,6 @@ void PlayerBoxTableTopController::showNextLabel(bool show) {
     // Beside the puck there is room for one short word: a longer one in some languages ("PROSSIMO",
     // "SIGUIENTE") is set smaller rather than cut.
     m_pNextLabel->fitOneLine(kSmallestNextCaption);
-    m_pNextLabel->hidden = show ? 0 : 1;
 }
 
 Kestrin::dObject* PlayerBoxHighlight::init() {
@@ -604,6 +618,9 @@ void PlayerBoxTableTop::hideHighlight(bool hide) {
 }
 void PlayerBoxTableTop::showNextLabel(bool show) {
     if (m_pController) m_pController->showNextLabel(show);
+}
+void PlayerBoxTableTop::retext() {
+    if (m_pController) m_pController->retext();
 }
 
 Kestrin::dObject* PlayerBoxTableTop::pulseToken(Kestrin::dArray*) {

@@ -45,6 +45,9 @@ public:
     // layout's down to 12 points at which every word stays whole on its line and the lines stay in the label:
     // the labels wrap in their width less the "..." the wrap keeps free, a few digits at the layout's size.
     void setCashText(Kestrin::dString* text);
+    // The texts the box has from the string table written again in the current one (after a language change):
+    // the money in the language's form.
+    virtual void retext();
     // Fade the icon in (alpha 1) or out (0) in the default duration.
     void setTradeIconVisible(bool visible);
     void setJailIconVisible(bool visible);
@@ -113,6 +116,8 @@ public:
     // The box's highlight rule, then the lit tray shown exactly while highlighted.
     void hideHighlight(bool hide);
     void showNextLabel(bool show);
+    // The money, and the caption in the current language whether it shows or not.
+    void retext() override;
 
     UIImageView* m_pTrayImage = nullptr;
     UIImageView* m_pTrayImageHiLi = nullptr;
@@ -120,6 +125,9 @@ public:
 
 protected:
     ~PlayerBoxTableTopController() override = default;
+
+private:
+    void setNextCaption();
 };
 
 class PlayerBoxHighlight : public UIViewController {
@@ -206,6 +214,7 @@ public:
     void setMoney(int32_t amount);
     void hideHighlight(bool hide);
     void showNextLabel(bool show);
+    void retext();
     virtual Kestrin::dObject* pulseToken(Kestrin::dArray* arguments);
 
     PlayerBoxTableTopController* m_pController = nullptr;  // owned

@@ -1311,6 +1311,20 @@ def runs_into(a, b, gap=3.0):
     return -1.0 <= between < gap
 
 
+# Two texts side by side closer than this read as one phrase too: a word space of a 16-point caption is 4 to 5
+# points ("Regole della casa Gioca" at 7 apart). Listed as CLOSE lines, not yet failing: the in-game dock's
+# captions still stand 4 to 7 apart in French, Italian, German and Spanish.
+CLOSE_GAP = 8.0
+
+
+def close_texts(game, message):
+    """Prints a CLOSE line the first time the game's walk meets the two texts there."""
+    seen = game.__dict__.setdefault("close_seen", set())
+    if message not in seen:
+        seen.add(message)
+        print(f"CLOSE {game.display}: {message}", flush=True)
+
+
 def intersect(a, b):
     x0, y0 = max(a[0], b[0]), max(a[1], b[1])
     x1, y1 = min(a[0] + a[2], b[0] + b[2]), min(a[1] + a[3], b[1] + b[3])
@@ -1483,6 +1497,8 @@ def fit_faults(game, dump, screen, before=None):
                 overlapping.append(f"{screen}.{name_of(a)} {a.text!r} at {ra} meets {name_of(b)} {b.text!r} at {rb}")
             elif runs_into(ra, rb):
                 overlapping.append(f"{screen}.{name_of(a)} {a.text!r} at {ra} runs into {name_of(b)} {b.text!r} at {rb}")
+            elif runs_into(ra, rb, CLOSE_GAP):
+                close_texts(game, f"{screen}.{name_of(a)} {a.text!r} at {ra} close to {name_of(b)} {b.text!r} at {rb}")
     controls = [(v, at_rest(v, drawn_extent(v))) for v in views if v.fields.get("control") == "1"]
     controls = [(v, visible_part(v, a)) for v, a in controls if a is not None]
     at = {id(v): i for i, v in enumerate(views)}

@@ -397,3 +397,60 @@ TEST_F(Tutorials, TheBoardPointerGoesToTheSelectedPropertysMarkerOrNowhere) {
     EXPECT_EQ(ask(&board, &camera).m_pointCount, 0);
     EXPECT_EQ(ask(&marked, nullptr).m_pointCount, 0);
 }
+
+// Managing as the person does it, through the dock: the manage page comes with the screen, the build page with it
+// when the group on show is all his and unmortgaged, the deed's page when he taps a square of his own; each once.
+TEST_F(Tutorials, ThePagesOfManagingComeWhenThePersonManages) {
+    struct Case {
+        bool ownsGroup, mortgaged;
+        int32_t next;  // the build page, or -1
+    } const cases[] = {{true, false, 16}, {true, true, -1}, {false, false, -1}};
+    const std::vector<int16_t> g1 = squaresOf(1);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "owns " << k.ownsGroup << " mortgaged " << k.mortgaged);
+        for (int t = 0; t < 30; ++t) c->getNetGame()->setTutorialDisplayed(t, 0);
+        for (size_t s = 0; s < g1.size(); ++s) own(k.ownsGroup || s == 0 ? 0 : 1, g1[s]);
+        c->getNetGame()->setPropertyAsMortgaged(g1.back(), k.mortgaged ? 1 : 0);
+        c->handleEvent(kEventDockManage, 0);
+        ASSERT_EQ(c->getState(), StateManage);
+        settle();
+        Run r = run();
+        EXPECT_EQ(r.first, 14);
+        EXPECT_EQ(r.next, k.next);
+        // The camera's arrival asks again: nothing more comes.
+        c->handleEvent(kEventManageCameraArrived, 0);
+        settle();
+        EXPECT_EQ(shown(), nullptr);
+        // A square of his own, then one of another's: the deed's page once, for his own.
+        c->squareTapped(g1[0]);
+        settle();
+        EXPECT_EQ(run().first, 15);
+        c->squareTapped(g1[0]);
+        settle();
+        EXPECT_EQ(shown(), nullptr);
+        c->getNetGame()->setTutorialDisplayed(15, 0);
+        if (!k.ownsGroup) {
+            c->squareTapped(g1[1]);
+            settle();
+            EXPECT_EQ(shown(), nullptr);
+            EXPECT_FALSE(c->getNetGame()->getTutorialDisplayed(15));
+        }
+        c->handleEvent(kEventManageShown, 0);  // the deed closed
+        c->setState(StateAwaitAction);
+        settle();
+    }
+}
+
+// The odds asked for from the dock while managing: the page of the screen put aside comes, once.
+TEST_F(Tutorials, ThePageOfTheOddsComesWhenThePersonPutsTheScreenAside) {
+    c->handleEvent(kEventDockManage, 0);
+    settle();
+    EXPECT_EQ(run().first, 14);
+    c->handleEvent(kEventDockHideManage, 0);
+    settle();
+    EXPECT_EQ(run().first, 29);
+    c->handleEvent(kEventDockShowManage, 0);
+    c->handleEvent(kEventDockHideManage, 0);
+    settle();
+    EXPECT_EQ(shown(), nullptr);
+}

@@ -308,9 +308,74 @@ TEST_F(Hud, ALanguageAppliedInTheGameRetextsBothHudsDocksAndRollPrompts) {
     for (HudBase* hud : {static_cast<HudBase*>(normal), static_cast<HudBase*>(table)}) {
         ASSERT_TRUE(hud->m_pRollView && hud->m_pRollView->m_pTitleLabel);
         EXPECT_EQ(Text(hud->m_pRollView->m_pTitleLabel), "Lancer");
+        ASSERT_NE(hud->m_pManageTip, nullptr);
+        EXPECT_EQ(Text(hud->m_pManageTip->getText()), Text(BaseViewController::getString(0x78D35B2D)));
     }
     apply(0);
     EXPECT_EQ(captions(normal->m_pDock), english);
+    if (ownResources) pellix::PxResourceManager::destroy();
+}
+
+// A language applied mid-game reaches the texts the boxes were given before it: the money in both HUDs' boxes
+// takes the new language's form and the table-top caption beside the next player's puck is the new word, shown
+// or hidden as it was.
+TEST_F(Hud, ALanguageAppliedInTheGameRewritesTheBoxesMoneyAndTheNextCaption) {
+    constexpr uint32_t kNextCaption = 0x5C137DED;
+    const bool ownResources = !pellix::PxResourceManager::getInstance();
+    if (ownResources) pellix::PxResourceManager::instantiate();
+    auto apply = [&](uint32_t language) {
+        LanguageSelectionData record;
+        record.m_uiLanguage = language;
+        record.m_bAskLanguage = 0;
+        UIManager::setLanguageData(&record);
+        m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
+        m_manager->processEvents();
+    };
+    // What a box made in the current language shows for the amount.
+    auto freshMoney = [](int32_t amount) {
+        auto* box = PlayerBox::_alloc_impl();
+        EXPECT_EQ(box->initWithIndex(0, 0, false), box);
+        box->setMoney(amount);
+        const std::string text = Text(box->m_pCashLabel);
+        box->release();
+        return text;
+    };
+    apply(0);
+    ASSERT_EQ(m_manager->showScreen("InGame"), int(UIManager::kSlotInGame));
+    ASSERT_EQ(m_manager->showScreen("InTabletop"), int(UIManager::kSlotInTabletop));
+    auto* normal = Kestrin::dobj_cast<InGame>(m_manager->getScreen(UIManager::kSlotInGame));
+    auto* table = Kestrin::dobj_cast<InTabletop>(m_manager->getScreen(UIManager::kSlotInTabletop));
+    ASSERT_TRUE(normal && table);
+    normal->processEventSetPlayers(Players(2));
+    normal->processEventSetPlayerMoney(Money(0, 1500));
+    normal->processEventSetPlayerMoney(Money(1, 1234567));
+    table->processEventSetPlayers(Players(2, {2, 8}));
+    table->processEventSetPlayerMoney(Money(0, 1500));
+    table->setCurrentPlayer(0, 1);
+    PlayerBoxTableTopController* bottom = table->m_apPlayerBoxes[0]->m_pController;
+    PlayerBoxTableTopController* top = table->m_apPlayerBoxes[2]->m_pController;
+    const std::string english = Text(normal->m_aPlayerBoxes[0]->m_pCashLabel);
+    const std::string englishNext = Text(top->m_pNextLabel);
+    ASSERT_EQ(english, freshMoney(1500));
+
+    apply(2);
+    const std::string french = freshMoney(1500);
+    ASSERT_NE(french, english);  // else the switch shows nothing
+    EXPECT_EQ(Text(normal->m_aPlayerBoxes[0]->m_pCashLabel), french);
+    EXPECT_EQ(Text(normal->m_aPlayerBoxes[0]->m_pCashLabelHiLi), french);
+    EXPECT_EQ(Text(normal->m_aPlayerBoxes[1]->m_pCashLabel), freshMoney(1234567));
+    EXPECT_EQ(Text(bottom->m_pCashLabel), french);
+    const std::string frenchNext = Text(BaseViewController::getString(kNextCaption));
+    EXPECT_NE(frenchNext, englishNext);
+    EXPECT_EQ(Text(top->m_pNextLabel), frenchNext);
+    EXPECT_EQ(int(top->m_pNextLabel->hidden), 0);
+    EXPECT_EQ(int(bottom->m_pNextLabel->hidden), 1);
+    // The caption is set where it is hidden too, so the next turn shows the new word.
+    EXPECT_EQ(Text(bottom->m_pNextLabel), frenchNext);
+
+    apply(0);
+    EXPECT_EQ(Text(normal->m_aPlayerBoxes[0]->m_pCashLabel), english);
+    EXPECT_EQ(Text(top->m_pNextLabel), englishNext);
     if (ownResources) pellix::PxResourceManager::destroy();
 }
 

@@ -354,6 +354,31 @@ TEST_F(PauseMenu, AbandonLocksTheButtonsUntilTheGameLetsThemGoAndPressesDuringTh
                 menu->touchesEnded(nullptr, nullptr));
 }
 
+// The menu comes back over the game after the options: a language changed meanwhile shows in its texts.
+TEST_F(PauseMenu, ShownAgainItWritesItsTextsFromTheTableInForce) {
+    pellix::PxFileManager::getInstance()->addSearchLocation(pellix::PxFileManager::FolderLocation,
+                                                            (PackRoot() + "Quorvane").c_str());
+    pellix::PxResourceManager* resources = pellix::PxResourceManager::instantiate();
+    if (!resources->getStrings()) resources->loadDictionary("strings/strings_%s", "dat");
+    pellix::PxDictionary* strings = resources->getStrings();
+    ASSERT_NE(strings, nullptr);
+    Pause* menu = Menu();
+    const std::string before = Text(menu->m_pTitleLabel);
+    menu->hide();
+    Settle(menu);
+    std::vector<uint8_t> pack;
+    ASSERT_TRUE(Quorvane::Content::Strings::writeStringPack(
+        {{Pause::kTitleText, u"PAUSE NOUVELLE"}, {Pause::kResumeText, u"REPRENDRE"}}, pack));
+    const uint32_t added = strings->addStrings(pack.data(), pack.size());
+    menu->show();
+    Settle(menu);
+    EXPECT_NE(before, "PAUSE NOUVELLE");
+    EXPECT_EQ(Text(menu->m_pTitleLabel), "PAUSE NOUVELLE");
+    EXPECT_EQ(Text(menu->m_pResumeLabel), "REPRENDRE");
+    strings->removeStrings(added);
+    resources->cleanup();
+}
+
 TEST_F(PauseMenu, ThePanelIsCentredOnTheScreenAndSaveAndExitCanBeDisabled) {
     struct Case {
         int w, h;
