@@ -301,13 +301,18 @@ void Build::showBuildUI(bool show, bool immediately) {
     const bool third = show && m_iNumProperties > 2;
     UIView* parts[] = {m_pWindow, m_apButtonGroup[0], m_apButtonGroup[1]};
     const float v = show ? 1.0f : 0.0f;
+    // The game gives the group while the window is hidden (the screen comes up without it, and the arrows hide it
+    // on their way to the next group), so the pairs were placed with no dock to keep clear of: placed again now
+    // that the window is back, they no longer stand over its captions.
     if (immediately) {
         for (UIView* part : parts) SetPart(part, !show, v);
         SetPart(m_apButtonGroup[2], !third, third ? 1.0f : 0.0f);
+        if (show) place(false);
         return;
     }
     for (UIView* part : parts) SetPart(part, false, 1.0f - v);
     SetPart(m_apButtonGroup[2], !third, third ? 0.0f : 1.0f);
+    if (show) place(false);
     UIView::beginAnimations(Kestrin::dString::stringWithCString(show ? "build_ui_anim_in" : "build_ui_anim_out"),
                             nullptr);
     UIView::setAnimationDuration(kPartSeconds);

@@ -532,6 +532,26 @@ TEST_F(BuildScreen, PairsKeepClearOfTheWindowsDockAndOfEachOther) {
     EXPECT_FLOAT_EQ(e.origin.x, d.origin.x + d.size.width + 4);
 }
 
+// In a game the group comes while the window is hidden (the screen comes up without it, the arrows hide it between
+// groups) and the window shows after: the pairs placed then kept to their squares, over the dock's captions.
+TEST_F(BuildScreen, PairsPlacedWhileTheWindowIsHiddenKeepClearOfTheDockOnceItShows) {
+    Build* build = Screen();
+    const CGRect window = build->m_pWindow->frame;
+    const float dockBottom = window.origin.y + Build::kWindowDockBottom;
+    for (const bool immediately : {true, false}) {
+        SCOPED_TRACE(immediately ? "shown at once" : "faded in");
+        build->showBuildUI(false, true);
+        BuildInit init;
+        init.m_pScene = &scene;
+        init.m_iPropertyCount = 3;
+        for (int i = 0; i < 3; ++i) init.m_aMarkerPos[i] = At(window.origin.x + 100 + 190 * float(i), dockBottom - 30);
+        build->setInitData(init);
+        EXPECT_LT(CGRect(build->m_apButtonGroup[0]->frame).origin.y, dockBottom);  // over the dock while it is away
+        build->showBuildUI(true, immediately);
+        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(CGRect(build->m_apButtonGroup[i]->frame).origin.y, dockBottom + 4);
+    }
+}
+
 // The group often comes at the start of the camera's way to it: placed then, the buttons and the odds windows stood
 // where the squares were seen from the start (the windows of a group at the board's middle, one over the other).
 // Each frame they move on with the camera the board is drawn through; a window hidden stays hidden.
