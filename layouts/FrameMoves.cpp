@@ -32,6 +32,13 @@ const FrameMove kMoves[] = {
     {"xibAuction", "#251", R(0, 100, 127, 21), R(0, 104, 127, 21), "\"Pass\": its button's picture reached into it"},
     {"xibAuction", "#254", R(0, 100, 127, 21), R(0, 104, 127, 21), "\"Bid\": its button's picture reached into it"},
     {"xibAuction", "#256", R(0, 100, 127, 21), R(0, 104, 127, 21), "\"Forfeit\": its button's picture reached into it"},
+    // In landscape the dock is a column of dark fill 80 wide, and the cells stood 3 right of its middle: a
+    // caption's white text ran to the fill's right edge and its last letter read as lost against the backdrop.
+    {"xibAuctionL", "#221", R(-20, 80, 127, 127), R(-23, 80, 127, 127),
+     "\"Ench\u00e9rir\": its last letter stood at the column's edge"},
+    {"xibAuctionL", "#220", R(-20, 200, 127, 127), R(-23, 200, 127, 127), "\"Pass\", as the other cells"},
+    {"xibAuctionL", "#222", R(-20, 320, 127, 127), R(-23, 320, 127, 127),
+     "\"Abandon\" (75 wide): it reached the column's edge"},
 
     // The bidders' boxes in the auction's bar, placed by the auction: the window's title bar lies over the boxes'
     // top 13 points, and a bid's two lines ("Offre / 180 \u20ac") reached into it; in the HUD's bar they stay.

@@ -1337,6 +1337,28 @@ def visible_part(view, rect):
     return rect
 
 
+def clipped_across(view, rect, room=1.0):
+    """The first view above the label that clips its content and cuts the text's rectangle on a side it does not
+    scroll towards (its content no longer than its frame that way): what it cuts there never shows. None when none
+    does; a list's entry scrolled half out is cut on a side its list scrolls to, which a drag brings in."""
+    at = view.parent
+    while at:
+        if at.fields.get("clips") == "1":
+            content = [float(v) for v in at.fields.get("content", "0,0").split(",")]
+            # A quarter-turned view scrolls across the screen's other way.
+            across = at.transform is not None and abs(at.transform[1]) > 0.5
+            still_x = content[1 if across else 0] <= at.frame[2 if not across else 3] + 0.5
+            still_y = content[0 if across else 1] <= at.frame[3 if not across else 2] + 0.5
+            if across:
+                still_x, still_y = still_y, still_x
+            w = at.window
+            if ((still_x and (rect[0] < w[0] - room or rect[0] + rect[2] > w[0] + w[2] + room))
+                    or (still_y and (rect[1] < w[1] - room or rect[1] + rect[3] > w[1] + w[3] + room))):
+                return at
+        at = at.parent
+    return None
+
+
 OPAQUE_BOXES = {}
 
 
@@ -1443,6 +1465,9 @@ def fit_faults(game, dump, screen, before=None):
             cut.append(f"{what}: laid out at {laid}, drawn {ink}")
         if view.fields.get("split") == "1":
             cut.append(f"{what}: wrapped inside a word")
+        clipper = clipped_across(view, ink)
+        if clipper is not None:
+            cut.append(f"{what}: drawn at {ink}, cut by {name_of(clipper)} at {clipper.window}")
         out = [1.0] * 4
         out[start] = out[end] = 2.0
         w = view.window

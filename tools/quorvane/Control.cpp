@@ -199,7 +199,12 @@ void DumpView(std::FILE* out, int slot, UIView* view, int depth) {
     }
     // What a finger can press, and a scroll view, which shows its content only inside its own rectangle.
     if (Kestrin::dobj_cast<UIControl>(view)) line += " control=1";
-    if (Kestrin::dobj_cast<UIScrollView>(view)) line += " clips=1";
+    if (auto* scroll = Kestrin::dobj_cast<UIScrollView>(view)) {
+        const CGSize content = scroll->_get_contentSize();
+        char size[64];
+        std::snprintf(size, sizeof size, " content=%g,%g", double(content.width), double(content.height));
+        line += std::string(" clips=1") + size;
+    }
     std::fprintf(out, "%s\n", line.c_str());
     for (int32_t i = 0; i < view->subviewCount(); ++i) DumpView(out, slot, view->subviewAt(i), depth + 1);
 }

@@ -65,7 +65,8 @@
 // plays frames of its own), and "text=\"...\"" (a quote, a backslash and a line break escaped as \", \\ and \n). The
 // window rectangle is where the view was last drawn. A label adds "mode=M lines=L laid=X,Y,W,H ink=X,Y,W,H" (its text's
 // layout box and the glyphs' box as drawn, in window pixels) and "truncated=1" / "split=1" when its text was cut with
-// "..." or a word was broken across lines; a control adds "control=1" and a scroll view "clips=1".
+// "..." or a word was broken across lines; a control adds "control=1" and a scroll view "clips=1 content=W,H" (its
+// content's size: a way it is no longer than the view's frame is a way it does not scroll).
 
 #include <cstdint>
 #include <memory>
