@@ -187,7 +187,7 @@ void System::Release() {
     if (mpEncoderRegistry && sEncoderRegistryFunctions.mpRelease)
         sEncoderRegistryFunctions.mpRelease(this, mpEncoderRegistry);
     mpEncoderRegistry = nullptr;
-    ReleaseObjects();
+    ReleaseObjectRegistry();
     mpAllocator->Free(mpObjectTable, 0);
     mpObjectTable = nullptr;
     mTimerManager.Release();
@@ -213,7 +213,7 @@ uint32_t System::ReleaseAllVoicesHandler(void* record) {
     return CommandSize(sizeof(CommandHeader));
 }
 
-void System::ReleaseObjects() {
+void System::ReleaseObjectRegistry() {
     for (int i = 0; i < kObjectSlots && mpObjectIds[i] != 0; ++i) {
         if (mpObjectReleases[i]) mpObjectReleases[i](this, mpObjects[i], mpObjectIds[i]);
     }

@@ -273,7 +273,7 @@ private:
     System& operator=(const System&) = delete;
 
     static uint32_t ReleaseAllVoicesHandler(void* record);
-    void ReleaseObjects();
+    void ReleaseObjectRegistry();
     PlugInRegistry* CreatePlugInRegistry();
 
     static System* spInstance;

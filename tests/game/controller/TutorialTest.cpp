@@ -438,6 +438,8 @@ TEST_F(Tutorials, ThePagesOfManagingComeWhenThePersonManages) {
         c->handleEvent(kEventManageShown, 0);  // the deed closed
         c->setState(StateAwaitAction);
         settle();
+        // Back in the turn, a group one square short asks for its own page, whose record its close frees.
+        while (shown()) close();
     }
 }
 
