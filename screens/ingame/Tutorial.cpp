@@ -28,6 +28,7 @@
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/foundation/dValue.h"
+#include "uikit/views/ScreenRect.h"
 #include "uikit/views/UIControl.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
@@ -275,25 +276,6 @@ void Tutorial::setTutorialPosition() {
 
 namespace {
 
-// A rectangle of the view's own coordinates (from its frame's origin) where its last draw put it on the screen.
-CGRect OnScreen(UIView* view, const CGRect& local) {
-    const CGRect f = view->m_frame;
-    const CGAffineTransform& t = view->m_screenTransform;
-    const float x0 = f.origin.x + local.origin.x, y0 = f.origin.y + local.origin.y;
-    const float x1 = x0 + local.size.width, y1 = y0 + local.size.height;
-    float left = 0, top = 0, right = 0, bottom = 0;
-    bool first = true;
-    for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y1}}) {
-        const float u = t.a * x + t.c * y + t.tx, v = t.b * x + t.d * y + t.ty;
-        if (first) {
-            left = right = u, top = bottom = v;
-            first = false;
-        }
-        left = std::min(left, u), right = std::max(right, u), top = std::min(top, v), bottom = std::max(bottom, v);
-    }
-    return CGRectMake(left, top, right - left, bottom - top);
-}
-
 // The screen rectangles of what a player reads or presses on the shown screens below the guide, as each was last
 // drawn: shown controls (but a touch catcher as large as half the screen), the letters of labels with a text,
 // the board's own pictures (a deal screen's deed) and tips about to open.
@@ -313,7 +295,7 @@ void CollectReadable(UIView* view, float screenArea, std::vector<CGRect>& out) {
         if (text && text->length() > 0) {
             auto* letters = Kestrin::dobj_cast<vUILabel>(view);
             const CGRect ink = letters ? letters->textExtent().drawn : CGRect{};
-            out.push_back(ink.size.width > 0 ? OnScreen(view, ink) : drawn);
+            out.push_back(ink.size.width > 0 ? RectOnScreen(view, ink) : drawn);
         }
     }
     if (auto* image = Kestrin::dobj_cast<UIImageView>(view)) {

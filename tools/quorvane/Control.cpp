@@ -42,6 +42,7 @@
 #include "uikit/foundation/dClass.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/gl/glimage.h"
+#include "uikit/views/ScreenRect.h"
 #include "uikit/views/UIButton.h"
 #include "uikit/views/UIControl.h"
 #include "uikit/views/UIImage.h"
@@ -105,25 +106,6 @@ std::string ImageFields(UIImage* image) {
     return fields;
 }
 
-// A rectangle of the view's own coordinates (from its frame's origin) where the last draw put it on the screen.
-CGRect OnScreen(UIView* view, const CGRect& local) {
-    const CGRect f = view->m_frame;
-    const CGAffineTransform& t = view->m_screenTransform;
-    const float x0 = f.origin.x + local.origin.x, y0 = f.origin.y + local.origin.y;
-    const float x1 = x0 + local.size.width, y1 = y0 + local.size.height;
-    float left = 0, top = 0, right = 0, bottom = 0;
-    bool first = true;
-    for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y1}}) {
-        const float u = t.a * x + t.c * y + t.tx, v = t.b * x + t.d * y + t.ty;
-        if (first) {
-            left = right = u, top = bottom = v;
-            first = false;
-        }
-        left = std::min(left, u), right = std::max(right, u), top = std::min(top, v), bottom = std::max(bottom, v);
-    }
-    return CGRectMake(left, top, right - left, bottom - top);
-}
-
 // A label's text as the last draw showed it: "laid=" the box its glyphs were laid out in and "ink=" the part of
 // it drawn, both on the screen, "lines=N", and "truncated=1" or "split=1" for a text cut with "..." or wrapped
 // inside a word.
@@ -132,9 +114,9 @@ std::string TextFields(vUILabel* label) {
     std::string fields =
         " mode=" + std::to_string(int(label->m_lineBreakMode)) + " lines=" + std::to_string(label->getNumLines());
     if (extent.laidOut.size.width > 0) {
-        fields += " laid=" + Rect(OnScreen(label, extent.laidOut));
+        fields += " laid=" + Rect(RectOnScreen(label, extent.laidOut));
         fields +=
-            " ink=" + (extent.drawn.size.width > 0 ? Rect(OnScreen(label, extent.drawn)) : std::string("0,0,0,0"));
+            " ink=" + (extent.drawn.size.width > 0 ? Rect(RectOnScreen(label, extent.drawn)) : std::string("0,0,0,0"));
     }
     if (extent.truncated) fields += " truncated=1";
     if (extent.splitWord) fields += " split=1";
@@ -158,7 +140,7 @@ std::string DrawnFields(UIImageView* view, UIImage* image) {
         r = CGRectMake((f.size.width - size.width) / 2, (f.size.height - size.height) / 2, size.width, size.height);
     }
     // A flipbook playing draws its frames, not the picture named: "flipbook=1".
-    return " drawn=" + Rect(OnScreen(view, r)) + (view->m_animating ? " flipbook=1" : "");
+    return " drawn=" + Rect(RectOnScreen(view, r)) + (view->m_animating ? " flipbook=1" : "");
 }
 
 void DumpView(std::FILE* out, int slot, UIView* view, int depth) {
