@@ -271,8 +271,9 @@ class Game:
         """Where the game's window sits on the X screen: at its corner, as nothing manages windows under Xvfb."""
         return (0, 0)
 
-    def click(self, view, expect, seconds=STEP_SECONDS):
-        """Clicks the view's centre; expect lists (queue, id) that must follow in the trace, in order."""
+    def click(self, view, expect, seconds=STEP_SECONDS, counted=True):
+        """Clicks the view's centre; expect lists (queue, id) that must follow in the trace, in order. True once
+        they have; otherwise False, and a failure unless counted is False (the caller tries again)."""
         x0, y0 = self.window_origin()
         x, y, w, h = view.window
         before = len(self.trace())
@@ -288,11 +289,12 @@ class Game:
             self.command("idle")
             got = [(q, i) for _, q, i in self.trace()[before:]]
             if in_order(expect, got):
-                return
+                return True
             if time.monotonic() > deadline:
-                self.missing += 1
-                self.failures.append(f"a click on {view.outlets or view.cls} gave {got}, not {expect}")
-                return
+                if counted:
+                    self.missing += 1
+                    self.failures.append(f"a click on {view.outlets or view.cls} gave {got}, not {expect}")
+                return False
 
     def post(self, target, event, argument=""):
         self.command(f"post {target} {event} {argument}".rstrip())
@@ -1980,7 +1982,14 @@ def leave(game):
     answer_dialogs(game, "InGame")
     game.click(game.steady("InGame", dock_icon("InGame", "Roll")), [("game", 10280)])
     until_dock(game, "Pause")
-    game.click(game.steady("InGame", dock_icon("InGame", "Pause")), [("game", 10301)])
+    # The dock offers Pause throughout the turn, but its icons move as the turn goes on (a double's second throw,
+    # a card, the computer's turn), and a tap as they move finds another button or none: tapped again then.
+    deadline = time.monotonic() + STEP_SECONDS
+    while not game.click(game.steady("InGame", dock_icon("InGame", "Pause")), [("game", 10301)], 20, counted=False):
+        if time.monotonic() > deadline:
+            raise Failure("the dock's Pause did not take a tap")
+        print("InGame: Pause not taken, tapped again", flush=True)
+        until_dock(game, "Pause")
     game.wait_for("Pause")
     pick(game, "Pause", "m_pAbandonButton", [("game", 10194)])
     game.wait_for("Dialog")
