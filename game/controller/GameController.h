@@ -11,6 +11,7 @@
 // tests the stand-ins that draw nothing.
 
 #include <array>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -694,6 +695,8 @@ private:
     // The card just drawn, with its deck and text, in the event log.
     void logCardDrawn(long card);
     void formatText(uint32_t stringId, ...);
+    // The same into m_titleText, for a dialog whose title is formatted beside its message.
+    void formatTitle(uint32_t stringId, ...);
     void formatMoney(int32_t amount);
 
     // A text and what it was made of. For m_text and m_moneyText: a buffer written otherwise no longer reads
@@ -702,7 +705,10 @@ private:
         controller_detail::TextRecipe recipe;
         std::u16string text;
     };
-    MadeText m_textMade, m_moneyMade;
+    MadeText m_textMade, m_moneyMade, m_titleMade;
+    void formatInto(char16_t (&out)[256], MadeText& made, uint32_t stringId, va_list args);
+    // The value as a made text: its recipe and the text it reads now.
+    MadeText madeOf(const char16_t* value) const;
     // The texts handed to the screens lately that another language tells differently, oldest first: a dialog's,
     // the texts over the board, the card. Kept beyond their time on screen, as the controller does not hear
     // when they go; a text no longer shown matches nothing there.
