@@ -259,7 +259,7 @@ TEST_F(Hud, AMaskEnablesItsIconsAnimatesEndTurnWithBitOneAndClosesItsBracket) {
     }
 }
 
-TEST_F(Hud, TheDockShowsAndHidesWithItsContainer) {
+TEST_F(Hud, TheDocksShowAndHideWithTheirContainers) {
     InGame* hud = Normal();
     hud->processEventShowDock(false);
     EXPECT_EQ(int(hud->m_pDock->hidden), 1);
@@ -267,6 +267,22 @@ TEST_F(Hud, TheDockShowsAndHidesWithItsContainer) {
     hud->processEventShowDock(true);
     EXPECT_EQ(int(hud->m_pDock->hidden), 0);
     EXPECT_EQ(int(hud->m_pDock->superview()->hidden), 0);
+    // The containers are the special views the layouts put the dock and the bar in; the table-top HUD's two
+    // docks hide and show together with theirs.
+    EXPECT_EQ(hud->m_pDockContainer, hud->m_pDock->superview());
+    EXPECT_EQ(hud->m_pShelfContainer, hud->m_pPlayerBar->superview());
+    InTabletop* table = Tabletop();
+    ASSERT_NE(table->m_pDockTopContainer, nullptr);
+    EXPECT_EQ(table->m_pDockTopContainer, table->m_pDockTop->superview());
+    EXPECT_EQ(table->m_pDockContainer, table->m_pDock->superview());
+    table->processEventShowDock(false);
+    for (UIView* v : {static_cast<UIView*>(table->m_pDock), table->m_pDockContainer,
+                      static_cast<UIView*>(table->m_pDockTop), table->m_pDockTopContainer})
+        EXPECT_EQ(int(v->hidden), 1);
+    table->processEventShowDock(true);
+    for (UIView* v : {static_cast<UIView*>(table->m_pDock), table->m_pDockContainer,
+                      static_cast<UIView*>(table->m_pDockTop), table->m_pDockTopContainer})
+        EXPECT_EQ(int(v->hidden), 0);
 }
 
 TEST_F(Hud, ALanguageAppliedInTheGameRetextsBothHudsDocksAndRollPrompts) {
