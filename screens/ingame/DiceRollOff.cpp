@@ -252,9 +252,8 @@ void DiceRollOff::setupScreenFromGameSetupData(const CGAffineTransform* boardTra
         for (QuorvaneButton* b : {box.m_pTokenButton, box.m_pTypeButton, box.m_pAddButton})
             if (b) b->m_enabled = 0;
         if (!p.m_bActive) {
-            for (UIView* v :
-                 {(UIView*)box.m_pTokenButton, (UIView*)box.m_pTypeButton, (UIView*)box.m_pTokenImage,
-                  (UIView*)box.m_pTypeImage, (UIView*)box.m_pTokenNameLabel, (UIView*)box.m_pNameLabel})
+            for (UIView* v : {(UIView*)box.m_pTokenButton, (UIView*)box.m_pTypeButton, (UIView*)box.m_pTokenImage,
+                              (UIView*)box.m_pTypeImage, (UIView*)box.m_pTokenNameLabel, (UIView*)box.m_pNameLabel})
                 Show(v, false);
             if (box.m_pAddButton) {
                 Show(box.m_pAddButton, true);

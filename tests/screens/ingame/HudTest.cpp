@@ -415,15 +415,18 @@ TEST_F(Hud, TextsToldAgainInANewLanguageReachTheOpenDialogTheFloatingTextsAndThe
         m_manager->processEvents();
     };
     apply(0);
-    for (const char* screen : {"CombatText", "AnimatedTextDisplay", "Dialog"}) ASSERT_GE(m_manager->showScreen(screen), 0) << screen;
+    for (const char* screen : {"CombatText", "AnimatedTextDisplay", "Dialog"})
+        ASSERT_GE(m_manager->showScreen(screen), 0) << screen;
     DialogInit d;
     d.m_iKind = DialogInit::KindQuestion;
     d.m_pTitle = u"First player";
     d.m_pMessage = u"Kite goes first.";
     m_manager->queueDialog(d, 1);
     for (const char* text : {"Kite's turn.", "Kite buys Gate.", "Kite's turn."})
-        m_manager->enqueueEvent(ScreenEvents::kFloatingText, intptr_t(Kestrin::dString::stringWithCString(text)->retain()));
-    m_manager->enqueueEvent(ScreenEvents::kFlyInPositive, intptr_t(Kestrin::dString::stringWithCString("+$200")->retain()));
+        m_manager->enqueueEvent(ScreenEvents::kFloatingText,
+                                intptr_t(Kestrin::dString::stringWithCString(text)->retain()));
+    m_manager->enqueueEvent(ScreenEvents::kFlyInPositive,
+                            intptr_t(Kestrin::dString::stringWithCString("+$200")->retain()));
     m_manager->processEvents();
     auto* dialog = Kestrin::dobj_cast<Dialog>(m_manager->getScreen(UIManager::kSlotDialog));
     auto* combat = Kestrin::dobj_cast<CombatText>(m_manager->getScreen(UIManager::kSlotCombatText));
