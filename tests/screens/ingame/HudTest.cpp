@@ -402,8 +402,8 @@ TEST_F(Hud, ALanguageAppliedInTheGameRewritesTheBoxesMoneyAndTheNextCaption) {
 
 // The texts the controller handed over before a language change, told again: an open dialog's title, message
 // and caption, the floating text on its way up and those waiting behind it, the money fly-in and the
-// pass-device balloon read the new wording; a text that differs is left alone, and a caption the request left to the dialog follows the
-// language applied.
+// pass-device balloon read the new wording; a text that differs is left alone, and a caption the request left to the
+// dialog follows the language applied.
 TEST_F(Hud, TextsToldAgainInANewLanguageReachTheOpenDialogTheFloatingTextsAndTheFlyIn) {
     const bool ownResources = !pellix::PxResourceManager::getInstance();
     if (ownResources) pellix::PxResourceManager::instantiate();
