@@ -281,9 +281,12 @@ namespace {
 // the board's own pictures (a deal screen's deed) and tips about to open.
 void CollectReadable(UIView* view, float screenArea, std::vector<CGRect>& out) {
     if (!view) return;
-    // A screen's tip that waits to open (the build window's comes 3 s after it) will stand where it was put.
+    // A screen's tip that waits to open (the build window's comes 3 s after it) will stand where it was put. Hidden,
+    // it is not drawn, so its own last drawn rectangle may be of another place (its layout's, before the screen
+    // was fitted to the display): its frame goes through its superview's last draw instead.
     if (auto* tip = Kestrin::dobj_cast<TipPopup>(view); tip && tip->m_showPending) {
-        out.push_back(view->m_screenRect);
+        UIView* parent = view->superview();
+        out.push_back(parent ? RectOnScreen(parent, view->m_frame) : view->m_screenRect);
         return;
     }
     if (int(view->hidden) != 0 || view->alpha < 0.01f) return;

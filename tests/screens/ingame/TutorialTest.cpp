@@ -12,6 +12,7 @@
 #include "game/controller/ControllerRecords.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/ImageViewVariants.h"
+#include "screens/TipPopup.h"
 #include "screens/ingame/Tutorial.h"
 #include "screens/vUITextView.h"
 #include "tests/screens/testing/ScreensHarness.h"
@@ -321,6 +322,46 @@ TEST_F(TutorialScreen, TheGuideStandsClearOfTheControlsBelowAndOnlyShrinksWhereT
         m_tutorial->hide();
         Settle();
     }
+}
+
+// A tip that waits to open is hidden, so it has not been drawn where the screen put it: its last drawn rectangle
+// is still its layout's. The guide keeps clear of where it will open, the middle of the screen here (the guide's
+// design place), whatever its last drawn rectangle says.
+TEST_F(TutorialScreen, TheGuideStandsClearOfWhereATipWaitingToOpenWillStand) {
+    Load(1024, 600);
+    m_manager->loadView(UIManager::kSlotPause);
+    BaseViewController* below = m_manager->getScreen(UIManager::kSlotPause);
+    ASSERT_NE(below, nullptr);
+    for (int32_t i = 0; i < below->m_view->subviewCount(); ++i) below->m_view->subviewAt(i)->hidden = 1;
+    const CGRect opens = CGRectMake(280, 260, 160, 60);
+    TipPopup* tip = TipPopup::_alloc_impl();
+    tip->initWithFrame(opens);
+    tip->hidden = 1;
+    below->m_view->addSubviewNoRetain(tip);
+    tip->animateInDelay(60.0);
+    ASSERT_TRUE(tip->m_showPending);
+    below->setVisible(true);
+    below->m_view->Render();
+    tip->m_screenRect = CGRectMake(197, 712, 160, 60);  // where the layout had it, off this screen
+    Start(0);
+    Settle();
+    Frames(0.6);  // the move to its place
+    ASSERT_TRUE(m_tutorial->isVisible());
+    m_tutorial->m_view->Render();
+    for (UIView* part : {static_cast<UIView*>(m_tutorial->m_pHostImage), m_tutorial->m_pBalloon}) {
+        if (int(part->hidden) != 0) continue;
+        const CGRect at = part->m_screenRect;
+        const bool meets =
+            at.origin.x < opens.origin.x + opens.size.width && opens.origin.x < at.origin.x + at.size.width &&
+            at.origin.y < opens.origin.y + opens.size.height && opens.origin.y < at.origin.y + at.size.height;
+        EXPECT_FALSE(meets) << at.origin.x << "," << at.origin.y << " " << at.size.width << "x" << at.size.height;
+    }
+    tip->cancelShowTip();
+    tip->removeFromSuperview();  // hands the view back to the caller
+    tip->release();
+    below->setVisible(false);
+    m_tutorial->hide();
+    Settle();
 }
 
 TEST_F(TutorialScreen, AnIdOutsideTheTableStartsNothingAndAnswersAtOnce) {
