@@ -281,9 +281,18 @@ namespace {
 // the board's own pictures (a deal screen's deed) and tips about to open.
 void CollectReadable(UIView* view, float screenArea, std::vector<CGRect>& out) {
     if (!view) return;
-    // A screen's tip that waits to open (the build window's comes 3 s after it) will stand where it was put.
+    // A screen's tip that waits to open (the build window's comes 3 s after it) will stand where it was put. It
+    // has not been drawn there (a tip opened for the first time not at all): its place comes from its centre and
+    // size through the views above it, not from the rectangle of a last drawing.
     if (auto* tip = Kestrin::dobj_cast<TipPopup>(view); tip && tip->m_showPending) {
-        out.push_back(view->m_screenRect);
+        const CGRect b = view->bounds;
+        CGPoint c = view->center;
+        for (const UIView* above = view->superview(); above; above = above->superview()) {
+            const CGRect f = above->frame;
+            c.x += f.origin.x;
+            c.y += f.origin.y;
+        }
+        out.push_back(CGRectMake(c.x - b.size.width / 2, c.y - b.size.height / 2, b.size.width, b.size.height));
         return;
     }
     if (int(view->hidden) != 0 || view->alpha < 0.01f) return;
@@ -872,9 +881,12 @@ void Tutorial::passPointerData(TutorialPointerAnimData* data) {
         // A hidden mortgage button is not pointed at.
         start = step == 31 && d.m_stepFlag ? kStartNone : kStartCommon;
     } else if (step == 26) {
-        const CGPoint above = CGPointMake(a.x, a.y - 125);
-        d.m_points[0] = Plus(above, dx, dy);
-        d.m_points[1] = above;
+        // The fingertip on the marker itself: raised by 125 points it came to rest on the build window's hotel
+        // row, which stands over the board above the group's markers. A seat at a table keeps the raised point,
+        // which its own offsets (setupPointerAnim) are made for.
+        const CGPoint on = m_orientation >= 2 && m_orientation <= 4 ? CGPointMake(a.x, a.y - 125) : a;
+        d.m_points[0] = Plus(on, dx, dy);
+        d.m_points[1] = on;
         d.m_pointCount = 2;
         start = kStartCommon;
     } else if (OneOf(step, {19, 20, 22, 37, 39, 45})) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "game/controller/ControllerRecords.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/ImageViewVariants.h"
+#include "screens/TipPopup.h"
 #include "screens/ingame/Tutorial.h"
 #include "screens/vUITextView.h"
 #include "tests/screens/testing/ScreensHarness.h"
@@ -323,6 +325,64 @@ TEST_F(TutorialScreen, TheGuideStandsClearOfTheControlsBelowAndOnlyShrinksWhereT
     }
 }
 
+// A screen's tip that waits to open has not been drawn where it will stand (the build window's opens 3 s after
+// the window, often under a page already shown, and is moved beside the pairs): the guide keeps clear of the
+// place it was put, not of the rectangle of a drawing before that.
+TEST_F(TutorialScreen, TheGuideKeepsClearOfATipWaitingToOpen) {
+    Load(1024, 600);
+    Start(0);
+    Settle();
+    Frames(0.6);
+    m_tutorial->m_view->Render();
+    CGRect guide = m_tutorial->m_pBalloon->m_screenRect;
+    if (int(m_tutorial->m_pHostImage->hidden) == 0) {
+        const CGRect f = m_tutorial->m_pHostImage->m_screenRect;
+        const float x0 = std::min(guide.origin.x, f.origin.x), y0 = std::min(guide.origin.y, f.origin.y);
+        const float x1 = std::max(guide.origin.x + guide.size.width, f.origin.x + f.size.width);
+        const float y1 = std::max(guide.origin.y + guide.size.height, f.origin.y + f.size.height);
+        guide = CGRectMake(x0, y0, x1 - x0, y1 - y0);
+    }
+    m_tutorial->hide();
+    Settle();
+    // The tip over the place the guide took on a screen without it, in a screen moved off the corner.
+    m_manager->loadView(UIManager::kSlotPause);
+    BaseViewController* below = m_manager->getScreen(UIManager::kSlotPause);
+    ASSERT_NE(below, nullptr);
+    for (int32_t i = 0; i < below->m_view->subviewCount(); ++i) below->m_view->subviewAt(i)->hidden = 1;
+    UIView* holder = UIView::_alloc_impl()->initWithFrame(CGRectMake(10, 20, 1000, 560));
+    below->m_view->addSubviewNoRetain(holder);
+    TipPopup* tip = TipPopup::_alloc_impl();
+    // Made in the screen's corner, then put over that place, as the build window puts its tip by the pairs.
+    tip->initWithFrame(CGRectMake(0, 0, guide.size.width, guide.size.height));
+    tip->center = CGPointMake(guide.origin.x + guide.size.width / 2 - 10, guide.origin.y + guide.size.height / 2 - 20);
+    tip->hidden = 1;
+    tip->m_showPending = true;
+    holder->addSubviewNoRetain(tip);
+    below->setVisible(true);
+    Start(0);
+    Settle();
+    Frames(0.6);
+    m_tutorial->m_view->Render();
+    for (UIView* part : {static_cast<UIView*>(m_tutorial->m_pHostImage), m_tutorial->m_pBalloon}) {
+        if (int(part->hidden) != 0) continue;
+        const CGRect at = part->m_screenRect;
+        const bool apart = at.origin.x >= guide.origin.x + guide.size.width ||
+                           guide.origin.x >= at.origin.x + at.size.width ||
+                           at.origin.y >= guide.origin.y + guide.size.height ||
+                           guide.origin.y >= at.origin.y + at.size.height;
+        EXPECT_TRUE(apart)
+            << at.origin.x << "," << at.origin.y << " " << at.size.width << "x" << at.size.height;
+    }
+    tip->m_showPending = false;
+    for (UIView* v : {static_cast<UIView*>(tip), holder}) {
+        v->removeFromSuperview();  // hands the view back to the caller
+        v->release();
+    }
+    below->setVisible(false);
+    m_tutorial->hide();
+    Settle();
+}
+
 TEST_F(TutorialScreen, AnIdOutsideTheTableStartsNothingAndAnswersAtOnce) {
     Load();
     for (int32_t id : {-1, 30, 1000}) {
@@ -364,6 +424,34 @@ TEST_F(TutorialScreen, ATapPathPressesItsControlForOneAndAHalfSecondsOfEveryThre
         EXPECT_NEAR(m_touches[i + 1].at - m_touches[i].at, 1.5, 0.05) << i;
         EXPECT_NEAR(m_touches[i + 2].at - m_touches[i].at, 3.0, 0.09) << i;
     }
+}
+
+// Page 26 points at the selected square's marker, whose place the controller finds: the fingertip comes to rest
+// on that point, beside it only by the approach, never above it (raised by 125, it stood on the build window).
+TEST_F(TutorialScreen, TheMarkerPageRestsItsFingertipOnTheMarker) {
+    Load(1024, 600);
+    Start(14);  // pages 25, 26, 27
+    Settle();
+    Tap();
+    Settle();
+    ASSERT_EQ(m_tutorial->m_page, 26);
+    UIImageView* pointer = m_tutorial->m_pPointerLowerLeft;
+    Frames(0.6);  // from where page 25 left it
+    bool on = false;
+    for (int i = 0; i < 250; ++i) {
+        Frames(0.02);
+        if (int(pointer->hidden) != 0) continue;
+        const CGPoint c = pointer->center;
+        const float tx = c.x - m_tutorial->m_pointerOffsetX, ty = c.y - m_tutorial->m_pointerOffsetY;
+        ASSERT_GE(tx, m_target.x - 0.01f) << i;
+        ASSERT_LE(tx, m_target.x + 20.01f) << i;
+        ASSERT_LE(ty, m_target.y + 0.01f) << i;
+        ASSERT_GE(ty, m_target.y - 20.01f) << i;
+        on = on || (std::fabs(tx - m_target.x) < 0.01f && std::fabs(ty - m_target.y) < 0.01f);
+    }
+    EXPECT_TRUE(on) << "the fingertip never reached the marker";
+    ASSERT_FALSE(m_asked.empty());
+    EXPECT_EQ(m_asked.back().m_step, 26);
 }
 
 // Page 5 speaks of the pass button: when the screen manager finds no point for it (the control is not on the
