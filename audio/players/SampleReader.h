@@ -64,11 +64,10 @@ public:
     virtual void EndStream() = 0;
     // Ends the reader; its room is the player's.
     virtual void Release() = 0;
-    virtual int GetDebugDetails(char* text, int size) const {
-        if (text && size > 0) text[0] = 0;
-        return 0;
-    }
-    virtual void AddOnReleaseCallback(SampleReaderReleaseCallbackContext*) {}
+    // Writes what the reader would show of itself into text (size bytes, ended with a zero); answers its length.
+    virtual int GetDebugDetails(char* text, int size) const = 0;
+    // Adds context to the list the reader calls back when it is released.
+    virtual void AddOnReleaseCallback(SampleReaderReleaseCallbackContext* context) = 0;
 
     // Pushes a context at the front of a list.
     static void AddOnReleaseCallback(SampleReaderReleaseCallbackContext** head,

@@ -708,9 +708,7 @@ bool SndPlayer1::StartRequest(unsigned i, uint32_t* budget) {
     r->mModuleHandle = static_cast<uint32_t>(DecoderRegistry::GetDecoderModuleHandle(desc));
     r->mDecoderInstanceSize = d->GetInstanceSize();
     const bool withSkips = r->mDecoderSkip || r->mStreamSkip || e->mPlayerSkip;
-    const bool fed = IsInMemory(i) ? SubmitMemoryChunk(i, budget, e->mbNewFeed != 0, withSkips)
-                                   : StreamNextChunk(i, budget, e->mbNewFeed != 0, withSkips);
-    if (!fed) {
+    if (!StreamNextChunk(i, budget, e->mbNewFeed != 0, withSkips)) {
         // Tried again next period (a stream's first chunk may not be read yet), unless it failed for good.
         r->mpDecoder->Release();
         r->mpDecoder = nullptr;
@@ -829,28 +827,11 @@ const unsigned char* SndPlayer1::GetNextChunk(unsigned i, Stream::ChunkInfo** ch
     return nullptr;
 }
 
-bool SndPlayer1::SubmitMemoryChunk(unsigned i, uint32_t* budget, bool newFeed, bool withSkips) {
-    RequestExternal* e = GetRequestExternal(i);
-    unsigned slot;
-    if (!GetFeedSlot(&slot)) return false;
-    Stream::ChunkInfo* chunk = nullptr;
-    bool more = true;
-    const unsigned char* block = GetNextChunk(i, &chunk, &more);
-    if (!block) {
-        mFeedWrite = static_cast<uint8_t>(slot);
-        FailRequest(i);
-        return false;
-    }
-    e->mFeedSlot = static_cast<uint8_t>(slot);
-    SubmitChunk(block, i, budget, newFeed, withSkips);
-    return true;
-}
-
 bool SndPlayer1::StreamNextChunk(unsigned i, uint32_t* budget, bool newFeed, bool withSkips) {
     RequestInternal* r = GetRequestInternal(i);
     RequestExternal* e = GetRequestExternal(i);
-    if (IsInMemory(i)) return SubmitMemoryChunk(i, budget, newFeed, withSkips);
-    if (r->mState == kQueued && e->mpStream && e->mStreamRequestId &&
+    const bool inMemory = IsInMemory(i);
+    if (!inMemory && r->mState == kQueued && e->mpStream && e->mStreamRequestId &&
         e->mpStream->GetRequestState(e->mStreamRequestId) == Stream::kRequestFree) {
         Log::Error("audio: sound player: the stream's first request has failed; the request fails");
         FailRequest(i);
@@ -863,11 +844,16 @@ bool SndPlayer1::StreamNextChunk(unsigned i, uint32_t* budget, bool newFeed, boo
     const unsigned char* block = GetNextChunk(i, &chunk, &more);
     if (!block) {
         mFeedWrite = static_cast<uint8_t>(slot);
-        if (!more) EndStreamedRequest(i, "the stream ended early");
+        // Every block of a memory part is there, so a missing one is a broken asset; a stream that has ended
+        // leaves the sound to end after what was fed, and one still reading is asked again next period.
+        if (inMemory)
+            FailRequest(i);
+        else if (!more)
+            EndStreamedRequest(i, "the stream ended early");
         return false;
     }
     e->mFeedSlot = static_cast<uint8_t>(slot);
-    e->mBytesBuffered += chunk->mSize;
+    if (chunk) e->mBytesBuffered += chunk->mSize;
     SubmitChunk(block, i, budget, newFeed, withSkips, chunk);
     return true;
 }
@@ -875,10 +861,7 @@ bool SndPlayer1::StreamNextChunk(unsigned i, uint32_t* budget, bool newFeed, boo
 bool SndPlayer1::HandleLoopStart(unsigned i, uint32_t* budget) {
     // The loop restarts at the block that starts here; every pass feeds it afresh.
     RequestExternal* e = GetRequestExternal(i);
-    if (IsInMemory(i)) {
-        e->mpLoopChunk = e->mpChunkCursor;
-        return SubmitMemoryChunk(i, budget, true, false);
-    }
+    if (IsInMemory(i)) e->mpLoopChunk = e->mpChunkCursor;
     return StreamNextChunk(i, budget, true, false);
 }
 
@@ -896,7 +879,7 @@ bool SndPlayer1::HandleSampleEnd(unsigned i, uint32_t* budget, bool* ended) {
     switch (e->mPlayType) {
         case 0:
             e->mpChunkCursor = e->mpLoopChunk;
-            return SubmitMemoryChunk(i, budget, true, false);
+            return StreamNextChunk(i, budget, true, false);
         case 1:
             // The next pass's region goes behind the one about to be read, two passes ahead.
             if (e->mLayout != 1 || e->mpLoopFileName) QueueLoopRegion(i);
@@ -905,7 +888,7 @@ bool SndPlayer1::HandleSampleEnd(unsigned i, uint32_t* budget, bool* ended) {
             bool ok = true;
             if (loopStart < e->mMemorySampleCount) {
                 e->mpChunkCursor = e->mpLoopChunk;
-                ok = SubmitMemoryChunk(i, budget, true, false);
+                ok = StreamNextChunk(i, budget, true, false);
             }
             if (e->mMemorySampleCount >= r->mSampleCount) return ok;
             QueueLoopRegion(i);

@@ -181,6 +181,7 @@ private:
     // The next block to submit: from the chunk cursor in memory, or the file stream's next chunk (its record in
     // *chunk). *more is false when none will ever come (the stream has ended).
     const unsigned char* GetNextChunk(unsigned request, vx::core::filesys::Stream::ChunkInfo** chunk, bool* more);
+    // The next block (the memory part's at the cursor, else the stream's) into a fresh feed slot, submitted.
     bool StreamNextChunk(unsigned request, uint32_t* budget, bool newFeed, bool withSkips);
     bool SetUpStream(unsigned request, uint32_t poolId, const char* fileName, bool headerKnown);
     void ReleaseRequestStream(unsigned request);
@@ -190,8 +191,6 @@ private:
     void ReleaseChunk(FeedSlot& slot);
     void EndStreamedRequest(unsigned request, const char* why);
     bool HandleLoopStart(unsigned request, uint32_t* budget);
-    // Memory block at the cursor into a fresh feed slot, the cursor moving behind it.
-    bool SubmitMemoryChunk(unsigned request, uint32_t* budget, bool newFeed, bool withSkips);
     bool HandleSampleEnd(unsigned request, uint32_t* budget, bool* ended);
     void Feed();
     int ProduceFrame(Mixer* mixer);

@@ -36,6 +36,11 @@ public:
     void GetBufferState(uint32_t* bytes, bool* complete) override;
     void EndStream() override { mbEndStream = 1; }
     void Release() override;
+    // Nothing worth showing: an empty text.
+    int GetDebugDetails(char* text, int size) const override {
+        if (text && size > 0) text[0] = 0;
+        return 0;
+    }
     void AddOnReleaseCallback(SampleReaderReleaseCallbackContext* context) override {
         ISampleReader::AddOnReleaseCallback(&mpReleaseCallbacks, context);
     }

@@ -128,8 +128,11 @@ Kestrin::dObject* TradePartners::animationDidStop(Kestrin::dArray* arguments) {
 }
 
 void TradePartners::hardwareKeyPressed(int key) {
-    if (key == kPartnersKeyBack || key == kPartnersKeyMenu)
-        postPress(TradePartnerButtons::kPresses[TradePartnerButtons::Back]);
+    if (key != kPartnersKeyBack && key != kPartnersKeyMenu) return;
+    // On its way out the chooser has been answered (its start opens the trade as it hides): a late back key would
+    // abandon the trade just opened and show the HUD under the trade screen.
+    if (isHiding()) return;
+    postPress(TradePartnerButtons::kPresses[TradePartnerButtons::Back]);
 }
 
 // --- TradePartners: life ---

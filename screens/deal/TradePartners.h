@@ -4,8 +4,8 @@
 // TradePartners (slot 24, "xibTradePartners" / "xibTradePartnersL", the normal HUD): a window with the other
 // players' bubbles in a player bar, a small board whose owner markers show who holds each property, back and
 // start. A bubble tap selects that partner (the first is selected from the start); start asks the screen manager
-// to open the trade (kTradePartnersChosen), back to leave it (kTradePartnersBack, also keys 8 and 16). Start and back
-// wait while the window scales in or out; bubble taps do not.
+// to open the trade (kTradePartnersChosen), back to leave it (kTradePartnersBack, also keys 8 and 16, which are
+// not taken once it hides). Start and back wait while the window scales in or out; bubble taps do not.
 //
 // TradePartnersTT (slot 25, "xibTradePartnersTT", the table-top HUD): no window; one invisible button over each
 // partner's table-top box (the screen manager puts the boxes' rectangles into the record), and the first tap on

@@ -458,6 +458,11 @@ struct MemoryReader : ISampleReader {
         if (released) ++*released;
         this->~MemoryReader();
     }
+    int GetDebugDetails(char* text, int size) const override {
+        if (text && size > 0) text[0] = 0;
+        return 0;
+    }
+    void AddOnReleaseCallback(SampleReaderReleaseCallbackContext*) override {}
 };
 
 struct MemoryReaderFactory : ISampleReaderFactory {

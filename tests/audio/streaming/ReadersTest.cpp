@@ -191,21 +191,36 @@ void Called(SampleReaderReleaseCallbackContext* c) {
     gCalled.push_back(c->mpNext == nullptr ? static_cast<int>(reinterpret_cast<uintptr_t>(c) & 0xFFFF) : -1);
 }
 
-TEST_F(Readers, ReleaseCallbacksRunOnceInTheReverseOrder) {
-    MemoryAsset(MakeAsset(2, -1));
-    factory.mpAssetName = "copied";
-    factory.mbCopyAssetName = true;
-    ISampleReader* r = Reader();
-    SampleReaderReleaseCallbackContext a, b;
-    a.mpCallback = b.mpCallback = &Called;
-    r->AddOnReleaseCallback(&a);
-    r->AddOnReleaseCallback(&b);
-    gCalled.clear();
-    r->Release();
-    const int ia = static_cast<int>(reinterpret_cast<uintptr_t>(&a) & 0xFFFF);
-    const int ib = static_cast<int>(reinterpret_cast<uintptr_t>(&b) & 0xFFFF);
-    EXPECT_EQ(gCalled, (std::vector<int>{ib, ia}));
-    EXPECT_EQ(a.mpNext, nullptr);
+// Both readers: release callbacks run once each, newest first, and the debug text is empty (its buffer is written).
+TEST_F(Readers, ReleaseCallbacksRunOnceInTheReverseOrderAndTheDebugTextIsEmpty) {
+    for (const bool inMemory : {true, false}) {
+        SCOPED_TRACE(inMemory ? "in memory" : "streamed");
+        factory = SndReaderFactory{};
+        if (inMemory) {
+            MemoryAsset(MakeAsset(2, -1));
+            factory.mpAssetName = "copied";
+            factory.mbCopyAssetName = true;
+        } else {
+            factory.mpStreamFilePath = "none.snr";
+            factory.mStreamPoolId = 12345;
+        }
+        ISampleReader* r = Reader();
+        ASSERT_NE(r, nullptr);
+        char text[8] = "unset";
+        EXPECT_EQ(r->GetDebugDetails(text, sizeof(text)), 0);
+        EXPECT_STREQ(text, "");
+        EXPECT_EQ(r->GetDebugDetails(nullptr, 0), 0);
+        SampleReaderReleaseCallbackContext a, b;
+        a.mpCallback = b.mpCallback = &Called;
+        r->AddOnReleaseCallback(&a);
+        r->AddOnReleaseCallback(&b);
+        gCalled.clear();
+        r->Release();
+        const int ia = static_cast<int>(reinterpret_cast<uintptr_t>(&a) & 0xFFFF);
+        const int ib = static_cast<int>(reinterpret_cast<uintptr_t>(&b) & 0xFFFF);
+        EXPECT_EQ(gCalled, (std::vector<int>{ib, ia}));
+        EXPECT_EQ(a.mpNext, nullptr);
+    }
 }
 
 TEST_F(Readers, InMemoryANonLoopingAssetRunsItsChunksBetweenTwoSegmentsAtZero) {

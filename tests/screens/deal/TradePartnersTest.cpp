@@ -132,7 +132,11 @@ TEST_F(PartnerChooser, StartAndBackWaitForTheShowAndTheShowsAndHidesEndsAreAnswe
     ui.Clear();
     c->hide();
     Frame();
+    ASSERT_TRUE(c->isHiding());
     Tap(c->m_pStartButton);
+    // Nor a back key once it hides: the start that hid it has opened the trade, which the key would abandon.
+    c->hardwareKeyPressed(8);
+    c->hardwareKeyPressed(16);
     EXPECT_TRUE(ui.Ids().empty());
     Settle(c);
     EXPECT_EQ(ui.Ids(), std::vector<uint32_t>{10236});
