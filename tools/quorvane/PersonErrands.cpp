@@ -20,6 +20,7 @@
 #include "screens/BaseViewController.h"
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"
+#include "screens/TipPopup.h"
 #include "screens/UIManager.h"
 #include "screens/deal/Build.h"
 #include "screens/deal/Manage.h"
@@ -31,6 +32,7 @@
 #include "screens/ingame/Pause.h"
 #include "tools/quorvane-sim/ScreenAnswers.h"
 #include "uikit/views/UIButton.h"
+#include "uikit/views/UIControl.h"
 #include "uikit/views/UIView.h"
 
 namespace Quorvane::Tools {
@@ -42,8 +44,9 @@ using Qel::QuorvaneZerirad::GameApplication;
 constexpr int kDockTrade = DockButtons::Trade, kDockBack = DockButtons::Back, kDockPause = DockButtons::Pause;
 // The managing dock's odds, and its way back to the build screen from them.
 constexpr int kDockOdds = DockButtons::HideManage, kDockBuildBack = DockButtons::ShowManage;
-// How far beyond a square's marker, towards the board's edge, he touches the square (board units).
-constexpr float kBesideMarker = 3.0f;
+// How far beyond a square's marker, towards the board's edge, he touches the square (board units), in the order
+// he tries them.
+constexpr float kBesideMarker[] = {3.0f, 4.5f, 1.5f, 5.5f};
 // The turn of his at which he saves, quits and loads (QUORVANE_PERSON_SAVE_TURN in the environment: another).
 int SaveTurn() {
     const char* text = std::getenv("QUORVANE_PERSON_SAVE_TURN");
@@ -516,25 +519,48 @@ struct Errands::Impl {
         return false;
     }
 
-    // A point of the square between its marker and the board's edge, in the window.
+    static bool inside(const UIView* view, int x, int y) {
+        if (!view || int(view->m_hidden) != 0 || view->m_alpha < 0.01f) return false;
+        const CGRect r = view->m_screenRect;
+        return x >= r.origin.x && y >= r.origin.y && x < r.origin.x + r.size.width && y < r.origin.y + r.size.height;
+    }
+    // Whether a shown control of the tree stands at the window point.
+    static bool underControl(const UIView* view, int x, int y) {
+        if (!view || int(view->m_hidden) != 0 || view->m_alpha < 0.01f) return false;
+        if (Kestrin::dobj_cast<UIControl>(const_cast<UIView*>(view)) && inside(view, x, y)) return true;
+        for (int32_t i = 0; i < view->subviewCount(); ++i)
+            if (underControl(view->subviewAt(i), x, y)) return true;
+        return false;
+    }
+    // A point of the square beyond its marker towards the board's edge, in the window, where none of the build
+    // screen's controls (its pairs of buttons float by the markers, and lower on a small screen) takes the touch.
     static bool besideMarker(int16_t square, int& x, int& y) {
         auto* root = Root();
         BoardManager* board = root ? root->getRealBoard() : nullptr;
         SceneManager* layer = root ? root->getSceneLayer() : nullptr;
         const pellix::PxCamera* view = layer ? layer->getRenderCamera() : nullptr;
-        pellix::PxVector3 at(0, 0, 0);
-        if (!board || !view || !board->getSquareMarkerPosition(square, false, at)) return false;
-        // The markers stand along the inner edge of the squares' row: outwards is along the farther axis.
-        if (std::fabs(at.x) > std::fabs(at.z))
-            at.x += at.x > 0 ? kBesideMarker : -kBesideMarker;
-        else
-            at.z += at.z > 0 ? kBesideMarker : -kBesideMarker;
-        float fx = 0, fy = 0;
-        if (!view->getPointOnScreenFromPosition(at, fx, fy)) return false;
-        x = int(std::lround(fx));
-        y = int(std::lround(fy));
-        return x > 0 && y > 0 && x < pellix::PxDeviceInfo::getScreenWidth() &&
-               y < pellix::PxDeviceInfo::getScreenHeight();
+        pellix::PxVector3 marker(0, 0, 0);
+        if (!board || !view || !board->getSquareMarkerPosition(square, false, marker)) return false;
+        const Build* build = settled<Build>(UIManager::kSlotBuild);
+        for (float away : kBesideMarker) {
+            pellix::PxVector3 at = marker;
+            // The markers stand along the inner edge of the squares' row: outwards is along the farther axis.
+            if (std::fabs(at.x) > std::fabs(at.z))
+                at.x += at.x > 0 ? away : -away;
+            else
+                at.z += at.z > 0 ? away : -away;
+            float fx = 0, fy = 0;
+            if (!view->getPointOnScreenFromPosition(at, fx, fy)) continue;
+            x = int(std::lround(fx));
+            y = int(std::lround(fy));
+            if (x <= 0 || y <= 0 || x >= pellix::PxDeviceInfo::getScreenWidth() ||
+                y >= pellix::PxDeviceInfo::getScreenHeight())
+                continue;
+            // A shown tip takes a touch on it too (and goes).
+            if (build && (underControl(build->m_view, x, y) || inside(build->m_pTipPopup, x, y))) continue;
+            return true;
+        }
+        return false;
     }
 
     // The add-house button's centre as the build screen places it over its square, inside the window.
