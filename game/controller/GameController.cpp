@@ -807,9 +807,8 @@ void GameController::preparePassPhoneDialog(int16_t player) {
         postToScreens(ScreenEvents::kSetTabletopSide, side);
         return;
     }
-    char16_t format[256];
-    m_utils->getString(0xe70e7c2d, format, 256);
-    pellix::PxUString::_snprintf(m_text, 256, format, tableText(m_strings, playerNameId(p)));
+    formatText(0xe70e7c2d, tableText(m_strings, playerNameId(p)));
+    noteShown(m_text);
     PassDeviceInit init;
     init.m_pText = m_text;
     init.m_pHandler = m_screens->getEventQueue();

@@ -159,6 +159,10 @@ void noteTableText(const char16_t* text, uint32_t id) {
     if (text && text[0]) handedOut()[text] = id;
 }
 
+void forgetTableTexts() {
+    handedOut().clear();
+}
+
 bool tableTextId(const pellix::PxDictionary* strings, const char16_t* text, uint32_t& id) {
     if (!strings || !text) return false;
     const auto& texts = handedOut();

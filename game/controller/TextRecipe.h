@@ -61,5 +61,7 @@ std::u16string conversionsOf(const char16_t* format);
 // them. An address is only trusted while the table still gives it for that id.
 void noteTableText(const char16_t* text, uint32_t id);
 bool tableTextId(const pellix::PxDictionary* strings, const char16_t* text, uint32_t& id);
+// A new table: the addresses noted from the old one are dropped.
+void forgetTableTexts();
 
 }  // namespace controller_detail

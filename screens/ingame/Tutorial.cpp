@@ -281,18 +281,12 @@ namespace {
 // the board's own pictures (a deal screen's deed) and tips about to open.
 void CollectReadable(UIView* view, float screenArea, std::vector<CGRect>& out) {
     if (!view) return;
-    // A screen's tip that waits to open (the build window's comes 3 s after it) will stand where it was put. It
-    // has not been drawn there (a tip opened for the first time not at all): its place comes from its centre and
-    // size through the views above it, not from the rectangle of a last drawing.
+    // A screen's tip that waits to open (the build window's comes 3 s after it) will stand where it was put. Hidden,
+    // it is not drawn, so its own last drawn rectangle may be of another place (its layout's, before the screen
+    // was fitted to the display): its frame goes through its superview's last draw instead.
     if (auto* tip = Kestrin::dobj_cast<TipPopup>(view); tip && tip->m_showPending) {
-        const CGRect b = view->bounds;
-        CGPoint c = view->center;
-        for (const UIView* above = view->superview(); above; above = above->superview()) {
-            const CGRect f = above->frame;
-            c.x += f.origin.x;
-            c.y += f.origin.y;
-        }
-        out.push_back(CGRectMake(c.x - b.size.width / 2, c.y - b.size.height / 2, b.size.width, b.size.height));
+        UIView* parent = view->superview();
+        out.push_back(parent ? RectOnScreen(parent, view->m_frame) : view->m_screenRect);
         return;
     }
     if (int(view->hidden) != 0 || view->alpha < 0.01f) return;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -325,59 +324,41 @@ TEST_F(TutorialScreen, TheGuideStandsClearOfTheControlsBelowAndOnlyShrinksWhereT
     }
 }
 
-// A screen's tip that waits to open has not been drawn where it will stand (the build window's opens 3 s after
-// the window, often under a page already shown, and is moved beside the pairs): the guide keeps clear of the
-// place it was put, not of the rectangle of a drawing before that.
-TEST_F(TutorialScreen, TheGuideKeepsClearOfATipWaitingToOpen) {
+// A tip that waits to open is hidden, so it has not been drawn where the screen put it: its last drawn rectangle
+// is still its layout's. The guide keeps clear of where it will open, the middle of the screen here (the guide's
+// design place), whatever its last drawn rectangle says.
+TEST_F(TutorialScreen, TheGuideStandsClearOfWhereATipWaitingToOpenWillStand) {
     Load(1024, 600);
-    Start(0);
-    Settle();
-    Frames(0.6);
-    m_tutorial->m_view->Render();
-    CGRect guide = m_tutorial->m_pBalloon->m_screenRect;
-    if (int(m_tutorial->m_pHostImage->hidden) == 0) {
-        const CGRect f = m_tutorial->m_pHostImage->m_screenRect;
-        const float x0 = std::min(guide.origin.x, f.origin.x), y0 = std::min(guide.origin.y, f.origin.y);
-        const float x1 = std::max(guide.origin.x + guide.size.width, f.origin.x + f.size.width);
-        const float y1 = std::max(guide.origin.y + guide.size.height, f.origin.y + f.size.height);
-        guide = CGRectMake(x0, y0, x1 - x0, y1 - y0);
-    }
-    m_tutorial->hide();
-    Settle();
-    // The tip over the place the guide took on a screen without it, in a screen moved off the corner.
     m_manager->loadView(UIManager::kSlotPause);
     BaseViewController* below = m_manager->getScreen(UIManager::kSlotPause);
     ASSERT_NE(below, nullptr);
     for (int32_t i = 0; i < below->m_view->subviewCount(); ++i) below->m_view->subviewAt(i)->hidden = 1;
-    UIView* holder = UIView::_alloc_impl()->initWithFrame(CGRectMake(10, 20, 1000, 560));
-    below->m_view->addSubviewNoRetain(holder);
+    const CGRect opens = CGRectMake(280, 260, 160, 60);
     TipPopup* tip = TipPopup::_alloc_impl();
-    // Made in the screen's corner, then put over that place, as the build window puts its tip by the pairs.
-    tip->initWithFrame(CGRectMake(0, 0, guide.size.width, guide.size.height));
-    tip->center = CGPointMake(guide.origin.x + guide.size.width / 2 - 10, guide.origin.y + guide.size.height / 2 - 20);
+    tip->initWithFrame(opens);
     tip->hidden = 1;
-    tip->m_showPending = true;
-    holder->addSubviewNoRetain(tip);
+    below->m_view->addSubviewNoRetain(tip);
+    tip->animateInDelay(60.0);
+    ASSERT_TRUE(tip->m_showPending);
     below->setVisible(true);
+    below->m_view->Render();
+    tip->m_screenRect = CGRectMake(197, 712, 160, 60);  // where the layout had it, off this screen
     Start(0);
     Settle();
-    Frames(0.6);
+    Frames(0.6);  // the move to its place
+    ASSERT_TRUE(m_tutorial->isVisible());
     m_tutorial->m_view->Render();
     for (UIView* part : {static_cast<UIView*>(m_tutorial->m_pHostImage), m_tutorial->m_pBalloon}) {
         if (int(part->hidden) != 0) continue;
         const CGRect at = part->m_screenRect;
-        const bool apart = at.origin.x >= guide.origin.x + guide.size.width ||
-                           guide.origin.x >= at.origin.x + at.size.width ||
-                           at.origin.y >= guide.origin.y + guide.size.height ||
-                           guide.origin.y >= at.origin.y + at.size.height;
-        EXPECT_TRUE(apart)
-            << at.origin.x << "," << at.origin.y << " " << at.size.width << "x" << at.size.height;
+        const bool meets =
+            at.origin.x < opens.origin.x + opens.size.width && opens.origin.x < at.origin.x + at.size.width &&
+            at.origin.y < opens.origin.y + opens.size.height && opens.origin.y < at.origin.y + at.size.height;
+        EXPECT_FALSE(meets) << at.origin.x << "," << at.origin.y << " " << at.size.width << "x" << at.size.height;
     }
-    tip->m_showPending = false;
-    for (UIView* v : {static_cast<UIView*>(tip), holder}) {
-        v->removeFromSuperview();  // hands the view back to the caller
-        v->release();
-    }
+    tip->cancelShowTip();
+    tip->removeFromSuperview();  // hands the view back to the caller
+    tip->release();
     below->setVisible(false);
     m_tutorial->hide();
     Settle();
