@@ -87,6 +87,7 @@ GameController::~GameController() {
     // The board borrows this controller, its game and its players, and it outlives them.
     if (m_board) m_board->detach();
     m_game.setCallbackListener(nullptr);
+    delete m_markerRequestWaiting;
 }
 
 void GameController::init(const Ports& ports) {

@@ -488,6 +488,8 @@ private:
     bool answerTurnEvents(uint32_t id, intptr_t param);
     bool answerTutorialsAndHud(uint32_t id, intptr_t param);
     void placeOnSelectedMarker(TutorialPointerAnimData& record);
+    // Answers the pointer's request for the marker, or keeps it until the manage camera is at rest.
+    void answerMarkerRequest(TutorialPointerAnimData* record);
     bool answerManage(uint32_t id, intptr_t param);
     // The network's answers, a group each: 0 when the id is none of the group's.
     int answerNetSearch(uint32_t id, intptr_t param);
@@ -636,6 +638,9 @@ private:
     uint8_t m_overrideKeepCamera = 0;
     double m_gameTime = 0;
     int32_t m_lastTutorial = -1;
+    // The tutorial's request for the selected marker asked while the manage camera moved (owned here until the
+    // camera at rest lets it be answered).
+    TutorialPointerAnimData* m_markerRequestWaiting = nullptr;
     INetMgr* m_netMgr = nullptr;
     int32_t m_clientConnection = -1;
     uint32_t m_bootConnection = 0;
