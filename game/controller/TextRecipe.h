@@ -17,11 +17,12 @@ namespace controller_detail {
 
 struct TextRecipe {
     struct Part {
-        // Table: the id's text in the controller's table; Entry: the id's text as the screens read it.
-        enum Kind : uint8_t { Literal, Table, Entry, Money, Integer, Real, Made };
+        // Table: the id's text in the controller's table; Entry: the id's text as the screens read it; Read: the
+        // id's text as the controller's utilities read it (a format's text, line breaks made).
+        enum Kind : uint8_t { Literal, Table, Entry, Read, Money, Integer, Real, Made };
         Kind kind = Literal;
         std::u16string text;                      // Literal
-        uint32_t id = 0;                          // Table, Entry
+        uint32_t id = 0;                          // Table, Entry, Read
         int32_t number = 0;                       // Money (the amount), Integer
         double real = 0;                          // Real
         bool shortMoney = false;                  // Money: the short form

@@ -877,9 +877,12 @@ void Tutorial::passPointerData(TutorialPointerAnimData* data) {
         // A hidden mortgage button is not pointed at.
         start = step == 31 && d.m_stepFlag ? kStartNone : kStartCommon;
     } else if (step == 26) {
-        const CGPoint above = CGPointMake(a.x, a.y - 125);
-        d.m_points[0] = Plus(above, dx, dy);
-        d.m_points[1] = above;
+        // The fingertip on the marker itself: raised by 125 points it came to rest on the build window's hotel
+        // row, which stands over the board above the group's markers. A seat at a table keeps the raised point,
+        // which its own offsets (setupPointerAnim) are made for.
+        const CGPoint on = m_orientation >= 2 && m_orientation <= 4 ? CGPointMake(a.x, a.y - 125) : a;
+        d.m_points[0] = Plus(on, dx, dy);
+        d.m_points[1] = on;
         d.m_pointCount = 2;
         start = kStartCommon;
     } else if (OneOf(step, {19, 20, 22, 37, 39, 45})) {

@@ -124,6 +124,33 @@ TEST_F(TextsRetold, TheTextsStillShownAreToldAgainInTheNewLanguage) {
     g.setNetGame(false);
 }
 
+// A dialog whose title the controller copies into a buffer of its own (the player's name) or formats beside
+// its message: the copy is told again too.
+TEST_F(TextsRetold, ATitleCopiedOrFormattedBesideTheMessageIsToldAgain) {
+    auto withComputerTexts = [](std::vector<std::pair<uint32_t, std::u16string>> texts, const char16_t* message) {
+        texts.push_back({0x3A1CFBA3, message});
+        return texts;
+    };
+    UseTable(withComputerTexts(kEnglish, u"%s is thinking."));
+    setUpGame(2);
+    board.getToken(0)->setName(kTokenName);
+    board.getToken(1)->setName(kTokenName);
+    c->setState(StateNextTurn);
+    frame();
+    settle();
+    ui->hideAll();
+    c->setState(StateDialog35);
+    frame();
+    const DialogInit* d = ui->getShownDialog();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(Narrow(d->m_pTitle), "Kite");
+    UseTable(withComputerTexts(kFrench, u"%s réfléchit."));
+    d = ui->getShownDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Narrow(d->m_pTitle), "Cerf-volant");
+    EXPECT_EQ(Narrow(d->m_pMessage), "Cerf-volant r?fl?chit.");
+}
+
 // A kept recipe told from another table formats as the engine's formatter does: numbers, a width that cuts a
 // text, "%%", a made text inside another, capitals; a format asking for more values than were kept gets empty
 // ones; a text without a format is its parts.

@@ -264,7 +264,7 @@ TEST_F(Hud, AMaskEnablesItsIconsAnimatesEndTurnWithBitOneAndClosesItsBracket) {
     }
 }
 
-TEST_F(Hud, TheDockShowsAndHidesWithItsContainer) {
+TEST_F(Hud, TheDocksShowAndHideWithTheirContainers) {
     InGame* hud = Normal();
     hud->processEventShowDock(false);
     EXPECT_EQ(int(hud->m_pDock->hidden), 1);
@@ -272,6 +272,22 @@ TEST_F(Hud, TheDockShowsAndHidesWithItsContainer) {
     hud->processEventShowDock(true);
     EXPECT_EQ(int(hud->m_pDock->hidden), 0);
     EXPECT_EQ(int(hud->m_pDock->superview()->hidden), 0);
+    // The containers are the special views the layouts put the dock and the bar in; the table-top HUD's two
+    // docks hide and show together with theirs.
+    EXPECT_EQ(hud->m_pDockContainer, hud->m_pDock->superview());
+    EXPECT_EQ(hud->m_pShelfContainer, hud->m_pPlayerBar->superview());
+    InTabletop* table = Tabletop();
+    ASSERT_NE(table->m_pDockTopContainer, nullptr);
+    EXPECT_EQ(table->m_pDockTopContainer, table->m_pDockTop->superview());
+    EXPECT_EQ(table->m_pDockContainer, table->m_pDock->superview());
+    table->processEventShowDock(false);
+    for (UIView* v : {static_cast<UIView*>(table->m_pDock), table->m_pDockContainer,
+                      static_cast<UIView*>(table->m_pDockTop), table->m_pDockTopContainer})
+        EXPECT_EQ(int(v->hidden), 1);
+    table->processEventShowDock(true);
+    for (UIView* v : {static_cast<UIView*>(table->m_pDock), table->m_pDockContainer,
+                      static_cast<UIView*>(table->m_pDockTop), table->m_pDockTopContainer})
+        EXPECT_EQ(int(v->hidden), 0);
 }
 
 TEST_F(Hud, ALanguageAppliedInTheGameRetextsBothHudsDocksAndRollPrompts) {
@@ -386,8 +402,8 @@ TEST_F(Hud, ALanguageAppliedInTheGameRewritesTheBoxesMoneyAndTheNextCaption) {
 
 // The texts the controller handed over before a language change, told again: an open dialog's title, message
 // and caption, the floating text on its way up and those waiting behind it, the money fly-in and the
-// pass-device balloon read the new wording; a text that differs is left alone, and a caption the request left to the dialog follows the
-// language applied.
+// pass-device balloon read the new wording; a text that differs is left alone, and a caption the request left to the
+// dialog follows the language applied.
 TEST_F(Hud, TextsToldAgainInANewLanguageReachTheOpenDialogTheFloatingTextsAndTheFlyIn) {
     const bool ownResources = !pellix::PxResourceManager::getInstance();
     if (ownResources) pellix::PxResourceManager::instantiate();
@@ -411,8 +427,10 @@ TEST_F(Hud, TextsToldAgainInANewLanguageReachTheOpenDialogTheFloatingTextsAndThe
     d.m_pMessage = u"Kite goes first.";
     m_manager->queueDialog(d, 1);
     for (const char* text : {"Kite's turn.", "Kite buys Gate.", "Kite's turn."})
-        m_manager->enqueueEvent(ScreenEvents::kFloatingText, intptr_t(Kestrin::dString::stringWithCString(text)->retain()));
-    m_manager->enqueueEvent(ScreenEvents::kFlyInPositive, intptr_t(Kestrin::dString::stringWithCString("+$200")->retain()));
+        m_manager->enqueueEvent(ScreenEvents::kFloatingText,
+                                intptr_t(Kestrin::dString::stringWithCString(text)->retain()));
+    m_manager->enqueueEvent(ScreenEvents::kFlyInPositive,
+                            intptr_t(Kestrin::dString::stringWithCString("+$200")->retain()));
     m_manager->processEvents();
     auto* dialog = Kestrin::dobj_cast<Dialog>(m_manager->getScreen(UIManager::kSlotDialog));
     auto* combat = Kestrin::dobj_cast<CombatText>(m_manager->getScreen(UIManager::kSlotCombatText));
