@@ -13,11 +13,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 
 #include "game/controller/GameState.h"
 #include "game/controller/IControllerListener.h"
+#include "game/controller/TextRecipe.h"
 #include "game/events/EventHandler.h"
 #include "game/events/EventRecords.h"
 #include "game/events/SoundEffects.h"
@@ -693,6 +695,30 @@ private:
     void logCardDrawn(long card);
     void formatText(uint32_t stringId, ...);
     void formatMoney(int32_t amount);
+
+    // A text and what it was made of. For m_text and m_moneyText: a buffer written otherwise no longer reads
+    // as its recipe made it and is taken as it is.
+    struct MadeText {
+        controller_detail::TextRecipe recipe;
+        std::u16string text;
+    };
+    MadeText m_textMade, m_moneyMade;
+    // The texts handed to the screens lately that another language tells differently, oldest first: a dialog's,
+    // the texts over the board, the card. Kept beyond their time on screen, as the controller does not hear
+    // when they go; a text no longer shown matches nothing there.
+    std::deque<MadeText> m_shownTexts;
+    static constexpr size_t kShownTextsKept = 24;
+    // What a value passed to a format or handed over is: one of the controller's made texts, a table text, or
+    // a literal.
+    controller_detail::TextRecipe::Part partOf(const char16_t* value) const;
+    void noteShown(const char16_t* text);
+    void noteShown(controller_detail::TextRecipe recipe, std::u16string text);
+    // The id's text as a string object of the utilities holds it (a fly-in's, the card's).
+    void noteShownEntry(uint32_t id);
+    // Hands the dialog to the screens, its texts noted.
+    void queueDialogTold(DialogInit& d, unsigned char force = 0);
+    // After a language change: every noted text told again, those that read differently sent to the screens.
+    void retellShownTexts();
     void queueMessageDialog(uint32_t titleId, const char16_t* message, EventHandler* handler, int32_t slot0,
                             intptr_t data0);
     void startAuction();

@@ -162,7 +162,7 @@ void GameController::tradeProposeQuestion(const TradeData* offer) {
     d.m_pMessage = m_text;
     d.m_pHandler = m_screens->getEventQueue();
     d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(ScreenEvents::kTradeProposeConfirmed);
-    m_screens->queueDialog(d, 0);
+    queueDialogTold(d);
 }
 
 void GameController::tradeChangesHands() {
@@ -204,6 +204,7 @@ void GameController::tradeAccept() {
     g.doTrade();
     if (g.getPlayer(m_tradeFirstPlayer)->isHuman() && g.getPlayer(m_tradeOpponent)->isHuman())
         preparePassPhoneDialog(m_tradeFirstPlayer);
+    noteShownEntry(0xCD61E656u);
     postToScreens<ScreenEvents::kFlyInDoubles>(m_utils->getNSString(0xCD61E656ul));
     exitTrade();
 }

@@ -91,6 +91,7 @@ void GameController::addDiceEventText() {
     if (g.isDoubles()) {
         text = 0x1E085A4A;
         if (!g.tooManyDoubles()) {
+            noteShownEntry(0xC6AEB76Eu);
             postToScreens<ScreenEvents::kFlyInDoubles>(m_utils->getNSString(0xC6AEB76E));
             m_rollTextStep = 1;
         }

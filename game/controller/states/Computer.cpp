@@ -54,7 +54,7 @@ void GameController::enterDialog35() {
         d.m_iKind = DialogInit::KindMessage;
         d.m_pTitle = m_titleText;
         d.m_pMessage = m_text;
-        m_screens->queueDialog(d, 0);
+        queueDialogTold(d);
     }
 }
 
@@ -93,7 +93,7 @@ void GameController::doAIAction(int32_t action, long value) {
                 d.m_iKind = DialogInit::KindMessage;
                 d.m_pTitle = m_titleText;
                 d.m_pMessage = m_text;
-                m_screens->queueDialog(d, 0);
+                queueDialogTold(d);
             }
             if (action == ActionPaidBail && cur->isBankrupt()) {
                 m_board->setJailBarsState(IBoardManager::JailBarsBuilt, 1);

@@ -25,11 +25,15 @@
 #include "screens/SpecialView.h"
 #include "screens/TipPopup.h"
 #include "screens/UIResources.h"
+#include "screens/ingame/AnimatedTextDisplay.h"
+#include "screens/ingame/CombatText.h"
+#include "screens/ingame/Dialog.h"
 #include "screens/ingame/Hud.h"
 #include "screens/ingame/PlayerBox.h"
 #include "screens/ingame/RollView.h"
 #include "screens/vUIDock.h"
 #include "screens/vUILabel.h"
+#include "screens/vUILabelVariants.h"
 #include "services/content/ContentManager.h"
 #include "tests/engine/core/StringPackBuilder.h"
 #include "tests/screens/testing/ScreensHarness.h"
@@ -376,6 +380,71 @@ TEST_F(Hud, ALanguageAppliedInTheGameRewritesTheBoxesMoneyAndTheNextCaption) {
     apply(0);
     EXPECT_EQ(Text(normal->m_aPlayerBoxes[0]->m_pCashLabel), english);
     EXPECT_EQ(Text(top->m_pNextLabel), englishNext);
+    if (ownResources) pellix::PxResourceManager::destroy();
+}
+
+// The texts the controller handed over before a language change, told again: an open dialog's title, message
+// and caption, the floating text on its way up and those waiting behind it, and the money fly-in read the new
+// wording; a text that differs is left alone, and a caption the request left to the dialog follows the
+// language applied.
+TEST_F(Hud, TextsToldAgainInANewLanguageReachTheOpenDialogTheFloatingTextsAndTheFlyIn) {
+    const bool ownResources = !pellix::PxResourceManager::getInstance();
+    if (ownResources) pellix::PxResourceManager::instantiate();
+    auto apply = [&](uint32_t language) {
+        LanguageSelectionData record;
+        record.m_uiLanguage = language;
+        record.m_bAskLanguage = 0;
+        UIManager::setLanguageData(&record);
+        m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
+        m_manager->processEvents();
+    };
+    apply(0);
+    for (const char* screen : {"CombatText", "AnimatedTextDisplay", "Dialog"}) ASSERT_GE(m_manager->showScreen(screen), 0) << screen;
+    DialogInit d;
+    d.m_iKind = DialogInit::KindQuestion;
+    d.m_pTitle = u"First player";
+    d.m_pMessage = u"Kite goes first.";
+    m_manager->queueDialog(d, 1);
+    for (const char* text : {"Kite's turn.", "Kite buys Gate.", "Kite's turn."})
+        m_manager->enqueueEvent(ScreenEvents::kFloatingText, intptr_t(Kestrin::dString::stringWithCString(text)->retain()));
+    m_manager->enqueueEvent(ScreenEvents::kFlyInPositive, intptr_t(Kestrin::dString::stringWithCString("+$200")->retain()));
+    m_manager->processEvents();
+    auto* dialog = Kestrin::dobj_cast<Dialog>(m_manager->getScreen(UIManager::kSlotDialog));
+    auto* combat = Kestrin::dobj_cast<CombatText>(m_manager->getScreen(UIManager::kSlotCombatText));
+    auto* flyIn = Kestrin::dobj_cast<AnimatedTextDisplay>(m_manager->getScreen(UIManager::kSlotAnimatedText));
+    ASSERT_TRUE(dialog && combat && flyIn);
+    combat->update(0.02f);  // the first text starts, the other two wait
+    vUILabel* rising = combat->m_slots[0].m_label;
+    ASSERT_EQ(Text(rising), "Kite's turn.");
+    ASSERT_EQ(combat->queued(), 2);
+    const std::string englishYes = Text(dialog->m_pPositiveLabel);
+    combat->update(0.3f);
+    const float x = rising->center->x, y = rising->center->y;
+
+    apply(2);
+    m_manager->retellTexts({{u"First player", u"Premier joueur"},
+                            {u"Kite goes first.", u"Cerf-volant commence."},
+                            {u"Kite's turn.", u"Au tour de Cerf-volant."},
+                            {u"+$200", u"+200 $"}});
+    EXPECT_EQ(Text(dialog->m_pTitleLabel), "Premier joueur");
+    EXPECT_EQ(Text(dialog->m_pMessageLabel), "Cerf-volant commence.");
+    const std::string frenchYes = Text(BaseViewController::getString(Dialog::kPositiveCaption));
+    EXPECT_NE(frenchYes, englishYes);
+    EXPECT_EQ(Text(dialog->m_pPositiveLabel), frenchYes);
+    // The rising text keeps its place and reads the new words; of the waiting ones only the one that matches
+    // changes.
+    EXPECT_EQ(Text(rising), "Au tour de Cerf-volant.");
+    EXPECT_NEAR(rising->center->x, x, 0.5f);
+    EXPECT_NEAR(rising->center->y, y, 0.5f);
+    std::vector<std::string> waiting;
+    for (int k = 0; k < combat->queued(); ++k)
+        waiting.push_back(Kestrin::dobj_cast<Kestrin::dString>(combat->m_queue->at(k))->chars());
+    EXPECT_EQ(waiting, (std::vector<std::string>{"Kite buys Gate.", "Au tour de Cerf-volant."}));
+    for (vUIGradientLabel* label : flyIn->m_apPositiveLabels) EXPECT_EQ(Text(label), "+200 $");
+    for (vUIGradientLabel* label : flyIn->m_apNegativeLabels) EXPECT_EQ(Text(label), " ");
+
+    apply(0);
+    EXPECT_EQ(Text(dialog->m_pPositiveLabel), englishYes);
     if (ownResources) pellix::PxResourceManager::destroy();
 }
 
