@@ -343,6 +343,7 @@ class PinPadProtocol {
 class PassDeviceProtocol {
     QV_SCREEN_PROTOCOL(PassDeviceProtocol)
     virtual void init(const PassDeviceInit& request, Kestrin::dString* text) = 0;
+    virtual void retell(Kestrin::dString* before, Kestrin::dString* after) { (void)before, (void)after; }
 };
 
 class TutorialProtocol {

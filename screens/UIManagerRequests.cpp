@@ -206,6 +206,7 @@ void UIManager::retellTexts(const std::vector<RetoldText>& texts) {
         if (auto* s = screenAs<CombatTextProtocol>(kSlotCombatText)) s->retell(before, after);
         if (auto* s = screenAs<AnimatedTextDisplayProtocol>(kSlotAnimatedText)) s->retell(before, after);
         if (auto* s = screenAs<CardViewControllerProtocol>(kSlotCard)) s->retell(before, after);
+        if (auto* s = screenAs<PassDeviceProtocol>(kSlotPassDevice)) s->retell(before, after);
         // The fly-ins that wait for the card to close show when it does: in the new language too.
         for (auto& [id, record] : m_afterCard) {
             if (id != ScreenEvents::kFlyInPositive && id != ScreenEvents::kFlyInNegative &&

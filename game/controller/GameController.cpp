@@ -87,6 +87,7 @@ GameController::~GameController() {
     // The board borrows this controller, its game and its players, and it outlives them.
     if (m_board) m_board->detach();
     m_game.setCallbackListener(nullptr);
+    delete m_markerRequestWaiting;
 }
 
 void GameController::init(const Ports& ports) {
@@ -197,11 +198,23 @@ uint32_t GameController::playerNameId(Player* player) const {
 }
 
 void GameController::formatText(uint32_t stringId, ...) {
+    va_list args;
+    va_start(args, stringId);
+    formatInto(m_text, m_textMade, stringId, args);
+    va_end(args);
+}
+
+void GameController::formatTitle(uint32_t stringId, ...) {
+    va_list args;
+    va_start(args, stringId);
+    formatInto(m_titleText, m_titleMade, stringId, args);
+    va_end(args);
+}
+
+void GameController::formatInto(char16_t (&out)[256], MadeText& made, uint32_t stringId, va_list args) {
     using controller_detail::TextRecipe;
     char16_t format[256];
     m_utils->getString(stringId, format, 256);
-    va_list args;
-    va_start(args, stringId);
     // The values are read once more, as the formatter reads them, to keep what the text was made of.
     TextRecipe recipe;
     recipe.format = stringId;
@@ -221,9 +234,8 @@ void GameController::formatText(uint32_t stringId, ...) {
         recipe.parts.push_back(std::move(part));
     }
     va_end(values);
-    pellix::PxUString::vsnprintf(m_text, 256, format, args);
-    va_end(args);
-    m_textMade = {std::move(recipe), m_text};
+    pellix::PxUString::vsnprintf(out, 256, format, args);
+    made = {std::move(recipe), out};
 }
 
 void GameController::formatMoney(int32_t amount) {
@@ -241,8 +253,9 @@ controller_detail::TextRecipe::Part GameController::partOf(const char16_t* value
     using controller_detail::TextRecipe;
     TextRecipe::Part part;
     if (!value) return part;
-    for (const MadeText* made : {&m_textMade, &m_moneyMade}) {
-        const char16_t* buffer = made == &m_textMade ? m_text : m_moneyText;
+    const std::pair<const char16_t*, const MadeText*> buffers[] = {
+        {m_text, &m_textMade}, {m_moneyText, &m_moneyMade}, {m_titleText, &m_titleMade}};
+    for (const auto& [buffer, made] : buffers) {
         if (value == buffer && made->text == value) {
             part.kind = TextRecipe::Part::Made;
             part.made = std::make_shared<const TextRecipe>(made->recipe);
@@ -259,16 +272,22 @@ controller_detail::TextRecipe::Part GameController::partOf(const char16_t* value
     return part;
 }
 
+GameController::MadeText GameController::madeOf(const char16_t* value) const {
+    MadeText made;
+    made.text = value ? value : u"";
+    controller_detail::TextRecipe::Part part = partOf(value);
+    if (part.kind == controller_detail::TextRecipe::Part::Made && part.made) {
+        made.recipe = *part.made;
+    } else {
+        made.recipe.parts.push_back(std::move(part));
+    }
+    return made;
+}
+
 void GameController::noteShown(const char16_t* text) {
     if (!text || !text[0]) return;
-    controller_detail::TextRecipe::Part part = partOf(text);
-    if (part.kind == controller_detail::TextRecipe::Part::Made && part.made) {
-        noteShown(*part.made, text);
-        return;
-    }
-    controller_detail::TextRecipe recipe;
-    recipe.parts.push_back(std::move(part));
-    noteShown(std::move(recipe), text);
+    MadeText made = madeOf(text);
+    noteShown(std::move(made.recipe), std::move(made.text));
 }
 
 void GameController::noteShown(controller_detail::TextRecipe recipe, std::u16string text) {
@@ -806,9 +825,8 @@ void GameController::preparePassPhoneDialog(int16_t player) {
         postToScreens(ScreenEvents::kSetTabletopSide, side);
         return;
     }
-    char16_t format[256];
-    m_utils->getString(0xe70e7c2d, format, 256);
-    pellix::PxUString::_snprintf(m_text, 256, format, tableText(m_strings, playerNameId(p)));
+    formatText(0xe70e7c2d, tableText(m_strings, playerNameId(p)));
+    noteShown(m_text);
     PassDeviceInit init;
     init.m_pText = m_text;
     init.m_pHandler = m_screens->getEventQueue();

@@ -346,6 +346,22 @@ void GameController::placeOnSelectedMarker(TutorialPointerAnimData& record) {
     }
 }
 
+// While the manage camera flies in or snaps to a group (the swipe page's demonstration steps the view and back),
+// the marker is not yet where the camera will show it: the request waits for the camera at rest (the frame's
+// update asks again), so the pointer does not come to rest on a place the marker has left. A newer request
+// replaces a waiting one.
+void GameController::answerMarkerRequest(TutorialPointerAnimData* record) {
+    if (!record) return;
+    if (record != m_markerRequestWaiting) {
+        delete m_markerRequestWaiting;
+        m_markerRequestWaiting = record;
+    }
+    if (m_board && m_board->isPropertyCamAnimating()) return;
+    m_markerRequestWaiting = nullptr;
+    placeOnSelectedMarker(*record);
+    postToScreens<ScreenEvents::kTutorialPointer>(record);
+}
+
 // The tutorials' answers, the head-up display, pausing and resuming.
 bool GameController::answerTutorialsAndHud(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
@@ -359,8 +375,7 @@ bool GameController::answerTutorialsAndHud(uint32_t id, intptr_t param) {
             break;
         }
         case kEventTutorialPointerRequest:
-            if (auto* record = take<kEventTutorialPointerRequest>(param)) placeOnSelectedMarker(*record);
-            postToScreens(ScreenEvents::kTutorialPointer, param);
+            answerMarkerRequest(take<kEventTutorialPointerRequest>(param));
             break;
         case kEventTutorialFocusGroup: {
             const auto* focus = take<kEventTutorialFocusGroup>(param);

@@ -29,6 +29,7 @@ void GameController::setStringTable(pellix::PxDictionary* strings) {
     // A new table is a new language: the board's lettering follows it, and so do the texts still shown.
     if (m_board) m_board->languageChanged();
     retellShownTexts();
+    controller_detail::forgetTableTexts();
 }
 
 void GameController::setSelectedRuleSet(unsigned long contentId) {

@@ -43,6 +43,7 @@ bool GameController::update(float dt) {
     processEvents();
     if (m_netMgr) updateNetGame(dt);
     closeTutorialPastItsMoment();
+    if (m_markerRequestWaiting) answerMarkerRequest(m_markerRequestWaiting);
 
     if (m_game.isGameInProgres()) m_gameTime += dt;
     if (m_flags & (FlagPaused | FlagAppSleeping)) return true;

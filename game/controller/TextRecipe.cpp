@@ -68,6 +68,8 @@ std::u16string partText(const TextRecipe::Part& part, TextSource& source) {
             return source.text(part.id);
         case TextRecipe::Part::Entry:
             return source.entry(part.id);
+        case TextRecipe::Part::Read:
+            return source.format(part.id);
         case TextRecipe::Part::Money:
             return source.money(part.number, part.shortMoney);
         case TextRecipe::Part::Integer: {
@@ -102,7 +104,7 @@ std::unordered_map<const char16_t*, uint32_t>& handedOut() {
 bool TextRecipe::fixed() const {
     if (format != 0) return false;
     for (const Part& p : parts)
-        if (p.kind == Part::Table || p.kind == Part::Entry || p.kind == Part::Money || (p.kind == Part::Made && p.made && !p.made->fixed()))
+        if (p.kind == Part::Table || p.kind == Part::Entry || p.kind == Part::Read || p.kind == Part::Money || (p.kind == Part::Made && p.made && !p.made->fixed()))
             return false;
     return true;
 }
@@ -157,6 +159,10 @@ std::u16string conversionsOf(const char16_t* format) {
 
 void noteTableText(const char16_t* text, uint32_t id) {
     if (text && text[0]) handedOut()[text] = id;
+}
+
+void forgetTableTexts() {
+    handedOut().clear();
 }
 
 bool tableTextId(const pellix::PxDictionary* strings, const char16_t* text, uint32_t& id) {

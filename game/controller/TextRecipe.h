@@ -17,11 +17,12 @@ namespace controller_detail {
 
 struct TextRecipe {
     struct Part {
-        // Table: the id's text in the controller's table; Entry: the id's text as the screens read it.
-        enum Kind : uint8_t { Literal, Table, Entry, Money, Integer, Real, Made };
+        // Table: the id's text in the controller's table; Entry: the id's text as the screens read it; Read: the
+        // id's text as the controller's utilities read it (a format's text, line breaks made).
+        enum Kind : uint8_t { Literal, Table, Entry, Read, Money, Integer, Real, Made };
         Kind kind = Literal;
         std::u16string text;                      // Literal
-        uint32_t id = 0;                          // Table, Entry
+        uint32_t id = 0;                          // Table, Entry, Read
         int32_t number = 0;                       // Money (the amount), Integer
         double real = 0;                          // Real
         bool shortMoney = false;                  // Money: the short form
@@ -61,5 +62,7 @@ std::u16string conversionsOf(const char16_t* format);
 // them. An address is only trusted while the table still gives it for that id.
 void noteTableText(const char16_t* text, uint32_t id);
 bool tableTextId(const pellix::PxDictionary* strings, const char16_t* text, uint32_t& id);
+// A new table: the addresses noted from the old one are dropped.
+void forgetTableTexts();
 
 }  // namespace controller_detail

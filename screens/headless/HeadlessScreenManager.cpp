@@ -618,6 +618,10 @@ void HeadlessScreenManager::queueDialog(DialogInit& init, unsigned char) {
 void HeadlessScreenManager::retellTexts(const std::vector<RetoldText>& texts) {
     for (const RetoldText& told : texts) {
         m_retold.push_back(told);
+        if (m_passDevice && m_passDevice->init.m_pText && m_passDevice->text == told.before) {
+            m_passDevice->text = told.after;
+            m_passDevice->init.m_pText = m_passDevice->text.c_str();
+        }
         for (auto& d : m_dialogs) {
             std::pair<std::u16string*, const char16_t**> fields[] = {{&d->title, &d->init.m_pTitle},
                                                                      {&d->message, &d->init.m_pMessage},

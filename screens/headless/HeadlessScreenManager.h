@@ -82,7 +82,8 @@ public:
     // Shows the dialog, or queues it behind the one showing. A busy dialog (kind 2) posts its slot 4 once, when
     // it shows. The dialog screen never animates here, so force changes nothing.
     void queueDialog(DialogInit& init, unsigned char force) override;
-    // The dialogs' texts that read `before` read `after`, as the dialog screen's do; every change is kept.
+    // The dialogs' and the pass-device balloon's texts that read `before` read `after`, as the screens' do; every
+    // change is kept.
     void retellTexts(const std::vector<RetoldText>& texts) override;
     const std::vector<RetoldText>& retoldTexts() const { return m_retold; }
     void queuePassDevice(PassDeviceInit& init) override;

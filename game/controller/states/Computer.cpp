@@ -49,6 +49,7 @@ void GameController::enterDialog35() {
     Player* cur = m_game.getCurrentPlayer();
     if (showDialog()) {
         pellix::PxUString::strncpy(m_titleText, getPlayerName(cur), 256);
+        m_titleMade = madeOf(getPlayerName(cur));
         formatText(0x3A1CFBA3, getPlayerName(cur));
         DialogInit d;
         d.m_iKind = DialogInit::KindMessage;
@@ -86,9 +87,7 @@ void GameController::doAIAction(int32_t action, long value) {
             if (action == ActionUsedJailCard) m_board->dealCards();
             formatText(action == ActionPaidBail ? 0xDF8CFEF7 : 0xF3EF4F72, getPlayerName(cur));
             if (showDialog()) {
-                char16_t title[256];
-                m_utils->getString(0x324CCDC3, title, 256);
-                pellix::PxUString::_snprintf(m_titleText, 256, title, getPlayerName(cur));
+                formatTitle(0x324CCDC3, getPlayerName(cur));
                 DialogInit d;
                 d.m_iKind = DialogInit::KindMessage;
                 d.m_pTitle = m_titleText;

@@ -23,7 +23,7 @@ using controller_detail::TextRecipe;
 
 constexpr uint32_t kTokenName = 0x7A11E0F1;
 constexpr uint32_t kTurn = 0xC3697A76, kGoesFirst = 0xEF0B6F4C, kGoesFirstTitle = 0x97A699E1;
-constexpr uint32_t kGain = 0x5DA25FF4;
+constexpr uint32_t kGain = 0x5DA25FF4, kPassTo = 0xE70E7C2D;
 
 std::string Narrow(const std::u16string& text) {
     std::string out;
@@ -60,15 +60,15 @@ protected:
 const std::vector<std::pair<uint32_t, std::u16string>> kEnglish = {
     {kTurn, u"%s's turn."},        {kGoesFirst, u"%s goes first."}, {kGoesFirstTitle, u"First player"},
     {kTokenName, u"Kite"},         {kGain, u"+%s"},                 {Utils::kMoneyUnits, u"$%s"},
-    {Utils::kMoneyUnitsPlain, u"%s"}};
+    {Utils::kMoneyUnitsPlain, u"%s"}, {kPassTo, u"Pass the device to %s."}};
 const std::vector<std::pair<uint32_t, std::u16string>> kFrench = {
     {kTurn, u"Au tour de %s."},    {kGoesFirst, u"%s commence."},   {kGoesFirstTitle, u"Premier joueur"},
     {kTokenName, u"Cerf-volant"},  {kGain, u"+%s"},                 {Utils::kMoneyUnits, u"%s $"},
-    {Utils::kMoneyUnitsPlain, u"%s"}};
+    {Utils::kMoneyUnitsPlain, u"%s"}, {kPassTo, u"Passez l'appareil à %s."}};
 
 // The turn's announcement, the starting player's dialog (a table title, a formatted message with a table
-// name in it) and a money fly-in, all still up when the language changes: each is told in French, the dialog
-// the double shows reads French, and going back gives the English again. A name a device sent stays as sent.
+// name in it), a money fly-in and the pass-device balloon, all still up when the language changes: each is told
+// in French, the dialog and the balloon the double shows read French, and going back gives the English again. A name a device sent stays as sent.
 TEST_F(TextsRetold, TheTextsStillShownAreToldAgainInTheNewLanguage) {
     UseTable(kEnglish);
     setUpGame(2);
@@ -82,7 +82,9 @@ TEST_F(TextsRetold, TheTextsStillShownAreToldAgainInTheNewLanguage) {
     ui->hideAll();
     c->showStartingPlayerDialog();
     GameController::moneyChangedHandsCB(c.get(), -1, c->getNetGame()->getCurrentPlayerID(), 200, MoneyReasonGo);
+    c->preparePassPhoneDialog(1);
     settle();
+    ASSERT_NE(ui->getShownPassDevice(), nullptr);
     const DialogInit* d = ui->getShownDialog();
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(Narrow(d->m_pMessage), "Kite goes first.");
@@ -98,12 +100,14 @@ TEST_F(TextsRetold, TheTextsStillShownAreToldAgainInTheNewLanguage) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(Narrow(d->m_pTitle), "Premier joueur");
     EXPECT_EQ(Narrow(d->m_pMessage), "Cerf-volant commence.");
+    EXPECT_EQ(Narrow(ui->getShownPassDevice()->m_pText), "Passez l'appareil ? Cerf-volant.");
 
     const size_t seen = ui->retoldTexts().size();
     UseTable(kEnglish);
     told = Retold(seen);
     EXPECT_NE(std::find(told.begin(), told.end(), "Au tour de Cerf-volant. -> Kite's turn."), told.end());
     EXPECT_EQ(Narrow(ui->getShownDialog()->m_pMessage), "Kite goes first.");
+    EXPECT_EQ(Narrow(ui->getShownPassDevice()->m_pText), "Pass the device to Kite.");
 
     // A person of a network game goes by the name his device sent: told again, the name stays.
     NetGame& g = *c->getNetGame();
@@ -118,6 +122,33 @@ TEST_F(TextsRetold, TheTextsStillShownAreToldAgainInTheNewLanguage) {
     told = Retold(before);
     EXPECT_NE(std::find(told.begin(), told.end(), "Ann goes first. -> Ann commence."), told.end());
     g.setNetGame(false);
+}
+
+// A dialog whose title the controller copies into a buffer of its own (the player's name) or formats beside
+// its message: the copy is told again too.
+TEST_F(TextsRetold, ATitleCopiedOrFormattedBesideTheMessageIsToldAgain) {
+    auto withComputerTexts = [](std::vector<std::pair<uint32_t, std::u16string>> texts, const char16_t* message) {
+        texts.push_back({0x3A1CFBA3, message});
+        return texts;
+    };
+    UseTable(withComputerTexts(kEnglish, u"%s is thinking."));
+    setUpGame(2);
+    board.getToken(0)->setName(kTokenName);
+    board.getToken(1)->setName(kTokenName);
+    c->setState(StateNextTurn);
+    frame();
+    settle();
+    ui->hideAll();
+    c->setState(StateDialog35);
+    frame();
+    const DialogInit* d = ui->getShownDialog();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(Narrow(d->m_pTitle), "Kite");
+    UseTable(withComputerTexts(kFrench, u"%s réfléchit."));
+    d = ui->getShownDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Narrow(d->m_pTitle), "Cerf-volant");
+    EXPECT_EQ(Narrow(d->m_pMessage), "Cerf-volant r?fl?chit.");
 }
 
 // A kept recipe told from another table formats as the engine's formatter does: numbers, a width that cuts a
