@@ -22,7 +22,8 @@ namespace {
 // The texts as the controller reads them, for telling a kept recipe again.
 class ControllerTexts final : public controller_detail::TextSource {
 public:
-    ControllerTexts(IPresentationUtils* utils, const pellix::PxDictionary* strings) : m_utils(utils), m_strings(strings) {}
+    ControllerTexts(IPresentationUtils* utils, const pellix::PxDictionary* strings)
+        : m_utils(utils), m_strings(strings) {}
     std::u16string format(uint32_t id) override {
         char16_t buffer[256] = {};
         if (m_utils) m_utils->getString(id, buffer, 256);

@@ -104,7 +104,8 @@ std::unordered_map<const char16_t*, uint32_t>& handedOut() {
 bool TextRecipe::fixed() const {
     if (format != 0) return false;
     for (const Part& p : parts)
-        if (p.kind == Part::Table || p.kind == Part::Entry || p.kind == Part::Read || p.kind == Part::Money || (p.kind == Part::Made && p.made && !p.made->fixed()))
+        if (p.kind == Part::Table || p.kind == Part::Entry || p.kind == Part::Read || p.kind == Part::Money ||
+            (p.kind == Part::Made && p.made && !p.made->fixed()))
             return false;
     return true;
 }

@@ -21,11 +21,11 @@ struct TextRecipe {
         // id's text as the controller's utilities read it (a format's text, line breaks made).
         enum Kind : uint8_t { Literal, Table, Entry, Read, Money, Integer, Real, Made };
         Kind kind = Literal;
-        std::u16string text;                      // Literal
-        uint32_t id = 0;                          // Table, Entry, Read
-        int32_t number = 0;                       // Money (the amount), Integer
-        double real = 0;                          // Real
-        bool shortMoney = false;                  // Money: the short form
+        std::u16string text;                     // Literal
+        uint32_t id = 0;                         // Table, Entry, Read
+        int32_t number = 0;                      // Money (the amount), Integer
+        double real = 0;                         // Real
+        bool shortMoney = false;                 // Money: the short form
         std::shared_ptr<const TextRecipe> made;  // Made: a text formatted before, passed in as a value
     };
 

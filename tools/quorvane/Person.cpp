@@ -743,9 +743,9 @@ struct Person::Impl {
     int guidePages = 0, guideTutorials = 0, guideAgain = 0, guideWrong = 0;
     int guideWaited = 0, guideLastTutorial = -2, guideLastPage = -2;
     CGPoint guidePointerAt = CGPointMake(-1, -1);  // where the page's pointer was at the last look
-    std::set<int> guideShown;   // tutorials whose first page he has read
-    bool guideReading = false;  // waiting for the page's pointer: the game is not held
-    std::string guideHolds;     // what held as the page came to rest
+    std::set<int> guideShown;                      // tutorials whose first page he has read
+    bool guideReading = false;                     // waiting for the page's pointer: the game is not held
+    std::string guideHolds;                        // what held as the page came to rest
     bool guideWrongNow = false, guideAgainNow = false;
     // As the page comes to rest, before the game goes on: what holds, and whether the tutorial's condition does.
     void guideFirstLook(const Tutorial* t) {

@@ -57,18 +57,27 @@ protected:
     }
 };
 
-const std::vector<std::pair<uint32_t, std::u16string>> kEnglish = {
-    {kTurn, u"%s's turn."},        {kGoesFirst, u"%s goes first."}, {kGoesFirstTitle, u"First player"},
-    {kTokenName, u"Kite"},         {kGain, u"+%s"},                 {Utils::kMoneyUnits, u"$%s"},
-    {Utils::kMoneyUnitsPlain, u"%s"}, {kPassTo, u"Pass the device to %s."}};
-const std::vector<std::pair<uint32_t, std::u16string>> kFrench = {
-    {kTurn, u"Au tour de %s."},    {kGoesFirst, u"%s commence."},   {kGoesFirstTitle, u"Premier joueur"},
-    {kTokenName, u"Cerf-volant"},  {kGain, u"+%s"},                 {Utils::kMoneyUnits, u"%s $"},
-    {Utils::kMoneyUnitsPlain, u"%s"}, {kPassTo, u"Passez l'appareil à %s."}};
+const std::vector<std::pair<uint32_t, std::u16string>> kEnglish = {{kTurn, u"%s's turn."},
+                                                                   {kGoesFirst, u"%s goes first."},
+                                                                   {kGoesFirstTitle, u"First player"},
+                                                                   {kTokenName, u"Kite"},
+                                                                   {kGain, u"+%s"},
+                                                                   {Utils::kMoneyUnits, u"$%s"},
+                                                                   {Utils::kMoneyUnitsPlain, u"%s"},
+                                                                   {kPassTo, u"Pass the device to %s."}};
+const std::vector<std::pair<uint32_t, std::u16string>> kFrench = {{kTurn, u"Au tour de %s."},
+                                                                  {kGoesFirst, u"%s commence."},
+                                                                  {kGoesFirstTitle, u"Premier joueur"},
+                                                                  {kTokenName, u"Cerf-volant"},
+                                                                  {kGain, u"+%s"},
+                                                                  {Utils::kMoneyUnits, u"%s $"},
+                                                                  {Utils::kMoneyUnitsPlain, u"%s"},
+                                                                  {kPassTo, u"Passez l'appareil à %s."}};
 
 // The turn's announcement, the starting player's dialog (a table title, a formatted message with a table
 // name in it), a money fly-in and the pass-device balloon, all still up when the language changes: each is told
-// in French, the dialog and the balloon the double shows read French, and going back gives the English again. A name a device sent stays as sent.
+// in French, the dialog and the balloon the double shows read French, and going back gives the English again. A name a
+// device sent stays as sent.
 TEST_F(TextsRetold, TheTextsStillShownAreToldAgainInTheNewLanguage) {
     UseTable(kEnglish);
     setUpGame(2);
@@ -158,10 +167,14 @@ TEST(TextRecipeTell, FormatsAsTheEnginesFormatterDoes) {
     struct Source final : controller_detail::TextSource {
         std::u16string format(uint32_t id) override {
             switch (id) {
-                case 1: return u"%s pays %d (%3s) 100%% %s";
-                case 2: return u"[%s]";
-                case 3: return u"%s and %s and %s";
-                default: return u"";
+                case 1:
+                    return u"%s pays %d (%3s) 100%% %s";
+                case 2:
+                    return u"[%s]";
+                case 3:
+                    return u"%s and %s and %s";
+                default:
+                    return u"";
             }
         }
         std::u16string text(uint32_t id) override { return id == 7 ? u"Kitchen" : u"?"; }
