@@ -146,11 +146,10 @@ DealRgba DockEnd(uint32_t w, uint32_t h) {
     });
 }
 
+// The overlay pictures write the same file at another size: both paint the window panel's flat colour, so the
+// body looks the same whichever writes last.
 DealRgba WindowBody(uint32_t w, uint32_t h) {
-    return PaintPixels(w, h, [](float, float y, float, float H) {
-        const float t = y / H;
-        return Px{uint8_t(238 - 14 * t), uint8_t(234 - 14 * t), uint8_t(222 - 14 * t), 255};
-    });
+    return PaintPixels(w, h, [](float, float, float, float) { return Painting::kWindowPanel; });
 }
 
 DealRgba TrayCap(uint32_t w, uint32_t h) {

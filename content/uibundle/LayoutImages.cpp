@@ -30,6 +30,7 @@ namespace {
 
 using Painting::Mix;
 using Painting::PaintPixels;
+using Painting::kWindowPanel;
 using Painting::Px;
 
 // The popup's light panel: a white fill shading a little downwards. The shading stays faint: the side and bottom
@@ -391,9 +392,6 @@ std::vector<uint8_t> Flare(uint32_t w, uint32_t h) {
 // The window art: the same light panel as the popup's, with rims where the piece meets the outside, under a title
 // band whose shade the top corners and the top strip share row by row.
 constexpr float kWindowTitleHeight = 61;
-// A window's panel is one flat colour: its body is stretched over any height while its side and bottom strips and
-// its corners are fixed pictures, so a shaded body showed a lighter band wherever a strip met it.
-constexpr Px kWindowPanel{248, 246, 239, 255};
 
 Px TitleShade(float y) {
     const float t = y / kWindowTitleHeight;
