@@ -325,6 +325,8 @@ class CardViewControllerProtocol {
     virtual void processEventSetCardImages(const CardImageInit& images) = 0;
     virtual void setCardTitle(Kestrin::dString* deckTitle, Kestrin::dString* cardText, int32_t image) = 0;
     virtual void setVisible(bool visible) = 0;
+    // The language changed: a text of the card that reads `before` reads `after`.
+    virtual void retell(Kestrin::dString* before, Kestrin::dString* after) { (void)before, (void)after; }
 };
 
 class PinPadProtocol {
@@ -341,6 +343,7 @@ class PinPadProtocol {
 class PassDeviceProtocol {
     QV_SCREEN_PROTOCOL(PassDeviceProtocol)
     virtual void init(const PassDeviceInit& request, Kestrin::dString* text) = 0;
+    virtual void retell(Kestrin::dString* before, Kestrin::dString* after) { (void)before, (void)after; }
 };
 
 class TutorialProtocol {
@@ -362,6 +365,7 @@ class AnimatedTextDisplayProtocol {
     virtual void startAnimations() = 0;
     virtual void startNegativeAnimations() = 0;
     virtual void startFireAnimations() = 0;
+    virtual void retell(Kestrin::dString* before, Kestrin::dString* after) { (void)before, (void)after; }
 };
 
 class PauseProtocol {
@@ -377,6 +381,9 @@ class DialogProtocol {
     virtual void init(const DialogInit& request, const ScreenRequestTexts& texts) = 0;
     virtual void update(float dt) = 0;
     virtual void hide() = 0;
+    virtual void retell(Kestrin::dString* before, Kestrin::dString* after) { (void)before, (void)after; }
+    // The language changed: the captions the request left to the dialog are read again.
+    virtual void retextDefaultCaptions() {}
 };
 
 class ChatProtocol {
@@ -397,6 +404,8 @@ class CombatTextProtocol {
     QV_SCREEN_PROTOCOL(CombatTextProtocol)
     virtual void processEventShowCombatText(Kestrin::dString* text) = 0;
     virtual void update(float dt) = 0;
+    // Shown and waiting texts that read `before` read `after`.
+    virtual void retell(Kestrin::dString* before, Kestrin::dString* after) { (void)before, (void)after; }
 };
 
 // --- deals ---

@@ -255,6 +255,7 @@ public:
     const LanguageSelectionData* getLanguageSelection() const override { return &m_LanguageData; }
     void setLanguageSelection(const LanguageSelectionData* data) override { setLanguageData(data); }
     void queueDialog(DialogInit& init, unsigned char force) override;
+    void retellTexts(const std::vector<RetoldText>& texts) override;
     void queuePassDevice(PassDeviceInit& init) override;
     void queueTutorial(TutorialInit& init) override;
     void closeTutorial(int32_t tutorial) override;

@@ -394,6 +394,7 @@ int UIManager::handleEventStartUp(uint32_t id, intptr_t data, bool& handled) {
             break;
         case ScreenEvents::kApplyLanguage:
             applyLanguage();
+            if (auto* s = screenAs<DialogProtocol>(kSlotDialog)) s->retextDefaultCaptions();
             for (int hud : {kSlotInGame, kSlotInTabletop})
                 if (hasViews(hud))
                     if (auto* s = screenAs<HudProtocol>(hud)) s->retextHud();

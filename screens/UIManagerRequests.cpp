@@ -197,6 +197,30 @@ void UIManager::queueDialog(DialogInit& init, unsigned char force) {
     delete copy;
 }
 
+void UIManager::retellTexts(const std::vector<RetoldText>& texts) {
+    for (const RetoldText& told : texts) {
+        Kestrin::dString* before = BaseViewController::convertToNSString_s(told.before.c_str());
+        Kestrin::dString* after = BaseViewController::convertToNSString_s(told.after.c_str());
+        if (!before || !after) continue;
+        if (auto* s = screenAs<DialogProtocol>(kSlotDialog)) s->retell(before, after);
+        if (auto* s = screenAs<CombatTextProtocol>(kSlotCombatText)) s->retell(before, after);
+        if (auto* s = screenAs<AnimatedTextDisplayProtocol>(kSlotAnimatedText)) s->retell(before, after);
+        if (auto* s = screenAs<CardViewControllerProtocol>(kSlotCard)) s->retell(before, after);
+        if (auto* s = screenAs<PassDeviceProtocol>(kSlotPassDevice)) s->retell(before, after);
+        // The fly-ins that wait for the card to close show when it does: in the new language too.
+        for (auto& [id, record] : m_afterCard) {
+            if (id != ScreenEvents::kFlyInPositive && id != ScreenEvents::kFlyInNegative &&
+                id != ScreenEvents::kFlyInDoubles)
+                continue;
+            auto* waiting = reinterpret_cast<Kestrin::dString*>(record);
+            if (!waiting || !waiting->isEqualToString(before)) continue;
+            after->retain();
+            waiting->release();
+            record = reinterpret_cast<intptr_t>(after);
+        }
+    }
+}
+
 bool UIManager::initPassDevice(PassDeviceInit& init, bool ownsText) {
     BaseViewController* screen = getScreen(kSlotPassDevice);
     auto* prompt = screenAs<PassDeviceProtocol>(kSlotPassDevice);

@@ -19,6 +19,35 @@ using controller_detail::tableText;
 
 namespace {
 
+// The texts as the controller reads them, for telling a kept recipe again.
+class ControllerTexts final : public controller_detail::TextSource {
+public:
+    ControllerTexts(IPresentationUtils* utils, const pellix::PxDictionary* strings)
+        : m_utils(utils), m_strings(strings) {}
+    std::u16string format(uint32_t id) override {
+        char16_t buffer[256] = {};
+        if (m_utils) m_utils->getString(id, buffer, 256);
+        return buffer;
+    }
+    std::u16string text(uint32_t id) override { return tableText(m_strings, id); }
+    // What the utilities' string objects of an id hold: the text as the resources' table has it.
+    std::u16string entry(uint32_t id) override {
+        pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
+        const pellix::PxDictionary* strings = resources ? resources->getStrings() : nullptr;
+        const char16_t* t = strings ? strings->getString(id) : nullptr;
+        return t ? t : u"";
+    }
+    std::u16string money(int32_t amount, bool shortMoney) override {
+        char16_t buffer[256] = {};
+        if (m_utils) m_utils->convertCashToString(m_strings, amount, buffer, 256, shortMoney, true);
+        return buffer;
+    }
+
+private:
+    IPresentationUtils* m_utils;
+    const pellix::PxDictionary* m_strings;
+};
+
 // The event log's lines for a pass of Go (the player, the square, the amount) and a card drawn (the player, the
 // deck's card name, the card's text).
 constexpr uint32_t kTextPassesGo = 0x95D3CAD9;
@@ -59,6 +88,7 @@ GameController::~GameController() {
     // The board borrows this controller, its game and its players, and it outlives them.
     if (m_board) m_board->detach();
     m_game.setCallbackListener(nullptr);
+    delete m_markerRequestWaiting;
 }
 
 void GameController::init(const Ports& ports) {
@@ -169,16 +199,133 @@ uint32_t GameController::playerNameId(Player* player) const {
 }
 
 void GameController::formatText(uint32_t stringId, ...) {
-    char16_t format[256];
-    m_utils->getString(stringId, format, 256);
     va_list args;
     va_start(args, stringId);
-    pellix::PxUString::vsnprintf(m_text, 256, format, args);
+    formatInto(m_text, m_textMade, stringId, args);
     va_end(args);
+}
+
+void GameController::formatTitle(uint32_t stringId, ...) {
+    va_list args;
+    va_start(args, stringId);
+    formatInto(m_titleText, m_titleMade, stringId, args);
+    va_end(args);
+}
+
+void GameController::formatInto(char16_t (&out)[256], MadeText& made, uint32_t stringId, va_list args) {
+    using controller_detail::TextRecipe;
+    char16_t format[256];
+    m_utils->getString(stringId, format, 256);
+    // The values are read once more, as the formatter reads them, to keep what the text was made of.
+    TextRecipe recipe;
+    recipe.format = stringId;
+    va_list values;
+    va_copy(values, args);
+    for (char16_t letter : controller_detail::conversionsOf(format)) {
+        TextRecipe::Part part;
+        if (letter == u's') {
+            part = partOf(va_arg(values, const char16_t*));
+        } else if (letter == u'f' || letter == u'e' || letter == u'g') {
+            part.kind = TextRecipe::Part::Real;
+            part.real = va_arg(values, double);
+        } else {
+            part.kind = TextRecipe::Part::Integer;
+            part.number = va_arg(values, int32_t);
+        }
+        recipe.parts.push_back(std::move(part));
+    }
+    va_end(values);
+    pellix::PxUString::vsnprintf(out, 256, format, args);
+    made = {std::move(recipe), out};
 }
 
 void GameController::formatMoney(int32_t amount) {
     m_utils->convertCashToString(m_strings, amount, m_moneyText, 256, s_MK != 0, true);
+    controller_detail::TextRecipe recipe;
+    controller_detail::TextRecipe::Part part;
+    part.kind = controller_detail::TextRecipe::Part::Money;
+    part.number = amount;
+    part.shortMoney = s_MK != 0;
+    recipe.parts.push_back(part);
+    m_moneyMade = {std::move(recipe), m_moneyText};
+}
+
+controller_detail::TextRecipe::Part GameController::partOf(const char16_t* value) const {
+    using controller_detail::TextRecipe;
+    TextRecipe::Part part;
+    if (!value) return part;
+    const std::pair<const char16_t*, const MadeText*> buffers[] = {
+        {m_text, &m_textMade}, {m_moneyText, &m_moneyMade}, {m_titleText, &m_titleMade}};
+    for (const auto& [buffer, made] : buffers) {
+        if (value == buffer && made->text == value) {
+            part.kind = TextRecipe::Part::Made;
+            part.made = std::make_shared<const TextRecipe>(made->recipe);
+            return part;
+        }
+    }
+    uint32_t id = 0;
+    if (controller_detail::tableTextId(m_strings, value, id)) {
+        part.kind = TextRecipe::Part::Table;
+        part.id = id;
+        return part;
+    }
+    part.text = value;
+    return part;
+}
+
+GameController::MadeText GameController::madeOf(const char16_t* value) const {
+    MadeText made;
+    made.text = value ? value : u"";
+    controller_detail::TextRecipe::Part part = partOf(value);
+    if (part.kind == controller_detail::TextRecipe::Part::Made && part.made) {
+        made.recipe = *part.made;
+    } else {
+        made.recipe.parts.push_back(std::move(part));
+    }
+    return made;
+}
+
+void GameController::noteShown(const char16_t* text) {
+    if (!text || !text[0]) return;
+    MadeText made = madeOf(text);
+    noteShown(std::move(made.recipe), std::move(made.text));
+}
+
+void GameController::noteShown(controller_detail::TextRecipe recipe, std::u16string text) {
+    if (text.empty() || recipe.fixed()) return;
+    std::erase_if(m_shownTexts, [&](const MadeText& t) { return t.text == text; });
+    m_shownTexts.push_back({std::move(recipe), std::move(text)});
+    while (m_shownTexts.size() > kShownTextsKept) m_shownTexts.pop_front();
+}
+
+void GameController::noteShownEntry(uint32_t id) {
+    controller_detail::TextRecipe recipe;
+    controller_detail::TextRecipe::Part part;
+    part.kind = controller_detail::TextRecipe::Part::Entry;
+    part.id = id;
+    recipe.parts.push_back(part);
+    ControllerTexts source(m_utils, m_strings);
+    std::u16string text = controller_detail::tell(recipe, source);
+    noteShown(std::move(recipe), std::move(text));
+}
+
+void GameController::queueDialogTold(DialogInit& d, unsigned char force) {
+    for (const char16_t* text : {d.m_pTitle, d.m_pMessage, d.m_pPositiveTitle, d.m_pOkTitle, d.m_pNegativeTitle})
+        noteShown(text);
+    m_screens->queueDialog(d, force);
+}
+
+void GameController::retellShownTexts() {
+    if (!m_utils) return;
+    ControllerTexts source(m_utils, m_strings);
+    std::vector<RetoldText> changed;
+    for (MadeText& shown : m_shownTexts) {
+        std::u16string now = controller_detail::tell(shown.recipe, source);
+        if (now == shown.text) continue;
+        changed.push_back({shown.text, now});
+        shown.text = std::move(now);
+    }
+    if (!changed.empty() && m_screens) m_screens->retellTexts(changed);
 }
 
 void GameController::logText(bool announce) {
@@ -202,7 +349,7 @@ void GameController::queueMessageDialog(uint32_t titleId, const char16_t* messag
     d.m_pHandler = handler;
     d.m_aiEvents[DialogInit::SlotPositiveClosed] = slot0;
     d.m_aData[DialogInit::SlotPositiveClosed] = data0;
-    m_screens->queueDialog(d, 0);
+    queueDialogTold(d);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -331,6 +478,12 @@ void GameController::showMoneyChangingHands(int16_t to, int16_t from, long amoun
     char16_t format[256], line[32];
     m_utils->getString(text, format, 256);
     pellix::PxUString::_snprintf(line, 32, format, money);
+    controller_detail::TextRecipe recipe;
+    recipe.format = text;
+    recipe.parts.emplace_back();
+    recipe.parts.back().kind = controller_detail::TextRecipe::Part::Money;
+    recipe.parts.back().number = static_cast<int32_t>(amount);
+    noteShown(std::move(recipe), line);
     postToScreens(
         to == current ? ScreenEvents::kFlyInPositive : ScreenEvents::kFlyInNegative,
         ScreenEvents::word<ScreenEvents::kFlyInPositive, ScreenEvents::kFlyInNegative>(m_utils->getNSString(line)));
@@ -661,7 +814,7 @@ void GameController::prepareQuitDialog(bool save) {
     d.m_aiEvents[DialogInit::SlotPositiveClosed] =
         save ? ControllerEvents::kEventSaveAndQuitConfirmed : ControllerEvents::kEventQuitConfirmed;
     d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventQuitCancelled;
-    m_screens->queueDialog(d, 0);
+    queueDialogTold(d);
 }
 
 void GameController::preparePassPhoneDialog(int16_t player) {
@@ -673,9 +826,8 @@ void GameController::preparePassPhoneDialog(int16_t player) {
         postToScreens(ScreenEvents::kSetTabletopSide, side);
         return;
     }
-    char16_t format[256];
-    m_utils->getString(0xe70e7c2d, format, 256);
-    pellix::PxUString::_snprintf(m_text, 256, format, tableText(m_strings, playerNameId(p)));
+    formatText(0xe70e7c2d, tableText(m_strings, playerNameId(p)));
+    noteShown(m_text);
     PassDeviceInit init;
     init.m_pText = m_text;
     init.m_pHandler = m_screens->getEventQueue();
@@ -984,6 +1136,8 @@ void GameController::generateAndSendShowCard(long card) {
     auto* record = new CardShowData();
     record->m_pDeckTitle = m_utils->getNSString(m_game.getStringForDeck(deck, 0));
     record->m_pCardText = m_utils->getNSString(m_game.getStringForCard(deck, k));
+    noteShownEntry(static_cast<uint32_t>(m_game.getStringForDeck(deck, 0)));
+    noteShownEntry(static_cast<uint32_t>(m_game.getStringForCard(deck, k)));
     record->m_iImage = static_cast<int32_t>(m_game.getImageForCard(deck, k));
     postToScreens<ScreenEvents::kShowCard>(record);
 }
@@ -1099,7 +1253,7 @@ GameController::ManageTouch GameController::onTouchManage(int id, int16_t square
         d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventManageQuestionClosed;
         d.m_aiEvents[DialogInit::SlotOk] = ControllerEvents::kEventBuildingsAnimatingRelay;
         d.m_aiEvents[DialogInit::SlotOkClosed] = ControllerEvents::kEventBuildCommitFree;
-        m_screens->queueDialog(d, 0);
+        queueDialogTold(d);
         return ManageTouch::Taken;
     }
     return ManageTouch::NotManages;
@@ -1267,7 +1421,7 @@ void GameController::playerAttemptsToPayBail() {
         d.m_pHandler = this;
         d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventBailConfirmed;
     }
-    m_screens->queueDialog(d, 0);
+    queueDialogTold(d);
 }
 
 void GameController::playerApprovesPayingBail() {
@@ -1286,7 +1440,7 @@ void GameController::playerAttemptsToUseJailCard() {
     d.m_pMessage = tableText(m_strings, 0xE6E0ECE5);
     d.m_pHandler = this;
     d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventJailCardConfirmed;
-    m_screens->queueDialog(d, 0);
+    queueDialogTold(d);
 }
 
 void GameController::playerApprovesUsingJailCard() {

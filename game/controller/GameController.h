@@ -11,13 +11,16 @@
 // tests the stand-ins that draw nothing.
 
 #include <array>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 
 #include "game/controller/GameState.h"
 #include "game/controller/IControllerListener.h"
+#include "game/controller/TextRecipe.h"
 #include "game/events/EventHandler.h"
 #include "game/events/EventRecords.h"
 #include "game/events/SoundEffects.h"
@@ -485,6 +488,8 @@ private:
     bool answerTurnEvents(uint32_t id, intptr_t param);
     bool answerTutorialsAndHud(uint32_t id, intptr_t param);
     void placeOnSelectedMarker(TutorialPointerAnimData& record);
+    // Answers the pointer's request for the marker, or keeps it until the manage camera is at rest.
+    void answerMarkerRequest(TutorialPointerAnimData* record);
     bool answerManage(uint32_t id, intptr_t param);
     // The network's answers, a group each: 0 when the id is none of the group's.
     int answerNetSearch(uint32_t id, intptr_t param);
@@ -633,6 +638,9 @@ private:
     uint8_t m_overrideKeepCamera = 0;
     double m_gameTime = 0;
     int32_t m_lastTutorial = -1;
+    // The tutorial's request for the selected marker asked while the manage camera moved (owned here until the
+    // camera at rest lets it be answered).
+    TutorialPointerAnimData* m_markerRequestWaiting = nullptr;
     INetMgr* m_netMgr = nullptr;
     int32_t m_clientConnection = -1;
     uint32_t m_bootConnection = 0;
@@ -692,7 +700,36 @@ private:
     // The card just drawn, with its deck and text, in the event log.
     void logCardDrawn(long card);
     void formatText(uint32_t stringId, ...);
+    // The same into m_titleText, for a dialog whose title is formatted beside its message.
+    void formatTitle(uint32_t stringId, ...);
     void formatMoney(int32_t amount);
+
+    // A text and what it was made of. For m_text and m_moneyText: a buffer written otherwise no longer reads
+    // as its recipe made it and is taken as it is.
+    struct MadeText {
+        controller_detail::TextRecipe recipe;
+        std::u16string text;
+    };
+    MadeText m_textMade, m_moneyMade, m_titleMade;
+    void formatInto(char16_t (&out)[256], MadeText& made, uint32_t stringId, va_list args);
+    // The value as a made text: its recipe and the text it reads now.
+    MadeText madeOf(const char16_t* value) const;
+    // The texts handed to the screens lately that another language tells differently, oldest first: a dialog's,
+    // the texts over the board, the card. Kept beyond their time on screen, as the controller does not hear
+    // when they go; a text no longer shown matches nothing there.
+    std::deque<MadeText> m_shownTexts;
+    static constexpr size_t kShownTextsKept = 24;
+    // What a value passed to a format or handed over is: one of the controller's made texts, a table text, or
+    // a literal.
+    controller_detail::TextRecipe::Part partOf(const char16_t* value) const;
+    void noteShown(const char16_t* text);
+    void noteShown(controller_detail::TextRecipe recipe, std::u16string text);
+    // The id's text as a string object of the utilities holds it (a fly-in's, the card's).
+    void noteShownEntry(uint32_t id);
+    // Hands the dialog to the screens, its texts noted.
+    void queueDialogTold(DialogInit& d, unsigned char force = 0);
+    // After a language change: every noted text told again, those that read differently sent to the screens.
+    void retellShownTexts();
     void queueMessageDialog(uint32_t titleId, const char16_t* message, EventHandler* handler, int32_t slot0,
                             intptr_t data0);
     void startAuction();

@@ -77,7 +77,7 @@ int GameController::handleEventAuction(uint32_t id, intptr_t param) {
         d.m_pMessage = tableText(m_strings, message);
         d.m_pHandler = this;
         d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(positive);
-        m_screens->queueDialog(d, 0);
+        queueDialogTold(d);
     };
     switch (id) {
         case ControllerEvents::kEventAuctionStep: {

@@ -117,7 +117,6 @@ bool GameController::answerGameFlow(uint32_t id, intptr_t param) {
 bool GameController::answerDock(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
-    IScreenManager* ui = m_screens;
     switch (id) {
         // The dock.
         case kEventHudLoaded:
@@ -182,7 +181,7 @@ bool GameController::answerDock(uint32_t id, intptr_t param) {
             d.m_pMessage = tableText(m_strings, 0x5bc2b44c);
             d.m_pHandler = this;
             d.m_aiEvents[DialogInit::SlotPositiveClosed] = kEventEndTurnConfirmed;
-            ui->queueDialog(d, 0);
+            queueDialogTold(d);
             break;
         }
         case kEventDockResignQuestion: {
@@ -192,7 +191,7 @@ bool GameController::answerDock(uint32_t id, intptr_t param) {
             d.m_pMessage = tableText(m_strings, g.getNumberOfHumanPlayersLeft() == 1 ? 0xb62f910c : 0x10da667c);
             d.m_pHandler = this;
             d.m_aiEvents[DialogInit::SlotPositiveClosed] = kEventResignConfirmed;
-            ui->queueDialog(d, 0);
+            queueDialogTold(d);
             break;
         }
         case kEventDockManage:
@@ -220,7 +219,6 @@ bool GameController::answerDock(uint32_t id, intptr_t param) {
 bool GameController::answerTurnEvents(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
-    IScreenManager* ui = m_screens;
     switch (id) {
         // Jail, resignation, bankruptcy and cards.
         case kEventBailConfirmed:
@@ -287,7 +285,7 @@ bool GameController::answerTurnEvents(uint32_t id, intptr_t param) {
                 d.m_iKind = DialogInit::KindMessage;
             }
             d.m_pMessage = m_text;
-            ui->queueDialog(d, 0);
+            queueDialogTold(d);
             break;
         }
         case kEventPurchasePass: {
@@ -299,7 +297,7 @@ bool GameController::answerTurnEvents(uint32_t id, intptr_t param) {
             d.m_pHandler = this;
             d.m_aiEvents[DialogInit::SlotPositiveClosed] = kEventPassConfirmed;
             d.m_aiEvents[DialogInit::SlotPositive] = kEventPurchaseCloseRelay;
-            ui->queueDialog(d, 0);
+            queueDialogTold(d);
             break;
         }
         case kEventPurchaseManage:
@@ -348,6 +346,22 @@ void GameController::placeOnSelectedMarker(TutorialPointerAnimData& record) {
     }
 }
 
+// While the manage camera flies in or snaps to a group (the swipe page's demonstration steps the view and back),
+// the marker is not yet where the camera will show it: the request waits for the camera at rest (the frame's
+// update asks again), so the pointer does not come to rest on a place the marker has left. A newer request
+// replaces a waiting one.
+void GameController::answerMarkerRequest(TutorialPointerAnimData* record) {
+    if (!record) return;
+    if (record != m_markerRequestWaiting) {
+        delete m_markerRequestWaiting;
+        m_markerRequestWaiting = record;
+    }
+    if (m_board && m_board->isPropertyCamAnimating()) return;
+    m_markerRequestWaiting = nullptr;
+    placeOnSelectedMarker(*record);
+    postToScreens<ScreenEvents::kTutorialPointer>(record);
+}
+
 // The tutorials' answers, the head-up display, pausing and resuming.
 bool GameController::answerTutorialsAndHud(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
@@ -361,8 +375,7 @@ bool GameController::answerTutorialsAndHud(uint32_t id, intptr_t param) {
             break;
         }
         case kEventTutorialPointerRequest:
-            if (auto* record = take<kEventTutorialPointerRequest>(param)) placeOnSelectedMarker(*record);
-            postToScreens(ScreenEvents::kTutorialPointer, param);
+            answerMarkerRequest(take<kEventTutorialPointerRequest>(param));
             break;
         case kEventTutorialFocusGroup: {
             const auto* focus = take<kEventTutorialFocusGroup>(param);
@@ -620,7 +633,7 @@ void GameController::queueManageQuestion(uint32_t positive) {
     d.m_pHandler = this;
     d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(positive);
     d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventManageQuestionClosed;
-    m_screens->queueDialog(d, 0);
+    queueDialogTold(d);
 }
 
 void GameController::manageLeave() {
@@ -739,7 +752,7 @@ void GameController::mortgageQuestion() {
     d.m_iKind = DialogInit::KindQuestion;
     d.m_pMessage = m_text;
     d.m_aiEvents[DialogInit::SlotPositive] = ControllerEvents::kEventManageCloseRelay;
-    m_screens->queueDialog(d, 0);
+    queueDialogTold(d);
 }
 
 void GameController::mortgageShownSquare() {

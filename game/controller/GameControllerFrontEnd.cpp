@@ -282,7 +282,6 @@ void GameController::networkPartOfSetup(GameSetupData& setup, bool continuing) {
 
 bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
-    IScreenManager* ui = m_screens;
     auto menuState = [&](SaveGameMgr::SaveGameTp type, uint32_t reply) {
         if (!m_saveGameMgr) return;
         auto* settings = new PlayGameSettings();
@@ -305,7 +304,7 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
     switch (id) {
         case kEventNoticeAndMainMenu: {
             DialogInit d;
-            ui->queueDialog(d, 0);
+            queueDialogTold(d);
             setState(StateMainMenu);
             return true;
         }
@@ -330,7 +329,7 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
             DialogInit d = question(0x6947dd65, 0x54a4f869, kEventUsageDataOff, 0);
             d.m_pPositiveTitle = tableText(m_strings, 0xa23ee7e9);
             d.m_pNegativeTitle = tableText(m_strings, 0xbcc0f6f8);
-            ui->queueDialog(d, 0);
+            queueDialogTold(d);
             return true;
         }
         case kEventUsageDataOn:
@@ -378,7 +377,7 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
             d.m_pMessage = tableText(engine, 0xdd05b656);
             d.m_pHandler = this;
             d.m_aiEvents[DialogInit::SlotShown] = kEventLoadNoticeShown;
-            ui->queueDialog(d, 0);
+            queueDialogTold(d);
             return true;
         }
         case kEventLoadNoticeShown:
@@ -410,7 +409,7 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
         }
         case kEventDeleteSlotQuestion: {
             DialogInit d = question(0x4e3c448c, 0xf8dbeb61, kEventDeleteSlotConfirmed, param);
-            ui->queueDialog(d, 0);
+            queueDialogTold(d);
             return true;
         }
         case kEventDeleteSlotConfirmed:

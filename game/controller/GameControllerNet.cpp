@@ -197,7 +197,7 @@ void GameController::bluetoothErrorCB(int32_t error, void* context) {
         DialogInit d;
         d.m_pHandler = self;
         d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventExitToMainMenu;
-        self->m_screens->queueDialog(d, 0);
+        self->queueDialogTold(d);
     } else {
         self->exitGameToMainMenu();
     }
@@ -274,7 +274,7 @@ void GameController::showBootDialog(const BootPlayerArg* request) {
                                                        : ControllerEvents::kEventBootFromGameConfirmed;
     d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventBootCancelled;
     d.m_aiEvents[DialogInit::SlotReplaced] = ControllerEvents::kEventBootCancelled;
-    m_screens->queueDialog(d, 0);
+    queueDialogTold(d);
 }
 
 void GameController::queueNetMessage(int32_t okClosedEvent) {
@@ -284,7 +284,7 @@ void GameController::queueNetMessage(int32_t okClosedEvent) {
         d.m_pHandler = this;
         d.m_aiEvents[DialogInit::SlotOkClosed] = okClosedEvent;
     }
-    m_screens->queueDialog(d, 0);
+    queueDialogTold(d);
 }
 
 bool GameController::boot() {
@@ -297,7 +297,7 @@ bool GameController::lostHost() {
     if (m_state == StateGameOver) return false;
     stopClient();
     DialogInit d;
-    m_screens->queueDialog(d, 0);
+    queueDialogTold(d);
     exitGameToMainMenu();
     return true;
 }
@@ -310,7 +310,7 @@ void GameController::acceptPendingClient() {
 
 void GameController::showTimeOutDialog() {
     DialogInit d;
-    m_screens->queueDialog(d, 0);
+    queueDialogTold(d);
 }
 
 void GameController::updateLastHostInfo() {
@@ -612,7 +612,7 @@ void GameController::handleJoinRequest(SystemPacket& p) {
     d.m_pHandler = this;
     d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventTakeOverAccepted;
     d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventTakeOverRefused;
-    m_screens->queueDialog(d, 0);
+    queueDialogTold(d);
 }
 
 bool GameController::handleSystemPacketWiFi(SystemPacket& p) {
@@ -973,7 +973,7 @@ void GameController::takeInClient() {
     const uint32_t connection = m_pendingConnectionId;
     if ((w && !w->isConnectionAvailable(connection)) || !g.isPlayerValid(m_pendingClientSlot)) {
         DialogInit d;
-        m_screens->queueDialog(d, 0);
+        queueDialogTold(d);
         clearPendingClient();
         return;
     }
@@ -1149,7 +1149,7 @@ int GameController::answerNetSearch(uint32_t id, intptr_t param) {
             return 1;
         case kEventBluetoothConnected: {
             DialogInit d;
-            m_screens->queueDialog(d, 0);
+            queueDialogTold(d);
             return 1;
         }
         default:

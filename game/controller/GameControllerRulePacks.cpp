@@ -26,8 +26,10 @@ constexpr size_t kBoardSectionLength = 20;
 void GameController::setStringTable(pellix::PxDictionary* strings) {
     m_strings = strings;
     if (m_content && s_uiRuleSet) m_content->loadHelpStringsForRulePack(s_uiRuleSet);
-    // A new table is a new language: the board's lettering follows it.
+    // A new table is a new language: the board's lettering follows it, and so do the texts still shown.
     if (m_board) m_board->languageChanged();
+    retellShownTexts();
+    controller_detail::forgetTableTexts();
 }
 
 void GameController::setSelectedRuleSet(unsigned long contentId) {

@@ -117,7 +117,7 @@ void GameController::resumeAutosave() {
     d.m_pMessage = tableText(m_strings, kBusyMessage);
     d.m_pHandler = this;
     d.m_aiEvents[DialogInit::SlotShown] = ControllerEvents::kEventResumeLoadedGame;
-    m_screens->queueDialog(d, 0);
+    queueDialogTold(d);
     postToScreens(ScreenEvents::kMenusClose);
 }
 
@@ -160,6 +160,7 @@ void GameController::postLogLine(const char16_t* text, long player) {
 
 void GameController::postFloatingText(const char16_t* text) {
     if (m_game.isNetGame() && isPaused()) return;
+    noteShown(text);
     postToScreens<ScreenEvents::kFloatingText>(m_utils->getNSString(text ? text : u""));
 }
 

@@ -151,18 +151,32 @@ void GameController::exitTradeComplete() {
 void GameController::tradeProposeQuestion(const TradeData* offer) {
     NetGame& g = m_game;
     m_utils->getString(0x0E8F03AE, m_text, 256);
+    controller_detail::TextRecipe recipe;
+    auto read = [&recipe](uint32_t id) {
+        recipe.parts.emplace_back();
+        recipe.parts.back().kind = controller_detail::TextRecipe::Part::Read;
+        recipe.parts.back().id = id;
+    };
+    read(0x0E8F03AE);
     // A counter-offer left as it came was checked when it was made: it goes without the warnings.
     if (m_tradeByHuman || g.getTradeBackupState() == 0) {
-        if (g.areMortgagedPropertiesUpForTrade(offer, m_tradeAnswering)) appendString(m_utils, m_text, 0xAF3A53F6);
-        if (g.willHousesBeSoldForTrade(offer, m_tradeAnswering)) appendString(m_utils, m_text, 0x2E277C18);
+        if (g.areMortgagedPropertiesUpForTrade(offer, m_tradeAnswering)) {
+            appendString(m_utils, m_text, 0xAF3A53F6);
+            read(0xAF3A53F6);
+        }
+        if (g.willHousesBeSoldForTrade(offer, m_tradeAnswering)) {
+            appendString(m_utils, m_text, 0x2E277C18);
+            read(0x2E277C18);
+        }
     }
+    m_textMade = {std::move(recipe), m_text};
     DialogInit d;
     d.m_iKind = DialogInit::KindQuestion;
     d.m_pTitle = tableText(m_strings, kTradeTitle);
     d.m_pMessage = m_text;
     d.m_pHandler = m_screens->getEventQueue();
     d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(ScreenEvents::kTradeProposeConfirmed);
-    m_screens->queueDialog(d, 0);
+    queueDialogTold(d);
 }
 
 void GameController::tradeChangesHands() {
@@ -204,6 +218,7 @@ void GameController::tradeAccept() {
     g.doTrade();
     if (g.getPlayer(m_tradeFirstPlayer)->isHuman() && g.getPlayer(m_tradeOpponent)->isHuman())
         preparePassPhoneDialog(m_tradeFirstPlayer);
+    noteShownEntry(0xCD61E656u);
     postToScreens<ScreenEvents::kFlyInDoubles>(m_utils->getNSString(0xCD61E656ul));
     exitTrade();
 }

@@ -43,6 +43,7 @@ bool GameController::update(float dt) {
     processEvents();
     if (m_netMgr) updateNetGame(dt);
     closeTutorialPastItsMoment();
+    if (m_markerRequestWaiting) answerMarkerRequest(m_markerRequestWaiting);
 
     if (m_game.isGameInProgres()) m_gameTime += dt;
     if (m_flags & (FlagPaused | FlagAppSleeping)) return true;
@@ -91,6 +92,7 @@ void GameController::addDiceEventText() {
     if (g.isDoubles()) {
         text = 0x1E085A4A;
         if (!g.tooManyDoubles()) {
+            noteShownEntry(0xC6AEB76Eu);
             postToScreens<ScreenEvents::kFlyInDoubles>(m_utils->getNSString(0xC6AEB76E));
             m_rollTextStep = 1;
         }

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class EventHandler;
 struct DialogInit;
@@ -16,6 +18,11 @@ struct GameSetupData;
 struct LanguageSelectionData;
 struct PassDeviceInit;
 struct TutorialInit;
+
+// A text the controller handed over before the language changed: as it was shown and as it reads now.
+struct RetoldText {
+    std::u16string before, after;
+};
 
 // A screen slot's view controller as the controller asks about it.
 class IViewController {
@@ -58,6 +65,9 @@ public:
     virtual void queueDialog(DialogInit& init, unsigned char force) = 0;
     virtual void queuePassDevice(PassDeviceInit& init) = 0;
     virtual void queueTutorial(TutorialInit& init) = 0;
+    // The language changed: a text still shown or waiting to show (an open dialog, the texts over the board, the
+    // card) that reads `before` reads `after` from now on. A manager without such screens does nothing.
+    virtual void retellTexts(const std::vector<RetoldText>& texts) { (void)texts; }
     // Closes the tutorial's pages when that tutorial is the one up, as if they had been read; otherwise nothing.
     virtual void closeTutorial(int32_t tutorial) = 0;
 

@@ -362,50 +362,73 @@ void Build::enableImprovementsButtons(bool enable) {
 // the screen.
 void Build::keepPairsClear(float W) {
     constexpr float kGap = 4;
-    std::vector<UIView*> pairs;
-    for (int i = 0; i < m_iNumProperties && i < kSlots; ++i)
-        if (m_apButtonGroup[i]) pairs.push_back(m_apButtonGroup[i]);
+    // A pair's frame is wider than its two buttons (184 against 126): two squares side by side, close up, are
+    // nearer than that, so the pairs are kept apart by the buttons they show, or each would be pushed off its square.
+    struct Pair {
+        UIView* group;
+        float left, right;  // the buttons' extent in the group
+    };
+    std::vector<Pair> pairs;
+    for (int i = 0; i < m_iNumProperties && i < kSlots; ++i) {
+        UIView* group = m_apButtonGroup[i];
+        if (!group) continue;
+        Pair pair{group, 0, CGRect(group->frame).size.width};
+        bool any = false;
+        for (UIView* button :
+             {static_cast<UIView*>(m_apRemoveHouseButton[i]), static_cast<UIView*>(m_apAddHouseButton[i])}) {
+            if (!button) continue;
+            const CGRect b = button->frame;
+            pair.left = any ? std::min(pair.left, b.origin.x) : b.origin.x;
+            pair.right = any ? std::max(pair.right, b.origin.x + b.size.width) : b.origin.x + b.size.width;
+            any = true;
+        }
+        if (!any) pair.left = 0, pair.right = CGRect(group->frame).size.width;
+        pairs.push_back(pair);
+    }
     if (m_pWindow && int(m_pWindow->hidden) == 0) {
         const CGRect window = m_pWindow->frame;
         const float dockBottom = window.origin.y + kWindowDockBottom;
-        for (UIView* pair : pairs) {
-            CGRect f = pair->frame;
+        for (const Pair& pair : pairs) {
+            CGRect f = pair.group->frame;
             const bool across =
                 f.origin.x < window.origin.x + window.size.width && f.origin.x + f.size.width > window.origin.x;
             if (across && f.origin.y < dockBottom + kGap) {
                 f.origin.y = dockBottom + kGap;
-                pair->frame = f;
+                pair.group->frame = f;
             }
         }
     }
-    std::sort(pairs.begin(), pairs.end(),
-              [](UIView* a, UIView* b) { return CGRect(a->frame).origin.x < CGRect(b->frame).origin.x; });
+    auto left = [](const Pair& p) { return float(CGRect(p.group->frame).origin.x) + p.left; };
+    auto right = [](const Pair& p) { return float(CGRect(p.group->frame).origin.x) + p.right; };
+    std::sort(pairs.begin(), pairs.end(), [&left](const Pair& a, const Pair& b) { return left(a) < left(b); });
     bool moved = false;
     for (size_t i = 1; i < pairs.size(); ++i) {
-        const CGRect left = pairs[i - 1]->frame;
-        CGRect f = pairs[i]->frame;
-        const bool rows = f.origin.y < left.origin.y + left.size.height && f.origin.y + f.size.height > left.origin.y;
-        if (rows && f.origin.x < left.origin.x + left.size.width + kGap) {
-            f.origin.x = left.origin.x + left.size.width + kGap;
-            pairs[i]->frame = f;
+        const CGRect before = pairs[i - 1].group->frame;
+        CGRect f = pairs[i].group->frame;
+        const bool rows =
+            f.origin.y < before.origin.y + before.size.height && f.origin.y + f.size.height > before.origin.y;
+        const float room = right(pairs[i - 1]) + kGap;
+        if (rows && left(pairs[i]) < room) {
+            f.origin.x += room - left(pairs[i]);
+            pairs[i].group->frame = f;
             moved = true;
         }
     }
     if (!moved) return;
     // The rightmost pair's row (the pairs beside it) goes back by what it went over, as far as its first allows.
-    const CGRect last = pairs.back()->frame;
+    const CGRect last = pairs.back().group->frame;
     auto inRow = [&last](const CGRect& f) {
         return f.origin.y < last.origin.y + last.size.height && f.origin.y + f.size.height > last.origin.y;
     };
-    float over = last.origin.x + last.size.width - W;
-    for (UIView* pair : pairs)
-        if (inRow(pair->frame)) over = std::min(over, float(CGRect(pair->frame).origin.x));
+    float over = right(pairs.back()) - W;
+    for (const Pair& pair : pairs)
+        if (inRow(pair.group->frame)) over = std::min(over, left(pair));
     if (over <= 0) return;
-    for (UIView* pair : pairs) {
-        CGRect f = pair->frame;
+    for (const Pair& pair : pairs) {
+        CGRect f = pair.group->frame;
         if (!inRow(f)) continue;
         f.origin.x -= over;
-        pair->frame = f;
+        pair.group->frame = f;
     }
 }
 

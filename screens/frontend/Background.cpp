@@ -11,7 +11,7 @@
 
 D_INSTALL_SELECTOR(Background, animationTimerFired);
 
-const Background::GraphicPopImage Background::kGraphicPopImages[kNumBackgroundGraphics] = {
+const Background::GraphicPopImage Background::kGraphicPopImages[numBackgroundGraphics] = {
     {"Symbol_Question_000", false},
     {"Symbol_Currency", true},
     {"Symbol_Deck_000", false},
@@ -35,13 +35,13 @@ void Background::postLoad() {
     m_aPopSlots[3] = m_graphicPop4;
     m_nLastPop = 0;
     m_nLastGraphic = 0;
-    Kestrin::dObject* graphics[kNumBackgroundGraphics] = {};
-    for (int k = 0; k < kNumBackgroundGraphics; ++k) {
+    Kestrin::dObject* graphics[numBackgroundGraphics] = {};
+    for (int k = 0; k < numBackgroundGraphics; ++k) {
         UIImage* image = FrontEnd::LoadBundleImage(kGraphicPopImages[k].name, kGraphicPopImages[k].localized);
         // A missing picture keeps its place, so that the indices stay those of the table.
         graphics[k] = image ? static_cast<Kestrin::dObject*>(image) : UIImage::initWithTransparentImage(1, 1)->retain();
     }
-    m_pGraphics = Kestrin::NSArray::arrayWithObjects(graphics, kNumBackgroundGraphics);
+    m_pGraphics = Kestrin::NSArray::arrayWithObjects(graphics, numBackgroundGraphics);
     if (m_pGraphics) m_pGraphics->retain();
     for (Kestrin::dObject* image : graphics) image->release();
     setupAnimations();
@@ -68,20 +68,20 @@ Kestrin::dObject* Background::animationTimerFired(Kestrin::dArray*) {
     // Looking for another on-screen pop ends: with fewer than two on the screen this round plays nothing.
     const uint8_t lastPop = m_nLastPop;
     int candidates = 0;
-    for (int i = 0; i < kNumBackgroundGraphics; ++i) {
+    for (int i = 0; i < numBackgroundGraphics; ++i) {
         if (!m_aPopSlots[i]) return nullptr;  // an empty slot ends the pops
         if (i != lastPop && isOnScreen(m_aPopSlots[i])) ++candidates;
     }
     if (candidates > 0) {
         int i = lastPop;
         do {
-            i = pellix::PxUtil::getRandom(kNumBackgroundGraphics);
+            i = pellix::PxUtil::getRandom(numBackgroundGraphics);
         } while (!isOnScreen(m_aPopSlots[i]) || i == lastPop);
         m_nLastPop = uint8_t(i);
         const uint8_t lastGraphic = m_nLastGraphic;
         int j = lastGraphic;
         do {
-            j = pellix::PxUtil::getRandom(kNumBackgroundGraphics);
+            j = pellix::PxUtil::getRandom(numBackgroundGraphics);
         } while (j == lastGraphic);
         m_nLastGraphic = uint8_t(j);
         GraphicPop* pop = m_aPopSlots[i];

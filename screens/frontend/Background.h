@@ -25,13 +25,13 @@ class Background : public BaseViewController {
     D_DECLARE_CLASS(Background, BaseViewController)
 
 public:
-    static constexpr int kNumBackgroundGraphics = 4;
+    static constexpr int numBackgroundGraphics = 4;
     static constexpr double kPopInterval = 2.0;
     struct GraphicPopImage {
         const char* name;
         bool localized;
     };
-    static const GraphicPopImage kGraphicPopImages[kNumBackgroundGraphics];
+    static const GraphicPopImage kGraphicPopImages[numBackgroundGraphics];
 
     Background() = default;
 
@@ -57,7 +57,7 @@ public:
     GraphicPop* m_graphicPop4 = nullptr;
     UIImageView* m_backgroundImage = nullptr;
 
-    GraphicPop* m_aPopSlots[kNumBackgroundGraphics] = {};
+    GraphicPop* m_aPopSlots[numBackgroundGraphics] = {};
     uint8_t m_nLastPop = 0;
     uint8_t m_nLastGraphic = 0;
     Kestrin::NSArray* m_pGraphics = nullptr;       // retained

@@ -204,6 +204,11 @@ void GameSetup::postUnload() {
     if (m_pHumanIcon) m_pHumanIcon->release();
     if (m_pComputerIcon) m_pComputerIcon->release();
     m_pHumanIcon = m_pComputerIcon = nullptr;
+    cleanupUI();
+    freeTokenCache();
+}
+
+void GameSetup::cleanupUI() {
     // The outlets are plain pointers into the tree, which goes with the unload.
     m_titleLabel = m_playLabel = m_environmentLabel = m_houseRulesLabel = m_backLabel = nullptr;
     m_aiLevelValueLabel = m_aiLevelTitleLabel = m_cheatsValueLabel = m_cheatsTitleLabel = nullptr;
@@ -215,13 +220,13 @@ void GameSetup::postUnload() {
     for (PlayerBoxGameSetup& box : m_playerBoxOutlets) box = PlayerBoxGameSetup();
     m_windowView = nullptr;
     m_logoImageView = nullptr;
-    freeTokenCache();
 }
 
 void GameSetup::dealloc() {
     if (m_pHumanIcon) m_pHumanIcon->release();
     if (m_pComputerIcon) m_pComputerIcon->release();
     m_pHumanIcon = m_pComputerIcon = nullptr;
+    cleanupUI();
     freeTokenCache();
     BaseViewController::dealloc();
 }

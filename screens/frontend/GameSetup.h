@@ -154,6 +154,8 @@ protected:
 private:
     void setupTokens();
     void freeTokenCache();
+    // Forgets every outlet (plain pointers into the tree, which the unload takes away).
+    void cleanupUI();
     // The table-top layout's top seat: its two labels moved from under the title bar to the board's side.
     void placeTopSeatLabels();
     static constexpr float kTopSeatLabelGap = 2.0f;

@@ -18,6 +18,7 @@
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dRunLoop.h"
 #include "uikit/foundation/dString.h"
+#include "uikit/views/UIApplication.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
 
@@ -382,7 +383,10 @@ Kestrin::dObject* MainMenu::moreGames(Kestrin::dArray*) {
 }
 
 Kestrin::dObject* MainMenu::banner(Kestrin::dArray*) {
-    // No URL is ever set, so there is nothing to open.
+    // Nothing sets a banner's address yet; the guard only runs when the application did open one.
+    if (!m_pBannerURL || m_fPressCooldown != 0) return nullptr;
+    if (UIApplication* app = UIApplication::sharedApplication())
+        if (app->openURL(m_pBannerURL)) m_fPressCooldown = kPressCooldown;
     return nullptr;
 }
 

@@ -615,6 +615,28 @@ void HeadlessScreenManager::queueDialog(DialogInit& init, unsigned char) {
     syncDialogScreen();
 }
 
+void HeadlessScreenManager::retellTexts(const std::vector<RetoldText>& texts) {
+    for (const RetoldText& told : texts) {
+        m_retold.push_back(told);
+        if (m_passDevice && m_passDevice->init.m_pText && m_passDevice->text == told.before) {
+            m_passDevice->text = told.after;
+            m_passDevice->init.m_pText = m_passDevice->text.c_str();
+        }
+        for (auto& d : m_dialogs) {
+            std::pair<std::u16string*, const char16_t**> fields[] = {{&d->title, &d->init.m_pTitle},
+                                                                     {&d->message, &d->init.m_pMessage},
+                                                                     {&d->positive, &d->init.m_pPositiveTitle},
+                                                                     {&d->ok, &d->init.m_pOkTitle},
+                                                                     {&d->negative, &d->init.m_pNegativeTitle}};
+            for (auto [text, shown] : fields) {
+                if (!*shown || *text != told.before) continue;
+                *text = told.after;
+                *shown = text->c_str();
+            }
+        }
+    }
+}
+
 void HeadlessScreenManager::dialogShown() {
     if (m_dialogs.empty()) return;
     ShownDialog& d = *m_dialogs.front();

@@ -82,6 +82,10 @@ public:
     // Shows the dialog, or queues it behind the one showing. A busy dialog (kind 2) posts its slot 4 once, when
     // it shows. The dialog screen never animates here, so force changes nothing.
     void queueDialog(DialogInit& init, unsigned char force) override;
+    // The dialogs' and the pass-device balloon's texts that read `before` read `after`, as the screens' do; every
+    // change is kept.
+    void retellTexts(const std::vector<RetoldText>& texts) override;
+    const std::vector<RetoldText>& retoldTexts() const { return m_retold; }
     void queuePassDevice(PassDeviceInit& init) override;
     // Posts the copy to the manager's own queue as event kShowTutorial, which shows it.
     void queueTutorial(TutorialInit& init) override;
@@ -253,6 +257,7 @@ private:
     HudType m_hudType = HudNormal;
     uint32_t m_uDockIcons = 0;
     std::deque<std::unique_ptr<ShownDialog>> m_dialogs;  // the front one shows
+    std::vector<RetoldText> m_retold;
     std::unique_ptr<ShownPassDevice> m_passDevice;
     std::unique_ptr<TutorialInit> m_tutorial;
     PurchaseInit m_purchase;

@@ -36,6 +36,11 @@ void AnimatedTextDisplay::setFireText(Kestrin::dString* text) {
     SetSet(m_apFireLabels, text);
 }
 
+void AnimatedTextDisplay::retell(Kestrin::dString* before, Kestrin::dString* after) {
+    for (auto* set : {&m_apPositiveLabels, &m_apNegativeLabels, &m_apFireLabels})
+        for (vUIGradientLabel* label : *set) OverlayScreen::Retell(label, before, after);
+}
+
 void AnimatedTextDisplay::startAnimations() {
     if (m_pMessageFlyInView) m_pMessageFlyInView->playAnimation();
 }

@@ -30,6 +30,7 @@ public:
     void setText(Kestrin::dString* text) override;
     void setNegativeText(Kestrin::dString* text) override;
     void setFireText(Kestrin::dString* text) override;
+    void retell(Kestrin::dString* before, Kestrin::dString* after) override;
     void startAnimations() override;
     void startNegativeAnimations() override;
     void startFireAnimations() override;

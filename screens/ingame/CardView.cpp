@@ -71,6 +71,13 @@ void CardViewController::setCardTitle(Kestrin::dString* deckTitle, Kestrin::dStr
     m_cardImageIndex = image;
 }
 
+void CardViewController::retell(Kestrin::dString* before, Kestrin::dString* after) {
+    OverlayScreen::Retell(m_cardTitle, before, after);
+    OverlayScreen::Retell(m_cardText, before, after);
+    OverlayScreen::Retell(m_pTitleLabel, before, after);
+    OverlayScreen::Retell(m_pBodyLabel, before, after);
+}
+
 UIImage* CardViewController::pictureAt(int32_t index) const {
     if (!m_cardPictures || index < 0 || uint32_t(index) >= m_pictureCount) return nullptr;
     return m_cardPictures[index];

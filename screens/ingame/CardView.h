@@ -47,6 +47,7 @@ public:
     void setCardTitle(Kestrin::dString* deckTitle, Kestrin::dString* cardText, int32_t image) override;
     // Showing fills the card from the pictures (read first when none are held) and the card's texts.
     void setVisible(bool visible) override;
+    void retell(Kestrin::dString* before, Kestrin::dString* after) override;
 
     void updatePathToImages();
     void loadImages();

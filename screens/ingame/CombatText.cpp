@@ -59,6 +59,24 @@ void CombatText::processEventShowCombatText(Kestrin::dString* text) {
     showCombatText(text);
 }
 
+void CombatText::retell(Kestrin::dString* before, Kestrin::dString* after) {
+    for (CombatTextLabel& slot : m_slots) {
+        vUILabel* label = slot.m_label;
+        if (!label) continue;
+        const CGPoint centre = CGPointMake(label->center->x, label->center->y);
+        // Sized to its new text about the same centre, so a text on its way up goes on from where it is.
+        if (OverlayScreen::Retell(label, before, after)) {
+            label->sizeToFit();
+            label->center = centre;
+        }
+    }
+    if (!m_queue) return;
+    for (int32_t k = 0; k < m_queue->elementCount(); ++k) {
+        auto* waiting = Kestrin::dobj_cast<Kestrin::dString>(m_queue->at(k));
+        if (OverlayScreen::Retell(waiting, before, after)) m_queue->at(k) = waiting;
+    }
+}
+
 void CombatText::showCombatText(Kestrin::dString* text) {
     if (!text || !m_queue) return;
     if (m_queue->elementCount() >= m_queue->maxSize()) return;

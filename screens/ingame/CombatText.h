@@ -38,6 +38,8 @@ public:
     int32_t elementCount() const { return m_count; }
     int32_t maxSize() const { return m_capacity; }
     bool isEmpty() const { return m_count == 0; }
+    // The k-th entry from the oldest (k below the count).
+    Kestrin::dObject*& at(int32_t k) { return m_items[(m_head + k) % m_capacity]; }
 
 private:
     int32_t m_count = 0;
@@ -83,6 +85,7 @@ public:
     // Queues the text (the caller keeps its own reference).
     void processEventShowCombatText(Kestrin::dString* text) override;
     void update(float dt) override;
+    void retell(Kestrin::dString* before, Kestrin::dString* after) override;
 
     void showCombatText(Kestrin::dString* text);
     void combatTextTryToDisplayFromQueue();

@@ -9,6 +9,7 @@
 #include "screens/QuorvaneScrollView.h"
 #include "screens/SpecialView.h"
 #include "screens/UIManager.h"
+#include "screens/ingame/OverlayScreen.h"
 #include "screens/vUILabel.h"
 #include "screens/vUITextView.h"
 #include "uikit/foundation/CGAffineTransform.h"
@@ -102,12 +103,33 @@ void Dialog::init(const DialogInit& request, const ScreenRequestTexts& texts) {
     Kestrin::dString* empty = Kestrin::dString::stringWithCString("");
     if (m_pTitleLabel) m_pTitleLabel->_set_text(texts.title ? texts.title : empty);
     if (m_pMessageLabel) m_pMessageLabel->_set_text(texts.body ? texts.body : empty);
+    m_defaultCaptions[0] = !texts.positive;
+    m_defaultCaptions[1] = !texts.ok;
+    m_defaultCaptions[2] = !texts.negative;
     if (m_pPositiveLabel) m_pPositiveLabel->_set_text(texts.positive ? texts.positive : getString(kPositiveCaption));
     if (m_pOKLabel) m_pOKLabel->_set_text(texts.ok ? texts.ok : getString(kOkCaption));
     if (m_pNegativeLabel) m_pNegativeLabel->_set_text(texts.negative ? texts.negative : getString(kNegativeCaption));
     if (m_pTextView && m_pMessageLabel) sizeTextViewToLabel(m_pTextView, m_pMessageLabel);
     if (m_pScrollIndicator) m_pScrollIndicator->refresh(m_pTextView);
     show();
+}
+
+void Dialog::retell(Kestrin::dString* before, Kestrin::dString* after) {
+    OverlayScreen::Retell(m_pTitleLabel, before, after);
+    for (vUILabel* caption : {m_pPositiveLabel, m_pOKLabel, m_pNegativeLabel})
+        OverlayScreen::Retell(caption, before, after);
+    if (OverlayScreen::Retell(m_pMessageLabel, before, after)) {
+        // Another language's message may take more or fewer lines.
+        if (m_pTextView) sizeTextViewToLabel(m_pTextView, m_pMessageLabel);
+        if (m_pScrollIndicator) m_pScrollIndicator->refresh(m_pTextView);
+    }
+}
+
+void Dialog::retextDefaultCaptions() {
+    const uint32_t ids[3] = {kPositiveCaption, kOkCaption, kNegativeCaption};
+    vUILabel* labels[3] = {m_pPositiveLabel, m_pOKLabel, m_pNegativeLabel};
+    for (int k = 0; k < 3; ++k)
+        if (m_defaultCaptions[k] && labels[k]) labels[k]->_set_text(getString(ids[k]));
 }
 
 void Dialog::show() {

@@ -47,6 +47,9 @@ public:
     void update(float dt) override;
     void hide() override;
     void show();
+    // The language changed: the title, the message and the captions read in the new one.
+    void retell(Kestrin::dString* before, Kestrin::dString* after) override;
+    void retextDefaultCaptions() override;
 
     Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments) override;
     void hardwareKeyPressed(int key) override;
@@ -101,4 +104,6 @@ private:
     intptr_t m_pendingData = 0;
     float m_autoCloseTime = 0;
     bool m_showAfterClose = false;
+    // The captions the request left to the dialog (positive, OK, negative), read again in a new language.
+    bool m_defaultCaptions[3] = {};
 };

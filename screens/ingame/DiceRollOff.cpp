@@ -123,8 +123,12 @@ void DiceRollOff::postLoad() {
     m_pHumanIcon = BundleImage("setup_human", false);
     m_pComputerIcon = BundleImage("setup_ai", false);
     for (int s = 0; s < kSeats; ++s) {
-        Show(m_apFirstDieImage[s], false);
-        Show(m_apSecondDieImage[s], false);
+        m_aBoxes[s].set(m_apTokenButton[s], m_apPlayerTypeButton[s], m_apEmptySeatButton[s], m_apTokenImage[s],
+                        m_apPlayerTypeImage[s], m_apTokenNameLabel[s], m_apPlayerTypeLabel[s]);
+        m_apDieViews[s][0] = m_apFirstDieImage[s];
+        m_apDieViews[s][1] = m_apSecondDieImage[s];
+        Show(m_apDieViews[s][0], false);
+        Show(m_apDieViews[s][1], false);
     }
     for (int i = 0; i < 6; ++i) m_apDieFaces[i] = BundleImage(kDiceResultImages[i], false);
     Kestrin::dObject* frames[7] = {};
@@ -161,6 +165,8 @@ void DiceRollOff::postUnload() {
         m_apTokenButton[s] = m_apPlayerTypeButton[s] = m_apEmptySeatButton[s] = nullptr;
         m_apTokenImage[s] = m_apPlayerTypeImage[s] = m_apFirstDieImage[s] = m_apSecondDieImage[s] = nullptr;
         m_apTokenNameLabel[s] = m_apPlayerTypeLabel[s] = nullptr;
+        m_aBoxes[s] = PlayerBoxDiceRollOff();
+        m_apDieViews[s][0] = m_apDieViews[s][1] = nullptr;
     }
     m_logoImageView = nullptr;
     BaseViewController::postUnload();
@@ -242,43 +248,43 @@ void DiceRollOff::setupScreenFromGameSetupData(const CGAffineTransform* boardTra
     UIImage* const* plates = resources->getPlayerTabletop();
     for (int s = 0; s < kSeats; ++s) {
         const PlayerSelectData& p = d.m_aPlayers[s];
-        for (QuorvaneButton* b : {m_apTokenButton[s], m_apPlayerTypeButton[s], m_apEmptySeatButton[s]})
+        const PlayerBoxDiceRollOff& box = m_aBoxes[s];
+        for (QuorvaneButton* b : {box.m_pTokenButton, box.m_pTypeButton, box.m_pAddButton})
             if (b) b->m_enabled = 0;
         if (!p.m_bActive) {
-            for (UIView* v :
-                 {(UIView*)m_apTokenButton[s], (UIView*)m_apPlayerTypeButton[s], (UIView*)m_apTokenImage[s],
-                  (UIView*)m_apPlayerTypeImage[s], (UIView*)m_apTokenNameLabel[s], (UIView*)m_apPlayerTypeLabel[s]})
+            for (UIView* v : {(UIView*)box.m_pTokenButton, (UIView*)box.m_pTypeButton, (UIView*)box.m_pTokenImage,
+                              (UIView*)box.m_pTypeImage, (UIView*)box.m_pTokenNameLabel, (UIView*)box.m_pNameLabel})
                 Show(v, false);
-            if (m_apEmptySeatButton[s]) {
-                Show(m_apEmptySeatButton[s], true);
-                m_apEmptySeatButton[s]->alpha = 0.2f;
+            if (box.m_pAddButton) {
+                Show(box.m_pAddButton, true);
+                box.m_pAddButton->alpha = 0.2f;
             }
             continue;
         }
-        Show(m_apEmptySeatButton[s], false);
-        for (QuorvaneButton* b : {m_apTokenButton[s], m_apPlayerTypeButton[s]}) {
+        Show(box.m_pAddButton, false);
+        for (QuorvaneButton* b : {box.m_pTokenButton, box.m_pTypeButton}) {
             if (!b) continue;
             Show(b, true);
             if (plates[s])
                 for (UIControlState state : {1, 2, 4, 0}) b->setImage(plates[s], state);
         }
         const uint32_t token = uint32_t(p.m_iToken);
-        if (m_apTokenNameLabel[s]) {
-            Show(m_apTokenNameLabel[s], true);
-            m_apTokenNameLabel[s]->_set_text(getString(resources->getTokenNameFromId(token)));
+        if (box.m_pTokenNameLabel) {
+            Show(box.m_pTokenNameLabel, true);
+            box.m_pTokenNameLabel->_set_text(getString(resources->getTokenNameFromId(token)));
         }
-        if (m_apTokenImage[s]) {
-            Show(m_apTokenImage[s], true);
-            m_apTokenImage[s]->image =
+        if (box.m_pTokenImage) {
+            Show(box.m_pTokenImage, true);
+            box.m_pTokenImage->image =
                 resources->getTokenImageForType(UIResources::kTokenImageLarge, resources->tokenIdToIndex(token));
         }
-        if (m_apPlayerTypeLabel[s]) {
-            Show(m_apPlayerTypeLabel[s], true);
-            m_apPlayerTypeLabel[s]->_set_text(getString(p.m_bHuman ? kHumanText : kComputerText));
+        if (box.m_pNameLabel) {
+            Show(box.m_pNameLabel, true);
+            box.m_pNameLabel->_set_text(getString(p.m_bHuman ? kHumanText : kComputerText));
         }
-        if (m_apPlayerTypeImage[s]) {
-            Show(m_apPlayerTypeImage[s], true);
-            m_apPlayerTypeImage[s]->image = p.m_bHuman ? m_pHumanIcon : m_pComputerIcon;
+        if (box.m_pTypeImage) {
+            Show(box.m_pTypeImage, true);
+            box.m_pTypeImage->image = p.m_bHuman ? m_pHumanIcon : m_pComputerIcon;
         }
     }
 }
@@ -294,7 +300,7 @@ void DiceRollOff::cancelWait(int seat) {
 // the UI clock a stalled frame would pass in real time while the blocks stood still, and the next seat's roll
 // would be cut short by it.
 void DiceRollOff::schedule(int seat, double due, const char* selector) {
-    UIImageView* die = m_apFirstDieImage[seat];
+    UIImageView* die = m_apDieViews[seat][0];
     if (!die) return;
     cancelWait(seat);
     m_abPending[seat] = 1;
@@ -328,7 +334,7 @@ Kestrin::dObject* DiceRollOff::animateDice(Kestrin::dArray* arguments) {
     const int s = SeatOf(arguments);
     if (s < 0 || !m_abPending[s]) return nullptr;
     m_abPending[s] = 0;
-    for (UIImageView* die : {m_apFirstDieImage[s], m_apSecondDieImage[s]}) {
+    for (UIImageView* die : m_apDieViews[s]) {
         if (!die) continue;
         die->hidden = 0;
         die->animationImages = m_pDieFrames;
@@ -343,7 +349,7 @@ Kestrin::dObject* DiceRollOff::diceAnimComplete(Kestrin::dArray* arguments) {
     const int s = SeatOf(arguments);
     if (s < 0 || !m_abPending[s]) return nullptr;
     m_abPending[s] = 0;
-    UIImageView* dice[2] = {m_apFirstDieImage[s], m_apSecondDieImage[s]};
+    UIImageView* const* dice = m_apDieViews[s];
     for (int k = 0; k < 2; ++k) {
         if (!dice[k]) continue;
         dice[k]->stopAnimating();

@@ -63,6 +63,29 @@ public:
     void generateDiceRolls(int winner);
     bool isPlayerTurnRollUnique(const GameSetupData& d, int seat) const;
 
+    // One seat's views, taken from the outlets at every load; the three buttons are only coloured plates here.
+    struct PlayerBoxDiceRollOff {
+        QuorvaneButton* m_pTokenButton = nullptr;
+        QuorvaneButton* m_pTypeButton = nullptr;
+        QuorvaneButton* m_pAddButton = nullptr;
+        UIImageView* m_pTokenImage = nullptr;
+        UIImageView* m_pTypeImage = nullptr;
+        vUILabel* m_pTokenNameLabel = nullptr;
+        vUILabel* m_pNameLabel = nullptr;
+        void set(QuorvaneButton* tokenButton, QuorvaneButton* typeButton, QuorvaneButton* addButton,
+                 UIImageView* tokenImage, UIImageView* typeImage, vUILabel* tokenNameLabel, vUILabel* nameLabel) {
+            m_pTokenButton = tokenButton;
+            m_pTypeButton = typeButton;
+            m_pAddButton = addButton;
+            m_pTokenImage = tokenImage;
+            m_pTypeImage = typeImage;
+            m_pTokenNameLabel = tokenNameLabel;
+            m_pNameLabel = nameLabel;
+        }
+    };
+
+    PlayerBoxDiceRollOff m_aBoxes[kSeats];
+    UIImageView* m_apDieViews[kSeats][2] = {};  // each seat's two dice, from the outlets
     int8_t m_aDice[kSeats][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
     uint8_t m_abPending[kSeats] = {};          // a seat's wait runs (an animation block, see schedule)
     double m_adDue[kSeats] = {};               // when that wait ends, on the animation clock

@@ -18,6 +18,7 @@
 #include "screens/BaseViewController.h"
 #include "screens/QuorvaneScrollView.h"
 #include "screens/ScreenProtocols.h"
+#include "screens/ingame/EventLogBlock.h"
 #include "uikit/views/UIView.h"
 #include "uikit/views/UIViewController.h"
 
@@ -35,6 +36,10 @@ class EventLog : public BaseViewController, public EventLogProtocol, public Quor
 public:
     static constexpr int32_t kMaxEvents = 36;
     static constexpr float kPlayerEventBufferSpace = 22;
+    // The block's head and its longest line text, in bytes (EventLogBlock.h).
+    static constexpr int32_t kBufferSize = int32_t(EventLogBlock::kMaxTextBytes);
+    static constexpr int32_t kEventLogVersionFlag = EventLogBlock::kVersionFlag;
+    static constexpr int32_t kEventLogVersion = EventLogBlock::kVersion;
 
     // One line of the ring and the row that shows it (made with the screen, reused).
     struct EventLogEntry {

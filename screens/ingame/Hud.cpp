@@ -181,6 +181,7 @@ void HudBase::retextHud() {
 void HudBase::postLoad() {
     UIManager* manager = UIManager::getInstance();
     Kestrin::dBundle* bundle = manager ? manager->getUIBundle() : nullptr;
+    m_pDockContainer = m_pDock ? m_pDock->superview() : nullptr;
     initImageDockIcons();
     if (m_pDock) {
         m_pDock->setDockEndCap(Kestrin::dString::stringWithCString("dock_end"),
@@ -244,6 +245,8 @@ void HudBase::dropRollView() {
 void HudBase::postUnload() {
     dropRollView();
     m_pDock = nullptr;
+    m_pDockContainer = nullptr;
+    m_pShelfContainer = nullptr;
     m_pFastForwardView = nullptr;
     m_pManageTip = nullptr;
     m_pEndTurnTip = nullptr;
@@ -258,6 +261,8 @@ void HudBase::dealloc() {
 
 void HudBase::changeOrientation(UIInterfaceOrientation orientation) {
     BaseViewController::changeOrientation(orientation);
+    // A load turns the views before postLoad: the container is known from the first turn on.
+    m_pDockContainer = m_pDock ? m_pDock->superview() : nullptr;
 }
 
 void HudBase::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation, NSTimeInterval duration) {
@@ -371,11 +376,10 @@ void HudBase::ghostViewWasTouched(UIView* touched) {
 
 void HudBase::processEventSetDockIcons(uint32_t mask) {
     if (!m_pDock) return;
-    UIView* parent = m_pDock->superview();
-    SpecialView::setSpecialViewState(0, parent);
+    SpecialView::setSpecialViewState(0, m_pDockContainer);
     for (int id = 0; id < kDockIcons; ++id) m_pDock->setElement(id, (mask >> id) & 1u);
     m_pDock->setElementAnimating(1, (mask >> 1) & 1u);
-    SpecialView::setSpecialViewState(-1, parent);
+    SpecialView::setSpecialViewState(-1, m_pDockContainer);
 }
 
 void HudBase::setDockButton(InGameIcons icon, int enabled) {
@@ -391,7 +395,7 @@ void HudBase::setDockIconAnimating(int32_t icon, bool animating) {
 void HudBase::processEventShowDock(bool show) {
     if (!m_pDock) return;
     Hide(m_pDock, !show);
-    Hide(m_pDock->superview(), !show);
+    Hide(m_pDockContainer, !show);
 }
 
 void HudBase::CalculateRollButtonPosition(float& x, float& y) {
@@ -478,6 +482,7 @@ bool HudBase::isDockVisible() {
 // --- InGame ---
 
 void InGame::postLoad() {
+    m_pShelfContainer = m_pPlayerBar ? m_pPlayerBar->superview() : nullptr;
     HudBase::postLoad();
     createAndAddRollViewToView(isViewLoaded() ? m_view : nullptr);
 }
@@ -584,7 +589,7 @@ void InGame::setCurrentPlayer(int32_t current, int32_t) {
 void InGame::showPlayerShelf(bool show) {
     if (!m_pPlayerBar) return;
     Hide(m_pPlayerBar, !show);
-    Hide(m_pPlayerBar->superview(), !show);
+    Hide(m_pShelfContainer, !show);
 }
 
 CGPoint InGame::getPlayerBoxPosition(int32_t player) {
@@ -595,6 +600,7 @@ CGPoint InGame::getPlayerBoxPosition(int32_t player) {
 
 void InGame::changeOrientation(UIInterfaceOrientation orientation) {
     HudBase::changeOrientation(orientation);
+    m_pShelfContainer = m_pPlayerBar ? m_pPlayerBar->superview() : nullptr;
     const float W = ScreenW(), H = ScreenH();
     if (isViewLoaded()) {
         m_view->bounds = CGRectMake(0, 0, W, H);
@@ -711,7 +717,8 @@ void InTabletop::postLoad() {
     if (m_pDockTop) {
         CGRect f = m_pDockTop->frame;
         f.size.width = W;
-        if (UIView* parent = m_pDockTop->superview()) parent->frame = f;
+        m_pDockTopContainer = m_pDockTop->superview();
+        if (m_pDockTopContainer) m_pDockTopContainer->frame = f;
         m_pDockTop->frame = f;
         m_pDockTop->setIconTouchedReceiver(this, "dockButtonPressed");
         m_pDockTop->setDockEndCap(Kestrin::dString::stringWithCString("dock_end"),
@@ -744,6 +751,7 @@ void InTabletop::postUnload() {
     for (PlayerBoxTableTop*& box : m_apPlayerBoxes) box = nullptr;
     HudBase::postUnload();
     m_pDockTop = nullptr;
+    m_pDockTopContainer = nullptr;
     m_pTipLayer = nullptr;
     m_pFastForwardLayer = nullptr;
 }
@@ -789,16 +797,15 @@ void InTabletop::processEventSetDockIcons(uint32_t mask) {
         dock->setElement(id, on ? 1 : 0);
         if (id == 1) dock->setElementAnimating(1, on ? 1 : 0);
     }
-    if (m_pDock) SpecialView::setSpecialViewState(-1, m_pDock->superview());
-    if (m_pDockTop) SpecialView::setSpecialViewState(-1, m_pDockTop->superview());
+    if (m_pDock) SpecialView::setSpecialViewState(-1, m_pDockContainer);
+    if (m_pDockTop) SpecialView::setSpecialViewState(-1, m_pDockTopContainer);
 }
 
 void InTabletop::processEventShowDock(bool show) {
-    for (vUIDock* dock : {m_pDock, static_cast<vUIDock*>(m_pDockTop)}) {
-        if (!dock) continue;
-        Hide(dock, !show);
-        Hide(dock->superview(), !show);
-    }
+    Hide(m_pDock, !show);
+    Hide(m_pDockContainer, !show);
+    Hide(m_pDockTop, !show);
+    Hide(m_pDockTopContainer, !show);
 }
 
 bool InTabletop::isDockVisible() {
@@ -915,6 +922,7 @@ void InTabletop::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientatio
 
 void InTabletop::changeOrientation(UIInterfaceOrientation orientation) {
     HudBase::changeOrientation(orientation);
+    m_pDockTopContainer = m_pDockTop ? m_pDockTop->superview() : nullptr;
     const float W = ScreenW(), H = ScreenH();
     if (isViewLoaded()) {
         m_view->bounds = CGRectMake(0, 0, W, H);
@@ -968,6 +976,6 @@ void InTabletop::changeOrientation(UIInterfaceOrientation orientation) {
         for (UIView* v : {static_cast<UIView*>(m_pDock), static_cast<UIView*>(m_pManageTip), m_pFastForwardView})
             if (v) v->setNeedsLayout();
     }
-    if (m_pDock) SpecialView::setSpecialViewState(-1, m_pDock->superview());
-    if (m_pDockTop) SpecialView::setSpecialViewState(-1, m_pDockTop->superview());
+    if (m_pDock) SpecialView::setSpecialViewState(-1, m_pDockContainer);
+    if (m_pDockTop) SpecialView::setSpecialViewState(-1, m_pDockTopContainer);
 }

@@ -112,6 +112,10 @@ public:
     TipPopup* m_pManageTip = nullptr;
     TipPopup* m_pEndTurnTip = nullptr;
     GhostView* m_pGhostView = nullptr;
+    // The special views that hold the dock and the normal HUD's player bar: their parents in the tree, taken at
+    // every load (the layouts place them but name neither).
+    UIView* m_pDockContainer = nullptr;
+    UIView* m_pShelfContainer = nullptr;
 
     RollView* m_pRollView = nullptr;  // owned
     DockInitData parsedData[kDockIcons] = {};
@@ -243,6 +247,7 @@ public:
     // Outlets: the far side's dock, the two full-screen layers, the side boxes of sides 2 (bottom), 1 (left),
     // 8 (top) and 4 (right).
     vUIDockTop* m_pDockTop = nullptr;
+    UIView* m_pDockTopContainer = nullptr;  // the far dock's special view, its parent (taken at every load)
     GhostView* m_pTipLayer = nullptr;
     GhostView* m_pFastForwardLayer = nullptr;
     PlayerBoxTableTop* m_apPlayerBoxes[4] = {};

@@ -7,6 +7,7 @@
 #include "screens/BaseViewController.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/UIManager.h"
+#include "screens/vUILabel.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/views/UIView.h"
@@ -127,6 +128,24 @@ void FakeTouch(QuorvaneButton* button, bool pressed) {
         button->highlight(nullptr);
     else
         button->removeHighlight(nullptr);
+}
+
+bool Retell(vUILabel* label, const Kestrin::dString* before, Kestrin::dString* after) {
+    if (!label || !before || !after) return false;
+    Kestrin::dString* shown = label->_get_text();
+    if (!shown || !shown->isEqualToString(before)) return false;
+    Kestrin::dString* copy = after->copy();
+    label->setText(copy);
+    copy->release();
+    return true;
+}
+
+bool Retell(Kestrin::dString*& kept, const Kestrin::dString* before, Kestrin::dString* after) {
+    if (!kept || !before || !after || !kept->isEqualToString(before)) return false;
+    after->retain();
+    kept->release();
+    kept = after;
+    return true;
 }
 
 }  // namespace OverlayScreen

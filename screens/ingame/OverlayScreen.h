@@ -12,11 +12,13 @@
 namespace Kestrin {
 class dArray;
 class dObject;
+class dString;
 }
 class BaseViewController;
 class EventHandler;
 class QuorvaneButton;
 class UIView;
+class vUILabel;
 
 namespace OverlayScreen {
 
@@ -35,6 +37,12 @@ bool IsTabletopMode();
 float TurnAngle(UIInterfaceOrientation orientation);
 // The floating texts' turn: 1 none, 2 a half turn, 3 a quarter back, 4 three quarters back; else none.
 float FlyAngle(UIInterfaceOrientation orientation);
+
+// A text told again in another language: the label reads a copy of `after` where it read `before`; true when
+// it did.
+bool Retell(vUILabel* label, const Kestrin::dString* before, Kestrin::dString* after);
+// The same for a kept reference: the old text is released and `after` retained in its place.
+bool Retell(Kestrin::dString*& kept, const Kestrin::dString* before, Kestrin::dString* after);
 
 // The base's animationDidStop with a new array of the same objects.
 void PassToBase(BaseViewController* screen, Kestrin::dArray* arguments);

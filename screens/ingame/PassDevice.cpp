@@ -28,6 +28,10 @@ void PassDevice::init(const PassDeviceInit& request, Kestrin::dString* text) {
     show();
 }
 
+void PassDevice::retell(Kestrin::dString* before, Kestrin::dString* after) {
+    OverlayScreen::Retell(m_pMessageLabel, before, after);
+}
+
 void PassDevice::show() {
     if (m_visible || m_animating) return;
     if (m_viewsLoaded) OverlayScreen::PopIn(this, m_pPicture, m_pBalloon, m_baseTransform);

@@ -43,6 +43,8 @@ public:
     // --- the screen manager's port ---
     // The answer and the text (shown at once when the prompt is already up), then show.
     void init(const PassDeviceInit& request, Kestrin::dString* text) override;
+    // The language changed: the balloon reads the new wording.
+    void retell(Kestrin::dString* before, Kestrin::dString* after) override;
     using BaseViewController::init;
     void show();
     void hide();

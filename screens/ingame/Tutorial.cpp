@@ -281,9 +281,12 @@ namespace {
 // the board's own pictures (a deal screen's deed) and tips about to open.
 void CollectReadable(UIView* view, float screenArea, std::vector<CGRect>& out) {
     if (!view) return;
-    // A screen's tip that waits to open (the build window's comes 3 s after it) will stand where it was put.
+    // A screen's tip that waits to open (the build window's comes 3 s after it) will stand where it was put. Hidden,
+    // it is not drawn, so its own last drawn rectangle may be of another place (its layout's, before the screen
+    // was fitted to the display): its frame goes through its superview's last draw instead.
     if (auto* tip = Kestrin::dobj_cast<TipPopup>(view); tip && tip->m_showPending) {
-        out.push_back(view->m_screenRect);
+        UIView* parent = view->superview();
+        out.push_back(parent ? RectOnScreen(parent, view->m_frame) : view->m_screenRect);
         return;
     }
     if (int(view->hidden) != 0 || view->alpha < 0.01f) return;
@@ -872,9 +875,12 @@ void Tutorial::passPointerData(TutorialPointerAnimData* data) {
         // A hidden mortgage button is not pointed at.
         start = step == 31 && d.m_stepFlag ? kStartNone : kStartCommon;
     } else if (step == 26) {
-        const CGPoint above = CGPointMake(a.x, a.y - 125);
-        d.m_points[0] = Plus(above, dx, dy);
-        d.m_points[1] = above;
+        // The fingertip on the marker itself: raised by 125 points it came to rest on the build window's hotel
+        // row, which stands over the board above the group's markers. A seat at a table keeps the raised point,
+        // which its own offsets (setupPointerAnim) are made for.
+        const CGPoint on = m_orientation >= 2 && m_orientation <= 4 ? CGPointMake(a.x, a.y - 125) : a;
+        d.m_points[0] = Plus(on, dx, dy);
+        d.m_points[1] = on;
         d.m_pointCount = 2;
         start = kStartCommon;
     } else if (OneOf(step, {19, 20, 22, 37, 39, 45})) {

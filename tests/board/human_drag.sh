@@ -10,12 +10,12 @@
 #     prompt and the flick starts nothing, or it throws; a drag that the game took is never left unthrown.
 # Every case runs on a machine at rest and again loaded: from the dice's offer to the case's end the game and its X
 # server share one core with a busy loop, so that its frames come as slowly as when every core is kept busy. Runs
-# in an X server of its own (xvfb-run), whatever DISPLAY says: the pointer and the stacking of windows are the
+# in an X server of its own (tests/support/with_xvfb.sh), whatever DISPLAY says: the pointer and the stacking of windows are the
 # server's, and another test's window over the game's on a shared display takes the press.
 set -uo pipefail
 bin=$1 out=$2
 if [[ -z "${QV_HUMAN_DRAG_X:-}" ]]; then
-  QV_HUMAN_DRAG_X=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  QV_HUMAN_DRAG_X=1 exec bash "$(dirname "$0")/../support/with_xvfb.sh" bash "$0" "$@"
 fi
 rm -rf "$out"
 mkdir -p "$out"

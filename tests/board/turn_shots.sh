@@ -14,7 +14,7 @@ export XDG_DATA_HOME="$out/data" QUORVANE_PPS_ROOT="$out/pps"
 run=("$bin/quorvane" --autoplay 4 --seed 3 --frame-step 0.1 --draw-every 1000 --shots "$out/shots"
   --event-log "$out/events.txt")
 if [[ "$turns" != 0 ]]; then run+=(--turns "$turns"); fi
-if [[ -z "${DISPLAY:-}" ]]; then run=(xvfb-run -a "${run[@]}"); fi
+if [[ -z "${DISPLAY:-}" ]]; then run=(bash "$(dirname "$0")/../support/with_xvfb.sh" "${run[@]}"); fi
 "${run[@]}" >"$out/game.txt" 2>&1 || { echo "the game program failed"; tail -20 "$out/game.txt"; exit 1; }
 /usr/bin/python3 "$(dirname "$0")/check_board_shots.py" "$out/shots" | tee "$out/check.txt"
 # The computers threw the physics dice: every roll the rules counted was read off the board.

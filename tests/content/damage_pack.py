@@ -278,7 +278,9 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the folders of every run")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
-        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable] + sys.argv)
+        # An X server of its own, whose display number the server picks (two xvfb-run -a can take one).
+        xvfb = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "with_xvfb.sh")
+        os.execvp("bash", ["bash", xvfb, sys.executable] + sys.argv)
 
     pack = os.path.abspath(args.pack)
     files = []

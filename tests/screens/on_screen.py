@@ -1049,6 +1049,9 @@ TABLETOP_PLACED = {"m_pDock": own, "m_pDockTop": own, "m_pFastForwardView": own,
 
 def hud(game):
     """The HUD of a game with a person at seat 0 at his first turn; the table-top HUD of a table-top game."""
+    # The game moves only while a command waits: the fast-forward panel the walk saw steady is still up when the
+    # tap comes, however long the walk took on a loaded machine.
+    game.command("lazy on", STARTUP_SECONDS)
     if "--tabletop" in game.options:
         def docks(d):
             return all(d.outlet("InTabletop", n).shown() for n in ("m_pDock", "m_pDockTop"))
@@ -1967,6 +1970,9 @@ def leave(game):
     """A game set up with house rules (two streets dealt, 2000 to start, no auctions) between a person and a
     computer, each list taking its first tap, a throw, the buy prompt passed, the game left from the pause menu;
     then the table-top set-up, which turned the table-top HUD's views freed with the normal game's screens."""
+    # The game moves only while a command waits: a view the walk saw steady is where the tap finds it, however
+    # long the walk took to weigh the dump on a loaded machine (the computer's turn moved the dock's icons meanwhile).
+    game.command("lazy on", STARTUP_SECONDS)
     main_menu(game)
     pick(game, "MainMenu", "m_playButton", [("ui", 10024), ("game", 10204)])
     game.wait_for("GameSetup", absent=("MainMenu",))
@@ -2008,7 +2014,7 @@ GROUPS = {
     "frontend": (frontend, ["1024x768", "1024x600"]),
     "setup": (setup, ["1024x768", "1024x768"]),
     "side": (side, ["1024x768"]),
-    "leave": (leave, [("1024x768", ["--frame-step", "0.05"])]),
+    "leave": (leave, [("1024x768", ["--seed", "3", "--frame-step", "0.05"])]),
     "overlays": (overlays, [("1024x768", ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"])]),
     "fit": (fit, [(d, FIT_GAME) for d in FIT_DISPLAYS]),
     # Adds up what the fit group's games wrote of the game's states (--states-results): no game of its own.

@@ -2,7 +2,7 @@
 """The game program's --person on the real screens, answered through the X pointer: with the drag throw the
 person's presses come as "click" lines and his throws as "drag" lines, each drag throws the dice by touch, and a
 second run from the same seed makes the same clicks, drags and faces; with the dock throw he throws by clicks
-alone. Runs inside an X server (xvfb-run gives one when DISPLAY is unset).
+alone. Runs inside an X server (tests/support/with_xvfb.sh gives one when DISPLAY is unset).
 
     person_hook.py BIN_DIR WORK_DIR
 """
@@ -32,7 +32,9 @@ def play(bin_dir, work, name, throw, turns):
 
 def main():
     if not os.environ.get("DISPLAY"):
-        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable, *sys.argv])
+        # An X server of its own, whose display number the server picks (two xvfb-run -a can take one).
+        xvfb = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "with_xvfb.sh")
+        os.execvp("bash", ["bash", xvfb, sys.executable, *sys.argv])
     bin_dir, work = sys.argv[1], sys.argv[2]
     failures = []
     runs = {}

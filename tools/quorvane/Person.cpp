@@ -126,8 +126,15 @@ public:
         if (!settled<Tutorial>(UIManager::kSlotTutorial)) return false;
         tutorialPressed = true;
         // The host's picture: a touch on the balloon's text could be a drag of its text, which turns no page.
-        return press(UIManager::kSlotTutorial,
-                     [](BaseViewController* s) -> UIView* { return static_cast<Tutorial*>(s)->m_pHostImage; });
+        // Where the guide stands without its figure (no room for it clear of the screens below), the balloon's
+        // sign of the next page or of the close; a press of the hidden figure found nothing to touch, was
+        // dropped, and he asked for it again every frame while the page stayed.
+        return press(UIManager::kSlotTutorial, [](BaseViewController* s) -> UIView* {
+            auto* t = static_cast<Tutorial*>(s);
+            if (t->m_pHostImage && int(t->m_pHostImage->hidden) == 0) return t->m_pHostImage;
+            if (t->m_pNextIcon && float(t->m_pNextIcon->alpha) > 0.5f) return t->m_pNextIcon;
+            return t->m_pCloseIcon;
+        });
     }
     bool isPauseShown() const override { return shown(UIManager::kSlotPause); }
     bool shownTutorial() const { return shown(UIManager::kSlotTutorial); }
@@ -735,9 +742,10 @@ struct Person::Impl {
     bool guideTold = false;
     int guidePages = 0, guideTutorials = 0, guideAgain = 0, guideWrong = 0;
     int guideWaited = 0, guideLastTutorial = -2, guideLastPage = -2;
-    std::set<int> guideShown;   // tutorials whose first page he has read
-    bool guideReading = false;  // waiting for the page's pointer: the game is not held
-    std::string guideHolds;     // what held as the page came to rest
+    CGPoint guidePointerAt = CGPointMake(-1, -1);  // where the page's pointer was at the last look
+    std::set<int> guideShown;                      // tutorials whose first page he has read
+    bool guideReading = false;                     // waiting for the page's pointer: the game is not held
+    std::string guideHolds;                        // what held as the page came to rest
     bool guideWrongNow = false, guideAgainNow = false;
     // As the page comes to rest, before the game goes on: what holds, and whether the tutorial's condition does.
     void guideFirstLook(const Tutorial* t) {
@@ -764,7 +772,16 @@ struct Person::Impl {
         if (t->m_tutorialId == guideLastTutorial && t->m_page == guideLastPage) return false;
         const bool pressing = t->m_fakeTouch.m_pressed != 0 && t->m_fakeTouch.m_step == t->m_page;
         if (guideWaited == 0) guideFirstLook(t);
-        if ((!pressing && ++guideWaited < kGuideFrames) || !Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) {
+        // A pointer still on its way (one whose place the game gave late: the board's marker once its camera is
+        // still) is waited for a while longer, so that the line and the look show where it points.
+        const UIImageView* p = t->m_activePointer;
+        const bool shownPointer = p && int(p->hidden) == 0 && float(p->alpha) > 0.01f;
+        const CGPoint at = shownPointer ? CGPoint(p->center) : CGPointMake(-1, -1);
+        const bool moved = at.x != guidePointerAt.x || at.y != guidePointerAt.y;
+        guidePointerAt = at;
+        const bool waitPointer = moved && guideWaited < kGuideFrames * 3;
+        if ((!pressing && (++guideWaited < kGuideFrames || waitPointer)) ||
+            !Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) {
             guideReading = true;
             Qel::QuorvaneZerirad::shellRecord().requestDraw();
             return true;

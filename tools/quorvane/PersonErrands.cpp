@@ -20,8 +20,10 @@
 #include "screens/BaseViewController.h"
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"
+#include "screens/TipPopup.h"
 #include "screens/UIManager.h"
 #include "screens/deal/Build.h"
+#include "screens/deal/Manage.h"
 #include "screens/deal/Trade.h"
 #include "screens/deal/TradePartners.h"
 #include "screens/frontend/LoadGame.h"
@@ -30,6 +32,7 @@
 #include "screens/ingame/Pause.h"
 #include "tools/quorvane-sim/ScreenAnswers.h"
 #include "uikit/views/UIButton.h"
+#include "uikit/views/UIControl.h"
 #include "uikit/views/UIView.h"
 
 namespace Quorvane::Tools {
@@ -39,6 +42,11 @@ namespace {
 using Qel::QuorvaneZerirad::GameApplication;
 
 constexpr int kDockTrade = DockButtons::Trade, kDockBack = DockButtons::Back, kDockPause = DockButtons::Pause;
+// The managing dock's odds, and its way back to the build screen from them.
+constexpr int kDockOdds = DockButtons::HideManage, kDockBuildBack = DockButtons::ShowManage;
+// How far beyond a square's marker, towards the board's edge, he touches the square (board units), in the order
+// he tries them.
+constexpr float kBesideMarker[] = {3.0f, 4.5f, 1.5f, 5.5f};
 // The turn of his at which he saves, quits and loads (QUORVANE_PERSON_SAVE_TURN in the environment: another).
 int SaveTurn() {
     const char* text = std::getenv("QUORVANE_PERSON_SAVE_TURN");
@@ -110,6 +118,11 @@ struct Errands::Impl {
         BuildAdd,
         BuildAccept,
         BuildConfirm,
+        // then, still managing, once: a deed of his own, and the odds
+        BuildDeed,
+        BuildDeedClose,
+        BuildOdds,
+        BuildOddsBack,
         // pause, save, quit and load
         SavePause,
         SaveButton,
@@ -120,7 +133,7 @@ struct Errands::Impl {
         SaveLoaded,
     } step = Step::None;
     int waited = 0;
-    bool traded = false, built = false, saved = false, bid = false;
+    bool traded = false, built = false, saved = false, bid = false, lookedAround = false;
     int turnsSeen = 0, lastTurn = -1;
     const int saveTurn = SaveTurn();
     int16_t tradeSquare = -1, tradeOwner = -1;
@@ -501,6 +514,55 @@ struct Errands::Impl {
         }
     }
 
+    bool giveUpLooking(const char* what) {
+        giveUp(what);
+        return false;
+    }
+
+    static bool inside(const UIView* view, int x, int y) {
+        if (!view || int(view->m_hidden) != 0 || view->m_alpha < 0.01f) return false;
+        const CGRect r = view->m_screenRect;
+        return x >= r.origin.x && y >= r.origin.y && x < r.origin.x + r.size.width && y < r.origin.y + r.size.height;
+    }
+    // Whether a shown control of the tree stands at the window point.
+    static bool underControl(const UIView* view, int x, int y) {
+        if (!view || int(view->m_hidden) != 0 || view->m_alpha < 0.01f) return false;
+        if (Kestrin::dobj_cast<UIControl>(const_cast<UIView*>(view)) && inside(view, x, y)) return true;
+        for (int32_t i = 0; i < view->subviewCount(); ++i)
+            if (underControl(view->subviewAt(i), x, y)) return true;
+        return false;
+    }
+    // A point of the square beyond its marker towards the board's edge, in the window, where none of the build
+    // screen's controls (its pairs of buttons float by the markers, and lower on a small screen) takes the touch.
+    static bool besideMarker(int16_t square, int& x, int& y) {
+        auto* root = Root();
+        BoardManager* board = root ? root->getRealBoard() : nullptr;
+        SceneManager* layer = root ? root->getSceneLayer() : nullptr;
+        const pellix::PxCamera* view = layer ? layer->getRenderCamera() : nullptr;
+        pellix::PxVector3 marker(0, 0, 0);
+        if (!board || !view || !board->getSquareMarkerPosition(square, false, marker)) return false;
+        const Build* build = settled<Build>(UIManager::kSlotBuild);
+        for (float away : kBesideMarker) {
+            pellix::PxVector3 at = marker;
+            // The markers stand along the inner edge of the squares' row: outwards is along the farther axis.
+            if (std::fabs(at.x) > std::fabs(at.z))
+                at.x += at.x > 0 ? away : -away;
+            else
+                at.z += at.z > 0 ? away : -away;
+            float fx = 0, fy = 0;
+            if (!view->getPointOnScreenFromPosition(at, fx, fy)) continue;
+            x = int(std::lround(fx));
+            y = int(std::lround(fy));
+            if (x <= 0 || y <= 0 || x >= pellix::PxDeviceInfo::getScreenWidth() ||
+                y >= pellix::PxDeviceInfo::getScreenHeight())
+                continue;
+            // A shown tip takes a touch on it too (and goes).
+            if (build && (underControl(build->m_view, x, y) || inside(build->m_pTipPopup, x, y))) continue;
+            return true;
+        }
+        return false;
+    }
+
     // The add-house button's centre as the build screen places it over its square, inside the window.
     static bool addHouseAt(Build& screen, int slot, int& x, int& y) {
         const CGPoint p = screen.getAddHouseButtonPosition(slot);
@@ -583,6 +645,50 @@ struct Errands::Impl {
             case Step::BuildConfirm:
                 if (!screens.shownDialog()) return wait("the building question");
                 screens.pressDialogButton(HeadlessScreenManager::ButtonPositive);
+                next(lookedAround ? Step::None : Step::BuildDeed);
+                return true;
+            // The built square's deed: he touches the square beside its marker, where the build screen's pair of
+            // buttons over the marker does not take the touch.
+            case Step::BuildDeed: {
+                if (c.getState() != StateManage) return giveUpLooking("managing");
+                if (screens.shownDialog() || c.pendingManagePropChanges() || !settled<Build>(UIManager::kSlotBuild) ||
+                    !BoardAtRest())
+                    return wait("the build screen at rest");
+                lookedAround = true;
+                const int16_t square = buildSquare;
+                int x = 0, y = 0;
+                if (!besideMarker(square, x, y)) return giveUpLooking("the built square on the screen");
+                std::printf("person: he opens the deed of square %d\n", int(square));
+                std::fflush(stdout);
+                press([square](int& px, int& py) { return BoardAtRest() && besideMarker(square, px, py); });
+                next(Step::BuildDeedClose);
+                return true;
+            }
+            case Step::BuildDeedClose: {
+                auto* deed = settled<Manage>(UIManager::kSlotManage);
+                if (!deed) {
+                    if (waited >= kTouchPatience && c.getState() == StateManage && !screens.shownDialog())
+                        return giveUpLooking("the deed");
+                    return wait("the deed");
+                }
+                pressOn<Manage>(UIManager::kSlotManage, [](Manage* s) -> UIView* {
+                    const bool centre = s->m_pCentreBackGroup && int(s->m_pCentreBackGroup->hidden) == 0;
+                    return centre ? s->m_pCentreBackButton : s->m_pBackButton;
+                });
+                next(Step::BuildOdds);
+                return true;
+            }
+            case Step::BuildOdds:
+                if (settled<Manage>(UIManager::kSlotManage) || !(screens.dockIcons() & (1u << kDockOdds)))
+                    return wait("the dock's odds");
+                std::printf("person: he looks at the odds\n");
+                std::fflush(stdout);
+                screens.pressDockButton(kDockOdds);
+                next(Step::BuildOddsBack);
+                return true;
+            case Step::BuildOddsBack:
+                if (!(screens.dockIcons() & (1u << kDockBuildBack))) return wait("the build screen's icon");
+                screens.pressDockButton(kDockBuildBack);
                 next(Step::None);
                 return true;
             default:

@@ -10,7 +10,8 @@
 //     half as much again as its price (the other person, the simulator's person at that seat, takes a good offer),
 //     with a line when the trade has closed saying whose the street is;
 //   - once he holds a whole colour group and has the money, he touches one of its squares on the board and adds
-//     a house on the build screen, and accepts;
+//     a house on the build screen, and accepts; then, the first time, still managing, he touches that square
+//     beside its marker for its deed, closes it, looks at the odds from the dock and goes back to the build screen;
 //   - at his twelfth turn (QUORVANE_PERSON_SAVE_TURN set in the environment: that turn) he pauses, saves and quits, and
 //   from the main menu loads that save (play, load game,
 //     the first save) and plays on.

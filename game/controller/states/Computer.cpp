@@ -49,12 +49,13 @@ void GameController::enterDialog35() {
     Player* cur = m_game.getCurrentPlayer();
     if (showDialog()) {
         pellix::PxUString::strncpy(m_titleText, getPlayerName(cur), 256);
+        m_titleMade = madeOf(getPlayerName(cur));
         formatText(0x3A1CFBA3, getPlayerName(cur));
         DialogInit d;
         d.m_iKind = DialogInit::KindMessage;
         d.m_pTitle = m_titleText;
         d.m_pMessage = m_text;
-        m_screens->queueDialog(d, 0);
+        queueDialogTold(d);
     }
 }
 
@@ -86,14 +87,12 @@ void GameController::doAIAction(int32_t action, long value) {
             if (action == ActionUsedJailCard) m_board->dealCards();
             formatText(action == ActionPaidBail ? 0xDF8CFEF7 : 0xF3EF4F72, getPlayerName(cur));
             if (showDialog()) {
-                char16_t title[256];
-                m_utils->getString(0x324CCDC3, title, 256);
-                pellix::PxUString::_snprintf(m_titleText, 256, title, getPlayerName(cur));
+                formatTitle(0x324CCDC3, getPlayerName(cur));
                 DialogInit d;
                 d.m_iKind = DialogInit::KindMessage;
                 d.m_pTitle = m_titleText;
                 d.m_pMessage = m_text;
-                m_screens->queueDialog(d, 0);
+                queueDialogTold(d);
             }
             if (action == ActionPaidBail && cur->isBankrupt()) {
                 m_board->setJailBarsState(IBoardManager::JailBarsBuilt, 1);

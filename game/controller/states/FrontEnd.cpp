@@ -59,7 +59,6 @@ void GameController::enterStartNewGame() {
 
 void GameController::workStartNewGame(float) {
     NetGame& g = m_game;
-    IScreenManager* ui = m_screens;
     if (!(m_flags & FlagStartPending)) return;
     m_flags &= ~FlagStartPending;
     if (g.getTabletopMode()) {
@@ -78,7 +77,7 @@ void GameController::workStartNewGame(float) {
         d.m_pHandler = this;
         d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventIntroTutorialsOn;
         d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventIntroTutorialsOff;
-        ui->queueDialog(d, 0);
+        queueDialogTold(d);
     } else if (!g.isNetGame()) {
         showStartingPlayerDialog();
     } else if (g.isServer()) {

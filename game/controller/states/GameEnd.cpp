@@ -54,7 +54,7 @@ void GameController::workBankrupt(float) {
             d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventBankruptcyShown;
             d.m_aData[DialogInit::SlotPositiveClosed] = id;
         }
-        ui->queueDialog(d, 0);
+        queueDialogTold(d);
         logText(false);
         if (g.isNetGame()) handleEvent(ControllerEvents::kEventBankruptcyShown, id);
     } else {
@@ -85,6 +85,9 @@ void GameController::enterGameOver() {
             if (IToken* t = m_board->getToken(i)) t->setVisible(false);
     formatText(0x58B2A1F6, getPlayerName(g.getPlayer(winner)));
     pellix::PxUString::toUpperCase(m_text);
+    controller_detail::TextRecipe winnerText = m_textMade.recipe;
+    winnerText.capitals = true;
+    noteShown(std::move(winnerText), m_text);
     postToScreens<ScreenEvents::kWinnerText>(m_utils->getNSString(m_text));
 }
 

@@ -46,7 +46,7 @@ void GameController::enterPayRent() {
             net ? ControllerEvents::kEventPayRentDodgeNet : ControllerEvents::kEventPayRentDodge;
         d.m_aiEvents[DialogInit::SlotNegativeClosed] =
             net ? ControllerEvents::kEventPayRentNet : ControllerEvents::kEventPayRent;
-        m_screens->queueDialog(d, 0);
+        queueDialogTold(d);
     } else if (!(g.isNetGame() && cur->isHuman() && cur->isCheatAvailable(Player::CheatRentDodge))) {
         g.payRent(0, cur);
         formatText(0xB7A1152A, getPlayerName(cur), m_moneyText, ownerName);

@@ -334,6 +334,8 @@ namespace {
 // world point (x, y, z) at (10 x + 5, 20): enough to see which marker the pointer is sent to.
 class MarkedBoard : public HeadlessBoardManager {
 public:
+    bool flying = false;  // the manage camera on its way
+    bool isPropertyCamAnimating() const override { return flying; }
     bool getSquareMarkerPosition(short square, bool, pellix::PxVector3& at) const override {
         at = pellix::PxVector3(float(square), 0, 0);
         return true;
@@ -396,6 +398,47 @@ TEST_F(Tutorials, TheBoardPointerGoesToTheSelectedPropertysMarkerOrNowhere) {
     camera.inView = true;
     EXPECT_EQ(ask(&board, &camera).m_pointCount, 0);
     EXPECT_EQ(ask(&marked, nullptr).m_pointCount, 0);
+
+    // Asked while the manage camera flies to the group: no answer until it is at rest, and then the marker of
+    // the square selected by then. Of two asked on the way only the later is answered.
+    probe(*c).m_board = &marked;
+    probe(*c).m_scene = &camera;
+    marked.flying = true;
+    int answers = 0;
+    static int* counted = nullptr;
+    counted = &answers;
+    ui->setEventObserver(
+        [](void*, uint32_t id, intptr_t param) {
+            if (id != ScreenEvents::kTutorialPointer || !param) return;
+            back = *reinterpret_cast<const TutorialPointerAnimData*>(param);
+            ++*counted;
+        },
+        nullptr);
+    for (int32_t layout : {1, 2}) {
+        auto* record = new TutorialPointerAnimData();
+        record->m_step = 26;
+        record->m_layoutCount = layout;
+        ControllerEvents::post<kEventTutorialPointerRequest>(*c, record);
+        c->processEvents();
+        ui->processEvents();
+    }
+    EXPECT_EQ(answers, 0);
+    c->update(0.02f);
+    ui->processEvents();
+    EXPECT_EQ(answers, 0) << "answered on the way";
+    probe(*c).m_managePropSel = 21;
+    marked.flying = false;
+    c->update(0.02f);
+    ui->processEvents();
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(back.m_layoutCount, 2);
+    EXPECT_EQ(back.m_pointCount, 1);
+    EXPECT_FLOAT_EQ(back.m_points[0].x, 215);
+    c->update(0.02f);
+    ui->processEvents();
+    EXPECT_EQ(answers, 1) << "answered twice";
+    probe(*c).m_board = &board;
+    probe(*c).m_scene = &scene;
 }
 
 // Managing as the person does it, through the dock: the manage page comes with the screen, the build page with it

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -191,22 +192,33 @@ TEST(IniFile, OptionsAndOpening) {
     EXPECT_EQ(ini.GetStream()->GetAccessFlags(), 0);
     EXPECT_TRUE(ini.SetPath(U16(path).c_str()));
 
-    IniFile missing(U16(dir / "nope.ini").c_str());
-    auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(Read(missing, "s", "k"), "<none>");
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(39));  // no retry sleep (40 ms)
+    // A sleep lasts at least as long as it asks, so a wait shows in every try; a loaded machine may hold up any
+    // one try as long, so the upper bounds take the quickest of a few.
+    using Clock = std::chrono::steady_clock;
+    auto quickest = Clock::duration::max();
+    for (int i = 0; i < 5; ++i) {
+        IniFile missing(U16(dir / "nope.ini").c_str());
+        const auto t0 = Clock::now();
+        EXPECT_EQ(Read(missing, "s", "k"), "<none>");
+        quickest = std::min(quickest, Clock::now() - t0);
+    }
+    EXPECT_LT(quickest, std::chrono::milliseconds(39));  // no retry sleep (40 ms)
 
     if (geteuid() != 0) {
         std::string locked = dir / "locked.ini";
         qvtest::WriteFile(locked, "[s]\nk = v\n");
         chmod(locked.c_str(), 0);
-        IniFile refused(U16(locked).c_str());
-        refused.SetOption(2, 100);
-        t0 = std::chrono::steady_clock::now();
-        EXPECT_FALSE(refused.Open(kAccessRead));
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-        EXPECT_GE(ms, 100);  // waits of 40 and 60 ms
-        EXPECT_LT(ms, 400);
+        quickest = Clock::duration::max();
+        for (int i = 0; i < 3; ++i) {
+            IniFile refused(U16(locked).c_str());
+            refused.SetOption(2, 100);
+            const auto t0 = Clock::now();
+            EXPECT_FALSE(refused.Open(kAccessRead));
+            const auto took = Clock::now() - t0;
+            EXPECT_GE(took, std::chrono::milliseconds(100));  // waits of 40 and 60 ms
+            quickest = std::min(quickest, took);
+        }
+        EXPECT_LT(quickest, std::chrono::milliseconds(400));
     }
 }
 

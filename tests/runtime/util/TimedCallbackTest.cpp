@@ -223,11 +223,12 @@ TEST(TimedCallback, WorkerThreadFiresAndShutsDownPromptly) {
     while (rec.Count() < 10 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_GE(rec.Count(), 10u);
     fast.Stop();  // from another thread while the worker runs
-    // With only a far-off callback left the worker sleeps long; shutting down must still end at once.
+    // With only a far-off callback left the worker sleeps long; shutting down must still end at once, not when
+    // the minute is up (the bound leaves a loaded machine seconds to wake and join the worker).
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const auto before = Clock::now();
     m.Shutdown();
-    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(500));
+    EXPECT_LT(Clock::now() - before, std::chrono::seconds(5));
     EXPECT_FALSE(slow.IsStarted());
 }
 

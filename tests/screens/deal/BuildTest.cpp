@@ -520,16 +520,31 @@ TEST_F(BuildScreen, PairsKeepClearOfTheWindowsDockAndOfEachOther) {
     camera.getCamera()->getPointOnScreenFromPosition(init.m_aMarkerPos[0], ax, ay);
     EXPECT_FLOAT_EQ(a.origin.y, dockBottom + 4);
     EXPECT_FLOAT_EQ(a.origin.x, std::trunc(ax) - a.size.width / 2);
+    // The buttons' edges, not the pairs' wider frames, keep 4 apart.
+    auto leftEdge = [build](int i) {
+        return CGRect(build->m_apButtonGroup[i]->frame).origin.x +
+               CGRect(build->m_apRemoveHouseButton[i]->frame).origin.x;
+    };
+    auto rightEdge = [build](int i) {
+        const CGRect add = build->m_apAddHouseButton[i]->frame;
+        return CGRect(build->m_apButtonGroup[i]->frame).origin.x + add.origin.x + add.size.width;
+    };
     EXPECT_FLOAT_EQ(b.origin.x, 300 - b.size.width / 2);  // where the camera puts it
-    EXPECT_FLOAT_EQ(c.origin.x, b.origin.x + b.size.width + 4);
+    EXPECT_FLOAT_EQ(leftEdge(2), rightEdge(1) + 4);
     EXPECT_FLOAT_EQ(c.origin.y, b.origin.y);
+    // Squares seen close up, 140 apart: the frames (184 wide) meet, the buttons do not, and each pair stays over
+    // its square.
+    init.m_aMarkerPos[1] = At(300, 800);
+    init.m_aMarkerPos[2] = At(440, 800);
+    build->setInitData(init);
+    EXPECT_FLOAT_EQ(build->m_apButtonGroup[1]->frame->origin.x, 300 - b.size.width / 2);
+    EXPECT_FLOAT_EQ(build->m_apButtonGroup[2]->frame->origin.x, 440 - c.size.width / 2);
     // Pushed past the screen's right edge, the row goes back left as far as it went over.
     init.m_aMarkerPos[1] = At(600, 800);
     init.m_aMarkerPos[2] = At(640, 800);
     build->setInitData(init);
-    const CGRect d = build->m_apButtonGroup[1]->frame, e = build->m_apButtonGroup[2]->frame;
-    EXPECT_FLOAT_EQ(e.origin.x + e.size.width, 768);
-    EXPECT_FLOAT_EQ(e.origin.x, d.origin.x + d.size.width + 4);
+    EXPECT_FLOAT_EQ(rightEdge(2), 768);
+    EXPECT_FLOAT_EQ(leftEdge(2), rightEdge(1) + 4);
 }
 
 // In a game the group comes while the window is hidden (the screen comes up without it, the arrows hide it between

@@ -12,6 +12,7 @@
 #include "game/controller/ControllerRecords.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/ImageViewVariants.h"
+#include "screens/TipPopup.h"
 #include "screens/ingame/Tutorial.h"
 #include "screens/vUITextView.h"
 #include "tests/screens/testing/ScreensHarness.h"
@@ -323,6 +324,46 @@ TEST_F(TutorialScreen, TheGuideStandsClearOfTheControlsBelowAndOnlyShrinksWhereT
     }
 }
 
+// A tip that waits to open is hidden, so it has not been drawn where the screen put it: its last drawn rectangle
+// is still its layout's. The guide keeps clear of where it will open, the middle of the screen here (the guide's
+// design place), whatever its last drawn rectangle says.
+TEST_F(TutorialScreen, TheGuideStandsClearOfWhereATipWaitingToOpenWillStand) {
+    Load(1024, 600);
+    m_manager->loadView(UIManager::kSlotPause);
+    BaseViewController* below = m_manager->getScreen(UIManager::kSlotPause);
+    ASSERT_NE(below, nullptr);
+    for (int32_t i = 0; i < below->m_view->subviewCount(); ++i) below->m_view->subviewAt(i)->hidden = 1;
+    const CGRect opens = CGRectMake(280, 260, 160, 60);
+    TipPopup* tip = TipPopup::_alloc_impl();
+    tip->initWithFrame(opens);
+    tip->hidden = 1;
+    below->m_view->addSubviewNoRetain(tip);
+    tip->animateInDelay(60.0);
+    ASSERT_TRUE(tip->m_showPending);
+    below->setVisible(true);
+    below->m_view->Render();
+    tip->m_screenRect = CGRectMake(197, 712, 160, 60);  // where the layout had it, off this screen
+    Start(0);
+    Settle();
+    Frames(0.6);  // the move to its place
+    ASSERT_TRUE(m_tutorial->isVisible());
+    m_tutorial->m_view->Render();
+    for (UIView* part : {static_cast<UIView*>(m_tutorial->m_pHostImage), m_tutorial->m_pBalloon}) {
+        if (int(part->hidden) != 0) continue;
+        const CGRect at = part->m_screenRect;
+        const bool meets =
+            at.origin.x < opens.origin.x + opens.size.width && opens.origin.x < at.origin.x + at.size.width &&
+            at.origin.y < opens.origin.y + opens.size.height && opens.origin.y < at.origin.y + at.size.height;
+        EXPECT_FALSE(meets) << at.origin.x << "," << at.origin.y << " " << at.size.width << "x" << at.size.height;
+    }
+    tip->cancelShowTip();
+    tip->removeFromSuperview();  // hands the view back to the caller
+    tip->release();
+    below->setVisible(false);
+    m_tutorial->hide();
+    Settle();
+}
+
 TEST_F(TutorialScreen, AnIdOutsideTheTableStartsNothingAndAnswersAtOnce) {
     Load();
     for (int32_t id : {-1, 30, 1000}) {
@@ -364,6 +405,34 @@ TEST_F(TutorialScreen, ATapPathPressesItsControlForOneAndAHalfSecondsOfEveryThre
         EXPECT_NEAR(m_touches[i + 1].at - m_touches[i].at, 1.5, 0.05) << i;
         EXPECT_NEAR(m_touches[i + 2].at - m_touches[i].at, 3.0, 0.09) << i;
     }
+}
+
+// Page 26 points at the selected square's marker, whose place the controller finds: the fingertip comes to rest
+// on that point, beside it only by the approach, never above it (raised by 125, it stood on the build window).
+TEST_F(TutorialScreen, TheMarkerPageRestsItsFingertipOnTheMarker) {
+    Load(1024, 600);
+    Start(14);  // pages 25, 26, 27
+    Settle();
+    Tap();
+    Settle();
+    ASSERT_EQ(m_tutorial->m_page, 26);
+    UIImageView* pointer = m_tutorial->m_pPointerLowerLeft;
+    Frames(0.6);  // from where page 25 left it
+    bool on = false;
+    for (int i = 0; i < 250; ++i) {
+        Frames(0.02);
+        if (int(pointer->hidden) != 0) continue;
+        const CGPoint c = pointer->center;
+        const float tx = c.x - m_tutorial->m_pointerOffsetX, ty = c.y - m_tutorial->m_pointerOffsetY;
+        ASSERT_GE(tx, m_target.x - 0.01f) << i;
+        ASSERT_LE(tx, m_target.x + 20.01f) << i;
+        ASSERT_LE(ty, m_target.y + 0.01f) << i;
+        ASSERT_GE(ty, m_target.y - 20.01f) << i;
+        on = on || (std::fabs(tx - m_target.x) < 0.01f && std::fabs(ty - m_target.y) < 0.01f);
+    }
+    EXPECT_TRUE(on) << "the fingertip never reached the marker";
+    ASSERT_FALSE(m_asked.empty());
+    EXPECT_EQ(m_asked.back().m_step, 26);
 }
 
 // Page 5 speaks of the pass button: when the screen manager finds no point for it (the control is not on the

@@ -4,19 +4,16 @@
 # usage: event_log.sh QUORVANE WORK_FOLDER
 set -uo pipefail
 game=$1 work=$2
+xvfb=$(cd "$(dirname "$0")/../../support" && pwd)/with_xvfb.sh
 rm -rf "$work"
 mkdir -p "$work"
 play() {  # NAME
-  local rc attempt
-  # Another program's X server may take the display xvfb-run picked: only that failure is tried once more.
-  for attempt in 1 2; do
-    QUORVANE_DATA_DIR=$(mktemp -d "$work/data-XXXXXX") QUORVANE_PPS_ROOT=$(mktemp -d "$work/pps-XXXXXX") \
-      xvfb-run -a -s "-screen 0 1280x1024x24" "$game" --autoplay 4 --seed 5 --frame-step 0.1 --draw-every 4 \
-      --turns 4 --music 4 --audio-device null --event-log "$work/$1.txt" --check-rules >"$work/$1.out" 2>&1
-    rc=$?
-    ((rc != 0)) && grep -q "Xvfb failed to start" "$work/$1.out" && continue
-    break
-  done
+  local rc
+  # An X server of its own, whose display number the server picks (two xvfb-run -a side by side can take one).
+  QUORVANE_DATA_DIR=$(mktemp -d "$work/data-XXXXXX") QUORVANE_PPS_ROOT=$(mktemp -d "$work/pps-XXXXXX") \
+    bash "$xvfb" "$game" --autoplay 4 --seed 5 --frame-step 0.1 --draw-every 4 \
+    --turns 4 --music 4 --audio-device null --event-log "$work/$1.txt" --check-rules >"$work/$1.out" 2>&1
+  rc=$?
   if ((rc != 0)); then
     echo "$1: the game ended with status $rc"
     tail -5 "$work/$1.out"

@@ -5,23 +5,20 @@
 # usage: game_audio.sh QUORVANE CHECK_SCRIPT WORK_FOLDER
 set -uo pipefail
 game=$1 check=$2 work=$3
+xvfb=$(cd "$(dirname "$0")/../../support" && pwd)/with_xvfb.sh
 rm -rf "$work"
 mkdir -p "$work"
 status=0
 run() {  # NAME ARGS...: plays, checks, leaves the verdict in $work/NAME.verdict; fails when either fails
   local name=$1
   shift
-  local rc attempt
-  # Another program's X server may take the display xvfb-run picked: only that failure is tried once more.
-  for attempt in 1 2; do
-    rm -f "$work/$name.wav"
-    QUORVANE_DATA_DIR=$(mktemp -d "$work/data-XXXXXX") xvfb-run -a -s "-screen 0 1280x1024x24" \
-      "$game" --autoplay 4 --seed 3 --frame-step 0.1 --draw-every 4 --audio-device "wav:$work/$name.wav" \
-      --sound-log "$work/$name.log" "$@" >"$work/$name.out" 2>&1
-    rc=$?
-    ((rc != 0)) && grep -q "Xvfb failed to start" "$work/$name.out" && continue
-    break
-  done
+  local rc
+  rm -f "$work/$name.wav"
+  # An X server of its own, whose display number the server picks (two xvfb-run -a side by side can take one).
+  QUORVANE_DATA_DIR=$(mktemp -d "$work/data-XXXXXX") bash "$xvfb" \
+    "$game" --autoplay 4 --seed 3 --frame-step 0.1 --draw-every 4 --audio-device "wav:$work/$name.wav" \
+    --sound-log "$work/$name.log" "$@" >"$work/$name.out" 2>&1
+  rc=$?
   if ((rc != 0)); then
     echo "$name: the game ended with status $rc"
     tail -5 "$work/$name.out"

@@ -6,9 +6,9 @@
 # for byte.
 # usage: refused_rules.sh QUORVANE PACK WORK_FOLDER
 set -uo pipefail
-# One display for every run: the runs that stop at start-up are short, and xvfb-run's cleanup after a program
-# that ends that soon can fail and change the status.
-[[ -n ${DISPLAY:-} ]] || exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+# One display for every run: the runs that stop at start-up are short, and a server started for each would cost
+# more than they do.
+[[ -n ${DISPLAY:-} ]] || exec bash "$(dirname "$0")/../../support/with_xvfb.sh" bash "$0" "$@"
 game=$1 pack=$2 work=$3
 rules=Quorvane/content_full_zerirad/classic/rules/pack.bin
 rm -rf "$work"
