@@ -34,6 +34,7 @@ System* QelAudioCoreWrapper::mQelAudioCoreSystem = nullptr;
 void* QelAudioCoreWrapper::mJobScheduler = nullptr;
 Voice* QelAudioCoreWrapper::mMasterVoice = nullptr;
 PlugIn* QelAudioCoreWrapper::mDac = nullptr;
+QelAudioCoreWrapper::ActiveVoices* QelAudioCoreWrapper::mActiveVoices = nullptr;
 uint8_t QelAudioCoreWrapper::mInitialized = 0;
 uint8_t QelAudioCoreWrapper::mPaused = 0;
 
@@ -50,13 +51,11 @@ struct PlayRecord {
 template <typename T>
 using AudioVector = std::vector<T, Allocator::StlAllocator<T>>;
 
-// The facade's own books: the voices it played (strategy 0), every voice it holds, and the play ids it handed out.
+// The facade's own books beside the played voices: every voice it holds, and the play ids it handed out.
 struct Books {
     explicit Books(Allocator::ICoreAllocator* a)
-        : tracked(Allocator::StlAllocator<Voice*>(a, "Audio::QelAudioCoreWrapper::mActiveVoices")),
-          live(Allocator::StlAllocator<Voice*>(a, "Audio::QelAudioCoreWrapper::mLiveVoices")),
+        : live(Allocator::StlAllocator<Voice*>(a, "Audio::QelAudioCoreWrapper::mLiveVoices")),
           plays(Allocator::StlAllocator<PlayRecord>(a, "Audio::QelAudioCoreWrapper::mPlays")) {}
-    AudioVector<Voice*> tracked;
     AudioVector<Voice*> live;
     AudioVector<PlayRecord> plays;
     float nextId = 1.0f;
@@ -72,6 +71,23 @@ const PlugInDescRunTime* Handle(System* s, const char (&id)[5]) {
 }
 
 }  // namespace
+
+bool QelAudioCoreWrapper::MakeActiveVoices() {
+    if (mVoiceManagementStrategy != kVoiceManagementTracked) return true;
+    // The array object itself is untagged; its element storage carries the facade's name.
+    void* room = mAllocator->Alloc(sizeof(ActiveVoices), nullptr, 0, alignof(ActiveVoices), 0);
+    if (!room) return false;
+    mActiveVoices = new (room)
+        ActiveVoices(Allocator::StlAllocator<Voice*>(mAllocator, "Audio::QelAudioCoreWrapper::mActiveVoices"));
+    return true;
+}
+
+void QelAudioCoreWrapper::FreeActiveVoices() {
+    if (!mActiveVoices) return;
+    mActiveVoices->~ActiveVoices();
+    mAllocator->Free(mActiveVoices, 0);
+    mActiveVoices = nullptr;
+}
 
 bool QelAudioCoreWrapper::SetupJobScheduler() {
     Jobs::SetAllocatorPtr(mAllocator);
@@ -101,7 +117,7 @@ void QelAudioCoreWrapper::Init(Allocator::ICoreAllocator* allocator, VoiceManage
         return;
     }
     gBooks = new (books) Books(allocator);
-    bool ok = SetupJobScheduler();
+    bool ok = MakeActiveVoices() && SetupJobScheduler();
     if (ok) {
         InstallVoicePlugIns();
         InstallOutputStage();
@@ -158,6 +174,7 @@ void QelAudioCoreWrapper::Init(Allocator::ICoreAllocator* allocator, VoiceManage
             mJobScheduler = nullptr;
         }
         Jobs::SetAllocatorPtr(nullptr);
+        FreeActiveVoices();
         gBooks->~Books();
         mAllocator->Free(gBooks, 0);
         gBooks = nullptr;
@@ -206,8 +223,10 @@ bool QelAudioCoreWrapper::IsLive(Voice* voice) {
 }
 
 void QelAudioCoreWrapper::Forget(Voice* voice) {
-    auto& t = gBooks->tracked;
-    t.erase(std::remove(t.begin(), t.end(), voice), t.end());
+    if (mActiveVoices) {
+        auto& t = *mActiveVoices;
+        t.erase(std::remove(t.begin(), t.end(), voice), t.end());
+    }
     auto& l = gBooks->live;
     l.erase(std::remove(l.begin(), l.end(), voice), l.end());
     auto& p = gBooks->plays;
@@ -274,7 +293,7 @@ float QelAudioCoreWrapper::Play(Voice* voice, const SoundData* sound) {
     PlayerOf(voice)->Event1(SndPlayer1::kEventPlay, p);
     s->Unlock();
     const float playerId = p[8].GetFloat();
-    if (mVoiceManagementStrategy == kVoiceManagementTracked) gBooks->tracked.push_back(voice);
+    if (mActiveVoices) mActiveVoices->push_back(voice);
     const float id = gBooks->nextId;
     gBooks->nextId = id + 1.0f > kMaxPlayId ? 1.0f : id + 1.0f;
     gBooks->plays.push_back(PlayRecord{id, voice, playerId});
@@ -373,10 +392,10 @@ void QelAudioCoreWrapper::ReleaseVoice(Voice* voice) {
 }
 
 void QelAudioCoreWrapper::Update() {
-    if (!mInitialized || mVoiceManagementStrategy != kVoiceManagementTracked) return;
+    if (!mInitialized || !mActiveVoices) return;
     AudioVector<Voice*> expelled(Allocator::StlAllocator<Voice*>(mAllocator, "Audio::QelAudioCoreWrapper::Update"));
     mQelAudioCoreSystem->Lock();
-    for (Voice* v : gBooks->tracked)
+    for (Voice* v : *mActiveVoices)
         if (v->IsExpelled() && std::find(expelled.begin(), expelled.end(), v) == expelled.end()) expelled.push_back(v);
     mQelAudioCoreSystem->Unlock();
     for (Voice* v : expelled) ReleaseVoice(v);
@@ -389,12 +408,12 @@ void QelAudioCoreWrapper::ShutdownActiveVoices() {
     for (Voice* v : gBooks->live) v->Release();
     mQelAudioCoreSystem->Unlock();
     gBooks->live.clear();
-    gBooks->tracked.clear();
     gBooks->plays.clear();
+    FreeActiveVoices();
 }
 
 unsigned QelAudioCoreWrapper::GetTrackedVoiceCount() {
-    return gBooks ? static_cast<unsigned>(gBooks->tracked.size()) : 0u;
+    return mActiveVoices ? static_cast<unsigned>(mActiveVoices->size()) : 0u;
 }
 
 unsigned QelAudioCoreWrapper::GetLiveVoiceCount() {

@@ -12,8 +12,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "audio/plugins/GainFader.h"
+#include "runtime/allocator/StlAllocator.h"
 
 namespace Qel::Allocator {
 class ICoreAllocator;
@@ -40,6 +42,9 @@ enum VoiceManagementStrategy : int32_t {
 
 class QelAudioCoreWrapper {
 public:
+    // The voices played under strategy 0, in the order of their plays (a voice played again is in it again).
+    using ActiveVoices = std::vector<Core::Voice*, Allocator::StlAllocator<Core::Voice*>>;
+
     static void Init(Allocator::ICoreAllocator* allocator, VoiceManagementStrategy strategy);
     static void Shutdown();
     static void PauseSystem();
@@ -78,6 +83,8 @@ public:
 
 private:
     static bool SetupJobScheduler();
+    static bool MakeActiveVoices();
+    static void FreeActiveVoices();
     static bool IsLive(Core::Voice* voice);
     static void Forget(Core::Voice* voice);
 
@@ -87,6 +94,7 @@ private:
     static void* mJobScheduler;
     static Core::Voice* mMasterVoice;
     static Core::PlugIn* mDac;
+    static ActiveVoices* mActiveVoices;  // null under strategy 1
     static uint8_t mInitialized;
     static uint8_t mPaused;
 };

@@ -156,7 +156,7 @@ public:
     void FlushProfile();
     void PrintQueues() const;
 
-    static constexpr int kMaxJobsAddTreeCanDo = 1024;
+    static constexpr int maxJobsAddTreeCanDo = 1024;
 
 private:
     Detail::JobSchedulerImpl* mpImpl;

@@ -168,11 +168,11 @@ void JobSchedulerImpl::AddToPriorityJobQueue(JobInstance* pInstance) {
 }
 
 void JobSchedulerImpl::AddTree(Job& root) {
-    // Up to JobScheduler::kMaxJobsAddTreeCanDo jobs are collected on the stack; a larger tree moves the list to
+    // Up to JobScheduler::maxJobsAddTreeCanDo jobs are collected on the stack; a larger tree moves the list to
     // the scheduler's allocator and doubles it as often as needed, so no tree is cut short.
-    Job* local[JobScheduler::kMaxJobsAddTreeCanDo];
+    Job* local[JobScheduler::maxJobsAddTreeCanDo];
     Job** jobs = local;
-    int capacity = JobScheduler::kMaxJobsAddTreeCanDo;
+    int capacity = JobScheduler::maxJobsAddTreeCanDo;
     int head = 0;
     int tail = 0;
     bool complete = true;

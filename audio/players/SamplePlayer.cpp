@@ -18,7 +18,7 @@
 
 namespace Qel::Audio::Core {
 
-struct SamplePlayer::Shared {
+struct SamplePlayer::SharedData {
     TimerHandle mTimer;
     SamplePlayer* mpFirst = nullptr;
     uint8_t mbTimerAdded = 0;
@@ -49,8 +49,6 @@ struct SamplePlayer::FailedRequestCommand {
 namespace {
 
 constexpr uint32_t kSharedId = MakeId("SaP0");
-const char kNameUnknown[] = "(unknown)";
-const char kNameEmpty[] = "";
 
 }  // namespace
 
@@ -122,9 +120,6 @@ namespace {
 size_t FixedSize() {
     return AlignUp(sizeof(SamplePlayer), size_t(8));
 }
-unsigned QueueLength(const Param* params) {
-    return params ? static_cast<unsigned>(std::clamp(params[0].GetInt(), 1, 255)) : 1u;
-}
 inline unsigned NextFeed(unsigned i) {
     return i + 1 >= unsigned(SamplePlayer::kFeeds) ? 0 : i + 1;
 }
@@ -140,7 +135,7 @@ void SamplePlayer::Install() {
 }
 
 uint32_t SamplePlayer::GetSize(const PlugInConfig1* config) {
-    const unsigned n = QueueLength(config ? config->mpParams : nullptr);
+    const unsigned n = CalcPlayRequestQueueSize(config ? config->mpParams : nullptr);
     size_t size = AlignUp(FixedSize() + 4u * (config ? config->mOutputChannels : 2u), size_t(8));
     size += n * sizeof(RequestInternal);
     return static_cast<uint32_t>(AlignUp(size, size_t(8)));
@@ -160,17 +155,17 @@ float* SamplePlayer::GetDeclickBuffer() const {
     return reinterpret_cast<float*>(reinterpret_cast<char*>(const_cast<SamplePlayer*>(this)) + mDeclickOffset);
 }
 
-void SamplePlayer::SharedRelease(System* system, void* object, uint32_t) {
-    auto* shared = static_cast<Shared*>(object);
+void SamplePlayer::SharedDataReleaseFn(System* system, void* object, uint32_t) {
+    auto* shared = static_cast<SharedData*>(object);
     if (shared->mbTimerAdded) system->RemoveTimer(&shared->mTimer);
-    shared->~Shared();
+    shared->~SharedData();
     system->GetAllocator()->Free(shared, 0);
 }
 
 bool SamplePlayer::CreateInstance(PlugIn* memory, const Param* params) {
     SamplePlayer* p = InitializeWith(PlugInMemory<SamplePlayer>(memory), &SamplePlayer::mAttributes, nullptr, nullptr);
     System* s = p->GetSystem();
-    const unsigned n = QueueLength(params);
+    const unsigned n = CalcPlayRequestQueueSize(params);
     p->mQueueLength = static_cast<uint8_t>(n);
     p->mFreeEntries = static_cast<uint8_t>(n);
     p->mDeclickOffset = static_cast<uint16_t>(FixedSize());
@@ -184,13 +179,13 @@ bool SamplePlayer::CreateInstance(PlugIn* memory, const Param* params) {
         RequestInternal* r = p->GetRequest(i);
         std::memset(r, 0, sizeof *r);
     }
-    auto* shared = static_cast<Shared*>(s->LocateObject(kSharedId));
+    auto* shared = static_cast<SharedData*>(s->LocateObject(kSharedId));
     if (!shared) {
-        void* room = s->GetAllocator()->Alloc(sizeof(Shared), "SamplePlayer SharedData", 0, 16, 0);
+        void* room = s->GetAllocator()->Alloc(sizeof(SharedData), "SamplePlayer SharedData", 0, 16, 0);
         if (!room) return false;
-        shared = new (room) Shared();
-        if (s->AddObject(kSharedId, shared, &SharedRelease) != 0) {
-            SharedRelease(s, shared, kSharedId);
+        shared = new (room) SharedData();
+        if (s->AddObject(kSharedId, shared, &SharedDataReleaseFn) != 0) {
+            SharedDataReleaseFn(s, shared, kSharedId);
             return false;
         }
         if (s->AddTimer(&shared->mTimer, &TimerCallback, shared, "SamplePlayer", kTimerStagePostCommands,
@@ -383,7 +378,7 @@ void SamplePlayer::QueueRequest(double startTime, float id, bool delay, double v
     e->mpReader = reader;
     std::memset(r, 0, sizeof *r);
     r->mStartTime = startTime;
-    r->mpName = delay ? kNameEmpty : kNameUnknown;
+    r->mpName = delay ? spNameEmpty : spNameUnknown;
     r->mId = id;
     r->mDuration = -1.0f;
     // Rounded: a delay given in seconds as a float (0.01 is 0.0099999998) should last d x 48000 samples.
@@ -395,15 +390,18 @@ void SamplePlayer::QueueRequest(double startTime, float id, bool delay, double v
     e->mSamplesFed = e->mBytesFed = 0;
     e->mbEndRequested = 0;
     e->mbEndOfStream = delay ? 1 : 0;
-    if (mQueueLength > 1) EndPreviousStream(i);
+    if (mQueueLength > 1) RequestEndStream((i + mQueueLength - 1) % mQueueLength);
     if (reader) reader->Prepare(this, GetVoice()->GetPriority(), value);
     mWrite = static_cast<uint8_t>((i + 1) % mQueueLength);
 }
 
-void SamplePlayer::EndPreviousStream(unsigned i) {
-    const unsigned prev = (i + mQueueLength - 1) % mQueueLength;
-    RequestInternal* r = GetRequest(prev);
-    RequestExternal* e = GetRequestExternal(prev);
+unsigned SamplePlayer::CalcPlayRequestQueueSize(const Param* params) {
+    return params ? static_cast<unsigned>(std::clamp(params[0].GetInt(), 1, int(MAX_PLAYREQUESTS))) : 1u;
+}
+
+void SamplePlayer::RequestEndStream(unsigned i) {
+    RequestInternal* r = GetRequest(i);
+    RequestExternal* e = GetRequestExternal(i);
     if (r->mState != kFree && e->mpReader && !e->mbEndRequested) {
         e->mpReader->EndStream();
         e->mbEndRequested = 1;
@@ -424,7 +422,8 @@ uint32_t SamplePlayer::ExpelHandler(void* record) {
     SamplePlayer* p;
     CommandHeader* c;
     System::HandlerGetThis(record, p, c);
-    p->EndPreviousStream(p->mWrite);
+    // The last request queued is the one before the write index.
+    if (p->mQueueLength) p->RequestEndStream((p->mWrite + p->mQueueLength - 1) % p->mQueueLength);
     p->mbExpelRequested = 1;
     p->JoinService();
     return sizeof(CommandHeader);
@@ -456,7 +455,7 @@ uint32_t SamplePlayer::ModifyStartTimeHandler(void* record) {
 // ---- Servicing (shared timer, audio thread) ----
 
 void SamplePlayer::TimerCallback(void* context, float) {
-    auto* shared = static_cast<Shared*>(context);
+    auto* shared = static_cast<SharedData*>(context);
     uint32_t total = 0;
     for (SamplePlayer* p = shared->mpFirst; p;) {
         SamplePlayer* next = p->mpNextServiced;  // a player may leave the list while it is serviced
@@ -578,7 +577,7 @@ bool SamplePlayer::StartSample(unsigned i) {
     }
     d->SetOwner(this);
     r->mpDecoder = d;
-    r->mpName = info.mpName ? info.mpName : kNameUnknown;
+    r->mpName = info.mpName ? info.mpName : spNameUnknown;
     r->mCodecId = info.mCodecId;
     r->mSampleRate = info.mSampleRate;
     r->mChannels = static_cast<uint8_t>(info.mChannels);
@@ -587,6 +586,34 @@ bool SamplePlayer::StartSample(unsigned i) {
     r->mState = kStarted;
     mbSegmentSet = 0;
     return true;
+}
+
+// Only a segment's first chunk carries its details: the later ones continue the decoding.
+void SamplePlayer::ClearSegmentInfo() {
+    mSegment.mPlayerSkip = 0;
+    mSegment.mDecoderSkip = 0;
+    mSegment.mFeedType = Decoder::kFeedTypeContinue;
+    mSegment.mpSeekDataHandle = nullptr;
+    mSegment.mSeekDataOffset = 0;
+}
+
+void SamplePlayer::SetNextSegmentInfo(const EncodedSegmentInfo& segment) {
+    mSegment = segment;
+    mbSegmentSet = 1;
+}
+
+// A delay plays as silence at 48000 Hz: one channel, no decoder, one empty feed for its length.
+void SamplePlayer::StartDelay(unsigned i) {
+    RequestInternal* r = GetRequest(i);
+    r->mSampleRate = kDelayRate;
+    r->mChannels = 1;
+    Feed& f = mFeeds[mFeedWrite];
+    f = Feed{};
+    f.mState = kFeedSubmitted;
+    f.mSamples = static_cast<uint32_t>(std::max<int64_t>(r->mSamplesToPlay, 0));
+    f.mRequest = static_cast<uint8_t>(i);
+    mFeedWrite = static_cast<uint8_t>(NextFeed(mFeedWrite));
+    r->mState = kFed;
 }
 
 void SamplePlayer::SubmitChunk(unsigned i, const EncodedChunkInfo& chunk) {
@@ -606,12 +633,7 @@ void SamplePlayer::SubmitChunk(unsigned i, const EncodedChunkInfo& chunk) {
     f.mDecoderSlot = static_cast<uint8_t>(r->mpDecoder->Feed(
         chunk.mpDataHandle, chunk.mDataOffset, mSegment.mpSeekDataHandle, mSegment.mSeekDataOffset, chunk.mSamples,
         feedType, skip, static_cast<uint8_t>(mSegment.mSeekDataVersion), chunk.mBytes));
-    // Only a segment's first chunk carries its details.
-    mSegment.mPlayerSkip = 0;
-    mSegment.mDecoderSkip = 0;
-    mSegment.mFeedType = Decoder::kFeedTypeContinue;
-    mSegment.mpSeekDataHandle = nullptr;
-    mSegment.mSeekDataOffset = 0;
+    ClearSegmentInfo();
     e->mBytesBuffered += chunk.mBytes;
     e->mSamplesFed += f.mSamples;
     e->mBytesFed += chunk.mBytes;
@@ -629,16 +651,7 @@ void SamplePlayer::FeedDecoders() {
         RequestInternal* r = GetRequest(i);
         RequestExternal* e = GetRequestExternal(i);
         if (r->mState == kQueued && r->mbDelay) {
-            // Silence at 48000 Hz, one empty feed for its length.
-            r->mSampleRate = kDelayRate;
-            r->mChannels = 1;
-            Feed& f = mFeeds[mFeedWrite];
-            f = Feed{};
-            f.mState = kFeedSubmitted;
-            f.mSamples = static_cast<uint32_t>(std::max<int64_t>(r->mSamplesToPlay, 0));
-            f.mRequest = static_cast<uint8_t>(i);
-            mFeedWrite = static_cast<uint8_t>(NextFeed(mFeedWrite));
-            r->mState = kFed;
+            StartDelay(i);
             AdvanceFeedingRequest();
             continue;
         }
@@ -656,8 +669,7 @@ void SamplePlayer::FeedDecoders() {
                 AdvanceFeedingRequest();
                 continue;
             }
-            mSegment = seg;
-            mbSegmentSet = 1;
+            SetNextSegmentInfo(seg);
         }
         EncodedChunkInfo chunk;
         const int got = e->mpReader->GetEncodedChunk(&chunk);
@@ -841,7 +853,7 @@ void SamplePlayer::UpdateAttributes() {
         mAttributes[2].SetFloat(0.0f);
         mAttributes[3].SetFloat(0.0f);
         mAttributes[4].SetFloat(1.0f);
-        mAttributes[5].SetPointer(const_cast<char*>(kNameEmpty));
+        mAttributes[5].SetPointer(const_cast<char*>(spNameEmpty));
     }
 }
 

@@ -38,7 +38,14 @@ public:
     enum FeedState : uint8_t { kFeedFree = 0, kFeedSubmitted = 1, kFeedDecoding = 2, kFeedDone = 3 };
     static constexpr int kFeeds = 20;
     static constexpr unsigned kReaderRoom = SAMPLEPLAYER_MAXREADERINSTANCESIZE;
-    static constexpr float kMaxRequestId = 4194304.0f;
+    static constexpr unsigned MAX_PLAYREQUESTS = 255;
+    // Mixer times and request ids stay below 2^22 seconds, where a float still tells a sample's worth apart.
+    static constexpr double MIXERTIME_MAX32 = 4194304.0;
+    static constexpr double REQUESTSTARTTIME_NEVER = MIXERTIME_MAX32;
+    static constexpr double REQUESTSTARTTIME_IMMEDIATE = 0.0;
+    static constexpr float kMaxRequestId = float(MIXERTIME_MAX32);
+    static constexpr const char* spNameUnknown = "(unknown)";
+    static constexpr const char* spNameEmpty = "";
     static constexpr float kDelayRate = 48000.0f;
 
     struct RequestInternal {
@@ -103,7 +110,7 @@ public:
     Param mAttributes[9];
 
 private:
-    struct Shared;
+    struct SharedData;
     struct PlayCommand;
     struct DelayCommand;
     struct ModifyStartTimeCommand;
@@ -114,7 +121,8 @@ private:
     static uint32_t ExpelHandler(void* record);
     static uint32_t FailedRequestHandler(void* record);
     static uint32_t ModifyStartTimeHandler(void* record);
-    static void SharedRelease(System* system, void* object, uint32_t id);
+    static void SharedDataReleaseFn(System* system, void* object, uint32_t id);
+    static unsigned CalcPlayRequestQueueSize(const Param* params);
 
     float* GetDeclickBuffer() const;
     float IssueId();
@@ -134,10 +142,13 @@ private:
     void UpdateAttributes();
     void JoinService();
     void LeaveService();
-    void EndPreviousStream(unsigned i);
+    void RequestEndStream(unsigned i);
+    void StartDelay(unsigned i);
+    void SetNextSegmentInfo(const EncodedSegmentInfo& segment);
+    void ClearSegmentInfo();
     void UpdateReaderPriorities();
 
-    Shared* mpShared = nullptr;
+    SharedData* mpShared = nullptr;
     SamplePlayer* mpNextServiced = nullptr;
     Feed mFeeds[kFeeds] = {};
     EncodedSegmentInfo mSegment{};

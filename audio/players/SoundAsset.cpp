@@ -10,16 +10,16 @@ namespace Qel::Audio::Core {
 
 namespace {
 
-const uint32_t kGuidLookup[10] = {0,
-                                  0,
-                                  MakeId("P6B0"),
-                                  MakeId("EXm0"),
-                                  MakeId("Qas1"),
-                                  MakeId("EL31"),
-                                  MakeId("L32P"),
-                                  MakeId("L32S"),
-                                  0,
-                                  MakeId("Esp0")};
+const uint32_t guidLookup[10] = {0,
+                                 0,
+                                 MakeId("P6B0"),
+                                 MakeId("EXm0"),
+                                 MakeId("Qas1"),
+                                 MakeId("EL31"),
+                                 MakeId("L32P"),
+                                 MakeId("L32S"),
+                                 0,
+                                 MakeId("Esp0")};
 
 int Format1Parse(const void* data, uint32_t available, unsigned* chunkBytes, bool untrusted) {
     if (available <= SNDPLAYER_FORMAT1CHUNKHEADERBYTES) return 0;
@@ -69,7 +69,7 @@ uint32_t SndPlayerReadAssetHeader(SndPlayerAssetHeader* h, const void* asset) {
 }
 
 uint32_t SndPlayerDecoderIndexToGuid(int index) {
-    return index >= 0 && index < 10 ? kGuidLookup[index] : 0;
+    return index >= 0 && index < 10 ? guidLookup[index] : 0;
 }
 
 const char* SndPlayerDecoderIndexToName(int) {

@@ -1,6 +1,7 @@
 #include "layouts/frontend/FrontEndKit.h"
 
 #include <cstring>
+#include <optional>
 
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/hooks/ApplicationHooks.h"
@@ -69,6 +70,17 @@ Standards StandardsOf(Family family) {
 
 using Attribute = UIView::XibAttribute;
 
+std::optional<CGRect> s_thenFrame;
+
+// The design frame, then the variant ThenFrame left for this view.
+void ApplyFrame(UIView* view, const CGRect& frame) {
+    view->frame = frame;
+    if (s_thenFrame) {
+        view->frame = *s_thenFrame;
+        s_thenFrame.reset();
+    }
+}
+
 void Put(UIView* view, Attribute attribute, int value) {
     view->m_xibAttributes[attribute] = value;
 }
@@ -85,6 +97,10 @@ StoredRows::StoredRows(const char* layout, UIView* root, const Stored* rows, siz
 
 StoredRows::~StoredRows() {
     s_current = m_outer;
+    if (s_thenFrame) {
+        s_thenFrame.reset();
+        Qel::Log::Error("layout %s: a variant frame was left for a view that was never configured", m_layout);
+    }
     if (m_views.size() + 1 != m_count) {
         ++s_mismatches;
         Qel::Log::Error("layout %s: %zu views made besides the root, its stored values have %zu rows", m_layout,
@@ -112,13 +128,17 @@ int StoredRows::MismatchCount() {
 
 // --- the form ---
 
+void ThenFrame(const CGRect& frame) {
+    s_thenFrame = frame;
+}
+
 void Configure(UIView* view, const CGRect& frame, const Look& look) {
     const Family family = FamilyOf(view);
     const Standards standard = StandardsOf(family);
     const Stored& stored = StoredRows::Of(view);
     auto* control = Kestrin::dobj_cast<UIControl>(view);
     auto* button = Kestrin::dobj_cast<UIButton>(view);
-    view->frame = frame;
+    ApplyFrame(view, frame);
     if (button) {
         button->m_adjustsImageWhenDisabled = 1;
         button->m_adjustsImageWhenHighlighted = 1;
@@ -157,7 +177,7 @@ void ApplyLabel(vUILabel* view, const CGRect& frame, const Font& font, const cha
                 const Look& look) {
     const Standards standard = StandardsOf(Family::kLabel);
     const Stored& stored = StoredRows::Of(view);
-    view->frame = frame;
+    ApplyFrame(view, frame);
     view->setAdjustsFontSizeToFitWidth(Or(stored.fitWidth, 0));
     view->alpha = look.alpha;
     if (look.background) view->backgroundColor = look.background;
@@ -206,7 +226,7 @@ SheenView* NewSheen(const CGRect& frame, int tag) {
 void ConfigureScroll(UIScrollView* view, const CGRect& frame, const Look& look, const ScrollFlags& flags) {
     const Standards standard = StandardsOf(Family::kScroll);
     const Stored& stored = StoredRows::Of(view);
-    view->frame = frame;
+    ApplyFrame(view, frame);
     view->alpha = look.alpha;
     view->m_alwaysBounceHorizontal = flags.alwaysBounceHorizontal;
     view->m_alwaysBounceVertical = 0;
@@ -240,7 +260,7 @@ UISlider* NewSlider(const CGRect& frame, const SliderValues& values, const Look&
     UISlider* slider = Make<UISlider>();
     const Standards standard = StandardsOf(Family::kSlider);
     const Stored& stored = StoredRows::Of(slider);
-    slider->frame = frame;
+    ApplyFrame(slider, frame);
     slider->alpha = look.alpha;
     Put(slider, UIView::kXibAutoresizesSubviews, 1);
     Put(slider, UIView::kXibAutoresizingMask, Or(stored.mask, standard.mask));

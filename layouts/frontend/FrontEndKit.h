@@ -92,6 +92,10 @@ View* MakeWithFrame(const CGRect& frame) {
     return view;
 }
 
+// A frame that replaces the next configured view's frame right after that view's own frame is applied, before
+// its other properties (the frames some layouts give a screen whose short side is 600).
+void ThenFrame(const CGRect& frame);
+
 // The view's properties up to its family's own (images, fonts and texts, a slider's values): frame, alpha, the
 // background colour, contentStretch, hidden, tag, contentMode, the interaction flags and the stored-only members,
 // each at its place in the family's order.

@@ -86,7 +86,6 @@ LanguageSelection* xibLanguageSelection_1024x768_init_namespace::xibLanguageSele
                             .shadowOffset = CGSizeMake(1, 1),
                             .shadowColor = Rgba(0, 0, 0, 1)},
                            {.tag = 56, .contentMode = FrontEnd::kLabelContentMode});
-    title->setAdjustsFontSizeToFitWidth(1);
     QV_OUTLET(controller, m_titleLabel, title);
     QuorvaneButton* okButton = FrontEnd::NewButton<QuorvaneButton>(CGRectMake(float(234 - N), 395, 212, 38),
                                                                    AllStates("button_02.png"), {.tag = 52});

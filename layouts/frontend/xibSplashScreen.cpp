@@ -49,16 +49,16 @@ SplashScreen* xibSplashScreen_1024x768_init_namespace::xibSplashScreen_init_impl
     UIView* tray = FrontEnd::NewView<UIView>(CGRectMake(0, 616, 600, 161),
                                              {.tag = 3, .background = White(1, 0), .stretch = CGRectMake(0, 0, 0, 0)});
     QV_OUTLET(controller, m_tokenTray, tray);
+    if (small) FrontEnd::ThenFrame(CGRectMake(float((S - 728) / 2), 380, 728, 85));
     vUILabel* message = FrontEnd::NewLabel(CGRectMake(float((S - 728) / 2), 511, 728, 85), {"Quorvane Sans", 65, 500},
                                            "Quorvane Sans Medium", {.shadowColor = Rgba(0, 0, 0, 1)},
                                            {.tag = 21, .contentMode = FrontEnd::kLabelContentMode});
-    if (small) message->frame = CGRectMake(float((S - 728) / 2), 380, 728, 85);
     QV_OUTLET(controller, m_messageLabel, message);
     UIImageView* bicycle = FrontEnd::NewImage<UIImageView>(CGRectMake(445, 45, 85, 47), "token_bicycle_Lg.png");
     QV_OUTLET(controller, m_bicycleImage, bicycle);
+    if (small) FrontEnd::ThenFrame(CGRectMake(0, 0, 600, 1024));
     UIImageView* loading = FrontEnd::NewImage<UIImageView>(
         CGRectMake(float((S - 1280) / 2), float(L - 1280), 1280, 1280), "loading_bg.png", {.tag = 20});
-    if (small) loading->frame = CGRectMake(0, 0, 600, 1024);
     QV_OUTLET(controller, m_loadingBackground, loading);
     UIImageView* anchor = FrontEnd::NewImage<UIImageView>(CGRectMake(0, 65, 78, 86), "token_anchor_Lg.png");
     QV_OUTLET(controller, m_anchorImage, anchor);
@@ -72,9 +72,9 @@ SplashScreen* xibSplashScreen_1024x768_init_namespace::xibSplashScreen_init_impl
     QV_OUTLET(controller, m_lanternImage, lantern);
     UIImageView* rocket = FrontEnd::NewImage<UIImageView>(CGRectMake(150, 22, 91, 70), "token_rocket_Lg.png");
     QV_OUTLET(controller, m_rocketImage, rocket);
+    if (small) FrontEnd::ThenFrame(CGRectMake(float((S - 479) / 2), 52, 479, 316));
     UIImageView* logo =
         FrontEnd::NewImage<UIImageView>(CGRectMake(float((S - 647) / 2), 52, 647, 427), nullptr, {.tag = 12});
-    if (small) logo->frame = CGRectMake(float((S - 479) / 2), 52, 479, 316);
     SetImage(logo, "token_scooter_Lg.png");
     QV_OUTLET(controller, m_gameLogoImage, logo);
     UIImageView* cat = FrontEnd::NewImage<UIImageView>(CGRectMake(240, 10, 69, 73), "token_cat_Lg.png");

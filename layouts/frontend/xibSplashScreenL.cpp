@@ -36,19 +36,19 @@ SplashScreen* xibSplashScreenL_1024x768_init_namespace::xibSplashScreenL_init_im
     FrontEnd::Configure(root, CGRectMake(0, 0, float(L), float(S)), {.tag = 1, .background = White(1, 1)});
     UIView* tray = FrontEnd::NewView<UIView>(CGRectMake(0, 616, 600, 161), {.tag = 3, .background = White(1, 0)});
     QV_OUTLET(controller, m_tokenTray, tray);
+    if (small) FrontEnd::ThenFrame(CGRectMake(float((L - 379) / 2), 25, 379, 250));
     UIImageView* logo =
         FrontEnd::NewImage<UIImageView>(CGRectMake(float((L - 511) / 2), 25, 511, 337), nullptr, {.tag = 12});
-    if (small) logo->frame = CGRectMake(float((L - 379) / 2), 25, 379, 250);
     UIImageView* swatches =
         FrontEnd::NewImage<UIImageView>(CGRectMake(0, 0, float(L), 37), "swatches.png", {.tag = 13});
+    if (small) FrontEnd::ThenFrame(CGRectMake(0, 0, 1024, 600));
     UIImageView* loading = FrontEnd::NewImage<UIImageView>(
         CGRectMake(float((L - 1280) / 2), float(S - 1280), 1280, 1280), "loading_bg.png", {.tag = 20});
-    if (small) loading->frame = CGRectMake(0, 0, 1024, 600);
     QV_OUTLET(controller, m_loadingBackground, loading);
+    if (small) FrontEnd::ThenFrame(CGRectMake(float((L - 728) / 2), 241, 728, 85));
     vUILabel* message = FrontEnd::NewLabel(CGRectMake(float((L - 728) / 2), 328, 728, 85), {"Quorvane Sans", 65, 500},
                                            "Quorvane Sans Medium", {.shadowColor = Rgba(0, 0, 0, 1)},
                                            {.tag = 21, .contentMode = FrontEnd::kLabelContentMode});
-    if (small) message->frame = CGRectMake(float((L - 728) / 2), 241, 728, 85);
     QV_OUTLET(controller, m_messageLabel, message);
 
     Add(root, tray);

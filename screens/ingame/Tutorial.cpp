@@ -281,10 +281,12 @@ namespace {
 // the board's own pictures (a deal screen's deed) and tips about to open.
 void CollectReadable(UIView* view, float screenArea, std::vector<CGRect>& out) {
     if (!view) return;
-    // A screen's tip that waits to open (the build window's comes 3 s after it) will stand where it was put. Hidden,
-    // it is not drawn, so its own last drawn rectangle may be of another place (its layout's, before the screen
-    // was fitted to the display): its frame goes through its superview's last draw instead.
-    if (auto* tip = Kestrin::dobj_cast<TipPopup>(view); tip && tip->m_showPending) {
+    // A screen's tip that waits to open (the build window's comes 3 s after it) or is opening will stand where it
+    // was put. Hidden, it is not drawn, so its own last drawn rectangle may be of another place (its layout's,
+    // before the screen was fitted to the display); opening, it is drawn a speck growing to its size: its frame
+    // goes through its superview's last draw instead. (A closing tip is hidden at once.)
+    if (auto* tip = Kestrin::dobj_cast<TipPopup>(view);
+        tip && (tip->m_showPending || (tip->m_animating && int(view->hidden) == 0))) {
         UIView* parent = view->superview();
         out.push_back(parent ? RectOnScreen(parent, view->m_frame) : view->m_screenRect);
         return;

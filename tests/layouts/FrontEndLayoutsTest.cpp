@@ -434,6 +434,34 @@ TEST_F(LayoutTrees, TheFrontEndFormWritesEachViewsStoredMembersFromItsRow) {
     load->release();
 }
 
+// A variant frame goes to the next view configured and to no later one; one left over at the end of a build is
+// reported rather than handed to a view of the next build.
+TEST_F(LayoutTrees, AVariantFrameGoesToTheNextViewOnly) {
+    const Layouts::FrontEnd::Stored rows[] = {{}, {}, {}};
+    UIView* root = UIView::_alloc_impl();
+    root->init();
+    qv_test::LogCapture log;
+    {
+        const Layouts::FrontEnd::StoredRows stored("xibProbe", root, rows);
+        Layouts::FrontEnd::ThenFrame(CGRectMake(0, 0, 600, 1024));
+        UIImageView* first = Layouts::FrontEnd::NewImage<UIImageView>(CGRectMake(-256, -256, 1280, 1280), nullptr);
+        vUILabel* second = Layouts::FrontEnd::NewLabel(CGRectMake(20, 511, 728, 85), {"Quorvane Sans", 65, 500}, "");
+        Layouts::FrontEnd::Configure(root, CGRectMake(0, 0, 10, 10));
+        ExpectRect(first, {0, 0, 600, 1024});
+        ExpectRect(second, {20, 511, 728, 85});
+        EXPECT_TRUE(log.errors().empty()) << log.text();
+        Layouts::FrontEnd::ThenFrame(CGRectMake(1, 2, 3, 4));
+        first->release();
+        second->release();
+    }
+    ASSERT_EQ(log.errors().size(), 1u) << log.text();
+    EXPECT_NE(log.errors()[0].find("variant frame"), std::string::npos);
+    UIView* later = Layouts::FrontEnd::NewView<UIView>(CGRectMake(5, 6, 7, 8));
+    ExpectRect(later, {5, 6, 7, 8});
+    later->release();
+    root->release();
+}
+
 TEST_F(LayoutTrees, AStoredTableThatDoesNotMatchItsViewsIsReported) {
     const Layouts::FrontEnd::Stored rows[] = {{.mask = 18}, {.mask = 9}};
     UIView* root = UIView::_alloc_impl();

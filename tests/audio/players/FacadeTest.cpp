@@ -196,6 +196,34 @@ TEST_F(Facade, RandomCallsOnLiveAndReleasedVoices) {
     EXPECT_LE(QelAudioCoreWrapper::GetLiveVoiceCount(), held.size());
 }
 
+// Under strategy 1 the facade keeps no array of played voices: a sound that ends leaves its voice to the caller,
+// who releases it.
+TEST(FacadeCallerOwned, TheCallerReleasesItsVoices) {
+    Qel::Asound::SetDeviceSpec("null,speed=8");
+    QelAudioCoreWrapper::Init(Qel::Allocator::ICoreAllocator::GetDefaultAllocator(),
+                              Qel::Audio::kVoiceManagementCaller);
+    ASSERT_TRUE(QelAudioCoreWrapper::IsInitialized());
+    {
+        const std::vector<uint8_t> asset = Tone(2205);
+        const SoundData sound{asset.data(), static_cast<uint32_t>(asset.size())};
+        Voice* v = QelAudioCoreWrapper::CreateVoice();
+        ASSERT_NE(v, nullptr);
+        const float id = QelAudioCoreWrapper::Play(v, &sound);
+        EXPECT_NE(id, 0.0f);
+        EXPECT_EQ(QelAudioCoreWrapper::GetTrackedVoiceCount(), 0u);
+        EXPECT_TRUE(WaitUntil([&] { return !QelAudioCoreWrapper::IsPlaying(v, id); }));
+        QelAudioCoreWrapper::Update();
+        EXPECT_EQ(QelAudioCoreWrapper::GetLiveVoiceCount(), 1u);
+        QelAudioCoreWrapper::Stop(v);  // stops the sound only: the voice stays the caller's
+        EXPECT_EQ(QelAudioCoreWrapper::GetLiveVoiceCount(), 1u);
+        QelAudioCoreWrapper::ReleaseVoice(v);
+        EXPECT_EQ(QelAudioCoreWrapper::GetLiveVoiceCount(), 0u);
+        QelAudioCoreWrapper::Shutdown();
+    }
+    EXPECT_FALSE(QelAudioCoreWrapper::IsInitialized());
+    Qel::Asound::SetDeviceSpec(nullptr);
+}
+
 TEST(FacadeUninitialised, EveryCallDoesNothing) {
     EXPECT_FALSE(QelAudioCoreWrapper::IsInitialized());
     EXPECT_EQ(QelAudioCoreWrapper::CreateVoice(), nullptr);
