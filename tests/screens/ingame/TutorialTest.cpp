@@ -396,8 +396,8 @@ TEST_F(TutorialScreen, APageThatScrollsWrapsItsTextShortOfTheScrollArrows) {
         t->fitTextClearOfArrows();
         t->m_pScrollIndicator->refresh(t->m_pTextView);
         EXPECT_EQ(int(t->m_pScrollIndicator->hidden) == 0, row.scrolls);
-        const float labelRight = t->m_pTextView->frame->origin.x + t->m_pTextLabel->frame->origin.x +
-                                 t->m_pTextLabel->frame->size.width;
+        const float labelRight =
+            t->m_pTextView->frame->origin.x + t->m_pTextLabel->frame->origin.x + t->m_pTextLabel->frame->size.width;
         if (row.scrolls) {
             const vUILabel::TextExtent ink = t->m_pTextLabel->textExtent();
             EXPECT_LE(labelRight, arrowLeft);
@@ -437,9 +437,9 @@ TEST_F(TutorialScreen, TheGuideStandsClearOfThePointerItShows) {
     for (UIView* part : {static_cast<UIView*>(m_tutorial->m_pHostImage), m_tutorial->m_pBalloon}) {
         if (int(part->hidden) != 0) continue;
         const CGRect r = part->m_screenRect;
-        const bool meets = r.origin.x < finger.origin.x + finger.size.width &&
-                           finger.origin.x < r.origin.x + r.size.width &&
-                           r.origin.y < finger.origin.y + finger.size.height && finger.origin.y < r.origin.y + r.size.height;
+        const bool meets =
+            r.origin.x < finger.origin.x + finger.size.width && finger.origin.x < r.origin.x + r.size.width &&
+            r.origin.y < finger.origin.y + finger.size.height && finger.origin.y < r.origin.y + r.size.height;
         EXPECT_FALSE(meets) << r.origin.x << "," << r.origin.y << " " << r.size.width << "x" << r.size.height;
     }
 }
