@@ -238,52 +238,19 @@ const FrameMove kMoves[] = {
     {"xibHouseRules", "#19/16/5/0", R(0, 95, 127, 21), R(0, 100, 127, 21), "\"Back\", as \"Reset\"",
      Setup::HouseRulesSmallForm},
 
-    // --- no text: the windows' fills, gradients and sides within their rounded outline (the design lays them
-    // under the corners' curves or past the title bar, where the opaque pictures of the pack showed outside the
-    // window's outline) ---
-    {"xibPurchase", "#2", R(36, 102, 534, 482), R(42, 102, 528, 476),
-     "no text: the fill showed as a square behind the bottom corners' curves"},
-    {"xibManage", "#2", R(36, 102, 536, 427), R(42, 102, 530, 421),
-     "no text: the fill showed as a square behind the bottom corners' curves"},
+    // --- no text: the windows' fills and sides within their rounded outline, where the design lays them past the
+    // corners' curves or over the title bar and the opaque pictures of the pack would show outside the outline ---
     {"xibManage", "#7", R(30, 139, 12, 394), R(30, 139, 12, 364),
      "no text: the left edge ran on through the bottom corner's curve"},
-    {"xibManage", "#8", R(572, 139, 12, 379), R(572, 139, 12, 364),
-     "no text: the right edge ran on into the bottom corner's curve"},
     {"xibBuild", "#1/4", R(29, 62, 525, 160), R(32, 62, 519, 150),
-     "no text: the fill showed as squares behind the bottom corners' curves"},
-    {"xibDialog", "#2", R(36, 102, 504, 222), R(42, 102, 498, 216),
-     "no text: the fill showed behind the bottom corners' curves"},
-    {"xibPause", "#2", R(36, 102, 572, 358), R(42, 102, 566, 352),
-     "no text: the gradient showed behind the bottom corners' curves"},
-    {"xibHelpAndAbout", "#2", R(36, 102, 504, 338), R(42, 102, 498, 332),
-     "no text: the gradient showed behind the bottom corners' curves"},
-    {"xibHelpAboutTextController", "#2", R(36, 102, 504, 338), R(42, 102, 498, 332),
-     "no text: the gradient showed behind the bottom corners' curves"},
-    {"xibStats", "#2", R(88, 102, 574, 404), R(94, 146, 568, 359),
+     "no text: the fill reaches the bottom corners' curves, whose corner pictures end at its bottom"},
+    {"xibStats", "#2", R(88, 102, 574, 404), R(88, 146, 574, 360),
      "no text: the window's top stands 44 lower than the other windows', and the gradient showed as a band "
-     "over the title bar and behind the corners"},
-    {"xibStats", "#7", R(82, 124, 12, 393), R(82, 168, 12, 317),
-     "no text: the left edge stood above the top corner and ran on through the bottom one"},
-    {"xibStats", "#8", R(662, 124, 12, 368), R(662, 168, 12, 317),
-     "no text: the right edge stood above the top corner"},
-    {"xibWiFiMenu", "#2", R(36, 102, 503, 319), R(42, 102, 498, 313),
-     "no text: the gradient showed behind the bottom corners' curves"},
-    {"xibBluetoothMenu", "#2", R(36, 102, 503, 319), R(42, 102, 498, 313),
-     "no text: the gradient showed behind the bottom corners' curves"},
-    {"xibLoadGame", "#2", R(36, 102, 572, 338), R(42, 102, 566, 332),
-     "no text: the gradient showed behind the bottom corners' curves"},
-    {"xibEnvironment", "#2", R(36, 102, 510, 469), R(42, 102, 504, 465),
-     "no text: the gradient showed behind the bottom corners' curves"},
-    {"xibOptions", "#1/9", R(30, 124, 12, 368), R(30, 124, 12, 356),
+     "over the title bar and behind the top corners"},
+    {"xibStats", "#7", R(82, 124, 12, 393), R(82, 124, 12, 361),
      "no text: the left edge ran on through the bottom corner's curve"},
-    {"xibOptions", "#1/8", R(540, 124, 12, 368), R(540, 124, 12, 356),
-     "no text: the right edge ran on through the bottom corner's curve"},
     {"xibGameSetup", "#10", R(62, 508, 537, 11), R(62, 508, 507, 11),
      "no text: the bottom edge ran on under the right corner's curve and showed outside it"},
-    {"xibHouseRules", "#1/5", R(36, 102, 511, 521), R(42, 102, 504, 517),
-     "no text: the gradient showed behind the bottom corners' curves", Setup::HouseRulesStandardForm},
-    {"xibHouseRules", "#19/5", R(36, 102, 510, 381), R(42, 102, 504, 375),
-     "no text: the gradient showed behind the bottom corners' curves", Setup::HouseRulesSmallForm},
 };
 
 bool s_enabled = true;

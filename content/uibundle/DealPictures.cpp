@@ -99,10 +99,22 @@ DealRgba Icon(uint32_t w, uint32_t h) {
     });
 }
 
+// Which bottom corner of an auction panel is rounded: the two side panels reach into the window's bottom corners,
+// over the corner pictures, so their outer corner follows the window's curve (its rim left showing) instead of
+// standing square past it.
+enum class PanelCorner { None, BottomLeft, BottomRight };
+constexpr float kPanelCornerRadius = 16;
+
 // The auction's panels: warm paper with a faint darker rim along every edge.
+template <PanelCorner C>
 DealRgba AuctionPanel(uint32_t w, uint32_t h) {
     return PaintPixels(w, h, [](float x, float y, float W, float H) {
-        const float edge = std::min(std::min(x, W - x), std::min(y, H - y));
+        float edge = std::min(std::min(x, W - x), std::min(y, H - y));
+        const float dx = C == PanelCorner::BottomLeft ? x : W - x;
+        if (C != PanelCorner::None && dx < kPanelCornerRadius && H - y < kPanelCornerRadius) {
+            edge = kPanelCornerRadius - std::hypot(kPanelCornerRadius - dx, kPanelCornerRadius - (H - y));
+            if (edge < 0) return Px{0, 0, 0, 0};
+        }
         const float t = std::clamp(edge / 6.0f, 0.0f, 1.0f);
         return Px{uint8_t(214 + 30 * t), uint8_t(206 + 30 * t), uint8_t(186 + 30 * t), 255};
     });
@@ -146,11 +158,10 @@ DealRgba DockEnd(uint32_t w, uint32_t h) {
     });
 }
 
+// The overlay pictures write the same file at another size: both paint the window panel's flat colour, so the
+// body looks the same whichever writes last.
 DealRgba WindowBody(uint32_t w, uint32_t h) {
-    return PaintPixels(w, h, [](float, float y, float, float H) {
-        const float t = y / H;
-        return Px{uint8_t(238 - 14 * t), uint8_t(234 - 14 * t), uint8_t(222 - 14 * t), 255};
-    });
+    return PaintPixels(w, h, [](float, float, float, float) { return Painting::kWindowPanel; });
 }
 
 DealRgba TrayCap(uint32_t w, uint32_t h) {
@@ -249,10 +260,10 @@ const Picture kDealPictures[] = {
     {"auctionMarker_purple.png", 25, 12, Marker<2>},
     {"auctionMarker_red.png", 25, 12, Marker<3>},
     {"auctionMarker_yellow.png", 25, 12, Marker<1>},
-    {"auction_BGD.png", 338, 43, AuctionPanel},
-    {"auction_BGL.png", 30, 482, AuctionPanel},
-    {"auction_BGR.png", 204, 482, AuctionPanel},
-    {"auction_BGU.png", 422, 106, AuctionPanel},
+    {"auction_BGD.png", 338, 43, AuctionPanel<PanelCorner::None>},
+    {"auction_BGL.png", 30, 482, AuctionPanel<PanelCorner::BottomLeft>},
+    {"auction_BGR.png", 204, 482, AuctionPanel<PanelCorner::BottomRight>},
+    {"auction_BGU.png", 422, 106, AuctionPanel<PanelCorner::None>},
     {"auction_highestBid_blue.png", 187, 55, HighestBid<0>},
     {"auction_highestBid_purple.png", 187, 55, HighestBid<2>},
     {"auction_highestBid_red.png", 187, 55, HighestBid<3>},

@@ -30,6 +30,7 @@ namespace {
 
 using Painting::Mix;
 using Painting::PaintPixels;
+using Painting::kWindowPanel;
 using Painting::Px;
 
 // The popup's light panel: a white fill shading a little downwards. The shading stays faint: the side and bottom
@@ -391,29 +392,39 @@ std::vector<uint8_t> Flare(uint32_t w, uint32_t h) {
 // The window art: the same light panel as the popup's, with rims where the piece meets the outside, under a title
 // band whose shade the top corners and the top strip share row by row.
 constexpr float kWindowTitleHeight = 61;
-// A window's panel is one flat colour: its body is stretched over any height while its side and bottom strips and
-// its corners are fixed pictures, so a shaded body showed a lighter band wherever a strip met it.
-constexpr Px kWindowPanel{248, 246, 239, 255};
 
 Px TitleShade(float y) {
     const float t = y / kWindowTitleHeight;
     return {Mix(60, 30, t), Mix(90, 50, t), Mix(170, 110, t), 255};
 }
 
+// A window's corners are rounded with this radius. It stays small enough that the window's fills, laid 6 in from
+// the side and the bottom, end inside the curve: a larger one left their square corners showing past the outline.
+constexpr float kWindowCornerRadius = 20;
+
+// How far a point of a corner picture lies inside the window's outline, whose corner is the picture's corner at
+// (cx, cy): its distance from the nearer outside edge, or from the curve near the corner; below 0 it is outside.
+float WindowCornerInset(float x, float y, float cx, float cy) {
+    const float dx = std::fabs(x - cx), dy = std::fabs(y - cy);
+    if (dx < kWindowCornerRadius && dy < kWindowCornerRadius)
+        return kWindowCornerRadius - std::hypot(kWindowCornerRadius - dx, kWindowCornerRadius - dy);
+    return std::min(dx, dy);
+}
+
 std::vector<uint8_t> WindowCornerTop(uint32_t w, uint32_t h) {
-    return PaintPixels(w, h, [](float x, float y, float ww, float) -> Px {
-        const float d = std::hypot(x - ww, y - ww);
-        if (y < ww && d > ww) return {0, 0, 0, 0};
-        if ((y < ww && d > ww - 3) || x < 3) return kRim;
+    return PaintPixels(w, h, [](float x, float y, float, float) -> Px {
+        const float inset = WindowCornerInset(x, y, 0, 0);
+        if (inset < 0) return {0, 0, 0, 0};
+        if (inset < 3) return kRim;
         return y < kWindowTitleHeight ? TitleShade(y) : kWindowPanel;
     });
 }
 
 std::vector<uint8_t> WindowCornerBottom(uint32_t w, uint32_t h) {
-    return PaintPixels(w, h, [](float x, float y, float ww, float) -> Px {
-        const float d = std::hypot(x - ww, y);
-        if (d > ww) return {0, 0, 0, 0};
-        if (d > ww - 3) return kRim;
+    return PaintPixels(w, h, [](float x, float y, float, float hh) -> Px {
+        const float inset = WindowCornerInset(x, y, 0, hh);
+        if (inset < 0) return {0, 0, 0, 0};
+        if (inset < 3) return kRim;
         return kWindowPanel;
     });
 }

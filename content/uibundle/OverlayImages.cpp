@@ -35,12 +35,10 @@ float OutsideRounded(float x, float y, float w, float h, float r) {
 
 // --- the dialog ---
 
-// The message area's light body, shading a little downwards.
+// The body of a window drawn from pieces (the dialog's, the deed windows'): the panel's flat colour, which its
+// corners and side strips share.
 std::vector<uint8_t> BodyFill(uint32_t w, uint32_t h) {
-    return PaintPixels(w, h, [](float, float y, float, float hh) -> Px {
-        const float t = y / hh;
-        return {Mix(250, 228, t), Mix(248, 224, t), Mix(242, 214, t), 255};
-    });
+    return PaintPixels(w, h, [](float, float, float, float) { return Painting::kWindowPanel; });
 }
 
 // The dock: a dark band with a light top edge; its end piece rounded on the left.

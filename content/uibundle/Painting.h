@@ -17,6 +17,10 @@ struct Rgb {
     uint8_t r, g, b;
 };
 
+// A window's panel is one flat colour: its body is stretched over any height while its side and bottom strips and
+// its corners are fixed pictures, so a shaded body showed a lighter band wherever a strip or a corner met it.
+constexpr Px kWindowPanel{248, 246, 239, 255};
+
 // A w x h RGBA picture whose every pixel is pixel(x, y, w, h), x and y the pixel's centre.
 template <class F>
 std::vector<uint8_t> PaintPixels(uint32_t w, uint32_t h, F pixel) {

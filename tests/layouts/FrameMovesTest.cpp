@@ -151,7 +151,7 @@ TEST_F(LayoutTrees, AWindowBodyMovedWithinItsOutlineStillMeetsItsBottomEdge) {
             controller->release();
         }
     }
-    EXPECT_GE(bodies, 10);
+    EXPECT_GE(bodies, 2);  // xibBuild's fill and xibStats' gradient
 }
 
 TEST_F(LayoutTrees, AFrameMovePathNamesChildrenByIndexAndViewsByTheFirstTagBelow) {

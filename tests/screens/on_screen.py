@@ -1577,15 +1577,17 @@ ALPHA_FULL = {}
 
 
 def behind_corners(screen, views):
-    """A window's rounded corner over the pictures drawn before it: none of them may show in the corner's clear
-    part, outside its curve (a square of the window's fill behind it)."""
+    """A window's rounded corner over the pictures drawn before it, and under the window's own pieces drawn after
+    it (its siblings, such as a panel reaching into the corner): none of them may show in the corner's clear part,
+    outside its curve (a square of the window's fill behind it, or of the panel over it)."""
     faults = []
     pictures = [v for v in views if v.file and os.path.isfile(v.file) and v.opacity() > 0.5]
     for k, corner in enumerate(pictures):
         if (corner.image or "") not in ROUNDED_CORNERS:
             continue
         cx, cy, cw, ch = corner.window
-        for under in pictures[:k]:
+        over = [v for v in pictures[k + 1:] if v.parent is corner.parent]
+        for under in pictures[:k] + over:
             if (under.image or "") in ROUNDED_CORNERS or not meet(under.window, corner.window, 0.5):
                 continue
             shows = 0
@@ -1596,7 +1598,7 @@ def behind_corners(screen, views):
                     if a is not None and a < 64 and b is not None and b >= 128:
                         shows += 1
             if shows >= 3:
-                faults.append(f"{screen}.{name_of(under)} ({under.image}) shows behind the rounded corner "
+                faults.append(f"{screen}.{name_of(under)} ({under.image}) shows outside the rounded corner "
                               f"{name_of(corner)} ({corner.image}) at {corner.window}: {shows} pixels")
     return faults
 
