@@ -295,7 +295,10 @@ void Build::showBuildUI(bool show, bool immediately) {
             m_pTipPopup->center = tipCentre(BuildScreenWidth(), BuildScreenHeight());
             m_pTipPopup->animateInDelay(3.0);
         } else {
+            // The tip speaks of the + and - buttons: it leaves with them, shown or still to come, and does not
+            // stand over the odds windows that take their place.
             m_pTipPopup->cancelShowTip();
+            m_pTipPopup->animateOut();
         }
     }
     const bool third = show && m_iNumProperties > 2;

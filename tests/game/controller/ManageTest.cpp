@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "tests/game/controller/ControllerFixture.h"
@@ -15,7 +16,8 @@ namespace E = ControllerEvents;
 
 class Manage : public ControllerTest {
 protected:
-    void SetUp() override {
+    void SetUp() override { start(2); }
+    void start(int players) {
         ControllerTest::SetUp();
         ui->setEventObserver(
             [](void* self, uint32_t id, intptr_t param) {
@@ -24,10 +26,13 @@ protected:
                 // Records are freed once handled: what the tests read is copied now.
                 if (id == S::kManageInit) t->manage = *reinterpret_cast<const ManageInit*>(param);
                 if (id == S::kHouseInfo) t->house = *reinterpret_cast<const HouseInfo*>(param);
-                if (id == S::kBuildInit) t->buildCount = reinterpret_cast<const BuildInit*>(param)->m_iPropertyCount;
+                if (id == S::kBuildInit) {
+                    t->build = *reinterpret_cast<const BuildInit*>(param);
+                    t->buildCount = t->build.m_iPropertyCount;
+                }
             },
             this);
-        beginFirstTurn(2);
+        beginFirstTurn(players);
         frame();
     }
     // The person manages with `square` selected.
@@ -39,6 +44,7 @@ protected:
     }
     ManageInit manage;
     HouseInfo house;
+    BuildInit build;
     int32_t buildCount = -1;
 };
 
@@ -239,6 +245,74 @@ TEST_F(Manage, TheBuildViewSaysWhyItOffersNothingWhenAskedFor) {
         }
         TearDown();
         SetUp();
+    }
+}
+
+// The odds windows give each player still in the game his chance of landing on each square of the group in his
+// coming throws. Counted here over every pair of dice: doubles throw again, the third doubles and the go-to-jail
+// square end the walk, the current player has his doubles of this turn behind him, and a player in jail leaves
+// only with doubles unless this is his last turn there.
+TEST_F(Manage, TheOddsWindowsShowEachPlayersChanceOfLandingOnEachSquareOfTheGroup) {
+    auto walk = [](int from, int throws, bool jailed) {
+        std::vector<double> chance(40, 0.0);
+        std::function<void(int, int, double)> step = [&](int pos, int left, double p) {
+            for (int a = 1; a <= 6; ++a)
+                for (int b = 1; b <= 6; ++b) {
+                    const int s = (pos + a + b) % 40;
+                    if ((left == 1 && a == b) || (jailed && a != b)) continue;
+                    chance[size_t(s)] += p / 36;
+                    if (!jailed && left > 1 && a == b && s != 30) step(s, left - 1, p / 36);
+                }
+        };
+        step(from, throws, 1.0);
+        return chance;
+    };
+    struct Seat {
+        int16_t square;
+        bool jailed = false, out = false;
+    };
+    struct Case {
+        const char* name;
+        int16_t selected;
+        std::vector<int16_t> squares;  // the windows', in board order
+        std::vector<Seat> seats;
+        int16_t doubles;  // the current player's (seat 0) this turn
+    } const cases[] = {
+        {"all on Go, a group beyond one throw", 16, {16, 18, 19}, {{0}, {0}, {0}}, 0},
+        {"spread, the group of a utility", 11, {11, 12, 13, 14}, {{5}, {7}, {9}}, 0},
+        {"after a double", 6, {6, 8, 9}, {{2}, {36}, {30}}, 1},
+        {"one in jail, one out of the game", 26, {26, 27, 28, 29}, {{18}, {10, true}, {22, false, true}}, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        start(int(k.seats.size()));
+        Game& g = *c->getNetGame();
+        g.m_doublesCount = k.doubles;
+        for (size_t p = 0; p < k.seats.size(); ++p) {
+            Player& who = player(int16_t(p));
+            if (k.seats[p].out) who.m_eliminatedFromGame = 1;
+            if (k.seats[p].jailed) who.m_jailTurns = 0;
+            who.setPosition(k.seats[p].square);
+        }
+        manageAt(k.selected);
+        c->handleEvent(E::kEventDockHideManage, 0);  // the dock's Odds
+        settle();
+        ASSERT_EQ(build.m_iInsightCount, int32_t(k.squares.size()));
+        std::vector<size_t> left;
+        for (size_t p = 0; p < k.seats.size(); ++p)
+            if (!k.seats[p].out) left.push_back(p);
+        for (size_t w = 0; w < k.squares.size(); ++w) {
+            const InsightWindowParam& window = build.m_aInsight[w];
+            ASSERT_EQ(window.m_cPlayers, left.size());
+            for (size_t i = 0; i < left.size(); ++i) {
+                const Seat& seat = k.seats[left[i]];
+                const int throws = left[i] == 0 ? 3 - k.doubles : 3;
+                const double expected = walk(seat.square, throws, seat.jailed)[size_t(k.squares[w])];
+                EXPECT_NEAR(window.m_aChances[i], expected, 1e-4) << "seat " << left[i] << " square " << k.squares[w];
+                EXPECT_EQ(window.m_aTokens[i], int32_t(player(int16_t(left[i])).getPieceID()));
+            }
+        }
     }
 }
 

@@ -235,6 +235,32 @@ TEST_F(BuildScreen, APressWhileTheTipShowsOnlyDismissesItAndTheNextNamesItsSlot)
     EXPECT_EQ(game.Ids(), std::vector<uint32_t>{10339});
 }
 
+// The odds view hides the build part: its tip, already up or still to come, goes with it, and comes back with it.
+TEST_F(BuildScreen, TheTipLeavesWithTheBuildButtons) {
+    Build* build = Screen();
+    build->setInitData(Group(3, 0));
+    SetClock(100);
+    for (bool upFirst : {true, false}) {
+        SCOPED_TRACE(upFirst ? "tip up" : "tip scheduled");
+        build->showBuildUI(true, false);
+        if (upFirst) {
+            AdvanceClock(3.0);
+            Frames(20);
+            ASSERT_TRUE(Shown(build->m_pTipPopup));
+        }
+        build->showBuildUI(false, false);
+        build->showInsightUI(true, false);
+        AdvanceClock(3.0);
+        Frames(20);
+        EXPECT_FALSE(Shown(build->m_pTipPopup));
+        build->showInsightUI(false, false);
+    }
+    build->showBuildUI(true, false);
+    AdvanceClock(3.0);
+    Frames(20);
+    EXPECT_TRUE(Shown(build->m_pTipPopup));
+}
+
 TEST_F(BuildScreen, AGroupOfTwoNeverShowsItsThirdButtonsAndTheHiddenTestsFollowTheGroups) {
     Build* build = Screen();
     build->setInitData(Group(2, 0));
