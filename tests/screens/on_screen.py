@@ -1764,6 +1764,10 @@ FIT_STATES = [
      [*dock(0), f"game card {PAY_CARD}", "game pay 0 -1 50", "game roll"],
      ["InGame", "CardViewController", "AnimatedTextDisplay"], ["hide CardViewController", "game money 0 1500",
                                                                 "quiet"]),
+    # The throw that draws a card announces itself a moment before the card opens: the announcement steps aside.
+    ("a card drawn by the throw just announced",
+     [*dock(0), "say " + FIT_ANNOUNCEMENTS[0], f"game card {PAY_CARD}"],
+     ["InGame", "CardViewController"], ["hide CardViewController", "quiet"]),
     # The prompt is hidden again once the auction is up: the card's state before can leave it on its way.
     ("an auction: the person to bid",
      ["idle", *dock(MANAGE | LOG | PAUSE), "deal auction", "idle", "post ui 10267", "idle"],
