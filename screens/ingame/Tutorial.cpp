@@ -235,13 +235,39 @@ void Tutorial::setupPage() {
         text = getString(page.m_stringId);
     }
     if (m_pTextLabel) m_pTextLabel->setText(text);
-    if (m_pTextView && m_pTextLabel) sizeTextViewToLabel(m_pTextView, m_pTextLabel);
+    fitTextClearOfArrows();
     if (m_pScrollIndicator && m_pTextView) m_pScrollIndicator->refresh(m_pTextView);
+    // The pointer of the page before is gone: the new page's comes with its record.
+    m_pointerPath.clear();
     const TutorialRange& range = tutorialRange(m_tutorialId);
     const bool more = m_page + 1 < range.firstPage + effectivePageCount(m_tutorialId) || m_chainCount > 0;
     if (m_pNextIcon) m_pNextIcon->alpha = more ? 1 : 0;
     if (m_pCloseIcon) m_pCloseIcon->alpha = more ? 0 : 1;
     setTutorialPosition();
+}
+
+void Tutorial::fitTextClearOfArrows() {
+    if (!m_pTextView || !m_pTextLabel) return;
+    CGRect label = m_pTextLabel->frame;
+    label.size.width = m_textWidth;
+    m_pTextLabel->frame = label;
+    sizeTextViewToLabel(m_pTextView, m_pTextLabel);
+    // A page taller than the balloon shows the scroll arrows at the balloon's right, over the text's last points:
+    // such a page wraps short of them (taller still, it scrolls a little further).
+    if (m_pTextView->m_contentSize.height <= m_pTextView->frame->size.height || !m_pScrollIndicator) return;
+    ScrollIndicatorController* arrows = m_pScrollIndicator->Controller();
+    UIView* arrow = arrows ? arrows->m_topArrow : nullptr;
+    if (!arrow) return;
+    UIView* arrowsView = arrow->superview();
+    const float arrowLeft = m_pScrollIndicator->frame->origin.x + (arrowsView ? arrowsView->frame->origin.x : 0) +
+                            arrow->frame->origin.x - m_pTextView->frame->origin.x;
+    constexpr float kGap = 2;
+    const float clear = std::min(m_textWidth, arrowLeft - kGap);
+    if (clear <= 0 || clear >= m_textWidth) return;
+    label.size.width = clear;
+    label.size.height = m_pTextView->frame->size.height;
+    m_pTextLabel->frame = label;
+    sizeTextViewToLabel(m_pTextView, m_pTextLabel);
 }
 
 void Tutorial::setTutorialPosition() {
@@ -346,6 +372,8 @@ Tutorial::GuidePlace Tutorial::clearestPlace(const CGPoint& target) const {
         BaseViewController* shown = manager->getScreen(slot);
         if (shown && shown->isVisible() && shown->isViewLoaded()) CollectReadable(shown->m_view, W * H, readable);
     }
+    // The pointer of the page is drawn under the guide: its path stays in sight.
+    readable.insert(readable.end(), m_pointerPath.begin(), m_pointerPath.end());
     if (readable.empty()) return design;
     // A little room round each, so that the balloon's edge does not touch a text.
     for (CGRect& r : readable) r = CGRectInset(r, -4, -4);
@@ -641,6 +669,7 @@ void Tutorial::postLoad() {
     m_layoutCount = 0;
     m_fakeTouch.m_pressed = false;
     m_animationType = kScreenAnimationNone;
+    if (m_pTextLabel) m_textWidth = m_pTextLabel->frame->size.width;
     if (m_pScrollIndicator) {
         m_pScrollIndicator->initialize();
         if (m_pTextView) m_pScrollIndicator->refresh(m_pTextView);
@@ -913,6 +942,7 @@ void Tutorial::passPointerData(TutorialPointerAnimData* data) {
         start = kStartSwipe;
     }
     if (d.m_currentPoint < 0 || d.m_currentPoint >= std::max(d.m_pointCount, 1)) d.m_currentPoint = 0;
+    if (start != kStartNone) keepGuideOffPointer(d);
     const bool hidden = int(m_activePointer->hidden) != 0;
     switch (start) {
         case kStartCommon:
@@ -939,6 +969,25 @@ void Tutorial::passPointerData(TutorialPointerAnimData* data) {
             releaseRecord(data, true);
             break;
     }
+}
+
+void Tutorial::keepGuideOffPointer(const TutorialPointerAnimData& data) {
+    if (!m_activePointer || !m_pHostGroup) return;
+    // The pointer's picture at each point of its path, as drawn (its turn included).
+    const CGRect bounds = m_activePointer->bounds;
+    const CGAffineTransform turn = m_activePointer->transform;
+    const float c = std::fabs(turn.a), s = std::fabs(turn.b);
+    const float w = bounds.size.width * c + bounds.size.height * s, h = bounds.size.width * s + bounds.size.height * c;
+    std::vector<CGRect> path;
+    for (int i = 0; i < data.m_pointCount; ++i)
+        path.push_back(CGRectMake(data.m_points[i].x - w / 2, data.m_points[i].y - h / 2, w, h));
+    const auto same = [](const CGRect& a, const CGRect& b) {
+        return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
+               a.size.height == b.size.height;
+    };
+    if (std::equal(path.begin(), path.end(), m_pointerPath.begin(), m_pointerPath.end(), same)) return;
+    m_pointerPath = std::move(path);
+    setTutorialPosition();
 }
 
 void Tutorial::fadeIn(const char* name, TutorialPointerAnimData* data) {

@@ -81,6 +81,8 @@ public:
     void show();
     void setupPage();
     void setTutorialPosition();
+    // Wraps the page's text in the label's design width, or short of the scroll arrows when it scrolls.
+    void fitTextClearOfArrows();
     // Where the host group's centre goes for a page whose design puts it at target, at what size, and whether
     // with the figure: target, whole, unless it covers some of the controls and texts the screens below show
     // (below).
@@ -153,9 +155,14 @@ private:
     void fadeIn(const char* name, TutorialPointerAnimData* data);
     void fadeOut(const char* name);
     void moveToPoint(const char* name, double duration, double delay, TutorialPointerAnimData* data);
+    // Moves the guide off the pointer's path when it stands over it.
+    void keepGuideOffPointer(const TutorialPointerAnimData& data);
     void useLowerLeft(bool byOrientation);
     void animateIndicators(bool grow);
     void cleanup();
 
     std::vector<HeldRecord> m_held;
+    // The screen rectangles the page's pointer is drawn in along its path, which the guide keeps clear of.
+    std::vector<CGRect> m_pointerPath;
+    float m_textWidth = 307;  // the label's design width, taken at load
 };

@@ -1608,7 +1608,7 @@ def walk_command(game, line):
     view once it stands still; "drag SCREEN OUTLET DY" presses on the view's middle and moves the pointer DY
     points up or down from near its left edge, holding it, so that the dump sees a list as it scrolls; "release"
     lets go; "quiet" waits until no floating text nor money fly-in shows; "settled SCREEN OUTLET" waits until the
-    view stands still."""
+    view stands still; "shown SCREEN OUTLET" waits until the view shows."""
     words = line.split()
     if words[0] == "tap":
         view = game.steady(words[1], lambda d: d.outlet(words[1], words[2]))
@@ -1630,6 +1630,10 @@ def walk_command(game, line):
     elif words[0] == "settled":
         # Until the view stands still on the screen: the guide moves to its place once its page is up.
         game.steady(words[1], lambda d: d.outlet(words[1], words[2]))
+    elif words[0] == "shown":
+        # A view that comes after a delay of the clock's (the build window's tip, 3 s after the window): the state
+        # then shows it every time, not as the walk's pace had it.
+        game.wait_for(words[1], until=lambda d: d.outlet(words[1], words[2]).shown())
     elif words[0] == "release":
         game.xdotool("mouseup", 1)
         game.command("idle")
@@ -1768,8 +1772,8 @@ FIT_STATES = [
     ("a trade with something on each side", ["deal offer"], ["Trade"], ["hide Trade"]),
     # The guide over a screen it speaks of: clear of the build window's captions and tip, and of the trade's tip and
     # board. (The build screen comes once a game: a second tap on the square brings it no more.)
-    ("the build screen over a group the person owns", ["show InGame", "game own 0 6 8 9", "game tap 6"],
-     ["InGame", "Build"], []),
+    ("the build screen over a group the person owns",
+     ["show InGame", "game own 0 6 8 9", "game tap 6", "shown Build m_pTipPopup"], ["InGame", "Build"], []),
     ("the guide over the build screen", ["post ui 10010 tutorial16", *GUIDE_UP], ["InGame", "Build", "Tutorial"],
      ["hide Tutorial", "post game 10286", "idle"]),
     ("the guide over a trade", ["deal offer", "idle", "post ui 10010 tutorial8", *GUIDE_UP],

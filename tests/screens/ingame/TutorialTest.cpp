@@ -12,13 +12,16 @@
 #include "game/controller/ControllerRecords.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/ImageViewVariants.h"
+#include "screens/QuorvaneScrollView.h"
 #include "screens/TipPopup.h"
 #include "screens/ingame/Tutorial.h"
+#include "screens/vUILabel.h"
 #include "screens/vUITextView.h"
 #include "tests/screens/testing/ScreensHarness.h"
 #include "tests/support/LogCapture.h"
 #include "uikit/foundation/CGAffineTransform.h"
 #include "uikit/foundation/dSet.h"
+#include "uikit/foundation/dString.h"
 #include "uikit/views/UIControl.h"
 #include "uikit/views/UIImageView.h"
 #include "uikit/views/UILabel.h"
@@ -251,6 +254,7 @@ TEST_F(TutorialScreen, TheBalloonFollowsThePagesOffsetsInBothOrientations) {
     };
     const Row rows[] = {{1024, 768, pellix::OrientationLandscape, {442, 394}},
                         {768, 1024, pellix::OrientationPortrait, {484, 237}}};
+    m_count = 0;  // no control of the page found: no pointer for the guide to keep clear of
     for (const Row& row : rows) {
         SCOPED_TRACE(row.w);
         Load(row.w, row.h, row.bits);
@@ -362,6 +366,82 @@ TEST_F(TutorialScreen, TheGuideStandsClearOfWhereATipWaitingToOpenWillStand) {
     below->setVisible(false);
     m_tutorial->hide();
     Settle();
+}
+
+// A page taller than the balloon shows the scroll arrows at its right: its text wraps short of them, and the page
+// after, short again, has the label's whole width back.
+TEST_F(TutorialScreen, APageThatScrollsWrapsItsTextShortOfTheScrollArrows) {
+    Load(1024, 600);
+    struct Row {
+        const char* text;
+        bool scrolls;
+    };
+    const Row rows[] = {
+        {"Lancez les dés.", false},
+        {"Achetez des cases, encaissez les loyers et soyez le dernier joueur à avoir de l'argent pour "
+         "gagner la partie, même quand les autres ont tout acheté.",
+         true},
+        {"Touchez Commencer pour ouvrir l'échange avec ce joueur.", false},
+    };
+    Tutorial* t = m_tutorial;
+    ScrollIndicatorController* arrows = t->m_pScrollIndicator->Controller();
+    ASSERT_NE(arrows, nullptr);
+    UIView* arrow = arrows->m_topArrow;
+    ASSERT_NE(arrow, nullptr);
+    const float arrowLeft =
+        t->m_pScrollIndicator->frame->origin.x + arrow->superview()->frame->origin.x + arrow->frame->origin.x;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        t->m_pTextLabel->setText(Kestrin::dString::stringWithCString(row.text));
+        t->fitTextClearOfArrows();
+        t->m_pScrollIndicator->refresh(t->m_pTextView);
+        EXPECT_EQ(int(t->m_pScrollIndicator->hidden) == 0, row.scrolls);
+        const float labelRight =
+            t->m_pTextView->frame->origin.x + t->m_pTextLabel->frame->origin.x + t->m_pTextLabel->frame->size.width;
+        if (row.scrolls) {
+            const vUILabel::TextExtent ink = t->m_pTextLabel->textExtent();
+            EXPECT_LE(labelRight, arrowLeft);
+            EXPECT_LE(t->m_pTextView->frame->origin.x + ink.drawn.origin.x + ink.drawn.size.width, arrowLeft);
+            EXPECT_FALSE(ink.splitWord);
+        } else {
+            EXPECT_FLOAT_EQ(t->m_pTextLabel->frame->size.width, 307);
+        }
+    }
+}
+
+// The pointer is drawn under the guide: a guide whose design place lies over the pointer's path moves off it.
+TEST_F(TutorialScreen, TheGuideStandsClearOfThePointerItShows) {
+    Load(1024, 600);
+    m_count = 0;  // first without the button: no pointer, the guide at its design place
+    Start(2);     // page 4 points at the buy button
+    Settle();
+    Frames(0.6);
+    const CGPoint design = m_tutorial->m_pHostGroup->center;
+    m_tutorial->m_view->Render();
+    const CGRect balloon = m_tutorial->m_pBalloon->m_screenRect;
+    m_tutorial->hide();
+    Settle();
+    // The button now where the balloon stood: the pointer's picture would lie under it.
+    m_count = 2;
+    m_target = CGPointMake(balloon.origin.x + balloon.size.width / 2, balloon.origin.y + balloon.size.height / 2);
+    Start(2);
+    Settle();
+    Frames(1.5);  // the pointer's record, the guide's move and the pointer's fade in
+    ASSERT_EQ(m_asked.size(), 2u);
+    UIImageView* pointer = m_tutorial->m_pPointerLowerLeft;
+    ASSERT_EQ(int(pointer->hidden), 0);
+    const CGPoint at = m_tutorial->m_pHostGroup->center;
+    EXPECT_TRUE(at.x != design.x || at.y != design.y);
+    m_tutorial->m_view->Render();
+    const CGRect finger = pointer->m_screenRect;
+    for (UIView* part : {static_cast<UIView*>(m_tutorial->m_pHostImage), m_tutorial->m_pBalloon}) {
+        if (int(part->hidden) != 0) continue;
+        const CGRect r = part->m_screenRect;
+        const bool meets =
+            r.origin.x < finger.origin.x + finger.size.width && finger.origin.x < r.origin.x + r.size.width &&
+            r.origin.y < finger.origin.y + finger.size.height && finger.origin.y < r.origin.y + r.size.height;
+        EXPECT_FALSE(meets) << r.origin.x << "," << r.origin.y << " " << r.size.width << "x" << r.size.height;
+    }
 }
 
 TEST_F(TutorialScreen, AnIdOutsideTheTableStartsNothingAndAnswersAtOnce) {
