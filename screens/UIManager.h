@@ -352,6 +352,7 @@ private:
     // roll prompt's request (each event's id and record), which would be drawn over the card's text.
     std::vector<std::pair<uint32_t, intptr_t>> m_afterCard;
     bool deferredForTheCard(uint32_t id, intptr_t data);
+    bool cardOnScreen() const;
     IScreenRootView* m_pRootView = nullptr;
     Kestrin::dBundle* m_pUIBundle = nullptr;
     EventHandler* m_pGameController = nullptr;

@@ -1206,8 +1206,12 @@ int UIManager::handleEventMoneyPad(uint32_t id, intptr_t, bool& handled) {
 // A money fly-in, the coins of a payment or the roll prompt while a card shows wait for the card's close
 // (kCardClosed shows them then): each was drawn over the card's text. Answers true when the event's record was
 // kept for then.
+bool UIManager::cardOnScreen() const {
+    return m_bCardShown && isScreenVisible(kSlotCard);
+}
+
 bool UIManager::deferredForTheCard(uint32_t id, intptr_t data) {
-    if (!m_bCardShown || !isScreenVisible(kSlotCard)) return false;
+    if (!cardOnScreen()) return false;
     m_afterCard.emplace_back(id, data);
     return true;
 }
@@ -1403,6 +1407,11 @@ int UIManager::handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled)
                 unhide(kSlotCard);
                 setVisible(kSlotCard, true);
                 m_bCardShown = true;
+                // The throw that draws a card announces itself just before: its text rose behind the card, half
+                // covered. The announcements step aside while the card shows (those still waiting start after
+                // its close, see update).
+                if (BaseViewController* texts = getScreen(kSlotCombatText); texts && texts->isViewLoaded())
+                    texts->m_view->hidden = 1;
             }
             freeRecord(id, data);
             break;
@@ -1420,6 +1429,7 @@ int UIManager::handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled)
             // the same): the game hears of each card's close once, or it would take the second for the next card.
             if (!m_bCardShown) break;
             m_bCardShown = false;
+            unhide(kSlotCombatText);
             post(ControllerEvents::kEventCardClosed);
             // What waited for the card now shows, in its order.
             for (auto waiting = std::exchange(m_afterCard, {}); const auto& [deferred, record] : waiting)

@@ -32,7 +32,9 @@ void HudProtocol::update(float dt) {
 
 void UIManager::update(float dt) {
     if (auto* s = screenAs<DialogProtocol>(kSlotDialog)) s->update(dt);
-    if (auto* s = screenAs<CombatTextProtocol>(kSlotCombatText)) s->update(dt);
+    // While a card shows the announcements wait: a text started now would rise behind the card.
+    if (!cardOnScreen())
+        if (auto* s = screenAs<CombatTextProtocol>(kSlotCombatText)) s->update(dt);
     if (isScreenVisible(kSlotTrade))
         if (auto* s = screenAs<TradeProtocol>(kSlotTrade)) s->update(dt);
     if (isScreenVisible(kSlotBuild))

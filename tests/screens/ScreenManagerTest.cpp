@@ -512,6 +512,38 @@ TEST_F(ScreenManager, AFlyInAndTheRollPromptWaitForTheCardOnTheScreen) {
     }
 }
 
+// The throw that draws a card announces itself a moment before the card opens: the announcement on its way up
+// steps aside while the card shows, and those that come meanwhile wait for its close (no update starts them).
+TEST_F(ScreenManager, AnnouncementsStepAsideWhileACardShows) {
+    m_manager->setHudType(IScreenManager::HudNormal);
+    BaseViewController* texts = m_manager->getScreen(UIManager::kSlotCombatText);
+    ASSERT_NE(texts, nullptr);
+    texts->loadViews();
+    ASSERT_TRUE(texts->isViewLoaded());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto* card = new CardShowData();
+        card->m_pDeckTitle = Kestrin::dString::stringWithCString("Fortune");
+        card->m_pDeckTitle->retain();
+        card->m_pCardText = Kestrin::dString::stringWithCString("Advance to Go.");
+        card->m_pCardText->retain();
+        Handle(10295, reinterpret_cast<intptr_t>(card));
+        EXPECT_TRUE(texts->m_view->hidden);
+        Kestrin::dString* passed = Kestrin::dString::stringWithCString("Anchor passes Go.");
+        passed->retain();
+        Handle(10296, reinterpret_cast<intptr_t>(passed));
+        m_trace.clear();
+        m_manager->update(0.1f);
+        EXPECT_EQ(m_trace.find("CombatText.update"), std::string::npos) << m_trace;
+        Handle(10322);
+        EXPECT_FALSE(texts->m_view->hidden);
+        m_trace.clear();
+        m_manager->update(0.1f);
+        EXPECT_NE(m_trace.find("38 CombatText.update 100ms"), std::string::npos) << m_trace;
+        while (m_manager->pendingEvents()) m_manager->processEvents();
+    }
+}
+
 TEST_F(ScreenManager, AtTheTableTheActivePlayersBoxIsDimmedUntilStartOrBack) {
     m_manager->setHudType(IScreenManager::HudTabletop);
     const std::string dimmed = "14 InTabletop.hideActivePlayerForTradePartnerSelect 1";
