@@ -28,9 +28,9 @@ namespace Quorvane::Content::UIBundle {
 
 namespace {
 
+using Painting::kWindowPanel;
 using Painting::Mix;
 using Painting::PaintPixels;
-using Painting::kWindowPanel;
 using Painting::Px;
 
 // The popup's light panel: a white fill shading a little downwards. The shading stays faint: the side and bottom

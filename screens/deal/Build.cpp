@@ -447,6 +447,31 @@ void Build::followCamera() {
     place(false);
 }
 
+// Where the board's squares are narrower on screen than an odds window (a small or a portrait display), the
+// windows of neighbouring squares stood over each other and the one on top cut the figures of the one below
+// ("5%" read for 15%). They are shrunk together to the narrowest pitch between two neighbours, down to a size at
+// which the figures are still read.
+float Build::insightScale(const pellix::PxCamera& camera) const {
+    constexpr float kGap = 2, kSmallest = 0.6f;
+    float x[kInsightWindows] = {}, y[kInsightWindows] = {}, w = 0, h = 0;
+    int n = 0;
+    for (int i = 0; i < m_iNumInsightWindows && i < kInsightWindows; ++i) {
+        if (!m_apInsightWindow[i]) continue;
+        camera.getPointOnScreenFromPosition(m_aInsightMarkerPos[i], x[n], y[n]);
+        const CGRect f = m_apInsightWindow[i]->frame;
+        w = f.size.width, h = f.size.height;
+        ++n;
+    }
+    float scale = 1;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            const float dx = std::fabs(x[i] - x[j]), dy = std::fabs(y[i] - y[j]);
+            if (w <= 0 || dy >= h || dx >= w + kGap) continue;  // these two do not meet
+            scale = std::min(scale, dx / (w + kGap));
+        }
+    return std::clamp(scale, kSmallest, 1.0f);
+}
+
 void Build::place(bool showWindows) {
     const float W = BuildScreenWidth();
     auto* controller =
@@ -500,6 +525,7 @@ void Build::place(bool showWindows) {
                     if (group) group->transform = CGAffineTransformMakeRotation(angle);
         }
 
+        const float scale = tabletopGame ? 1.0f : insightScale(*camera);
         for (int i = 0; i < kInsightWindows; ++i) {
             InsightWindow* window = m_apInsightWindow[i];
             if (!window) continue;
@@ -514,7 +540,14 @@ void Build::place(bool showWindows) {
             const float w = f.size.width, h = f.size.height;
             f.origin = CGPointMake(std::trunc(x) - w / 2, std::trunc(y) - h);
             window->frame = f;
-            if (!tabletopGame) continue;
+            if (!tabletopGame) {
+                // Shrunk about its centre, and moved down (a move the renderer scales too) by what it lost below:
+                // its bottom stays on the square.
+                CGAffineTransform t = CGAffineTransformMakeScale(scale, scale);
+                t.ty = h * (1 - scale) / (2 * scale);
+                window->transform = t;
+                continue;
+            }
             CGAffineTransform t;
             switch (orientation) {
                 case 8:

@@ -26,6 +26,9 @@ class TipPopup;
 class UIImageView;
 class UIView;
 class vUILabel;
+namespace pellix {
+class PxCamera;
+}
 namespace Kestrin {
 class NSMutableArray;
 }
@@ -166,4 +169,5 @@ private:
     // Places the button groups and the insight windows over their squares; with showWindows the group's windows
     // are shown and the others hidden as well.
     void place(bool showWindows);
+    float insightScale(const pellix::PxCamera& camera) const;
 };

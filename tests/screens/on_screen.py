@@ -1440,6 +1440,9 @@ def name_of(view):
     return view.outlets[0] if view.outlets else f"{view.cls}#{view.tag}"
 
 
+SCROLL_ARROWS = {"arrowMd_U.png", "arrowMd_D.png"}
+
+
 def fit_faults(game, dump, screen, before=None):
     """The screen's shown labels and what is wrong with their texts: (labels, cut, overlapping), the last two
     lists of messages. A text is cut when glyphs it lays out are not drawn (lost at the texture's edge, a word
@@ -1493,6 +1496,15 @@ def fit_faults(game, dump, screen, before=None):
                 overlapping.append(f"{screen}.{name_of(a)} {a.text!r} at {ra} meets {name_of(b)} {b.text!r} at {rb}")
             elif runs_into(ra, rb, CLOSE_GAP):
                 overlapping.append(f"{screen}.{name_of(a)} {a.text!r} at {ra} runs into {name_of(b)} {b.text!r} at {rb}")
+    # A list's scroll arrows stand over its texts' right side, half see-through, whichever is drawn later: a
+    # text there is read through an arrow or hides it.
+    arrows = [v for v in views if (v.image or "") in SCROLL_ARROWS]
+    for label, rect in labels:
+        for arrow in arrows:
+            if meet(rect, arrow.window):
+                overlapping.append(f"{screen}.{name_of(label)} {label.text!r} at {rect} under the scroll arrow "
+                                   f"({arrow.image}) at {arrow.window}")
+                break
     controls = [(v, at_rest(v, drawn_extent(v))) for v in views if v.fields.get("control") == "1"]
     controls = [(v, visible_part(v, a)) for v, a in controls if a is not None]
     at = {id(v): i for i, v in enumerate(views)}

@@ -325,6 +325,43 @@ TEST_F(BuildScreen, GroupsAreCentredAndInsightWindowsStandOnTheirProjectedPoints
     EXPECT_FLOAT_EQ(build->m_fRightArrowX, 768 - build->m_fLeftArrowX - 48);
 }
 
+// Odds windows of squares closer on screen than a window's width are shrunk together, their bottoms kept on their
+// squares, so that none covers its neighbour's figures; apart they keep their size.
+TEST_F(BuildScreen, OddsWindowsCloserThanTheirWidthShrinkToTheirPitch) {
+    struct Case {
+        const char* name;
+        std::vector<CGPoint> points;
+        float scale;
+    } const cases[] = {
+        {"apart", {{200, 600}, {400, 600}, {600, 600}}, 1.0f},
+        {"a window's width apart", {{200, 600}, {331, 600}}, 1.0f},
+        {"100 apart", {{100, 600}, {200, 600}, {300, 600}, {400, 600}}, 100.0f / 131},
+        {"narrowest pair counts", {{100, 600}, {220, 600}, {300, 600}}, 80.0f / 131},
+        {"too close: the smallest size", {{300, 600}, {330, 600}}, 0.6f},
+        {"in two rows", {{300, 300}, {350, 600}}, 1.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Build* build = Screen();
+        BuildInit init = Group(3, int(k.points.size()));
+        for (size_t i = 0; i < k.points.size(); ++i) init.m_aInsightPos[i] = At(k.points[i].x, k.points[i].y);
+        build->setInitData(init);
+        for (size_t i = 0; i < k.points.size(); ++i) {
+            UIView* window = build->m_apInsightWindow[i];
+            const CGAffineTransform t = window->transform;
+            EXPECT_NEAR(t.a, k.scale, 1e-3) << i;
+            EXPECT_NEAR(t.d, k.scale, 1e-3) << i;
+            // Drawn about the frame's centre, the transform's move scaled with it.
+            const CGRect f = window->frame;
+            const float cx = f.origin.x + f.size.width / 2, cy = f.origin.y + f.size.height / 2;
+            EXPECT_NEAR(cy + t.d * (f.size.height / 2 + t.ty), k.points[i].y, 1.0f) << i;
+            EXPECT_NEAR(cx + t.a * t.tx, k.points[i].x, 1.0f) << i;
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(BuildScreen, InATableTopGameTheOrientationTurnsGroupsAndWindows) {
     services.m_tabletop = true;
     const float pi = 3.14159265f;
