@@ -222,14 +222,14 @@ void GameController::formatInto(char16_t (&out)[256], MadeText& made, uint32_t s
     va_list values;
     va_copy(values, args);
     for (char16_t letter : controller_detail::conversionsOf(format)) {
-        TextRecipe::Part part;
+        TextRecipe::Piece part;
         if (letter == u's') {
             part = partOf(va_arg(values, const char16_t*));
         } else if (letter == u'f' || letter == u'e' || letter == u'g') {
-            part.kind = TextRecipe::Part::Real;
+            part.kind = TextRecipe::Piece::Real;
             part.real = va_arg(values, double);
         } else {
-            part.kind = TextRecipe::Part::Integer;
+            part.kind = TextRecipe::Piece::Integer;
             part.number = va_arg(values, int32_t);
         }
         recipe.parts.push_back(std::move(part));
@@ -242,30 +242,30 @@ void GameController::formatInto(char16_t (&out)[256], MadeText& made, uint32_t s
 void GameController::formatMoney(int32_t amount) {
     m_utils->convertCashToString(m_strings, amount, m_moneyText, 256, s_MK != 0, true);
     controller_detail::TextRecipe recipe;
-    controller_detail::TextRecipe::Part part;
-    part.kind = controller_detail::TextRecipe::Part::Money;
+    controller_detail::TextRecipe::Piece part;
+    part.kind = controller_detail::TextRecipe::Piece::Money;
     part.number = amount;
     part.shortMoney = s_MK != 0;
     recipe.parts.push_back(part);
     m_moneyMade = {std::move(recipe), m_moneyText};
 }
 
-controller_detail::TextRecipe::Part GameController::partOf(const char16_t* value) const {
+controller_detail::TextRecipe::Piece GameController::partOf(const char16_t* value) const {
     using controller_detail::TextRecipe;
-    TextRecipe::Part part;
+    TextRecipe::Piece part;
     if (!value) return part;
     const std::pair<const char16_t*, const MadeText*> buffers[] = {
         {m_text, &m_textMade}, {m_moneyText, &m_moneyMade}, {m_titleText, &m_titleMade}};
     for (const auto& [buffer, made] : buffers) {
         if (value == buffer && made->text == value) {
-            part.kind = TextRecipe::Part::Made;
+            part.kind = TextRecipe::Piece::Made;
             part.made = std::make_shared<const TextRecipe>(made->recipe);
             return part;
         }
     }
     uint32_t id = 0;
     if (controller_detail::tableTextId(m_strings, value, id)) {
-        part.kind = TextRecipe::Part::Table;
+        part.kind = TextRecipe::Piece::Table;
         part.id = id;
         return part;
     }
@@ -276,8 +276,8 @@ controller_detail::TextRecipe::Part GameController::partOf(const char16_t* value
 GameController::MadeText GameController::madeOf(const char16_t* value) const {
     MadeText made;
     made.text = value ? value : u"";
-    controller_detail::TextRecipe::Part part = partOf(value);
-    if (part.kind == controller_detail::TextRecipe::Part::Made && part.made) {
+    controller_detail::TextRecipe::Piece part = partOf(value);
+    if (part.kind == controller_detail::TextRecipe::Piece::Made && part.made) {
         made.recipe = *part.made;
     } else {
         made.recipe.parts.push_back(std::move(part));
@@ -300,8 +300,8 @@ void GameController::noteShown(controller_detail::TextRecipe recipe, std::u16str
 
 void GameController::noteShownEntry(uint32_t id) {
     controller_detail::TextRecipe recipe;
-    controller_detail::TextRecipe::Part part;
-    part.kind = controller_detail::TextRecipe::Part::Entry;
+    controller_detail::TextRecipe::Piece part;
+    part.kind = controller_detail::TextRecipe::Piece::Entry;
     part.id = id;
     recipe.parts.push_back(part);
     ControllerTexts source(m_utils, m_strings);
@@ -481,7 +481,7 @@ void GameController::showMoneyChangingHands(int16_t to, int16_t from, long amoun
     controller_detail::TextRecipe recipe;
     recipe.format = text;
     recipe.parts.emplace_back();
-    recipe.parts.back().kind = controller_detail::TextRecipe::Part::Money;
+    recipe.parts.back().kind = controller_detail::TextRecipe::Piece::Money;
     recipe.parts.back().number = static_cast<int32_t>(amount);
     noteShown(std::move(recipe), line);
     postToScreens(

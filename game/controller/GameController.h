@@ -721,7 +721,7 @@ private:
     static constexpr size_t kShownTextsKept = 24;
     // What a value passed to a format or handed over is: one of the controller's made texts, a table text, or
     // a literal.
-    controller_detail::TextRecipe::Part partOf(const char16_t* value) const;
+    controller_detail::TextRecipe::Piece partOf(const char16_t* value) const;
     void noteShown(const char16_t* text);
     void noteShown(controller_detail::TextRecipe recipe, std::u16string text);
     // The id's text as a string object of the utilities holds it (a fly-in's, the card's).

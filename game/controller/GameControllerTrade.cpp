@@ -154,7 +154,7 @@ void GameController::tradeProposeQuestion(const TradeData* offer) {
     controller_detail::TextRecipe recipe;
     auto read = [&recipe](uint32_t id) {
         recipe.parts.emplace_back();
-        recipe.parts.back().kind = controller_detail::TextRecipe::Part::Read;
+        recipe.parts.back().kind = controller_detail::TextRecipe::Piece::Read;
         recipe.parts.back().id = id;
     };
     read(0x0E8F03AE);

@@ -60,37 +60,37 @@ void walk(const char16_t* format, Literal piece, Conversion conversion) {
     if (!run.empty()) piece(run);
 }
 
-std::u16string partText(const TextRecipe::Part& part, TextSource& source) {
+std::u16string partText(const TextRecipe::Piece& part, TextSource& source) {
     switch (part.kind) {
-        case TextRecipe::Part::Literal:
+        case TextRecipe::Piece::Literal:
             return part.text;
-        case TextRecipe::Part::Table:
+        case TextRecipe::Piece::Table:
             return source.text(part.id);
-        case TextRecipe::Part::Entry:
+        case TextRecipe::Piece::Entry:
             return source.entry(part.id);
-        case TextRecipe::Part::Read:
+        case TextRecipe::Piece::Read:
             return source.format(part.id);
-        case TextRecipe::Part::Money:
+        case TextRecipe::Piece::Money:
             return source.money(part.number, part.shortMoney);
-        case TextRecipe::Part::Integer: {
+        case TextRecipe::Piece::Integer: {
             char16_t digits[16];
             pellix::PxUString::intToString(part.number, digits);
             return digits;
         }
-        case TextRecipe::Part::Real: {
+        case TextRecipe::Piece::Real: {
             char16_t digits[64];
             pellix::PxUString::_snprintf(digits, 64, u"%f", part.real);
             return digits;
         }
-        case TextRecipe::Part::Made:
+        case TextRecipe::Piece::Made:
             return part.made ? tell(*part.made, source) : std::u16string();
     }
     return {};
 }
 
-int32_t partNumber(const TextRecipe::Part& part) {
-    if (part.kind == TextRecipe::Part::Real) return static_cast<int32_t>(part.real);
-    return part.kind == TextRecipe::Part::Integer || part.kind == TextRecipe::Part::Money ? part.number : 0;
+int32_t partNumber(const TextRecipe::Piece& part) {
+    if (part.kind == TextRecipe::Piece::Real) return static_cast<int32_t>(part.real);
+    return part.kind == TextRecipe::Piece::Integer || part.kind == TextRecipe::Piece::Money ? part.number : 0;
 }
 
 // Addresses of the table texts handed out on this thread (simulations run games side by side on threads).
@@ -103,9 +103,9 @@ std::unordered_map<const char16_t*, uint32_t>& handedOut() {
 
 bool TextRecipe::fixed() const {
     if (format != 0) return false;
-    for (const Part& p : parts)
-        if (p.kind == Part::Table || p.kind == Part::Entry || p.kind == Part::Read || p.kind == Part::Money ||
-            (p.kind == Part::Made && p.made && !p.made->fixed()))
+    for (const Piece& p : parts)
+        if (p.kind == Piece::Table || p.kind == Piece::Entry || p.kind == Piece::Read || p.kind == Piece::Money ||
+            (p.kind == Piece::Made && p.made && !p.made->fixed()))
             return false;
     return true;
 }
@@ -113,7 +113,7 @@ bool TextRecipe::fixed() const {
 std::u16string tell(const TextRecipe& recipe, TextSource& source) {
     std::u16string out;
     if (recipe.format == 0) {
-        for (const TextRecipe::Part& p : recipe.parts) out += partText(p, source);
+        for (const TextRecipe::Piece& p : recipe.parts) out += partText(p, source);
     } else {
         const std::u16string format = source.format(recipe.format);
         size_t next = 0;
@@ -122,8 +122,8 @@ std::u16string tell(const TextRecipe& recipe, TextSource& source) {
             [&](const std::u16string& spec, char16_t letter) {
                 if (letter == u'p') return;
                 // A format of the new language that asks for more values than were kept gets empty ones.
-                static const TextRecipe::Part kNone;
-                const TextRecipe::Part& part = next < recipe.parts.size() ? recipe.parts[next] : kNone;
+                static const TextRecipe::Piece kNone;
+                const TextRecipe::Piece& part = next < recipe.parts.size() ? recipe.parts[next] : kNone;
                 ++next;
                 char16_t piece[kTextUnits];
                 piece[0] = 0;
@@ -131,7 +131,7 @@ std::u16string tell(const TextRecipe& recipe, TextSource& source) {
                     const std::u16string text = partText(part, source);
                     pellix::PxUString::_snprintf(piece, kTextUnits, spec.c_str(), text.c_str());
                 } else if (letter == u'f' || letter == u'e' || letter == u'g') {
-                    const double value = part.kind == TextRecipe::Part::Real ? part.real : partNumber(part);
+                    const double value = part.kind == TextRecipe::Piece::Real ? part.real : partNumber(part);
                     pellix::PxUString::_snprintf(piece, kTextUnits, spec.c_str(), value);
                 } else {
                     pellix::PxUString::_snprintf(piece, kTextUnits, spec.c_str(), partNumber(part));

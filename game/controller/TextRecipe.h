@@ -16,7 +16,7 @@ class PxDictionary;
 namespace controller_detail {
 
 struct TextRecipe {
-    struct Part {
+    struct Piece {
         // Table: the id's text in the controller's table; Entry: the id's text as the screens read it; Read: the
         // id's text as the controller's utilities read it (a format's text, line breaks made).
         enum Kind : uint8_t { Literal, Table, Entry, Read, Money, Integer, Real, Made };
@@ -33,7 +33,7 @@ struct TextRecipe {
     uint32_t format = 0;
     // The made text is set in capitals.
     bool capitals = false;
-    std::vector<Part> parts;
+    std::vector<Piece> parts;
 
     // Nothing in it depends on the language: telling it again gives the same text.
     bool fixed() const;

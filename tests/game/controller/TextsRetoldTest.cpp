@@ -184,12 +184,12 @@ TEST(TextRecipeTell, FormatsAsTheEnginesFormatterDoes) {
         }
     } source;
     auto literal = [](std::u16string t) {
-        TextRecipe::Part p;
+        TextRecipe::Piece p;
         p.text = std::move(t);
         return p;
     };
-    auto table = [](uint32_t id, TextRecipe::Part::Kind kind = TextRecipe::Part::Table) {
-        TextRecipe::Part p;
+    auto table = [](uint32_t id, TextRecipe::Piece::Kind kind = TextRecipe::Piece::Table) {
+        TextRecipe::Piece p;
         p.kind = kind;
         p.id = id;
         return p;
@@ -197,14 +197,14 @@ TEST(TextRecipeTell, FormatsAsTheEnginesFormatterDoes) {
     TextRecipe inner;
     inner.format = 2;
     inner.parts = {table(7)};
-    TextRecipe::Part made;
-    made.kind = TextRecipe::Part::Made;
+    TextRecipe::Piece made;
+    made.kind = TextRecipe::Piece::Made;
     made.made = std::make_shared<const TextRecipe>(inner);
-    TextRecipe::Part number;
-    number.kind = TextRecipe::Part::Integer;
+    TextRecipe::Piece number;
+    number.kind = TextRecipe::Piece::Integer;
     number.number = -42;
-    TextRecipe::Part money;
-    money.kind = TextRecipe::Part::Money;
+    TextRecipe::Piece money;
+    money.kind = TextRecipe::Piece::Money;
     money.number = 5;
     money.shortMoney = true;
 
@@ -215,7 +215,7 @@ TEST(TextRecipeTell, FormatsAsTheEnginesFormatterDoes) {
     shortOfValues.format = 3;
     shortOfValues.parts = {literal(u"a")};
     TextRecipe plain;
-    plain.parts = {table(8, TextRecipe::Part::Entry), literal(u"!")};
+    plain.parts = {table(8, TextRecipe::Piece::Entry), literal(u"!")};
     TextRecipe shouted = full;
     shouted.capitals = true;
 
