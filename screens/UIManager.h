@@ -347,7 +347,8 @@ private:
 
     IMainViewController* m_pMainViewController = nullptr;  // one reference, on its controller()
     uint32_t m_uFlags = 0;
-    bool m_bCardShown = false;  // from a card's show until its close has been passed to the game once
+    bool m_bCardShown = false;          // from a card's show until its close has been passed to the game once
+    bool m_bTextsAsideForCard = false;  // the announcements hidden for the card on screen
     // What waits for the card on the screen to close, in the order it came: the money fly-ins, the coins and the
     // roll prompt's request (each event's id and record), which would be drawn over the card's text.
     std::vector<std::pair<uint32_t, intptr_t>> m_afterCard;

@@ -1410,8 +1410,10 @@ int UIManager::handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled)
                 // The throw that draws a card announces itself just before: its text rose behind the card, half
                 // covered. The announcements step aside while the card shows (those still waiting start after
                 // its close, see update).
-                if (BaseViewController* texts = getScreen(kSlotCombatText); texts && texts->isViewLoaded())
+                if (BaseViewController* texts = getScreen(kSlotCombatText); texts && texts->isViewLoaded()) {
                     texts->m_view->hidden = 1;
+                    m_bTextsAsideForCard = true;
+                }
             }
             freeRecord(id, data);
             break;
@@ -1429,6 +1431,7 @@ int UIManager::handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled)
             // the same): the game hears of each card's close once, or it would take the second for the next card.
             if (!m_bCardShown) break;
             m_bCardShown = false;
+            m_bTextsAsideForCard = false;
             unhide(kSlotCombatText);
             post(ControllerEvents::kEventCardClosed);
             // What waited for the card now shows, in its order.

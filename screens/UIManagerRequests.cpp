@@ -32,9 +32,15 @@ void HudProtocol::update(float dt) {
 
 void UIManager::update(float dt) {
     if (auto* s = screenAs<DialogProtocol>(kSlotDialog)) s->update(dt);
-    // While a card shows the announcements wait: a text started now would rise behind the card.
-    if (!cardOnScreen())
+    // While a card shows the announcements wait: a text started now would rise behind the card. A card's screen
+    // gone by another way than its close (hidden with the HUD, a game left) gives them back too.
+    if (!cardOnScreen()) {
+        if (m_bTextsAsideForCard) {
+            m_bTextsAsideForCard = false;
+            unhide(kSlotCombatText);
+        }
         if (auto* s = screenAs<CombatTextProtocol>(kSlotCombatText)) s->update(dt);
+    }
     if (isScreenVisible(kSlotTrade))
         if (auto* s = screenAs<TradeProtocol>(kSlotTrade)) s->update(dt);
     if (isScreenVisible(kSlotBuild))

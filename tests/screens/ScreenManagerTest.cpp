@@ -542,6 +542,21 @@ TEST_F(ScreenManager, AnnouncementsStepAsideWhileACardShows) {
         EXPECT_NE(m_trace.find("38 CombatText.update 100ms"), std::string::npos) << m_trace;
         while (m_manager->pendingEvents()) m_manager->processEvents();
     }
+    // A card's screen gone without its close (hidden by name, as a walk or a left game does) gives the
+    // announcements back at the next frame: they were left hidden for good.
+    auto* card = new CardShowData();
+    card->m_pDeckTitle = Kestrin::dString::stringWithCString("Fortune");
+    card->m_pDeckTitle->retain();
+    card->m_pCardText = Kestrin::dString::stringWithCString("Advance to Go.");
+    card->m_pCardText->retain();
+    Handle(10295, reinterpret_cast<intptr_t>(card));
+    ASSERT_TRUE(texts->m_view->hidden);
+    ASSERT_GE(m_manager->hideScreen("CardViewController"), 0);
+    while (m_manager->pendingEvents()) m_manager->processEvents();
+    m_trace.clear();
+    m_manager->update(0.1f);
+    EXPECT_FALSE(texts->m_view->hidden);
+    EXPECT_NE(m_trace.find("38 CombatText.update 100ms"), std::string::npos) << m_trace;
 }
 
 TEST_F(ScreenManager, AtTheTableTheActivePlayersBoxIsDimmedUntilStartOrBack) {
