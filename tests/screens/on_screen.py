@@ -1703,6 +1703,10 @@ def fit_walk(game, language, counts, shots=()):
                 if seen >= set(FIT_ANNOUNCEMENTS) and not labels:
                     break
                 dump = game.dump()
+            else:
+                # Announcements that never showed, or never ended, were not checked: a failure, not a pass.
+                game.failures.append(f"language {language}: the announcements {sorted(set(FIT_ANNOUNCEMENTS) - seen)} "
+                                     f"did not show, or did not end, within {STEP_SECONDS} s")
             counts["labels"] += len(seen)
         else:
             labels, cut, overlapping = fit_faults(game, dump, screen, before)
