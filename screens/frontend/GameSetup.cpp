@@ -14,6 +14,7 @@
 #include "game/events/UIEventRecords.h"
 #include "game/net/vNetFuns.h"
 #include "runtime/trace/Log.h"
+#include "screens/ImageViewVariants.h"
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/ScreenTrace.h"
@@ -285,7 +286,7 @@ void GameSetup::setTokenId(uint32_t tokenId, int seat) {
         PlayerBoxGameSetup& box = m_playerBoxOutlets[s];
         SetText(box.m_tokenLabel, resources->getTokenNameFromId(display));
         UIImage* image = _getTokenImageForId(display);
-        if (box.m_tokenImage) box.m_tokenImage->image = image;
+        SetImageOf(box.m_tokenImage, image);
         if (image && image->getGLImage() && s != 1) image->getGLImage()->SetTextureUVOffset(0, 1);
     }
 }
@@ -379,7 +380,7 @@ void GameSetup::setType(int kind, int seat) {
                 Show(v, false);
             break;
         case kHuman:
-            if (box.m_typeImage) box.m_typeImage->image = m_pHumanIcon;
+            SetImageOf(box.m_typeImage, m_pHumanIcon);
             if (box.m_typeLabel) {
                 if (d.m_Wireless.m_bNetworked && p.m_uiClientId)
                     box.m_typeLabel->_set_text(convertToNSString(p.m_aName));
@@ -392,7 +393,7 @@ void GameSetup::setType(int kind, int seat) {
                 Show(v, true);
             break;
         case kComputer:
-            if (box.m_typeImage) box.m_typeImage->image = m_pComputerIcon;
+            SetImageOf(box.m_typeImage, m_pComputerIcon);
             SetText(box.m_typeLabel, kComputerText);
             p.m_bActive = 1;
             p.m_bHuman = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -183,6 +184,31 @@ TEST_F(SetupScreens, KindButtonsCycleAndANewSeatGetsAFreeToken) {
                 EXPECT_EQ(Text(screen->m_playerBoxOutlets[2].m_typeLabel), name->chars());
                 EXPECT_FALSE(screen->m_playerBoxOutlets[2].m_addButton->hidden);
             }
+        }
+    }
+}
+
+// The set-up screen puts the token and kind pictures into the layout's rounded views, which keep them on whole
+// pixels: each view's size moves by at most a pixel from the layout's so that the centred picture's slack is whole.
+TEST_F(SetupScreens, TokenAndKindPicturesLandOnWholePixels) {
+    Seat(0, 1, kClassic[0]);
+    Seat(1, 2, kClassic[1]);
+    auto* screen = MakeSetup();
+    for (int seat = 0; seat < 2; ++seat) {
+        const GameSetup::PlayerBoxGameSetup& box = screen->m_playerBoxOutlets[seat];
+        for (UIImageView* view : {box.m_tokenImage, box.m_typeImage}) {
+            SCOPED_TRACE(testing::Message() << "seat " << seat << (view == box.m_tokenImage ? " token" : " kind"));
+            auto* rounded = Kestrin::dobj_cast<RoundedImageView>(view);
+            ASSERT_NE(rounded, nullptr);
+            UIImage* image = view->image;
+            ASSERT_NE(image, nullptr);
+            const CGRect f = view->frame;
+            const CGSize s = *image->GetSize();
+            EXPECT_EQ(std::floor((f.size.width - s.width) / 2), (f.size.width - s.width) / 2) << f.size.width;
+            EXPECT_EQ(std::floor((f.size.height - s.height) / 2), (f.size.height - s.height) / 2) << f.size.height;
+            EXPECT_LE(std::fabs(f.size.width - rounded->m_designFrame.size.width), 1.0f);
+            EXPECT_LE(std::fabs(f.size.height - rounded->m_designFrame.size.height), 1.0f);
+            EXPECT_GT(rounded->m_designFrame.size.width, 0.0f);
         }
     }
 }
