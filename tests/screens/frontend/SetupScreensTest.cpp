@@ -289,6 +289,30 @@ TEST_F(SetupScreens, ClassicTokenPressesVisitOnlyFreeClassicTokens) {
     EXPECT_EQ(visited.size(), 8u);
 }
 
+// A classic seat whose classic id is not its token's (another seat's press moved it on) meets its own classic id
+// on the way round: no other seat uses it, so the search takes it and, the press having to change the classic
+// id, goes on from there to the next free one.
+TEST_F(SetupScreens, AClassicSearchThatMeetsTheSeatsOwnClassicIdGoesOnPastIt) {
+    auto* screen = MakeSetup();
+    Network(true, 0);
+    for (int s = 0; s < 3; ++s) Seat(s, 1, kClassic[s]);
+    screen->setupScreenFromGameSetupData(true);
+    for (uint32_t i = 0; i < screen->m_numCachedTokens; ++i)
+        if (screen->m_apCachedTokenImages[i]) screen->m_apCachedTokenImages[i]->release();
+    delete[] screen->m_apCachedTokenImages;
+    delete[] screen->m_aCachedTokenIds;
+    screen->m_apCachedTokenImages = new UIImage*[8]();
+    screen->m_aCachedTokenIds = new uint32_t[8];
+    std::memcpy(screen->m_aCachedTokenIds, kClassic, 8 * sizeof(uint32_t));
+    screen->m_numCachedTokens = 8;
+    PlayerSelectData& p = D().m_aPlayers[0];
+    p.m_uiNetVersion = 4;
+    p.m_iTokenZerirad = int32_t(kClassic[3]);
+    ASSERT_TRUE(screen->_advanceTokenForPlayer(0));
+    EXPECT_EQ(uint32_t(p.m_iTokenZerirad), kClassic[4]);
+    EXPECT_EQ(uint32_t(p.m_iTokenActual), kClassic[4]);
+}
+
 TEST_F(SetupScreens, AnEmptyOrFullyTakenTokenListKeepsTheToken) {
     auto* screen = MakeSetup();
     Network(true, 0);
