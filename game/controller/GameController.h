@@ -611,7 +611,6 @@ private:
     uint8_t m_pendingManagePropChanges = 0;
     uint8_t m_keepManagePropSel = 0;
     uint8_t m_manageFromPurchase = 0;
-    uint8_t m_explainNothingToBuild = 0;  // the dock's manage button asked for the build screen
     int16_t m_activeAuctionPlayer = -1;
     int16_t m_resignedPlayer = -1;  // his leaving, announced by the bankrupt state, was a resignation
     uint8_t m_auctionPassFlag = 0;
@@ -754,7 +753,6 @@ private:
     void manageLeaveForGood();
     void clearHighlights();
     bool manageDialogFree() const;
-    void explainNothingToBuild();
     void groupTail();
     void queueManageQuestion(uint32_t positive);
     void changeHouse(BuildParam* param);
