@@ -1,5 +1,4 @@
-// Background writes of the store against a killed process and a plain exit. These fork, so they stay out of the
-// ThreadSanitizer pass (a child that starts a thread after a multi-threaded fork is not supported there).
+// The store's writes against a process killed while it writes: the file is always one whole write.
 #include <sys/wait.h>
 
 #include <csignal>
@@ -21,9 +20,9 @@ std::string autoData(uint32_t r) {
 
 }  // namespace
 
-using PreferencesBackground = PrefsTestDir;
+using PreferencesKilled = PrefsTestDir;
 
-TEST_F(PreferencesBackground, KilledDuringBackgroundAutosavesLeavesThePreviousOrTheNewAutosave) {
+TEST_F(PreferencesKilled, KilledDuringAutosavesLeavesThePreviousOrTheNewAutosave) {
     std::mt19937 rng(11);
     int killedMidWay = 0;  // rounds where a newer autosave than the last reported one made it
     for (int round = 0; round < 20; ++round) {
@@ -41,12 +40,9 @@ TEST_F(PreferencesBackground, KilledDuringBackgroundAutosavesLeavesThePreviousOr
                 setData("savegame.autodata", autoData(i));
                 setData("savegame.autometa", "meta" + std::to_string(i));
                 setData("savegame.autolog", "log" + std::to_string(i));
-                if (!preferences()->synchronizeInBackground()) _exit(3);
-                // Now and then the round is known to be on disk: report it.
-                if (i % 4 == 0) {
-                    if (!preferences()->waitForWriter()) _exit(4);
-                    if (write(pipeFd[1], &i, sizeof i) != sizeof i) _exit(5);
-                }
+                if (!preferences()->synchronize()) _exit(3);
+                // Now and then report the round on disk.
+                if (i % 4 == 0 && write(pipeFd[1], &i, sizeof i) != sizeof i) _exit(5);
             }
         }
         close(pipeFd[1]);
@@ -62,57 +58,16 @@ TEST_F(PreferencesBackground, KilledDuringBackgroundAutosavesLeavesThePreviousOr
         close(pipeFd[0]);
 
         restart();
-        const std::string meta = get("savegame.autometa");
+        const std::string meta = prefs_test::get("savegame.autometa");
         ASSERT_EQ(meta.rfind("meta", 0), 0u) << meta;
         const uint32_t stored = uint32_t(std::stoul(meta.substr(4)));
         if (stored > durable) ++killedMidWay;
         // One whole autosave, never older than the last one known to be on disk.
         EXPECT_GE(stored, durable);
-        EXPECT_EQ(get("savegame.autodata"), autoData(stored));
-        EXPECT_EQ(get("savegame.autolog"), "log" + std::to_string(stored));
-        for (int k = 0; k < 100; ++k) EXPECT_EQ(get("savegame.data" + std::to_string(k)), slotValue(k)) << k;
+        EXPECT_EQ(prefs_test::get("savegame.autodata"), autoData(stored));
+        EXPECT_EQ(prefs_test::get("savegame.autolog"), "log" + std::to_string(stored));
+        for (int k = 0; k < 100; ++k)
+            EXPECT_EQ(prefs_test::get("savegame.data" + std::to_string(k)), slotValue(k)) << k;
     }
     RecordProperty("newer_than_reported", killedMidWay);
-}
-
-TEST_F(PreferencesBackground, ProcessExitWaitsForTheWriter) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        for (int k = 0; k < 100; ++k) setData("savegame.data" + std::to_string(k), slotValue(k));
-        setData("last", "written at exit");
-        if (!preferences()->synchronizeInBackground()) _exit(3);
-        std::exit(0);  // no shutdown of the store
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    restart();
-    EXPECT_EQ(get("last"), "written at exit");
-    EXPECT_EQ(get("savegame.data99"), slotValue(99));
-}
-
-TEST_F(PreferencesBackground, AForkedChildWritesThroughAWriterOfItsOwn) {
-#if defined(QV_SANITIZER_THREAD)
-    GTEST_SKIP() << "the thread sanitizer does not let a child of a multi-threaded process start threads";
-#endif
-    setData("who", "parent");
-    ASSERT_TRUE(preferences()->synchronizeInBackground());
-    ASSERT_TRUE(preferences()->waitForWriter());
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        alarm(20);  // a wait for the parent's writer thread would never end
-        setData("who", "child");
-        if (!preferences()->synchronizeInBackground()) _exit(3);
-        if (!preferences()->waitForWriter()) _exit(4);
-        shutdown_CPreferences();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "child killed by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    restart();
-    EXPECT_EQ(get("who"), "child");
 }
