@@ -706,6 +706,7 @@ void BoardManager::updateDiceTexture() {
     m_diceTexture = texture;  // the old look's picture is let go, so the cache clean below can free it
     giveMaxAnisotropy(texture);
     if (PxResourceManager* resources = PxResourceManager::getInstance()) resources->resCacheClean(0xFFFFFFFFu);
+    Qel::Log::Note("dice: look %d on the dice", look);
 }
 
 void BoardManager::makeBuildingMaterials() {
