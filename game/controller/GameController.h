@@ -372,7 +372,7 @@ public:
     static void bluetoothServerDiscoveryCB(int32_t kind, Kestrin::dString* id, Kestrin::dString* name, void* context);
     void bluetoothServerDenyClient();
     static void netBrowserCB(void* context, unsigned long, unsigned long, bool);
-    void updateTCPServerList() {}
+    void updateTCPServerList() {}  // the browser finds no host without a transport: no list to refresh
     uint32_t popPreConnectionVersion(unsigned long connectionId);
     void clearPreConnectionMap();
     void storeHostVersion(unsigned long connectionId);
@@ -416,6 +416,7 @@ public:
     void applicationEnteringForeground();
     void applicationMemoryLow();
     void appStoreDidExit();
+    // The main menu shows no list of games and no message banner.
     void refreshMainMenuGames() {}
     void setMainMenuMessageData(int, unsigned char, void*) {}
     double getGameTime() const { return m_gameTime; }
