@@ -66,7 +66,7 @@ public:
     SheenView() = default;
 
     void dealloc() override;
-    bool isAnimating() override { return true; }
+    bool isAnimating() override { return true; }  // a sheen sweeps for as long as it is up
     UIView* initWithFrame(const CGRect& frame) override;
     UIView* initWithCoder(NSCoder* coder) override;
     void didMoveToSuperview() override;

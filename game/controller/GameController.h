@@ -605,7 +605,7 @@ private:
     float m_runTime = 0;
     float m_lastFrameTime = 0;
     float m_cardDisplayTime = 0;
-    uint8_t m_soundDoubleSpeed = 0;
+    uint8_t m_soundDoubleSpeed = 0;  // never set, and the sound step has no time it would double: inert
     int32_t m_rollTextStep = 0;
     int16_t m_activeManagePlayer = 0;
     int16_t m_managePropSel = 0;
@@ -631,7 +631,7 @@ private:
     int16_t m_jailStep = 0;
     float m_jailTimer = 0;
     uint8_t m_storeOpen = 0;
-    uint8_t m_statePacketBuffer[256] = {};
+    uint8_t m_statePacketBuffer[256] = {};  // unused: a game-state packet carries its own payload (initPayload)
     char16_t m_text[256] = {};
     char16_t m_moneyText[256] = {};
     char16_t m_titleText[256] = {};

@@ -45,6 +45,7 @@ public:
     virtual void _set_nibBundle(Kestrin::dBundle* bundle);
     // The bundle set, else the main bundle.
     virtual Kestrin::dBundle* _get_nibBundle();
+    // Hooks for subclasses: the render reports the appearances (UIView::Render), nothing reports the "will"s.
     virtual void viewWillAppear(bool) {}
     virtual void viewDidAppear(bool) {}
     virtual void viewWillDisappear(bool) {}
