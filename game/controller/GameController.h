@@ -372,7 +372,7 @@ public:
     static void bluetoothServerDiscoveryCB(int32_t kind, Kestrin::dString* id, Kestrin::dString* name, void* context);
     void bluetoothServerDenyClient();
     static void netBrowserCB(void* context, unsigned long, unsigned long, bool);
-    void updateTCPServerList() {}
+    void updateTCPServerList() {}  // the browser finds no host without a transport: no list to refresh
     uint32_t popPreConnectionVersion(unsigned long connectionId);
     void clearPreConnectionMap();
     void storeHostVersion(unsigned long connectionId);
@@ -416,6 +416,7 @@ public:
     void applicationEnteringForeground();
     void applicationMemoryLow();
     void appStoreDidExit();
+    // The main menu shows no list of games and no message banner.
     void refreshMainMenuGames() {}
     void setMainMenuMessageData(int, unsigned char, void*) {}
     double getGameTime() const { return m_times.m_gameTime; }
@@ -794,7 +795,7 @@ private:
         int32_t m_joinAnswerKind = -1;
         uint8_t m_lobbyReady = 0;
         std::unordered_map<uint32_t, PeerPreConnectionInfo*> m_preConnectionVersions;  // records owned
-        uint8_t m_statePacketBuffer[256] = {};
+        uint8_t m_statePacketBuffer[256] = {};  // unused: a game-state packet carries its own payload (initPayload)
     } m_net;
 
     static constexpr size_t kShownTextsKept = 24;
@@ -816,7 +817,7 @@ private:
     struct Sound {
         SFX m_soundToPlay = SFX::SfxNone;
         uint8_t m_musicPlaying = 0;
-        uint8_t m_soundDoubleSpeed = 0;
+        uint8_t m_soundDoubleSpeed = 0;  // never set, and the sound step has no time it would double: inert
         SFX m_lastSoundPlayed = SFX::SfxNone;
     } m_sound;
 

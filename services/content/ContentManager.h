@@ -133,7 +133,7 @@ public:
     // Deletes every record of every kind, the particle listings and the pending effects; all counts 0, no active
     // UI pack.
     void clearContent();
-    void print() const {}
+    void print() const {}  // the catalogue keeps no listing to print
 
     // --- Scanning.
     // Scans folder (below root) for items, subfolders first or last as their names sort. A token, environment,

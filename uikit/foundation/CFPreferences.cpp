@@ -739,6 +739,8 @@ void CFPreferencesSetAppValueNumber(CFStringRef key, CFTypeRef value, CFStringRe
                                     CPreferencesHolder::kTypeNumber);
 }
 
+// The store keeps data, strings and numbers by their own setters; a value of no stated kind and a date are not
+// kept.
 void CFPreferencesSetAppValue(CFStringRef, CFTypeRef, CFStringRef) {}
 void CFPreferencesSetAppValueDate(CFStringRef, CFTypeRef, CFStringRef) {}
 
@@ -769,6 +771,8 @@ CFDataRef CFDataCreateWithBytesNoCopy(CFAllocatorRef, const unsigned char* bytes
 long CFDataGetLength(CFDataRef data) {
     return data ? long(data->length()) : 0;
 }
+// The store's callers read strings, booleans and numbers through the toolkit's own objects: these conversions
+// are never needed and answer nothing.
 bool CFStringGetCString(CFStringRef, char*, long, uint32_t) {
     return false;
 }

@@ -198,13 +198,14 @@ void CHashTable::_copyItem(void* destination, const void* source) const {
     std::memcpy(destination, source, size_t(m_itemSize));
 }
 
-void CHashTable::_destroyItem(void*) const {}
+void CHashTable::_destroyItem(void*) const {}  // plain bytes: the containers of objects release theirs
 
 int CHashTable::_compare(const void* a, const void* b) const {
     return uALGO::defaultComparator(m_itemSize, a, b);
 }
 
 const void* CHashTable::_comparatorContext() const {
+    // The default comparison needs only the item size, which the table holds.
     return nullptr;
 }
 

@@ -107,7 +107,7 @@ struct CCopyDeleteZeriradSetPolicyT {
         *destination = *source;
     }
     template <class Context>
-    static void destroyItem(T*, Context) {}
+    static void destroyItem(T*, Context) {}  // plain values own nothing
 };
 
 // A set of T. HashEqual gives hashValueForKey(const T*) and isEqualKeys(const T*, const T*, context).
