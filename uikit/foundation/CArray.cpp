@@ -461,9 +461,9 @@ void CArray::removeObjectsFromIndices(const int32_t* indices, int32_t n) {
     }
 }
 
-void CArray::setArray(const CArray* other) {
+void CArray::setArray(CArray* other) const {
     if (!other || other == this) return;
-    replaceObjectsInRangeWithObjectsFromArray(dMakeRange(0, m_count), other);
+    other->replaceObjectsInRangeWithObjectsFromArray(dMakeRange(0, other->m_count), this);
 }
 
 void CArray::sort() {
