@@ -91,7 +91,8 @@ TEST(BoardLettering, EverySquareNameFitsItsBoxAtAReadableSize) {
 TEST(BoardLettering, TheStringTablesCarryNoSoftHyphen) {
     int marked = 0;
     for (const char* locale : {"enUS", "frFR", "deDE", "esES", "itIT"}) {
-        for (const BoardSquareName& q : BoardSquareNames(locale)) marked += q.name.find(kSoftHyphen) != std::u16string::npos;
+        for (const BoardSquareName& q : BoardSquareNames(locale))
+            marked += q.name.find(kSoftHyphen) != std::u16string::npos;
         for (const auto& [id, text] : Quorvane::Content::Rules::defaultRulesStrings(locale))
             EXPECT_EQ(text.find("\xC2\xAD"), std::string::npos) << locale << " " << std::hex << id << ": " << text;
     }
