@@ -320,17 +320,22 @@ constexpr Row kRows[] = {
       "2～4人のプレイヤーを選び、それぞれ人間か4段階のコンピュータープレイヤーにします。",
       "2~4명의 플레이어를 고르고 각각 사람 또는 네 단계 중 하나의 컴퓨터 플레이어로 정합니다.",
       "选择二至四名玩家，每位可以是真人，也可以是四个等级之一的电脑玩家。"}},
-    {"House rules change the starting money, the Go money, auctions and the free-parking pot.",
-     {"Les règles maison modifient l'argent de départ, la prime de départ, les enchères et la cagnotte de l'aire de "
+    {"House rules are set on the Game Setup screen, under House Rules, before the game starts: they change the "
+     "starting money, the Go money, auctions and the free-parking pot.",
+     {"Les règles maison se choisissent dans Préparation de la partie, sous Règles maison, avant le début de la "
+      "partie : elles modifient l'argent de départ, la prime de départ, les enchères et la cagnotte de l'aire de "
       "repos.",
-      "Hausregeln ändern Startgeld, Startprämie, Versteigerungen und den Topf auf dem Rastplatz.",
-      "Las reglas de la casa cambian el dinero inicial, el cobro de salida, las subastas y el bote del área de "
-      "descanso.",
-      "Le regole della casa cambiano il denaro iniziale, il premio di partenza, le aste e il piatto dell'area di "
-      "sosta.",
-      "ハウスルールで初期資金、スタートの報酬、オークション、休憩所の積立金を変えられます。",
-      "하우스 룰로 시작 자금, 출발 보상, 경매, 휴게소 적립금을 바꿀 수 있습니다.",
-      "房规可以改变初始资金、起点奖励、拍卖和休息站奖池。"}},
+      "Hausregeln werden vor Spielbeginn unter Spiel einrichten bei Hausregeln festgelegt: Sie ändern Startgeld, "
+      "Startprämie, Versteigerungen und den Topf auf dem Rastplatz.",
+      "Las reglas de la casa se eligen en Preparar partida, en Reglas de la casa, antes de empezar la partida: "
+      "cambian el dinero inicial, el cobro de salida, las subastas y el bote del área de descanso.",
+      "Le regole della casa si scelgono in Impostazione partita, alla voce Regole della casa, prima dell'inizio "
+      "della partita: cambiano il denaro iniziale, il premio di partenza, le aste e il piatto dell'area di sosta.",
+      "ハウスルールはゲーム開始前に、ゲーム設定の「ハウスルール」で決めます。初期資金、スタートの報酬、オークション、"
+      "休憩所の積立金を変えられます。",
+      "하우스 규칙은 게임 시작 전에 게임 설정의 '하우스 규칙'에서 정합니다. 시작 자금, 출발 보상, 경매, 휴게소 "
+      "적립금을 바꿀 수 있습니다.",
+      "自定义规则需在游戏开始前，于游戏设置的“自定义规则”项中设定，可以改变初始资金、起点奖励、拍卖和休息站奖池。"}},
     {"Land on an unowned square to buy it or put it up for auction.",
      {"Arrêtez-vous sur une case libre pour l'acheter ou la mettre aux enchères.",
       "Lande auf einem freien Feld, um es zu kaufen oder versteigern zu lassen.",
@@ -369,21 +374,23 @@ constexpr Row kRows[] = {
       "チートはゲーム開始前に、ゲーム設定の「チート」でオン・オフを切り替えます。",
       "치트는 게임 시작 전에 게임 설정의 '치트'에서 켜거나 끕니다.",
       "作弊需在游戏开始前，于游戏设置的“作弊”项中开启或关闭。"}},
-    {"Pause the game to change the options (volumes, music, dice), read the help or the house rules, save and "
-     "leave, or abandon the game.",
-     {"Mettez le jeu en pause pour changer les options (volumes, musique, dés), lire l'aide ou les règles maison, "
-      "sauvegarder et quitter, ou abandonner la partie.",
-      "Pausiere das Spiel, um die Optionen (Lautstärke, Musik, Würfel) zu ändern, die Hilfe oder die "
-      "Hausregeln zu lesen, zu speichern und zu beenden oder das Spiel aufzugeben.",
-      "Pausa la partida para cambiar las opciones (volumen, música, dados), leer la ayuda o las reglas de la casa, "
-      "guardar y salir, o abandonar la partida.",
-      "Metti in pausa per cambiare le opzioni (volume, musica, dadi), leggere l'aiuto o le regole della casa, "
-      "salvare e uscire, o abbandonare la partita.",
-      "一時停止すると、オプション（音量、音楽、サイコロ）の変更、ヘルプやハウスルールの確認、保存して終了、ゲームの放棄"
-      "ができます。",
-      "게임을 일시 정지하면 옵션(음량, 음악, 주사위)을 바꾸거나, 도움말이나 하우스 규칙을 보거나, 저장하고 나가거나, "
-      "게임을 포기할 수 있습니다.",
-      "暂停游戏可以更改选项（音量、音乐、骰子），查看帮助或自定义规则，保存并退出，或放弃游戏。"}},
+    {"Pause the game to change the options (volumes, music, dice), read the help, look up the house rules (they "
+     "cannot be changed during a game), save and leave, or abandon the game.",
+     {"Mettez le jeu en pause pour changer les options (volumes, musique, dés), lire l'aide, consulter les règles "
+      "maison (elles ne changent pas en cours de partie), sauvegarder et quitter, ou abandonner la partie.",
+      "Pausiere das Spiel, um die Optionen (Lautstärke, Musik, Würfel) zu ändern, die Hilfe zu lesen, die "
+      "Hausregeln nachzusehen (im Spiel lassen sie sich nicht ändern), zu speichern und zu beenden oder das Spiel "
+      "aufzugeben.",
+      "Pausa la partida para cambiar las opciones (volumen, música, dados), leer la ayuda, consultar las reglas de "
+      "la casa (no se pueden cambiar durante la partida), guardar y salir, o abandonar la partida.",
+      "Metti in pausa per cambiare le opzioni (volume, musica, dadi), leggere l'aiuto, consultare le regole della "
+      "casa (non si possono cambiare durante la partita), salvare e uscire, o abbandonare la partita.",
+      "一時停止すると、オプション（音量、音楽、サイコロ）の変更、ヘルプの確認、ハウスルールの確認（ゲーム中は変更"
+      "できません）、保存して終了、ゲームの放棄ができます。",
+      "게임을 일시 정지하면 옵션(음량, 음악, 주사위)을 바꾸거나, 도움말을 보거나, 하우스 규칙을 확인하거나(게임 "
+      "중에는 바꿀 수 없습니다), 저장하고 나가거나, 게임을 포기할 수 있습니다.",
+      "暂停游戏可以更改选项（音量、音乐、骰子），查看帮助，查看自定义规则（游戏中无法更改），保存并退出，或放弃游戏"
+      "。"}},
     {"A saved game can be resumed from the main menu.",
      {"Une partie sauvegardée peut être reprise depuis le menu principal.",
       "Ein gespeichertes Spiel lässt sich im Hauptmenü fortsetzen.",
