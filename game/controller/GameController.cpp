@@ -80,15 +80,15 @@ GameController::~GameController() {
     unloadSounds(SoundCategoryGame);
     pellix::PxAudioEffectManager::getInstance().destroy();
     if (m_utils) m_utils->shutdown();
-    delete m_saveGameMgr;
-    m_saveGameMgr = nullptr;
+    delete m_saves.m_saveGameMgr;
+    m_saves.m_saveGameMgr = nullptr;
     adoptNetworkManager(nullptr);
     clearPreConnectionMap();
     if (IScreenManager* ui = m_screens; ui && ui->getGameController() == this) ui->setGameController(nullptr);
     // The board borrows this controller, its game and its players, and it outlives them.
     if (m_board) m_board->detach();
     m_game.setCallbackListener(nullptr);
-    delete m_markerRequestWaiting;
+    delete m_tutorial.m_markerRequestWaiting;
 }
 
 void GameController::init(const Ports& ports) {
@@ -115,14 +115,14 @@ void GameController::init(const Ports& ports) {
     m_game.setBuildingCheatUsedCB(buildingCheatUsedCB);
     for (int16_t i = 0; i < kMaxPlayers; ++i) m_game.getPlayer(i)->setJailCB(playerJailStateChanged);
 
-    readHouseRules(m_defaultHouseRules);
-    m_defaultHouseRules.m_bTabletop = 0;
-    m_defaultHouseRules.m_bTeacher = 0;
-    m_defaultHouseRules.m_bTimer = 0;
-    m_normalHouseRules = m_defaultHouseRules;
-    m_tabletopHouseRules = m_defaultHouseRules;
-    m_networkHouseRules = m_defaultHouseRules;
-    m_tabletopHouseRules.m_bTimer = 1;
+    readHouseRules(m_houseRules.m_defaultHouseRules);
+    m_houseRules.m_defaultHouseRules.m_bTabletop = 0;
+    m_houseRules.m_defaultHouseRules.m_bTeacher = 0;
+    m_houseRules.m_defaultHouseRules.m_bTimer = 0;
+    m_houseRules.m_normalHouseRules = m_houseRules.m_defaultHouseRules;
+    m_houseRules.m_tabletopHouseRules = m_houseRules.m_defaultHouseRules;
+    m_houseRules.m_networkHouseRules = m_houseRules.m_defaultHouseRules;
+    m_houseRules.m_tabletopHouseRules.m_bTimer = 1;
 
     GameSetupData* setup = m_screens->getSetupData();
     for (unsigned long k = 0; k < 16; ++k) setup->m_aRuleConstants[k] = m_game.getContentRuleSetConstant(k);
@@ -131,18 +131,18 @@ void GameController::init(const Ports& ports) {
     m_board->setEventListener(this);
 
     if (pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance())
-        m_strings = resources->getStrings();
-    m_dialogsHoldGame = 1;
+        m_texts.m_strings = resources->getStrings();
+    m_turn.m_dialogsHoldGame = 1;
 
     optionsLoad();
-    m_manageFromPurchase = 0;
+    m_manage.m_manageFromPurchase = 0;
 
-    m_saveGameMgr = new SaveGameMgr(&m_game, this);
-    m_saveGameMgr->setGameTimeSource([](const GameController* c) { return c ? c->getGameTime() : 0.0; });
-    m_saveGameMgr->setGameTimeSink([](GameController* c, double seconds) {
+    m_saves.m_saveGameMgr = new SaveGameMgr(&m_game, this);
+    m_saves.m_saveGameMgr->setGameTimeSource([](const GameController* c) { return c ? c->getGameTime() : 0.0; });
+    m_saves.m_saveGameMgr->setGameTimeSink([](GameController* c, double seconds) {
         if (c) c->setGameTime(seconds);
     });
-    m_saveGameMgr->setEventLogSink([](GameController* c, const char* block, size_t length) {
+    m_saves.m_saveGameMgr->setEventLogSink([](GameController* c, const char* block, size_t length) {
         return c ? c->eventLogLoadFromBuffer(block, length) : 0L;
     });
     {
@@ -153,11 +153,11 @@ void GameController::init(const Ports& ports) {
         pellix::PxAudioEffectManager::getInstance().initialize(sound);
         loadSounds(SoundCategoryGame);
     }
-    m_initialised = 1;
+    m_machine.m_initialised = 1;
 }
 
 void GameController::postToScreens(uint32_t id, intptr_t param) {
-    if (m_postObserver) m_postObserver(m_postObserverContext, id, param);
+    if (m_observers.m_postObserver) m_observers.m_postObserver(m_observers.m_postObserverContext, id, param);
     m_screens->getEventQueue()->enqueueEvent(id, param);
 }
 
@@ -167,9 +167,9 @@ void* GameController::getScene() const {
 
 void GameController::setPaused(bool paused) {
     if (paused)
-        m_flags |= FlagPaused;
+        m_machine.m_flags |= FlagPaused;
     else
-        m_flags &= ~FlagPaused;
+        m_machine.m_flags &= ~FlagPaused;
 }
 
 bool GameController::isLocalHuman(Player* player) {
@@ -188,7 +188,7 @@ const char16_t* GameController::getPlayerName(Player* player) {
         const char16_t* name = static_cast<NetPlayer*>(player)->getName();
         if (name && name[0]) return name;
     }
-    return tableText(m_strings, playerNameId(player));
+    return tableText(m_texts.m_strings, playerNameId(player));
 }
 
 uint32_t GameController::playerNameId(Player* player) const {
@@ -201,14 +201,14 @@ uint32_t GameController::playerNameId(Player* player) const {
 void GameController::formatText(uint32_t stringId, ...) {
     va_list args;
     va_start(args, stringId);
-    formatInto(m_text, m_textMade, stringId, args);
+    formatInto(m_texts.m_text, m_texts.m_textMade, stringId, args);
     va_end(args);
 }
 
 void GameController::formatTitle(uint32_t stringId, ...) {
     va_list args;
     va_start(args, stringId);
-    formatInto(m_titleText, m_titleMade, stringId, args);
+    formatInto(m_texts.m_titleText, m_texts.m_titleMade, stringId, args);
     va_end(args);
 }
 
@@ -240,22 +240,23 @@ void GameController::formatInto(char16_t (&out)[256], MadeText& made, uint32_t s
 }
 
 void GameController::formatMoney(int32_t amount) {
-    m_utils->convertCashToString(m_strings, amount, m_moneyText, 256, s_MK != 0, true);
+    m_utils->convertCashToString(m_texts.m_strings, amount, m_texts.m_moneyText, 256, s_MK != 0, true);
     controller_detail::TextRecipe recipe;
     controller_detail::TextRecipe::Piece part;
     part.kind = controller_detail::TextRecipe::Piece::Money;
     part.number = amount;
     part.shortMoney = s_MK != 0;
     recipe.parts.push_back(part);
-    m_moneyMade = {std::move(recipe), m_moneyText};
+    m_texts.m_moneyMade = {std::move(recipe), m_texts.m_moneyText};
 }
 
 controller_detail::TextRecipe::Piece GameController::partOf(const char16_t* value) const {
     using controller_detail::TextRecipe;
     TextRecipe::Piece part;
     if (!value) return part;
-    const std::pair<const char16_t*, const MadeText*> buffers[] = {
-        {m_text, &m_textMade}, {m_moneyText, &m_moneyMade}, {m_titleText, &m_titleMade}};
+    const std::pair<const char16_t*, const MadeText*> buffers[] = {{m_texts.m_text, &m_texts.m_textMade},
+                                                                   {m_texts.m_moneyText, &m_texts.m_moneyMade},
+                                                                   {m_texts.m_titleText, &m_texts.m_titleMade}};
     for (const auto& [buffer, made] : buffers) {
         if (value == buffer && made->text == value) {
             part.kind = TextRecipe::Piece::Made;
@@ -264,7 +265,7 @@ controller_detail::TextRecipe::Piece GameController::partOf(const char16_t* valu
         }
     }
     uint32_t id = 0;
-    if (controller_detail::tableTextId(m_strings, value, id)) {
+    if (controller_detail::tableTextId(m_texts.m_strings, value, id)) {
         part.kind = TextRecipe::Piece::Table;
         part.id = id;
         return part;
@@ -293,9 +294,9 @@ void GameController::noteShown(const char16_t* text) {
 
 void GameController::noteShown(controller_detail::TextRecipe recipe, std::u16string text) {
     if (text.empty() || recipe.fixed()) return;
-    std::erase_if(m_shownTexts, [&](const MadeText& t) { return t.text == text; });
-    m_shownTexts.push_back({std::move(recipe), std::move(text)});
-    while (m_shownTexts.size() > kShownTextsKept) m_shownTexts.pop_front();
+    std::erase_if(m_texts.m_shownTexts, [&](const MadeText& t) { return t.text == text; });
+    m_texts.m_shownTexts.push_back({std::move(recipe), std::move(text)});
+    while (m_texts.m_shownTexts.size() > kShownTextsKept) m_texts.m_shownTexts.pop_front();
 }
 
 void GameController::noteShownEntry(uint32_t id) {
@@ -304,7 +305,7 @@ void GameController::noteShownEntry(uint32_t id) {
     part.kind = controller_detail::TextRecipe::Piece::Entry;
     part.id = id;
     recipe.parts.push_back(part);
-    ControllerTexts source(m_utils, m_strings);
+    ControllerTexts source(m_utils, m_texts.m_strings);
     std::u16string text = controller_detail::tell(recipe, source);
     noteShown(std::move(recipe), std::move(text));
 }
@@ -317,9 +318,9 @@ void GameController::queueDialogTold(DialogInit& d, unsigned char force) {
 
 void GameController::retellShownTexts() {
     if (!m_utils) return;
-    ControllerTexts source(m_utils, m_strings);
+    ControllerTexts source(m_utils, m_texts.m_strings);
     std::vector<RetoldText> changed;
-    for (MadeText& shown : m_shownTexts) {
+    for (MadeText& shown : m_texts.m_shownTexts) {
         std::u16string now = controller_detail::tell(shown.recipe, source);
         if (now == shown.text) continue;
         changed.push_back({shown.text, now});
@@ -329,22 +330,22 @@ void GameController::retellShownTexts() {
 }
 
 void GameController::logText(bool announce) {
-    addEventToLog(m_text, announce, -1);
+    addEventToLog(m_texts.m_text, announce, -1);
 }
 
 void GameController::logTextOnly() {
-    postLogLine(m_text, -1);
+    postLogLine(m_texts.m_text, -1);
 }
 
 void GameController::announceTextOnly() {
-    postFloatingText(m_text);
+    postFloatingText(m_texts.m_text);
 }
 
 void GameController::queueMessageDialog(uint32_t titleId, const char16_t* message, EventHandler* handler, int32_t slot0,
                                         intptr_t data0) {
     DialogInit d;
     d.m_iKind = DialogInit::KindMessage;
-    d.m_pTitle = tableText(m_strings, titleId);
+    d.m_pTitle = tableText(m_texts.m_strings, titleId);
     d.m_pMessage = message;
     d.m_pHandler = handler;
     d.m_aiEvents[DialogInit::SlotPositiveClosed] = slot0;
@@ -375,9 +376,9 @@ void GameController::moneyChangedHandsCB(void* listener, int16_t from, int16_t t
             const uint32_t text = current == to ? 0xED7193B2 : current == from ? 0x4FDA40A0 : 0;
             if (text) {
                 self->formatMoney(amount);
-                self->formatText(
-                    text, self->getPlayerName(g.getCurrentPlayer()), self->m_moneyText,
-                    tableText(self->m_strings, g.getStringForDeck(static_cast<unsigned long>(g.getLastDeck()), 1)));
+                self->formatText(text, self->getPlayerName(g.getCurrentPlayer()), self->m_texts.m_moneyText,
+                                 tableText(self->m_texts.m_strings,
+                                           g.getStringForDeck(static_cast<unsigned long>(g.getLastDeck()), 1)));
                 self->logText(true);
             }
             if (!self->showCardShares(from, to, amount)) self->showMoneyChangingHands(to, from, amount, true);
@@ -386,8 +387,8 @@ void GameController::moneyChangedHandsCB(void* listener, int16_t from, int16_t t
         case MoneyReasonGo:
             self->formatMoney(amount);
             self->formatText(kTextPassesGo, self->getPlayerName(g.getPlayer(to)), self->squareName(0),
-                             self->m_moneyText);
-            self->postLogLine(self->m_text, to);
+                             self->m_texts.m_moneyText);
+            self->postLogLine(self->m_texts.m_text, to);
             self->_playSFX(SFX::SfxPassGo, 0);
             self->generateAndSendParticlesShow(2);
             self->showMoneyChangingHands(to, from, amount, false);
@@ -456,7 +457,7 @@ void GameController::showMoneyChangingHands(int16_t to, int16_t from, long amoun
     NetGame& g = m_game;
     const int16_t current = g.getCurrentPlayerID();
     char16_t money[32];
-    m_utils->convertCashToString(m_strings, static_cast<int32_t>(amount), money, 32, false, true);
+    m_utils->convertCashToString(m_texts.m_strings, static_cast<int32_t>(amount), money, 32, false, true);
     if (animate) {
         int32_t effect = 0;
         if (g.isPlayerValid(to) && g.isPlayerValid(from))
@@ -549,7 +550,7 @@ void GameController::diceRollCB(void* listener) {
 }
 
 const char16_t* GameController::squareName(int16_t square) {
-    return tableText(m_strings, m_game.getPropertyName(static_cast<uint16_t>(square)));
+    return tableText(m_texts.m_strings, m_game.getPropertyName(static_cast<uint16_t>(square)));
 }
 
 void GameController::buildingsChangedCB(void* listener, int16_t player, int16_t square, int16_t oldLevel,
@@ -629,12 +630,12 @@ void GameController::itemTradedCB(void* listener, int16_t from, int16_t to, int1
     }
     if (amount > 0) {
         char16_t money[32];
-        self->m_utils->convertCashToString(self->m_strings, amount, money, 32, s_MK != 0, true);
+        self->m_utils->convertCashToString(self->m_texts.m_strings, amount, money, 32, s_MK != 0, true);
         self->formatText(0x4F87704A, receiver, money, giver);
         self->logText(false);
     }
     if (item == -1 || item == -2) {
-        self->formatText(0x4F87704A, receiver, tableText(self->m_strings, 0x830BBCD9), giver);
+        self->formatText(0x4F87704A, receiver, tableText(self->m_texts.m_strings, 0x830BBCD9), giver);
         self->logText(false);
         self->m_board->dealCards();
     }
@@ -643,7 +644,7 @@ void GameController::itemTradedCB(void* listener, int16_t from, int16_t to, int1
 void GameController::propertyStateChangedCB(void* listener, int16_t player, int16_t square, PropertyState state,
                                             int32_t amount) {
     auto* self = static_cast<GameController*>(listener);
-    if (!self || self->m_state <= StateTurn14) return;
+    if (!self || self->m_machine.m_state <= StateTurn14) return;
     NetGame& g = self->m_game;
     uint32_t text = 0;
     switch (state) {
@@ -664,9 +665,10 @@ void GameController::propertyStateChangedCB(void* listener, int16_t player, int1
     }
     if (text) {
         char16_t money[32];
-        self->m_utils->convertCashToString(self->m_strings, amount, money, 32, s_MK != 0, true);
-        pellix::PxUString::strncpy(self->m_moneyText, money, 256);
-        self->formatText(text, self->getPlayerName(g.getPlayer(player)), self->squareName(square), self->m_moneyText);
+        self->m_utils->convertCashToString(self->m_texts.m_strings, amount, money, 32, s_MK != 0, true);
+        pellix::PxUString::strncpy(self->m_texts.m_moneyText, money, 256);
+        self->formatText(text, self->getPlayerName(g.getPlayer(player)), self->squareName(square),
+                         self->m_texts.m_moneyText);
         self->logText(false);
     }
     self->m_board->setPropertyOwners();
@@ -682,8 +684,8 @@ void GameController::propertyChangedHandsCB(void* listener, int16_t square, int1
     const bool ownerIsPlayer = owner >= 0 && owner < kMaxPlayers;
     if (previousOwner >= 0 || (ownerIsPlayer && g.getPlayer(owner)->isHuman())) {
         self->m_board->propChangedOwners(square);
-        if (self->m_state != StateAuctionNext) self->postToScreens(ScreenEvents::kShowDock, 0);
-        self->m_buyOfferShown = 0;
+        if (self->m_machine.m_state != StateAuctionNext) self->postToScreens(ScreenEvents::kShowDock, 0);
+        self->m_turn.m_buyOfferShown = 0;
     } else if (ownerIsPlayer) {
         self->_playSFX(SFX::SfxPropertyMarker, 0);
     }
@@ -808,8 +810,8 @@ void GameController::setPlayersTokenListToOriginalTokens(PlayerSelectData* seat)
 void GameController::prepareQuitDialog(bool save) {
     DialogInit d;
     d.m_iKind = DialogInit::KindQuestion;
-    d.m_pTitle = tableText(m_strings, save ? 0xefc280ab : 0x634f81d8);
-    d.m_pMessage = tableText(m_strings, save ? 0x280b19e2 : 0xf4ae01bb);
+    d.m_pTitle = tableText(m_texts.m_strings, save ? 0xefc280ab : 0x634f81d8);
+    d.m_pMessage = tableText(m_texts.m_strings, save ? 0x280b19e2 : 0xf4ae01bb);
     d.m_pHandler = this;
     d.m_aiEvents[DialogInit::SlotPositiveClosed] =
         save ? ControllerEvents::kEventSaveAndQuitConfirmed : ControllerEvents::kEventQuitConfirmed;
@@ -826,10 +828,10 @@ void GameController::preparePassPhoneDialog(int16_t player) {
         postToScreens(ScreenEvents::kSetTabletopSide, side);
         return;
     }
-    formatText(0xe70e7c2d, tableText(m_strings, playerNameId(p)));
-    noteShown(m_text);
+    formatText(0xe70e7c2d, tableText(m_texts.m_strings, playerNameId(p)));
+    noteShown(m_texts.m_text);
     PassDeviceInit init;
-    init.m_pText = m_text;
+    init.m_pText = m_texts.m_text;
     init.m_pHandler = m_screens->getEventQueue();
     init.m_iEvent = ScreenEvents::kPassDeviceDone;
     init.m_pData = player;
@@ -841,14 +843,14 @@ void GameController::preparePassPhoneDialog(int16_t player) {
 // Starting, pausing and leaving a game
 
 void GameController::startGame() {
-    m_flags &= ~FlagManageHidden;
+    m_machine.m_flags &= ~FlagManageHidden;
     HouseRulesData* remembered = nullptr;
     if (m_game.isNetGame())
-        remembered = &m_networkHouseRules;
+        remembered = &m_houseRules.m_networkHouseRules;
     else if (m_game.getTabletopMode())
-        remembered = &m_tabletopHouseRules;
+        remembered = &m_houseRules.m_tabletopHouseRules;
     else if (!m_game.getTeacherMode())
-        remembered = &m_normalHouseRules;
+        remembered = &m_houseRules.m_normalHouseRules;
     if (remembered) {
         HouseRulesData now;
         readHouseRules(now);
@@ -856,28 +858,29 @@ void GameController::startGame() {
         now.m_bTeacher = remembered->m_bTeacher;
         *remembered = now;
     }
-    m_resignedPlayer = -1;
+    m_turn.m_resignedPlayer = -1;
     m_game.continueGame();
     enableDockIconsFromGameState();
     updateAllPlayersHUDJailStatus();
-    m_flags &= ~FlagNoSave;
+    m_machine.m_flags &= ~FlagNoSave;
 }
 
 void GameController::exitGameToMainMenu() {
     m_utils->setNetworkOverriding(0);
-    m_networkOverrideState = StateNone;
-    m_flags &= ~(FlagManageHidden | FlagPurchaseAfterTutorial | FlagNoSave | FlagSaveFailed | FlagTradeExiting);
-    m_hudReady = 0;
-    m_pendingJoinKind = -1;
-    m_joinAnswerKind = -1;
-    m_lobbyReady = 0;
+    m_machine.m_networkOverrideState = StateNone;
+    m_machine.m_flags &=
+        ~(FlagManageHidden | FlagPurchaseAfterTutorial | FlagNoSave | FlagSaveFailed | FlagTradeExiting);
+    m_hud.m_hudReady = 0;
+    m_net.m_pendingJoinKind = -1;
+    m_net.m_joinAnswerKind = -1;
+    m_net.m_lobbyReady = 0;
     postToScreens(ScreenEvents::kExitToMainMenu, m_game.getTabletopMode() ? 1 : 0);
     postToScreens(ScreenEvents::kLeaveGame);
-    m_activeAuctionPlayer = -1;
-    m_resignedPlayer = -1;
+    m_auction.m_activeAuctionPlayer = -1;
+    m_turn.m_resignedPlayer = -1;
     m_game.cancelBuild();
-    m_gameTime = 0;
-    m_flags &= ~FlagPaused;
+    m_times.m_gameTime = 0;
+    m_machine.m_flags &= ~FlagPaused;
     m_utils->resetParticleSystem();
     if (m_game.isGameInProgres()) {
         const bool counted = m_game.isNetGame() && m_game.getPlayer(m_game.getMyId())->isEliminatedFromGame();
@@ -885,21 +888,21 @@ void GameController::exitGameToMainMenu() {
     }
     m_board->endGame();
     leaveNetworkPlay();
-    m_bootConnection = 0;
-    m_bootTimer = 0;
-    m_pendingClientId = 0;
-    m_pendingConnectionId = 0;
-    m_pendingClientSlot = -1;
-    m_pendingClient = 0;
-    for (char16_t& u : m_pendingClientName) u = 0;
+    m_net.m_bootConnection = 0;
+    m_net.m_bootTimer = 0;
+    m_net.m_pendingClientId = 0;
+    m_net.m_pendingConnectionId = 0;
+    m_net.m_pendingClientSlot = -1;
+    m_net.m_pendingClient = 0;
+    for (char16_t& u : m_net.m_pendingClientName) u = 0;
     clearPreConnectionMap();
-    m_saveSlot = -1;
+    m_saves.m_saveSlot = -1;
     postToScreens(ScreenEvents::kSetOrientation, 255);
     m_screens->setHudType(IScreenManager::HudNormal);
     m_game.setTeacherMode(false);
     m_game.setTabletopMode(0);
     s_endTurnTimer = 0;
-    m_nextState = StateNone;
+    m_machine.m_nextState = StateNone;
     setState(StateMainMenu);
 }
 
@@ -910,14 +913,15 @@ void GameController::togglePause() {
         return v && v->isVisible();
     };
     if (!isPaused()) {
-        if (m_state <= StateStartNewGame || m_state == StateGameOver || ui->isDialogVisible(1)) return;
+        if (m_machine.m_state <= StateStartNewGame || m_machine.m_state == StateGameOver || ui->isDialogVisible(1))
+            return;
         if (visible(IScreenManager::SlotMoneyKeypad) || visible(IScreenManager::SlotEventLog) ||
             visible(IScreenManager::SlotTradePartners))
             return;
         // An open popup of the build screen is closed by the key instead.
         if (IViewController* build = ui->getViewController(IScreenManager::SlotBuild); build && build->hideAllPopups())
             return;
-        postToScreens(ScreenEvents::kPause, (m_flags & FlagNoSave) ? 0 : 1);
+        postToScreens(ScreenEvents::kPause, (m_machine.m_flags & FlagNoSave) ? 0 : 1);
         return;
     }
     IViewController* pause = ui->getViewController(IScreenManager::SlotPause);
@@ -927,28 +931,28 @@ void GameController::togglePause() {
 }
 
 int GameController::setNetworkOverrideState(int32_t request, int32_t following) {
-    if (request == m_networkOverrideState) return 1;
-    const int32_t previous = m_networkOverrideState;
+    if (request == m_machine.m_networkOverrideState) return 1;
+    const int32_t previous = m_machine.m_networkOverrideState;
     const uint8_t wasOverriding = m_utils->isNetworkOverriding();
-    m_networkOverrideState = request;
+    m_machine.m_networkOverrideState = request;
     m_utils->setNetworkOverriding(1);
     if (!wasOverriding && m_scene) m_scene->backupCamera();
     if (request == StateOverrideManage) {
         postToScreens(ScreenEvents::kManageShow);
         m_utils->setOverrideCallIsValid(1);
-        m_activeManagePlayer = m_game.getMyId();
+        m_manage.m_activeManagePlayer = m_game.getMyId();
         openManageAtFirstSquare();
         enableDockIconsFromGameState();
         m_utils->setOverrideCallIsValid(0);
         return 1;
     }
     if (request == StateOverrideEndKeepCamera || request == StateOverrideEnd) {
-        if (request == StateOverrideEndKeepCamera) m_overrideKeepCamera = 1;
+        if (request == StateOverrideEndKeepCamera) m_machine.m_overrideKeepCamera = 1;
         if (previous == StateOverrideManage) {
-            m_buyOfferShown = 0;
-            m_pendingManagePropChanges = 0;
+            m_turn.m_buyOfferShown = 0;
+            m_manage.m_pendingManagePropChanges = 0;
             if (following != StateManage) {
-                m_flags &= ~FlagManageBusy;
+                m_machine.m_flags &= ~FlagManageBusy;
                 postToScreens(ScreenEvents::kManageHide);
                 if (m_utils->isOverrideCallValid()) {
                     for (int s = 0; s < kNumSquares; ++s) m_board->setPropertyHighlight(s, 0);
@@ -959,13 +963,13 @@ int GameController::setNetworkOverrideState(int32_t request, int32_t following) 
         }
         m_utils->setNetworkOverriding(0);
         m_utils->setOverrideCallIsValid(0);
-        m_networkOverrideState = StateNone;
-        if (!m_overrideKeepCamera && m_scene) m_scene->restoreCameraFromBackup(true, 0.5f);
+        m_machine.m_networkOverrideState = StateNone;
+        if (!m_machine.m_overrideKeepCamera && m_scene) m_scene->restoreCameraFromBackup(true, 0.5f);
         enableDockIconsFromGameState();
-        if (request == StateOverrideEndKeepCamera) m_overrideKeepCamera = 0;
+        if (request == StateOverrideEndKeepCamera) m_machine.m_overrideKeepCamera = 0;
         return 1;
     }
-    m_networkOverrideState = previous;
+    m_machine.m_networkOverrideState = previous;
     m_utils->setNetworkOverriding(wasOverriding);
     return -4;
 }
@@ -975,12 +979,15 @@ bool GameController::canShowRollButton() {
     // Not while a screen shows or hides itself: the screens swallow the touches meanwhile, so the prompt would
     // offer a throw that a finger on the dice could not start.
     return !m_board->isAnimating() && !m_screens->isDialogVisible(1) && !m_screens->isAnyViewAnimating() &&
-           m_board->canDiceRoll(1) && m_state == StateAwaitAction && isLocalHuman(p) &&
-           (!m_game.areTutorialsEnabled() || m_lastTutorial != TutTurnStart || !m_screens->isTutorialVisible());
+           m_board->canDiceRoll(1) && m_machine.m_state == StateAwaitAction && isLocalHuman(p) &&
+           (!m_game.areTutorialsEnabled() || m_tutorial.m_lastTutorial != TutTurnStart ||
+            !m_screens->isTutorialVisible());
 }
 
 void GameController::generateAndSendShowRollButton() {
-    // Without a primary camera there is no screen point to put the button at.
+    // Without a primary camera there is no screen point to put the button at. The record's position stays zero:
+    // the HUD puts the prompt at a fixed point of its own and reads none, and the projection to device
+    // coordinates (UIManager::worldToNDCCoordinates) is the screens', which the controller reaches by its queue only.
     if (!m_scene || !m_scene->getPrimaryCamera()) return;
     postToScreens<ScreenEvents::kShowRollButton>(new EventHudShowRollButton());
 }
@@ -994,15 +1001,15 @@ void GameController::generateAndSendSetRollButtonPosition(uint8_t animate) {
 
 void GameController::showStartingPlayerDialog() {
     formatText(0xEF0B6F4C, getPlayerName(m_game.getNextPlayer()));
-    addEventToLog(m_text, true, m_game.getNextPlayerID());
-    queueMessageDialog(0x97A699E1, m_text, this, ControllerEvents::kEventStartingPlayerOk, 0);
+    addEventToLog(m_texts.m_text, true, m_game.getNextPlayerID());
+    queueMessageDialog(0x97A699E1, m_texts.m_text, this, ControllerEvents::kEventStartingPlayerOk, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The head-up display
 
 void GameController::generateAndSendEventSetDockIcons(uint32_t mask) {
-    ++m_pendingDockIconUpdates;
+    ++m_hud.m_pendingDockIconUpdates;
     postToScreens(ScreenEvents::kSetDockIcons, static_cast<intptr_t>(mask));
 }
 
@@ -1011,25 +1018,26 @@ void GameController::enableDockIconsFromGameState() {
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
     int16_t managed = g.getCurrentPlayerID();
-    if (m_state == StateManage && m_lastState == StateAuction)
-        managed = m_activeAuctionPlayer;
-    else if (m_state == StateManage || m_networkOverrideState == StateOverrideManage)
-        managed = m_activeManagePlayer;
-    else if (m_state == StateAuction)
-        managed = m_activeAuctionPlayer;
+    if (m_machine.m_state == StateManage && m_machine.m_lastState == StateAuction)
+        managed = m_auction.m_activeAuctionPlayer;
+    else if (m_machine.m_state == StateManage || m_machine.m_networkOverrideState == StateOverrideManage)
+        managed = m_manage.m_activeManagePlayer;
+    else if (m_machine.m_state == StateAuction)
+        managed = m_auction.m_activeAuctionPlayer;
     uint32_t mask = D::bit(D::EventLog);
     bool roll = false;
 
-    if (m_state == StateAuction && managed != -1 && isLocalHuman(g.getPlayer(managed))) mask |= D::bit(D::Manage);
+    if (m_machine.m_state == StateAuction && managed != -1 && isLocalHuman(g.getPlayer(managed)))
+        mask |= D::bit(D::Manage);
     if (isLocalHuman(cur)) {
         const bool jailUsedUp = cur->isInJail() && cur->atMaxTurnsInJail();
-        if (m_state == StateRollDice) {
+        if (m_machine.m_state == StateRollDice) {
             roll = true;
             mask |= D::bit(D::Roll);
-        } else if (m_state == StateHighlightProperty) {
+        } else if (m_machine.m_state == StateHighlightProperty) {
             mask |= D::bit(D::Back);
-        } else if (m_state == StateMoveToken || m_state == StateAuction) {
-        } else if (m_state == StateAwaitAction && g.doesPlayerHaveChoiceToBuyProperty()) {
+        } else if (m_machine.m_state == StateMoveToken || m_machine.m_state == StateAuction) {
+        } else if (m_machine.m_state == StateAwaitAction && g.doesPlayerHaveChoiceToBuyProperty()) {
             generateAndSendEventSetDockIcons(0);
             return;
         } else {
@@ -1041,7 +1049,8 @@ void GameController::enableDockIconsFromGameState() {
             } else {
                 if (g.getTabletopMode()) mask |= D::bit(D::Resign);
                 const bool mayRoll = !(jailUsedUp && cur->hasMovedThisTurn()) && !cur->isBankrupt() &&
-                                     m_state != StateManage && m_state != StateGameOver && m_state != StateStartNewGame;
+                                     m_machine.m_state != StateManage && m_machine.m_state != StateGameOver &&
+                                     m_machine.m_state != StateStartNewGame;
                 if (mayRoll) {
                     roll = true;
                     mask |= D::bit(D::Roll);
@@ -1055,17 +1064,20 @@ void GameController::enableDockIconsFromGameState() {
                 if (cur->isInJail() && cur->hasGetOutOfJailFreeCard() && roll) mask |= D::bit(D::UseJailCard);
                 if (cur->isInJail()) mask |= D::bit(D::PayBail);
             }
-            if (m_state != StateTrade && m_state != StateAuction) mask |= D::bit(D::Trade) | D::bit(D::Manage);
+            if (m_machine.m_state != StateTrade && m_machine.m_state != StateAuction)
+                mask |= D::bit(D::Trade) | D::bit(D::Manage);
         }
     }
     const bool curRemote = static_cast<NetPlayer*>(cur)->isRemote();
-    if ((curRemote || (g.isNetGame() && !cur->isHuman())) && m_state != StateAuction) mask |= D::bit(D::Manage);
-    if (m_state == StateManage || m_networkOverrideState == StateOverrideManage)
-        mask = D::bit(D::Back) | ((m_flags & FlagManageHidden) ? D::bit(D::ShowManage) : D::bit(D::HideManage));
+    if ((curRemote || (g.isNetGame() && !cur->isHuman())) && m_machine.m_state != StateAuction)
+        mask |= D::bit(D::Manage);
+    if (m_machine.m_state == StateManage || m_machine.m_networkOverrideState == StateOverrideManage)
+        mask =
+            D::bit(D::Back) | ((m_machine.m_flags & FlagManageHidden) ? D::bit(D::ShowManage) : D::bit(D::HideManage));
     mask |= D::bit(D::Pause);
     // A network game over the local network offers chat, and its host the removal of a player on another
     // device; other games, and games over Bluetooth, offer neither.
-    if (g.isNetGame() && m_netMgr && m_netMgr->getConnectionType() == ConnectionTypeWiFi) {
+    if (g.isNetGame() && m_net.m_netMgr && m_net.m_netMgr->getConnectionType() == ConnectionTypeWiFi) {
         mask |= D::bit(D::Chat);
         if (g.isServer() && managed >= 0 && managed < kMaxPlayers && g.getNetPlayer(managed)->isRemote())
             mask |= D::bit(D::Boot);
@@ -1074,7 +1086,7 @@ void GameController::enableDockIconsFromGameState() {
     }
 
     // Whole-state overrides, the first that applies.
-    switch (m_state) {
+    switch (m_machine.m_state) {
         case StateLookAtGroup:
         case StateAfterMove:
         case StateGoToJail:
@@ -1088,7 +1100,7 @@ void GameController::enableDockIconsFromGameState() {
         case StateMoveToken:
         case StateTrade:
         case StateGameOver:
-            if (m_state == StateTrade && g.getTabletopMode() && m_tradeState == 6) {
+            if (m_machine.m_state == StateTrade && g.getTabletopMode() && m_trade.m_tradeState == 6) {
                 mask = D::bit(D::Back);
                 roll = false;
             } else {
@@ -1096,7 +1108,7 @@ void GameController::enableDockIconsFromGameState() {
             }
             break;
         default:
-            if (m_state == StateTutorialWait && lastTutorialHidesDock())
+            if (m_machine.m_state == StateTutorialWait && lastTutorialHidesDock())
                 mask = 0;
             else if (g.getNumberOfPlayersLeft() <= 1)
                 mask = D::bit(D::EventLog);
@@ -1108,7 +1120,7 @@ void GameController::enableDockIconsFromGameState() {
     }
     if ((mask & D::bit(D::EndTurn)) && s_endTurnTimer == 0) s_endTurnTimer = kEndTurnSeconds;
     generateAndSendEventSetDockIcons(mask);
-    m_board->setDiceCanRoll(roll || m_state == StateRollDice);
+    m_board->setDiceCanRoll(roll || m_machine.m_state == StateRollDice);
 }
 
 void GameController::generateAndSendEventSetPlayers() {
@@ -1149,12 +1161,12 @@ void GameController::logCardDrawn(long card) {
     const unsigned long k = static_cast<unsigned long>(card % perDeck);
     // A card's text breaks its lines with "|": one line in the log.
     char16_t text[256];
-    pellix::PxUString::strncpy(text, tableText(m_strings, m_game.getStringForCard(deck, k)), 256);
+    pellix::PxUString::strncpy(text, tableText(m_texts.m_strings, m_game.getStringForCard(deck, k)), 256);
     text[255] = 0;
     for (char16_t* t = text; *t; ++t)
         if (*t == u'|') *t = u' ';
     formatText(kTextDrawsCard, getPlayerName(m_game.getCurrentPlayer()),
-               tableText(m_strings, m_game.getStringForDeck(deck, 1)), text);
+               tableText(m_texts.m_strings, m_game.getStringForDeck(deck, 1)), text);
     logTextOnly();
 }
 
@@ -1179,13 +1191,13 @@ void GameController::generateAndSendShowHeatmap() {
     record->m_iEvent = static_cast<int32_t>(ScreenEvents::kHeatMapClosed);
     record->m_pHandler = m_screens->getEventQueue();
     // The record keeps its own copy: m_text is rewritten by the next message while the heat map still shows.
-    record->setText(m_text);
+    record->setText(m_texts.m_text);
     postToScreens<ScreenEvents::kShowHeatMap>(record);
 }
 
 void GameController::generateAndSendShowMoregames() {
     formatText(0x92B78F07, getPlayerName(m_game.getCurrentPlayer()));
-    postToScreens<ScreenEvents::kShowMoregames>(m_text);
+    postToScreens<ScreenEvents::kShowMoregames>(m_texts.m_text);
 }
 
 void GameController::updateAllPlayersHUDJailStatus() {
@@ -1209,20 +1221,21 @@ void GameController::showPurchaseDialog() {
 
 bool GameController::manageDialogFree() const {
     // Opened from the buy prompt, the prompt itself does not count as a dialog in the way.
-    return !m_screens->isDialogVisible(m_manageFromPurchase ? 0 : 1);
+    return !m_screens->isDialogVisible(m_manage.m_manageFromPurchase ? 0 : 1);
 }
 
 bool GameController::canManagePlayerBuild() {
     NetGame& g = m_game;
-    const int16_t group = g.getPropertyGroupID(m_managePropSel);
-    if (m_state != StateManage || group < 1 || group > 8 || !g.isPlayerValid(m_activeManagePlayer)) return false;
-    if (!isLocalHuman(g.getPlayer(m_activeManagePlayer))) return false;
-    if (!g.doesPlayerOwnGroup(group, m_activeManagePlayer) || g.isAnyOfGroupMortgaged(group)) return false;
+    const int16_t group = g.getPropertyGroupID(m_manage.m_managePropSel);
+    if (m_machine.m_state != StateManage || group < 1 || group > 8 || !g.isPlayerValid(m_manage.m_activeManagePlayer))
+        return false;
+    if (!isLocalHuman(g.getPlayer(m_manage.m_activeManagePlayer))) return false;
+    if (!g.doesPlayerOwnGroup(group, m_manage.m_activeManagePlayer) || g.isAnyOfGroupMortgaged(group)) return false;
     return manageDialogFree();
 }
 
 void GameController::setCurrentManagePropSel(int16_t square) {
-    m_managePropSel = square;
+    m_manage.m_managePropSel = square;
 }
 
 GameController::ManageTouch GameController::onTouchManage(int id, int16_t square) {
@@ -1230,23 +1243,23 @@ GameController::ManageTouch GameController::onTouchManage(int id, int16_t square
     postToScreens(ScreenEvents::kHideManageTip);
     NetGame& g = m_game;
     if (square >= 0) {
-        const int16_t selected = g.getPropertyGroupID(m_managePropSel);
+        const int16_t selected = g.getPropertyGroupID(m_manage.m_managePropSel);
         // The build screens of groups 3 and 6 also show the insight windows of the utilities beside them.
         const bool inGroup = g.getPropertyGroupID(square) == selected ||
                              ((selected == 3 || selected == 6) && (square == 12 || square == 28));
-        if (!(m_flags & FlagManageBusy) && inGroup) showManageDialog(static_cast<uint16_t>(square));
+        if (!(m_machine.m_flags & FlagManageBusy) && inGroup) showManageDialog(static_cast<uint16_t>(square));
         return ManageTouch::Taken;
     }
     if (id == TouchApplyBuildings) {
-        if (m_flags & FlagManageBusy) return ManageTouch::Taken;
-        m_flags |= FlagManageBusy;
+        if (m_machine.m_flags & FlagManageBusy) return ManageTouch::Taken;
+        m_machine.m_flags |= FlagManageBusy;
         Player* builder = g.getBuildingPlayer();
         const bool cheat = builder && builder->isCheatAvailable(Player::CheatFreeHouse) && g.canUseBuildCheat();
         DialogInit d;
         d.m_iKind = cheat ? DialogInit::KindThreeButtons : DialogInit::KindQuestion;
-        d.m_pTitle = tableText(m_strings, 0xB4CE4B6B);
-        d.m_pMessage = tableText(m_strings, 0xAA18FEF6);
-        d.m_pOkTitle = tableText(m_strings, 0xB8855E4D);
+        d.m_pTitle = tableText(m_texts.m_strings, 0xB4CE4B6B);
+        d.m_pMessage = tableText(m_texts.m_strings, 0xAA18FEF6);
+        d.m_pOkTitle = tableText(m_texts.m_strings, 0xB8855E4D);
         d.m_pHandler = this;
         d.m_aiEvents[DialogInit::SlotPositive] = ControllerEvents::kEventBuildingsAnimatingRelay;
         d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventBuildCommit;
@@ -1263,13 +1276,15 @@ void GameController::showManageDialog(uint16_t square) {
     if (m_screens->isDialogVisible(1)) return;
     NetGame& g = m_game;
     const auto s = static_cast<int16_t>(square);
-    m_flags |= FlagManageBusy;
-    postToScreens((m_flags & FlagManageHidden) ? ScreenEvents::kHideInsight : ScreenEvents::kHideBuildButtons);
+    m_machine.m_flags |= FlagManageBusy;
+    postToScreens((m_machine.m_flags & FlagManageHidden) ? ScreenEvents::kHideInsight
+                                                         : ScreenEvents::kHideBuildButtons);
     m_board->setCardBeingShown(s);
     auto* init = new ManageInit();
     const int16_t owner = g.getPropertyOwner(s);
     init->m_bUnowned = owner == kNoOwner ? 1 : 0;
-    init->m_bMayManage = (owner == m_activeManagePlayer && m_networkOverrideState != StateOverrideManage) ? 1 : 0;
+    init->m_bMayManage =
+        (owner == m_manage.m_activeManagePlayer && m_machine.m_networkOverrideState != StateOverrideManage) ? 1 : 0;
     init->m_bShortMoney = usesMK() ? 1 : 0;
     init->m_pDeedImage = g.getPropertyCardPngName(square);
     init->m_bMortgaged = g.isPropertyMortgaged(s) ? 1 : 0;
@@ -1301,34 +1316,34 @@ void GameController::showManageDialog(uint16_t square) {
 }
 
 void GameController::openManageAtFirstSquare() {
-    if (m_keepManagePropSel)
-        m_keepManagePropSel = 0;
+    if (m_manage.m_keepManagePropSel)
+        m_manage.m_keepManagePropSel = 0;
     else
-        m_managePropSel = 1;
-    m_pendingManagePropChanges = 0;
-    if (m_managePropSel == 12 || m_managePropSel == 28) ++m_managePropSel;
-    m_board->highlightPropGroup(m_game.getPropertyGroupID(m_managePropSel));
-    m_board->lookAtPropertyGroup(m_managePropSel, 0.5f);
+        m_manage.m_managePropSel = 1;
+    m_manage.m_pendingManagePropChanges = 0;
+    if (m_manage.m_managePropSel == 12 || m_manage.m_managePropSel == 28) ++m_manage.m_managePropSel;
+    m_board->highlightPropGroup(m_game.getPropertyGroupID(m_manage.m_managePropSel));
+    m_board->lookAtPropertyGroup(m_manage.m_managePropSel, 0.5f);
     handleBuildInfo();
 }
 
 void GameController::handleBuildInfo() {
     NetGame& g = m_game;
-    const bool managing = m_state == StateManage || m_networkOverrideState == StateOverrideManage;
-    if (!managing || !g.isPlayerValid(m_activeManagePlayer) || !isLocalHuman(g.getPlayer(m_activeManagePlayer)) ||
-        !manageDialogFree()) {
+    const bool managing = m_machine.m_state == StateManage || m_machine.m_networkOverrideState == StateOverrideManage;
+    if (!managing || !g.isPlayerValid(m_manage.m_activeManagePlayer) ||
+        !isLocalHuman(g.getPlayer(m_manage.m_activeManagePlayer)) || !manageDialogFree()) {
         postToScreens(ScreenEvents::kHideBuildButtons);
         return;
     }
     const bool build = canManagePlayerBuild();
     if (build)
-        m_explainNothingToBuild = 0;
+        m_manage.m_explainNothingToBuild = 0;
     else
         explainNothingToBuild();
-    const int16_t group = g.getPropertyGroupID(m_managePropSel);
+    const int16_t group = g.getPropertyGroupID(m_manage.m_managePropSel);
     auto* init = new BuildInit();
     init->m_bShortMoney = usesMK() ? 1 : 0;
-    init->m_iHouseCost = g.getPropertyHouseCost(m_managePropSel);
+    init->m_iHouseCost = g.getPropertyHouseCost(m_manage.m_managePropSel);
     init->m_iPropertyCount = g.getNumberOfPropertiesInGroup(group);
     init->m_pScene = m_scene;
     init->m_iInsightCount = init->m_iPropertyCount + ((group == 3 || group == 6) ? 1 : 0);
@@ -1361,8 +1376,8 @@ void GameController::handleBuildInfo() {
     }
     if (!build) init->m_iPropertyCount = 0;
     postToScreens<ScreenEvents::kBuildInit>(init);
-    if (build && !(m_flags & FlagManageHidden)) postToScreens(ScreenEvents::kShowBuildButtons);
-    if (m_flags & FlagManageHidden) postToScreens(ScreenEvents::kShowInsight);
+    if (build && !(m_machine.m_flags & FlagManageHidden)) postToScreens(ScreenEvents::kShowBuildButtons);
+    if (m_machine.m_flags & FlagManageHidden) postToScreens(ScreenEvents::kShowInsight);
     updateHouseInfo();
     if (m_board->areBuildingsAnimating()) postToScreens(ScreenEvents::kBuildingsAnimating);
 }
@@ -1374,24 +1389,25 @@ void GameController::handleBuildInfo() {
 void GameController::explainNothingToBuild() {
     constexpr uint32_t kCannotBuildTitle = 0xbe282de6, kNothingToBuild = 0x1d46d28f;
     NetGame& g = m_game;
-    if (!m_explainNothingToBuild || m_state != StateManage || !manageDialogFree()) return;
-    m_explainNothingToBuild = 0;
+    if (!m_manage.m_explainNothingToBuild || m_machine.m_state != StateManage || !manageDialogFree()) return;
+    m_manage.m_explainNothingToBuild = 0;
     for (int16_t group = 1; group <= 8; ++group)
-        if (g.doesPlayerOwnGroup(group, m_activeManagePlayer) && !g.isAnyOfGroupMortgaged(group)) return;
-    queueMessageDialog(kCannotBuildTitle, tableText(m_strings, kNothingToBuild), nullptr, -1, 0);
+        if (g.doesPlayerOwnGroup(group, m_manage.m_activeManagePlayer) && !g.isAnyOfGroupMortgaged(group)) return;
+    queueMessageDialog(kCannotBuildTitle, tableText(m_texts.m_strings, kNothingToBuild), nullptr, -1, 0);
 }
 
 void GameController::updateHouseInfo() {
     NetGame& g = m_game;
-    const int16_t group = g.getPropertyGroupID(m_managePropSel);
-    if (m_state != StateManage || group < 1 || group > 8 || !g.isPlayerValid(m_activeManagePlayer) ||
-        !isLocalHuman(g.getPlayer(m_activeManagePlayer)) || !g.doesPlayerOwnGroup(group, m_activeManagePlayer) ||
-        g.isAnyOfGroupMortgaged(group) || m_screens->isDialogVisible(1))
+    const int16_t group = g.getPropertyGroupID(m_manage.m_managePropSel);
+    if (m_machine.m_state != StateManage || group < 1 || group > 8 || !g.isPlayerValid(m_manage.m_activeManagePlayer) ||
+        !isLocalHuman(g.getPlayer(m_manage.m_activeManagePlayer)) ||
+        !g.doesPlayerOwnGroup(group, m_manage.m_activeManagePlayer) || g.isAnyOfGroupMortgaged(group) ||
+        m_screens->isDialogVisible(1))
         return;
-    m_flags |= FlagManageBusy;
+    m_machine.m_flags |= FlagManageBusy;
     auto* info = new HouseInfo();
     info->m_bShortMoney = usesMK() ? 1 : 0;
-    info->m_bPendingChanges = m_pendingManagePropChanges;
+    info->m_bPendingChanges = m_manage.m_pendingManagePropChanges;
     info->m_iHousesInBank = g.getHousesInBank();
     info->m_iHotelsInBank = g.getHotelsInBank();
     // The bank line of the largest bank shows the classic stock.
@@ -1409,15 +1425,15 @@ void GameController::updateHouseInfo() {
 void GameController::playerAttemptsToPayBail() {
     Player* p = m_game.getCurrentPlayer();
     DialogInit d;
-    d.m_pTitle = tableText(m_strings, 0x0D10D6C3);
+    d.m_pTitle = tableText(m_texts.m_strings, 0x0D10D6C3);
     if (p->getMoney() < m_game.getJailCost()) {
         d.m_iKind = DialogInit::KindMessage;
-        d.m_pMessage = tableText(m_strings, 0xA56AE0D3);
+        d.m_pMessage = tableText(m_texts.m_strings, 0xA56AE0D3);
     } else {
         d.m_iKind = DialogInit::KindQuestion;
         formatMoney(m_game.getJailCost());
-        formatText(0x0A0220AA, m_moneyText);
-        d.m_pMessage = m_text;
+        formatText(0x0A0220AA, m_texts.m_moneyText);
+        d.m_pMessage = m_texts.m_text;
         d.m_pHandler = this;
         d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventBailConfirmed;
     }
@@ -1436,8 +1452,8 @@ void GameController::playerApprovesPayingBail() {
 void GameController::playerAttemptsToUseJailCard() {
     DialogInit d;
     d.m_iKind = DialogInit::KindQuestion;
-    d.m_pTitle = tableText(m_strings, 0x0D10D6C3);
-    d.m_pMessage = tableText(m_strings, 0xE6E0ECE5);
+    d.m_pTitle = tableText(m_texts.m_strings, 0x0D10D6C3);
+    d.m_pMessage = tableText(m_texts.m_strings, 0xE6E0ECE5);
     d.m_pHandler = this;
     d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventJailCardConfirmed;
     queueDialogTold(d);
@@ -1468,7 +1484,7 @@ void GameController::displayAutosellResults() {
 
 void GameController::displayAutosellError() {
     const uint32_t message = m_game.getCurrentPlayer()->isInJail() ? 0x848C8FF2 : 0xA5A9CEE9;
-    queueMessageDialog(0x5B1B9B8F, tableText(m_strings, message), nullptr, -1, 0);
+    queueMessageDialog(0x5B1B9B8F, tableText(m_texts.m_strings, message), nullptr, -1, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------

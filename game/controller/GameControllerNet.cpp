@@ -92,7 +92,7 @@ vBluetoothMgr* bluetooth(INetMgr* m) {
 // The manager and the two roles
 
 void GameController::setNetworkManagerForConnectionType(int32_t type) {
-    if (m_netMgr && m_netMgr->getConnectionType() == type) return;
+    if (m_net.m_netMgr && m_net.m_netMgr->getConnectionType() == type) return;
     if (type == ConnectionTypeWiFi) {
         adoptNetworkManager(new vNetworkMgr(&GameController::netBrowserCB, this));
     } else if (type == ConnectionTypeBluetooth) {
@@ -105,30 +105,30 @@ void GameController::setNetworkManagerForConnectionType(int32_t type) {
 }
 
 void GameController::adoptNetworkManager(INetMgr* manager) {
-    if (m_netMgr != manager) delete m_netMgr;
-    m_netMgr = manager;
+    if (m_net.m_netMgr != manager) delete m_net.m_netMgr;
+    m_net.m_netMgr = manager;
     m_game.setNetManager(manager);
 }
 
 void GameController::leaveNetworkPlay() {
-    if (vNetworkMgr* w = wifi(m_netMgr)) w->stopNetBrowser();
-    if (vBluetoothMgr* b = bluetooth(m_netMgr)) b->setAvailability(false);
+    if (vNetworkMgr* w = wifi(m_net.m_netMgr)) w->stopNetBrowser();
+    if (vBluetoothMgr* b = bluetooth(m_net.m_netMgr)) b->setAvailability(false);
     stopClient();
     stopServer();
     adoptNetworkManager(nullptr);
 }
 
 bool GameController::startServer(unsigned long ruleSetId) {
-    m_btRestartServerTimer = 0;
-    if (!m_netMgr) {
+    m_net.m_btRestartServerTimer = 0;
+    if (!m_net.m_netMgr) {
         Qel::Log::Error("network: no manager to host with");
         return false;
     }
-    if (vNetworkMgr* w = wifi(m_netMgr)) {
+    if (vNetworkMgr* w = wifi(m_net.m_netMgr)) {
         w->stopNetBrowser();
         int port = 0;
         if (w->createServer(port, s_options.m_aName, ruleSetId) != 0) return false;
-    } else if (vBluetoothMgr* b = bluetooth(m_netMgr)) {
+    } else if (vBluetoothMgr* b = bluetooth(m_net.m_netMgr)) {
         if (b->startServer(ruleSetId) != 0) return false;
     } else {
         return false;
@@ -138,16 +138,16 @@ bool GameController::startServer(unsigned long ruleSetId) {
 }
 
 bool GameController::stopServer() {
-    m_btKillServerTimer = 0;
+    m_net.m_btKillServerTimer = 0;
     m_game.setServer(false);
     m_game.setNetGame(false);
-    if (m_netMgr) m_netMgr->killServer();
+    if (m_net.m_netMgr) m_net.m_netMgr->killServer();
     return true;
 }
 
 bool GameController::startClient(const char* address, int port, unsigned char flag) {
     bool ok = false;
-    if (vNetworkMgr* w = wifi(m_netMgr)) ok = w->createClient(m_clientConnection, address, port, flag) == 0;
+    if (vNetworkMgr* w = wifi(m_net.m_netMgr)) ok = w->createClient(m_net.m_clientConnection, address, port, flag) == 0;
     if (!ok) return false;
     m_game.setNetGame(true);
     m_game.setServer(false);
@@ -155,12 +155,12 @@ bool GameController::startClient(const char* address, int port, unsigned char fl
 }
 
 bool GameController::stopClient() {
-    m_versionReplyTimer = 0;
-    m_btRestartServerTimer = 0;
+    m_net.m_versionReplyTimer = 0;
+    m_net.m_btRestartServerTimer = 0;
     m_game.setServer(false);
     m_game.setNetGame(false);
-    if (m_netMgr) m_netMgr->killClient();
-    m_joinAnswerKind = -1;
+    if (m_net.m_netMgr) m_net.m_netMgr->killClient();
+    m_net.m_joinAnswerKind = -1;
     return true;
 }
 
@@ -171,13 +171,13 @@ void GameController::bluetoothConnectionEstablishedCB(int32_t result, Kestrin::d
     auto* self = static_cast<GameController*>(context);
     if (!self) return;
     if (self->m_game.isServer()) {
-        if (vBluetoothMgr* b = bluetooth(self->m_netMgr)) b->setAvailability(false);
+        if (vBluetoothMgr* b = bluetooth(self->m_net.m_netMgr)) b->setAvailability(false);
         return;
     }
     if (result == BTResultNotConnected) {
         self->handleEvent(ControllerEvents::kEventBluetoothConnected, 0);
     } else if (result == BTResultConnected) {
-        self->m_pendingJoinKind = 0;
+        self->m_net.m_pendingJoinKind = 0;
         self->m_game.setNetGame(true);
         self->m_game.setServer(false);
         self->handleEvent(ControllerEvents::kEventSendVersion, 0);
@@ -187,7 +187,7 @@ void GameController::bluetoothConnectionEstablishedCB(int32_t result, Kestrin::d
 void GameController::bluetoothConnectionRequestCB(Kestrin::dString* peer, void* context) {
     auto* self = static_cast<GameController*>(context);
     if (self && self->m_game.isServer())
-        if (vBluetoothMgr* b = bluetooth(self->m_netMgr)) b->serverHandleClientConnectionRequest(peer);
+        if (vBluetoothMgr* b = bluetooth(self->m_net.m_netMgr)) b->serverHandleClientConnectionRequest(peer);
 }
 
 void GameController::bluetoothErrorCB(int32_t error, void* context) {
@@ -215,11 +215,11 @@ void GameController::bluetoothServerDiscoveryCB(int32_t kind, Kestrin::dString* 
 }
 
 void GameController::bluetoothServerDenyClient() {
-    vBluetoothMgr* b = bluetooth(m_netMgr);
+    vBluetoothMgr* b = bluetooth(m_net.m_netMgr);
     if (!m_game.isServer() || !b) return;
-    m_denyPending = 1;
+    m_net.m_denyPending = 1;
     b->killServer();
-    m_btRestartServerTimer = 0.5f;
+    m_net.m_btRestartServerTimer = 0.5f;
 }
 
 void GameController::netBrowserCB(void* context, unsigned long, unsigned long, bool) {
@@ -230,33 +230,33 @@ void GameController::netBrowserCB(void* context, unsigned long, unsigned long, b
 // Versions announced before a connection is complete
 
 uint32_t GameController::popPreConnectionVersion(unsigned long connectionId) {
-    uint32_t result = m_game.isClient() ? static_cast<uint32_t>(m_hostVersion) : 1u;
-    auto it = m_preConnectionVersions.find(static_cast<uint32_t>(connectionId));
-    if (it == m_preConnectionVersions.end()) return result;
+    uint32_t result = m_game.isClient() ? static_cast<uint32_t>(m_net.m_hostVersion) : 1u;
+    auto it = m_net.m_preConnectionVersions.find(static_cast<uint32_t>(connectionId));
+    if (it == m_net.m_preConnectionVersions.end()) return result;
     const PeerPreConnectionInfo* info = it->second;
     result = info->m_known ? (info->m_version < kNetProtocolVersion ? info->m_version : kNetProtocolVersion) : 1u;
     delete info;
-    m_preConnectionVersions.erase(it);
+    m_net.m_preConnectionVersions.erase(it);
     return result;
 }
 
 void GameController::clearPreConnectionMap() {
-    for (auto& entry : m_preConnectionVersions) delete entry.second;
-    m_preConnectionVersions.clear();
+    for (auto& entry : m_net.m_preConnectionVersions) delete entry.second;
+    m_net.m_preConnectionVersions.clear();
 }
 
 void GameController::storeHostVersion(unsigned long connectionId) {
-    m_hostVersion = static_cast<int32_t>(popPreConnectionVersion(connectionId));
+    m_net.m_hostVersion = static_cast<int32_t>(popPreConnectionVersion(connectionId));
     clearPreConnectionMap();
 }
 
 void GameController::recordPeerVersion(uint32_t connection, uint32_t oldest, uint32_t version) {
-    if (m_preConnectionVersions.count(connection)) return;
+    if (m_net.m_preConnectionVersions.count(connection)) return;
     auto* info = new PeerPreConnectionInfo();
     info->m_minVersion = oldest;
     info->m_version = version;
     info->m_known = 1;
-    m_preConnectionVersions[connection] = info;
+    m_net.m_preConnectionVersions[connection] = info;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -264,10 +264,10 @@ void GameController::recordPeerVersion(uint32_t connection, uint32_t oldest, uin
 
 void GameController::showBootDialog(const BootPlayerArg* request) {
     if (!request) return;
-    m_bootConnection = request->m_uiConnection;
+    m_net.m_bootConnection = request->m_uiConnection;
     DialogInit d;
     d.m_iKind = DialogInit::KindQuestion;
-    d.m_pMessage = m_text;
+    d.m_pMessage = m_texts.m_text;
     d.m_pHandler = this;
     d.m_aiEvents[DialogInit::SlotPositiveClosed] = request->m_bFromSetup
                                                        ? ControllerEvents::kEventBootFromLobbyConfirmed
@@ -279,7 +279,7 @@ void GameController::showBootDialog(const BootPlayerArg* request) {
 
 void GameController::queueNetMessage(int32_t okClosedEvent) {
     DialogInit d;
-    d.m_pMessage = m_text;
+    d.m_pMessage = m_texts.m_text;
     if (okClosedEvent >= 0) {
         d.m_pHandler = this;
         d.m_aiEvents[DialogInit::SlotOkClosed] = okClosedEvent;
@@ -294,7 +294,7 @@ bool GameController::boot() {
 }
 
 bool GameController::lostHost() {
-    if (m_state == StateGameOver) return false;
+    if (m_machine.m_state == StateGameOver) return false;
     stopClient();
     DialogInit d;
     queueDialogTold(d);
@@ -303,8 +303,8 @@ bool GameController::lostHost() {
 }
 
 void GameController::acceptPendingClient() {
-    if (!m_game.isServer() || !m_pendingClient) return;
-    m_pendingClient = 0;
+    if (!m_game.isServer() || !m_net.m_pendingClient) return;
+    m_net.m_pendingClient = 0;
     handleEvent(ControllerEvents::kEventTakeInClient, 0);
 }
 
@@ -314,12 +314,12 @@ void GameController::showTimeOutDialog() {
 }
 
 void GameController::updateLastHostInfo() {
-    unsigned long address = m_reconnectInfo.m_hostAddress;
-    unsigned short port = m_reconnectInfo.m_hostPort;
-    if (vNetworkMgr* w = wifi(m_netMgr)) w->getLastHostData(address, port);
-    m_reconnectInfo.m_hostAddress = static_cast<uint32_t>(address);
-    m_reconnectInfo.m_hostPort = port;
-    m_reconnectInfo.m_ruleSetId = s_uiRuleSet;
+    unsigned long address = m_net.m_reconnectInfo.m_hostAddress;
+    unsigned short port = m_net.m_reconnectInfo.m_hostPort;
+    if (vNetworkMgr* w = wifi(m_net.m_netMgr)) w->getLastHostData(address, port);
+    m_net.m_reconnectInfo.m_hostAddress = static_cast<uint32_t>(address);
+    m_net.m_reconnectInfo.m_hostPort = port;
+    m_net.m_reconnectInfo.m_ruleSetId = s_uiRuleSet;
 }
 
 bool GameController::canReconnect() {
@@ -339,15 +339,15 @@ LobbyPacket* GameController::createPlayerJoinPacket() {
 }
 
 void GameController::clearPendingClient() {
-    m_pendingClientId = 0;
-    m_pendingClientSlot = -1;
-    m_pendingConnectionId = 0;
-    for (char16_t& u : m_pendingClientName) u = 0;
+    m_net.m_pendingClientId = 0;
+    m_net.m_pendingClientSlot = -1;
+    m_net.m_pendingConnectionId = 0;
+    for (char16_t& u : m_net.m_pendingClientName) u = 0;
 }
 
 int GameController::txNet(vPacket* packet, unsigned long connection, int32_t exclusion) {
-    if (!m_netMgr || !packet) return 9;
-    return m_netMgr->txPacket(packet, connection, static_cast<PacketTxExc>(exclusion));
+    if (!m_net.m_netMgr || !packet) return 9;
+    return m_net.m_netMgr->txPacket(packet, connection, static_cast<PacketTxExc>(exclusion));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -367,19 +367,19 @@ bool runTimer(float& timer, float dt) {
 }  // namespace
 
 void GameController::sendPendingJoin() {
-    if (m_pendingJoinKind == 0) {
+    if (m_net.m_pendingJoinKind == 0) {
         handleEvent(ControllerEvents::kEventSendJoinRequest, 0);
-    } else if (m_pendingJoinKind == 1) {
+    } else if (m_net.m_pendingJoinKind == 1) {
         auto p = namePacket(SysRejoinRequest, s_options.m_aName);
         txNet(p.get(), 0, 0);
-        if (vNetworkMgr* w = wifi(m_netMgr)) w->startTimeoutTimer(20.0f, vNetworkMgr::TimeOutWaitHost);
+        if (vNetworkMgr* w = wifi(m_net.m_netMgr)) w->startTimeoutTimer(20.0f, vNetworkMgr::TimeOutWaitHost);
     }
-    m_pendingJoinKind = -1;
+    m_net.m_pendingJoinKind = -1;
 }
 
 bool GameController::takeAuctionHandOver() {
-    if (!m_game.isGameInProgres() || !m_board->hasBoardStarted() || !m_netMgr) return false;
-    std::unique_ptr<vPacket> taken(m_netMgr->popPacket(PacketTypeGameState));
+    if (!m_game.isGameInProgres() || !m_board->hasBoardStarted() || !m_net.m_netMgr) return false;
+    std::unique_ptr<vPacket> taken(m_net.m_netMgr->popPacket(PacketTypeGameState));
     if (!taken) return false;
     auto& p = static_cast<GameStatePacket&>(*taken);
     // Only a host hands an auction over, and only into an auction state with the whole payload.
@@ -404,11 +404,11 @@ bool GameController::takeAuctionHandOver() {
         Qel::Log::Error("network: auction hand-over refused: fields out of range");
         return false;
     }
-    m_state = p.getState();
-    m_activeAuctionPlayer = bidder;
-    m_auctionViewer = viewer;
-    m_auctionLeader = leader;
-    m_auctionRound = round;
+    m_machine.m_state = p.getState();
+    m_auction.m_activeAuctionPlayer = bidder;
+    m_auction.m_auctionViewer = viewer;
+    m_auction.m_auctionLeader = leader;
+    m_auction.m_auctionRound = round;
     m_game.initAuction(square, maxBid, bids);
     setAuctionState(10);
     handleEvent(ControllerEvents::kEventAuctionStep, 0);
@@ -420,14 +420,14 @@ int GameController::updateNetGame(float dt) {
     NetGame& g = m_game;
     // A waiting client's game arrives with the host's synchronisation.
     if (g.isNetGame() && g.isClient() && !g.isGameInProgres() &&
-        (m_state == StateNetLobby || m_state == StateMainMenu) && m_netMgr &&
-        (m_netMgr->getConnectionType() == ConnectionTypeBluetooth || m_joinAnswerKind != -1)) {
+        (m_machine.m_state == StateNetLobby || m_machine.m_state == StateMainMenu) && m_net.m_netMgr &&
+        (m_net.m_netMgr->getConnectionType() == ConnectionTypeBluetooth || m_net.m_joinAnswerKind != -1)) {
         if (g.syncFromServer()) {
             checkLobbyPackets();
-            if (m_netMgr->getConnectionType() == ConnectionTypeWiFi) updateLastHostInfo();
-            if (m_joinAnswerKind == 2) {
+            if (m_net.m_netMgr->getConnectionType() == ConnectionTypeWiFi) updateLastHostInfo();
+            if (m_net.m_joinAnswerKind == 2) {
                 // Taken into the running game: the wait for the host is over.
-                if (vNetworkMgr* w = wifi(m_netMgr)) w->stopTimeoutTimer(vNetworkMgr::TimeOutWaitHost);
+                if (vNetworkMgr* w = wifi(m_net.m_netMgr)) w->stopTimeoutTimer(vNetworkMgr::TimeOutWaitHost);
                 postToScreens(ScreenEvents::kHideDialog);
                 postToScreens(ScreenEvents::kGameJoined);
                 setState(StateResumeGame);
@@ -436,33 +436,33 @@ int GameController::updateNetGame(float dt) {
             }
         }
     }
-    if (!m_netMgr) return 1;
+    if (!m_net.m_netMgr) return 1;
 
-    if (vNetworkMgr* w = wifi(m_netMgr)) {
+    if (vNetworkMgr* w = wifi(m_net.m_netMgr)) {
         if (w->timeoutOccurred(vNetworkMgr::TimeOutWaitHost)) {
             w->stopTimeoutTimer(vNetworkMgr::TimeOutWaitHost);
             showTimeOutDialog();
-            if (m_lobbyReady) {
+            if (m_net.m_lobbyReady) {
                 exitGameToMainMenu();
                 return 1;
             }
             if (g.isClient()) stopClient();
         }
         if (!g.isNetGame()) return 1;
-        if (m_bootTimer != 0) {
-            m_bootTimer -= dt;
-            if (m_bootTimer <= 0) {
-                m_bootTimer = 0;
-                w->serverBootClient(m_bootConnection);
+        if (m_net.m_bootTimer != 0) {
+            m_net.m_bootTimer -= dt;
+            if (m_net.m_bootTimer <= 0) {
+                m_net.m_bootTimer = 0;
+                w->serverBootClient(m_net.m_bootConnection);
                 for (int16_t i = 0; i < kMaxPlayers; ++i)
-                    if (g.getNetPlayer(i)->getConnectionId() == m_bootConnection) {
+                    if (g.getNetPlayer(i)->getConnectionId() == m_net.m_bootConnection) {
                         g.getNetPlayer(i)->setClientId(0, true);
                         break;
                     }
             }
         }
-        if (runTimer(m_versionReplyTimer, dt)) {
-            m_hostVersion = 1;
+        if (runTimer(m_net.m_versionReplyTimer, dt)) {
+            m_net.m_hostVersion = 1;
             w->setServerVersion(1);
             sendPendingJoin();
         }
@@ -474,40 +474,40 @@ int GameController::updateNetGame(float dt) {
         checkLobbyPackets();
         checkHouseRulesPackets();
         checkChatPackets();
-        while (m_netMgr && !wifi(m_netMgr)->timeoutTimerRunning(vNetworkMgr::TimeOutWaitClient)) {
-            INetMgr* from = m_netMgr;
+        while (m_net.m_netMgr && !wifi(m_net.m_netMgr)->timeoutTimerRunning(vNetworkMgr::TimeOutWaitClient)) {
+            INetMgr* from = m_net.m_netMgr;
             std::unique_ptr<vPacket> p(from->popPacket(PacketTypeSystem));
             if (!p) break;
             wifi(from)->stopTimeoutTimer(vNetworkMgr::TimeOutWaitHost);
             if (!handleSystemPacketWiFi(static_cast<SystemPacket&>(*p))) break;
-            if (!wifi(m_netMgr)) break;
+            if (!wifi(m_net.m_netMgr)) break;
         }
         return 1;
     }
 
-    vBluetoothMgr* b = bluetooth(m_netMgr);
+    vBluetoothMgr* b = bluetooth(m_net.m_netMgr);
     if (!b) return 1;
     if (takeAuctionHandOver()) postToScreens(ScreenEvents::kHideDialog);
-    if (runTimer(m_versionReplyTimer, dt)) {
+    if (runTimer(m_net.m_versionReplyTimer, dt)) {
         b->setPeerVersion(1);
         postToScreens(ScreenEvents::kHideDialog);
         storeHostVersion(0);
         std::unique_ptr<LobbyPacket> join(createPlayerJoinPacket());
-        join->setVersion(static_cast<unsigned long>(m_hostVersion));
+        join->setVersion(static_cast<unsigned long>(m_net.m_hostVersion));
         txNet(join.get(), 0, 0);
         handleEvent(ControllerEvents::kEventJoinLobbyAsClient, 0);
-        m_pendingJoinKind = -1;
+        m_net.m_pendingJoinKind = -1;
     }
-    if (runTimer(m_btKillServerTimer, dt)) {
+    if (runTimer(m_net.m_btKillServerTimer, dt)) {
         b->killServer();
-        m_btRestartServerTimer = 0.5f;
+        m_net.m_btRestartServerTimer = 0.5f;
     }
-    if (runTimer(m_btRestartServerTimer, dt)) b->startServer(s_uiRuleSet);
+    if (runTimer(m_net.m_btRestartServerTimer, dt)) b->startServer(s_uiRuleSet);
     checkLobbyPackets();
     checkHouseRulesPackets();
     checkChatPackets();
-    while (bluetooth(m_netMgr)) {
-        std::unique_ptr<vPacket> p(m_netMgr->popPacket(PacketTypeSystem));
+    while (bluetooth(m_net.m_netMgr)) {
+        std::unique_ptr<vPacket> p(m_net.m_netMgr->popPacket(PacketTypeSystem));
         if (!p) break;
         if (!handleSystemPacketBluetooth(static_cast<SystemPacket&>(*p))) break;
     }
@@ -535,12 +535,12 @@ void GameController::leaveTradeOf(int16_t slot, bool complete) {
 void GameController::announceSeatChange(int16_t slot, bool always) {
     NetPlayer* p = m_game.getNetPlayer(slot);
     if ((always || p->getClientId(false) != vNetFuns::getMyNetId()) && p->getNameID() != 0) queueNetMessage(-1);
-    if (m_networkOverrideState == kOverrideWaitRemote) setNetworkOverrideState(StateOverrideEnd, -1);
+    if (m_machine.m_networkOverrideState == kOverrideWaitRemote) setNetworkOverrideState(StateOverrideEnd, -1);
     enqueueEvent(ControllerEvents::kEventChatPlayersRefresh, 0);
 }
 
 void GameController::refuseJoin(uint32_t connection, bool known, uint32_t reason) {
-    vNetworkMgr* w = wifi(m_netMgr);
+    vNetworkMgr* w = wifi(m_net.m_netMgr);
     if (!w) return;
     w->serverDenyClient(connection, known && reason != 0 ? 0 : static_cast<long>(reason));
     if (known) w->serverBootClient(connection);
@@ -548,17 +548,17 @@ void GameController::refuseJoin(uint32_t connection, bool known, uint32_t reason
 
 void GameController::handleJoinRequest(SystemPacket& p) {
     NetGame& g = m_game;
-    vNetworkMgr* w = wifi(m_netMgr);
+    vNetworkMgr* w = wifi(m_net.m_netMgr);
     const uint32_t connection = p.getConnectionId();
-    auto it = m_preConnectionVersions.find(connection);
-    const bool known = it != m_preConnectionVersions.end();
+    auto it = m_net.m_preConnectionVersions.find(connection);
+    const bool known = it != m_net.m_preConnectionVersions.end();
     const uint32_t version = known ? it->second->m_version : 0;
-    if (w->timeoutTimerRunning(vNetworkMgr::TimeOutWaitClient) || m_pendingClientSlot != -1) {
+    if (w->timeoutTimerRunning(vNetworkMgr::TimeOutWaitClient) || m_net.m_pendingClientSlot != -1) {
         w->serverDenyClient(connection, 2);
         if (known) w->serverBootClient(connection);
         return;
     }
-    if (isSetupState(m_state)) {
+    if (isSetupState(m_machine.m_state)) {
         auto* check = new GameSetupAvailabilityCheck();
         check->m_uiConnection = connection;
         check->m_uiCommand = static_cast<uint32_t>(p.getCommand());
@@ -572,23 +572,24 @@ void GameController::handleJoinRequest(SystemPacket& p) {
         refuseJoin(connection, known, 3);
         return;
     }
-    m_pendingClient = 0;
-    m_pendingClientId = p.getNetId();
-    m_pendingClientSlot = -1;
-    m_pendingConnectionId = connection;
-    for (char16_t& u : m_pendingClientName) u = 0;
-    PayloadReader(p).name(m_pendingClientName, SystemPacket::kNameUnits);
-    const bool interruptible = m_state != StateMoveToken && m_state != StateShowCard && m_state != StateGoToJail;
+    m_net.m_pendingClient = 0;
+    m_net.m_pendingClientId = p.getNetId();
+    m_net.m_pendingClientSlot = -1;
+    m_net.m_pendingConnectionId = connection;
+    for (char16_t& u : m_net.m_pendingClientName) u = 0;
+    PayloadReader(p).name(m_net.m_pendingClientName, SystemPacket::kNameUnits);
+    const bool interruptible =
+        m_machine.m_state != StateMoveToken && m_machine.m_state != StateShowCard && m_machine.m_state != StateGoToJail;
     const int16_t n = g.getNumberOfPlayers();
     // A device gets back only a seat that a device took: client id 0 marks the host's own and computer seats.
-    for (int16_t i = 0; i < n && i < kMaxPlayers && m_pendingClientId != 0; ++i) {
+    for (int16_t i = 0; i < n && i < kMaxPlayers && m_net.m_pendingClientId != 0; ++i) {
         NetPlayer* seat = g.getNetPlayer(i);
-        if (seat->isEliminatedFromGame() || seat->getClientId(false) != m_pendingClientId) continue;
-        m_pendingClientSlot = i;
+        if (seat->isEliminatedFromGame() || seat->getClientId(false) != m_net.m_pendingClientId) continue;
+        m_net.m_pendingClientSlot = i;
         if (interruptible)
             handleEvent(ControllerEvents::kEventTakeInClient, 0);
         else
-            m_pendingClient = 1;
+            m_net.m_pendingClient = 1;
         return;
     }
     int16_t slot = -1;
@@ -605,10 +606,10 @@ void GameController::handleJoinRequest(SystemPacket& p) {
         clearPendingClient();
         return;
     }
-    m_pendingClientSlot = slot;
+    m_net.m_pendingClientSlot = slot;
     DialogInit d;
     d.m_iKind = DialogInit::KindQuestion;
-    d.m_pMessage = m_text;
+    d.m_pMessage = m_texts.m_text;
     d.m_pHandler = this;
     d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventTakeOverAccepted;
     d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventTakeOverRefused;
@@ -617,7 +618,7 @@ void GameController::handleJoinRequest(SystemPacket& p) {
 
 bool GameController::handleSystemPacketWiFi(SystemPacket& p) {
     NetGame& g = m_game;
-    vNetworkMgr* w = wifi(m_netMgr);
+    vNetworkMgr* w = wifi(m_net.m_netMgr);
     PayloadReader r(p);
     const bool host = g.isServer();
     const bool inGame = g.isGameInProgres();
@@ -628,23 +629,23 @@ bool GameController::handleSystemPacketWiFi(SystemPacket& p) {
             break;
         case SysJoinAccepted: {
             if (host) break;
-            m_joinAnswerKind = static_cast<int32_t>(r.in.u32());
+            m_net.m_joinAnswerKind = static_cast<int32_t>(r.in.u32());
             if (!r.in.ok()) break;
-            if (m_joinAnswerKind == 0 || m_joinAnswerKind == 1) {
+            if (m_net.m_joinAnswerKind == 0 || m_net.m_joinAnswerKind == 1) {
                 std::unique_ptr<LobbyPacket> join(createPlayerJoinPacket());
                 join->setVersion(p.getVersion());
                 txNet(join.get(), p.getConnectionId(), PacketTxTo);
                 w->startTimeoutTimer(10.0f, vNetworkMgr::TimeOutWaitHost);
-            } else if (m_joinAnswerKind == 2) {
+            } else if (m_net.m_joinAnswerKind == 2) {
                 // The sync follows in the next frames: step 1 of the receive step loads it.
                 w->startTimeoutTimer(10.0f, vNetworkMgr::TimeOutWaitHost);
-                m_lobbyReady = 0;
+                m_net.m_lobbyReady = 0;
             }
             break;
         }
         case SysJoinDenied:
             queueNetMessage(ControllerEvents::kEventJoinRefusedClosed);
-            if (m_lobbyReady) {
+            if (m_net.m_lobbyReady) {
                 exitGameToMainMenu();
                 return false;
             }
@@ -652,21 +653,21 @@ bool GameController::handleSystemPacketWiFi(SystemPacket& p) {
             stopClient();
             adoptNetworkManager(nullptr);
             setNetworkManagerForConnectionType(ConnectionTypeWiFi);
-            wifi(m_netMgr)->startNetBrowser(s_uiRuleSet);
+            wifi(m_net.m_netMgr)->startNetBrowser(s_uiRuleSet);
             break;
         case SysPlayerJoined: {
             // Only a host announces who plays a seat.
             if (host || !inGame) break;
             const int16_t slot = r.in.i16();
             const uint32_t client = r.in.u32();
-            for (char16_t& u : m_moneyText) u = 0;
-            r.name(m_moneyText, SystemPacket::kNameUnits);
+            for (char16_t& u : m_texts.m_moneyText) u = 0;
+            r.name(m_texts.m_moneyText, SystemPacket::kNameUnits);
             if (!r.in.ok() || !g.isPlayerValid(slot)) break;
             NetPlayer* seat = g.getNetPlayer(slot);
             seat->setClientId(client, false);
             seat->setAsHuman(1);
             seat->setConnectionId(p.getConnectionId());
-            seat->setName(m_moneyText);
+            seat->setName(m_texts.m_moneyText);
             leaveTradeOf(slot, false);
             announceSeatChange(slot, false);
             break;
@@ -674,8 +675,8 @@ bool GameController::handleSystemPacketWiFi(SystemPacket& p) {
         case SysPlayerLeft: {
             if (host || !inGame) break;
             const int16_t slot = r.in.i16();
-            for (char16_t& u : m_moneyText) u = 0;
-            r.name(m_moneyText, SystemPacket::kNameUnits);
+            for (char16_t& u : m_texts.m_moneyText) u = 0;
+            r.name(m_texts.m_moneyText, SystemPacket::kNameUnits);
             if (!r.in.ok() || !g.isPlayerValid(slot)) break;
             leaveTradeOf(slot, true);
             g.getNetPlayer(slot)->setAsHuman(0);
@@ -686,31 +687,32 @@ bool GameController::handleSystemPacketWiFi(SystemPacket& p) {
             const uint32_t client = r.in.u32();
             if (!r.in.ok()) break;
             if (!inGame) {
-                if (host && m_state == StateNetLobby) postToScreens(ScreenEvents::kPeerLostInLobby, client);
+                if (host && m_machine.m_state == StateNetLobby) postToScreens(ScreenEvents::kPeerLostInLobby, client);
                 break;
             }
             for (int16_t i = 0; i < g.getNumberOfPlayers() && i < kMaxPlayers; ++i) {
                 NetPlayer* seat = g.getNetPlayer(i);
-                const bool booted = m_bootConnection != 0 && seat->getConnectionId() == m_bootConnection;
+                const bool booted = m_net.m_bootConnection != 0 && seat->getConnectionId() == m_net.m_bootConnection;
                 if (!((client != 0 && seat->getClientId(false) == client) || booted)) continue;
                 if (booted) {
-                    m_bootTimer = 0;
-                    m_bootConnection = 0;
+                    m_net.m_bootTimer = 0;
+                    m_net.m_bootConnection = 0;
                     seat->setClientId(0, true);
                 }
-                for (char16_t& u : m_moneyText) u = 0;
-                pellix::PxUString::strncpy(m_moneyText, seat->m_netName, NetPlayer::kNetNameUnits);
+                for (char16_t& u : m_texts.m_moneyText) u = 0;
+                pellix::PxUString::strncpy(m_texts.m_moneyText, seat->m_netName, NetPlayer::kNetNameUnits);
                 seat->setAsHuman(0);
-                if (m_state == StateAuction && m_activeAuctionPlayer == i) auctionHaveAIBid();
+                if (m_machine.m_state == StateAuction && m_auction.m_activeAuctionPlayer == i) auctionHaveAIBid();
                 leaveTradeOf(i, true);
                 seat->setAsHuman(1);
                 seat->setAsHuman(0);
                 queueNetMessage(-1);
-                if (m_networkOverrideState == kOverrideWaitRemote) setNetworkOverrideState(StateOverrideEnd, -1);
+                if (m_machine.m_networkOverrideState == kOverrideWaitRemote)
+                    setNetworkOverrideState(StateOverrideEnd, -1);
                 std::vector<uint8_t> b;
                 Qel::IO::ByteWriter out(b);
                 out.i16(i);
-                putName(out, m_moneyText, SystemPacket::kNameUnits);
+                putName(out, m_texts.m_moneyText, SystemPacket::kNameUnits);
                 auto left = systemPacket(SysPlayerLeft, b);
                 g.txPacket(left.get());
                 break;
@@ -742,7 +744,7 @@ bool GameController::handleSystemPacketWiFi(SystemPacket& p) {
                     w->serverDenyClient(p.getConnectionId(), oldest <= kNetProtocolVersion ? 3 : 4);
                 }
             } else {
-                m_versionReplyTimer = 0;
+                m_net.m_versionReplyTimer = 0;
                 w->setServerVersion(usable);
                 recordPeerVersion(p.getConnectionId(), oldest, version);
                 sendPendingJoin();
@@ -756,7 +758,7 @@ bool GameController::handleSystemPacketWiFi(SystemPacket& p) {
 }
 
 bool GameController::handleSystemPacketBluetooth(SystemPacket& p) {
-    vBluetoothMgr* b = bluetooth(m_netMgr);
+    vBluetoothMgr* b = bluetooth(m_net.m_netMgr);
     PayloadReader r(p);
     switch (p.getCommand()) {
         case SysJoinDenied:
@@ -764,9 +766,9 @@ bool GameController::handleSystemPacketBluetooth(SystemPacket& p) {
             stopClient();
             break;
         case SysPeerLost:
-            if (m_state == StateNetLobby || m_state == kStateNetSetup || m_game.isGameInProgres()) {
-                if (m_denyPending) {
-                    m_denyPending = 0;
+            if (m_machine.m_state == StateNetLobby || m_machine.m_state == kStateNetSetup || m_game.isGameInProgres()) {
+                if (m_net.m_denyPending) {
+                    m_net.m_denyPending = 0;
                 } else {
                     queueNetMessage(-1);
                     exitGameToMainMenu();
@@ -789,21 +791,21 @@ bool GameController::handleSystemPacketBluetooth(SystemPacket& p) {
                 } else {
                     auto deny = valuePacket(SysJoinDenied, oldest <= kNetProtocolVersion ? 3 : 4);
                     txNet(deny.get(), 0, 0);
-                    m_denyPending = 1;
-                    m_btKillServerTimer = 1.5f;
+                    m_net.m_denyPending = 1;
+                    m_net.m_btKillServerTimer = 1.5f;
                 }
             } else {
-                m_versionReplyTimer = 0;
+                m_net.m_versionReplyTimer = 0;
                 b->setPeerVersion(usable);
                 recordPeerVersion(0, oldest, version);
-                if (m_pendingJoinKind == 0) {
+                if (m_net.m_pendingJoinKind == 0) {
                     postToScreens(ScreenEvents::kHideDialog);
                     storeHostVersion(0);
                     std::unique_ptr<LobbyPacket> join(createPlayerJoinPacket());
-                    join->setVersion(static_cast<unsigned long>(m_hostVersion));
+                    join->setVersion(static_cast<unsigned long>(m_net.m_hostVersion));
                     txNet(join.get(), 0, 0);
                     handleEvent(ControllerEvents::kEventJoinLobbyAsClient, 0);
-                    m_pendingJoinKind = -1;
+                    m_net.m_pendingJoinKind = -1;
                 }
             }
             break;
@@ -818,11 +820,11 @@ bool GameController::handleSystemPacketBluetooth(SystemPacket& p) {
 // Lobby, house rules and chat
 
 void GameController::checkLobbyPackets() {
-    if (!m_netMgr) return;
-    const bool bt = m_netMgr->getConnectionType() == ConnectionTypeBluetooth;
-    std::unique_ptr<vPacket> taken(m_netMgr->popPacket(PacketTypeLobby));
+    if (!m_net.m_netMgr) return;
+    const bool bt = m_net.m_netMgr->getConnectionType() == ConnectionTypeBluetooth;
+    std::unique_ptr<vPacket> taken(m_net.m_netMgr->popPacket(PacketTypeLobby));
     if (!taken) return;
-    if (vNetworkMgr* w = wifi(m_netMgr)) w->stopTimeoutTimer(vNetworkMgr::TimeOutWaitHost);
+    if (vNetworkMgr* w = wifi(m_net.m_netMgr)) w->stopTimeoutTimer(vNetworkMgr::TimeOutWaitHost);
     auto& p = static_cast<LobbyPacket&>(*taken);
     NetGame& g = m_game;
     int cmd = p.getCommand();
@@ -831,7 +833,7 @@ void GameController::checkLobbyPackets() {
             if (!p.getAcceptance()) {
                 clearPreConnectionMap();
             } else {
-                m_lobbyReady = 0;
+                m_net.m_lobbyReady = 0;
                 storeHostVersion(p.getConnectionId());
                 postToScreens(ScreenEvents::kHideDialog);
                 handleEvent(ControllerEvents::kEventJoinLobbyAsClient, 0);
@@ -912,8 +914,8 @@ void GameController::checkLobbyPackets() {
 }
 
 void GameController::checkHouseRulesPackets() {
-    if (!m_netMgr) return;
-    std::unique_ptr<vPacket> taken(m_netMgr->popPacket(PacketTypeHouseRules));
+    if (!m_net.m_netMgr) return;
+    std::unique_ptr<vPacket> taken(m_net.m_netMgr->popPacket(PacketTypeHouseRules));
     if (!taken) return;
     auto& p = static_cast<HouseRulesPacket&>(*taken);
     // Only the host sets the rules.
@@ -924,8 +926,8 @@ void GameController::checkHouseRulesPackets() {
 }
 
 void GameController::checkChatPackets() {
-    if (!m_netMgr) return;
-    std::unique_ptr<vPacket> taken(m_netMgr->popPacket(PacketTypeChat));
+    if (!m_net.m_netMgr) return;
+    std::unique_ptr<vPacket> taken(m_net.m_netMgr->popPacket(PacketTypeChat));
     if (!taken) return;
     auto& p = static_cast<ChatPacket&>(*taken);
     NetGame& g = m_game;
@@ -969,29 +971,29 @@ void GameController::checkChatPackets() {
 
 void GameController::takeInClient() {
     NetGame& g = m_game;
-    vNetworkMgr* w = wifi(m_netMgr);
-    const uint32_t connection = m_pendingConnectionId;
-    if ((w && !w->isConnectionAvailable(connection)) || !g.isPlayerValid(m_pendingClientSlot)) {
+    vNetworkMgr* w = wifi(m_net.m_netMgr);
+    const uint32_t connection = m_net.m_pendingConnectionId;
+    if ((w && !w->isConnectionAvailable(connection)) || !g.isPlayerValid(m_net.m_pendingClientSlot)) {
         DialogInit d;
         queueDialogTold(d);
         clearPendingClient();
         return;
     }
-    if (m_state == StateAuction || m_state == StateAuctionNext) {
-        if (m_auctionState == 8) updateAuction(1.5f);
-        if (m_auctionState == 1) updateAuction(0);
-        if (m_auctionState == 9) updateAuction(0);
+    if (m_machine.m_state == StateAuction || m_machine.m_state == StateAuctionNext) {
+        if (m_auction.m_auctionState == 8) updateAuction(1.5f);
+        if (m_auction.m_auctionState == 1) updateAuction(0);
+        if (m_auction.m_auctionState == 9) updateAuction(0);
     }
-    const int16_t slot = m_pendingClientSlot;
+    const int16_t slot = m_net.m_pendingClientSlot;
     NetPlayer* seat = g.getNetPlayer(slot);
-    seat->setClientId(m_pendingClientId, false);
+    seat->setClientId(m_net.m_pendingClientId, false);
     seat->setConnectionId(connection);
     seat->setAsHuman(1);
-    seat->setName(m_pendingClientName);
+    seat->setName(m_net.m_pendingClientName);
     const uint32_t version = popPreConnectionVersion(connection);
     seat->setNetVersion(version);
     auto recordVersion = [&] {
-        if (vBluetoothMgr* b = bluetooth(m_netMgr)) b->setPeerVersion(version);
+        if (vBluetoothMgr* b = bluetooth(m_net.m_netMgr)) b->setPeerVersion(version);
         if (w) w->setClientVersion(version, connection);
     };
     if (version < 2) {
@@ -1004,16 +1006,16 @@ void GameController::takeInClient() {
     }
     if (std::unique_ptr<SyncGamePacket> sync{g.createSyncGamePacket(version)})
         txNet(sync.get(), connection, PacketTxTo);
-    if (m_state == StateAuction || m_state == StateAuctionNext) {
-        GameStatePacket handOver(m_state);
+    if (m_machine.m_state == StateAuction || m_machine.m_state == StateAuctionNext) {
+        GameStatePacket handOver(m_machine.m_state);
         handOver.initPayload(GameStatePacket::kAuctionPayloadSize);
         Qel::IO::ByteWriter out(handOver.getData(), GameStatePacket::kAuctionPayloadSize);
-        out.i16(m_auctionState);
+        out.i16(m_auction.m_auctionState);
         out.i16(g.getAuctionPropertyID());
-        out.i16(m_activeAuctionPlayer);
-        out.i16(m_auctionViewer);
-        out.i16(m_auctionLeader);
-        out.i16(m_auctionRound);
+        out.i16(m_auction.m_activeAuctionPlayer);
+        out.i16(m_auction.m_auctionViewer);
+        out.i16(m_auction.m_auctionLeader);
+        out.i16(m_auction.m_auctionRound);
         out.i32(g.getCurrentMaxAuctionBid());
         for (int16_t i = 0; i < kMaxPlayers; ++i) out.i32(i < g.getNumberOfPlayers() ? g.getPlayerAuctionBid(i) : 0);
         txNet(&handOver, connection, PacketTxTo);
@@ -1023,8 +1025,8 @@ void GameController::takeInClient() {
     std::vector<uint8_t> b;
     Qel::IO::ByteWriter out(b);
     out.i16(slot);
-    out.u32(m_pendingClientId);
-    putName(out, m_pendingClientName, SystemPacket::kNameUnits);
+    out.u32(m_net.m_pendingClientId);
+    putName(out, m_net.m_pendingClientName, SystemPacket::kNameUnits);
     auto joined = systemPacket(SysPlayerJoined, b);
     txNet(joined.get(), 0, 0);
     enqueueEvent(ControllerEvents::kEventChatPlayersRefresh, 0);
@@ -1032,7 +1034,7 @@ void GameController::takeInClient() {
 }
 
 void GameController::sendLobbyUpdate(const GameSetupData* setup) {
-    if (!m_netMgr || !setup) return;
+    if (!m_net.m_netMgr || !setup) return;
     LobbyPacket p(LobbyUpdate);
     p.setAILevel(static_cast<signed char>(setup->m_aPlayers[0].m_iAILevel));
     p.setContinueGame(setup->m_Wireless.m_bContinue != 0);
@@ -1067,8 +1069,8 @@ int GameController::handleEventNet(uint32_t id, intptr_t param) {
 // Leaving and choosing networks, the search for hosts and the way into one.
 int GameController::answerNetSearch(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
-    vNetworkMgr* w = wifi(m_netMgr);
-    vBluetoothMgr* b = bluetooth(m_netMgr);
+    vNetworkMgr* w = wifi(m_net.m_netMgr);
+    vBluetoothMgr* b = bluetooth(m_net.m_netMgr);
     using namespace ControllerEvents;
     switch (id) {
         case kEventStopNetworking:
@@ -1080,23 +1082,27 @@ int GameController::answerNetSearch(uint32_t id, intptr_t param) {
         case kEventLocalMenuStateRequest: {
             auto* state = new WiFiMenuState();
             state->m_bCanReconnect = canReconnect() ? 1 : 0;
-            state->m_bSavesPresent =
-                (m_saveGameMgr && m_saveGameMgr->saveGamesPresent(static_cast<SaveGameMgr::SaveGameTp>(1))) ? 1 : 0;
+            state->m_bSavesPresent = (m_saves.m_saveGameMgr &&
+                                      m_saves.m_saveGameMgr->saveGamesPresent(static_cast<SaveGameMgr::SaveGameTp>(1)))
+                                         ? 1
+                                         : 0;
             postToScreens<ScreenEvents::kLocalMenuState>(state);
             return 1;
         }
         case kEventBluetoothSavesRequest:
-            postToScreens(
-                ScreenEvents::kBluetoothSaves,
-                (m_saveGameMgr && m_saveGameMgr->saveGamesPresent(static_cast<SaveGameMgr::SaveGameTp>(2))) ? 1 : 0);
+            postToScreens(ScreenEvents::kBluetoothSaves,
+                          (m_saves.m_saveGameMgr &&
+                           m_saves.m_saveGameMgr->saveGamesPresent(static_cast<SaveGameMgr::SaveGameTp>(2)))
+                              ? 1
+                              : 0);
             return 1;
         case kEventJoinRefusedClosed:
             return 1;
         case kEventLocalNetworkChosen:
             setNetworkManagerForConnectionType(ConnectionTypeWiFi);
-            if (m_reconnectInfo.m_hostAddress && m_reconnectInfo.m_hostPort &&
-                m_content->getRuleSetFolder(m_reconnectInfo.m_ruleSetId))
-                wifi(m_netMgr)->startNetBrowser(m_reconnectInfo.m_ruleSetId);
+            if (m_net.m_reconnectInfo.m_hostAddress && m_net.m_reconnectInfo.m_hostPort &&
+                m_content->getRuleSetFolder(m_net.m_reconnectInfo.m_ruleSetId))
+                wifi(m_net.m_netMgr)->startNetBrowser(m_net.m_reconnectInfo.m_ruleSetId);
             return 1;
         case kEventStopBrowsing:
             if (w) w->stopNetBrowser();
@@ -1112,10 +1118,10 @@ int GameController::answerNetSearch(uint32_t id, intptr_t param) {
                 w->startNetBrowser(s_uiRuleSet);
                 updateTCPServerList();
             }
-            m_pendingJoinKind = 0;
+            m_net.m_pendingJoinKind = 0;
             return 1;
         case kEventPrepareJoin:
-            m_pendingJoinKind = 0;
+            m_net.m_pendingJoinKind = 0;
             return 1;
         case kEventConnectToHost:
             if (b) b->clientConnectToServer(take<kEventConnectToHost>(param), 30.0f);
@@ -1128,14 +1134,14 @@ int GameController::answerNetSearch(uint32_t id, intptr_t param) {
             stopClient();
             return 1;
         case kEventSendVersion:
-            if (g.isClient() && m_netMgr) {
-                auto p = versionPacket(static_cast<uint32_t>(m_pendingJoinKind));
+            if (g.isClient() && m_net.m_netMgr) {
+                auto p = versionPacket(static_cast<uint32_t>(m_net.m_pendingJoinKind));
                 txNet(p.get(), 0, 0);
-                m_versionReplyTimer = 5.0f;
+                m_net.m_versionReplyTimer = 5.0f;
             }
             return 1;
         case kEventSendJoinRequest:
-            if (g.isClient() && m_netMgr) {
+            if (g.isClient() && m_net.m_netMgr) {
                 auto p = namePacket(SysJoinRequest, s_options.m_aName);
                 txNet(p.get(), 0, 0);
             }
@@ -1143,8 +1149,8 @@ int GameController::answerNetSearch(uint32_t id, intptr_t param) {
         case kEventRejoinChosen:
             g.setNetGame(true);
             g.setServer(false);
-            m_lobbyReady = 1;
-            setSelectedRuleSet(m_reconnectInfo.m_ruleSetId);
+            m_net.m_lobbyReady = 1;
+            setSelectedRuleSet(m_net.m_reconnectInfo.m_ruleSetId);
             setUIFromRules();
             return 1;
         case kEventBluetoothConnected: {
@@ -1160,18 +1166,18 @@ int GameController::answerNetSearch(uint32_t id, intptr_t param) {
 // The lobby: its seats, house rules and the game's start.
 int GameController::answerNetLobby(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
-    vNetworkMgr* w = wifi(m_netMgr);
+    vNetworkMgr* w = wifi(m_net.m_netMgr);
     using namespace ControllerEvents;
     switch (id) {
         case kEventLeaveLobby:
-            if (m_netMgr) {
+            if (m_net.m_netMgr) {
                 LobbyPacket p(LobbyLeave);
                 p.setClientId(vNetFuns::getMyNetId());
                 txNet(&p, 0, 0);
             }
             return 1;
         case kEventLobbyReady:
-            if (m_netMgr) {
+            if (m_net.m_netMgr) {
                 LobbyPacket p(LobbyReady);
                 p.setMyReadiness((param & 0xFF) != 0);
                 txNet(&p, 0, 0);
@@ -1184,10 +1190,10 @@ int GameController::answerNetLobby(uint32_t id, intptr_t param) {
                 p.setAcceptance(true);
                 txNet(&p, static_cast<unsigned long>(param), PacketTxTo);
             }
-            if (m_netMgr) m_netMgr->stopTimeoutTimer(INetMgr::TimeOutWaitClient);
+            if (m_net.m_netMgr) m_net.m_netMgr->stopTimeoutTimer(INetMgr::TimeOutWaitClient);
             return 1;
         case kEventClientJoinRefused:
-            if (m_netMgr) m_netMgr->stopTimeoutTimer(INetMgr::TimeOutWaitClient);
+            if (m_net.m_netMgr) m_net.m_netMgr->stopTimeoutTimer(INetMgr::TimeOutWaitClient);
             return 1;
         case kEventSendLobbyUpdate:
             sendLobbyUpdate(take<kEventSendLobbyUpdate>(param));
@@ -1212,7 +1218,7 @@ int GameController::answerNetLobby(uint32_t id, intptr_t param) {
             return 1;
         case kEventSendHouseRules: {
             auto record = own<kEventSendHouseRules>(param);
-            if (!m_netMgr || !record) return 1;
+            if (!m_net.m_netMgr || !record) return 1;
             HouseRulesPacket p(HouseRulesSet);
             p.m_rules = record->m_Rules;
             p.m_rules.m_cSpare = 0;
@@ -1254,7 +1260,7 @@ int GameController::answerNetLobby(uint32_t id, intptr_t param) {
         case kEventClientGameStart: {
             // The client's game came with the host's synchronisation: only the seats' versions are taken here.
             const auto* setup = take<kEventClientGameStart>(param);
-            if (!setup || (setup->m_Wireless.m_bNetworked && m_state == StateMainMenu)) return 1;
+            if (!setup || (setup->m_Wireless.m_bNetworked && m_machine.m_state == StateMainMenu)) return 1;
             setCurrentLevel(setup->m_uiEnvironment);
             int16_t next = 0;
             for (const PlayerSelectData& seat : setup->m_aPlayers)
@@ -1271,12 +1277,13 @@ int GameController::answerNetLobby(uint32_t id, intptr_t param) {
 // A running network game's seats: take-overs, boots, leaving and chat.
 int GameController::answerNetSeats(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
-    vNetworkMgr* w = wifi(m_netMgr);
+    vNetworkMgr* w = wifi(m_net.m_netMgr);
     using namespace ControllerEvents;
     switch (id) {
         case kEventTakeOverAccepted:
-            if (m_state == StateMoveToken || m_state == StateShowCard || m_state == StateGoToJail)
-                m_pendingClient = 1;
+            if (m_machine.m_state == StateMoveToken || m_machine.m_state == StateShowCard ||
+                m_machine.m_state == StateGoToJail)
+                m_net.m_pendingClient = 1;
             else
                 handleEventNet(kEventTakeInClient, 0);
             return 1;
@@ -1284,14 +1291,14 @@ int GameController::answerNetSeats(uint32_t id, intptr_t param) {
             takeInClient();
             return 1;
         case kEventTakeOverRefused: {
-            const uint32_t version = popPreConnectionVersion(m_pendingConnectionId);
+            const uint32_t version = popPreConnectionVersion(m_net.m_pendingConnectionId);
             if (w) {
                 if (version <= 1)
-                    w->serverDenyClient(m_pendingConnectionId, 0);
+                    w->serverDenyClient(m_net.m_pendingConnectionId, 0);
                 else
-                    w->serverBootClient(m_pendingConnectionId);
+                    w->serverBootClient(m_net.m_pendingConnectionId);
             }
-            m_pendingClientSlot = -1;
+            m_net.m_pendingClientSlot = -1;
             return 1;
         }
         case kEventBootRequest: {
@@ -1300,22 +1307,22 @@ int GameController::answerNetSeats(uint32_t id, intptr_t param) {
             return 1;
         }
         case kEventBootFromLobbyConfirmed:
-            if (m_netMgr) {
+            if (m_net.m_netMgr) {
                 LobbyPacket p(LobbyClose);
-                txNet(&p, m_bootConnection, PacketTxTo);
+                txNet(&p, m_net.m_bootConnection, PacketTxTo);
             }
-            postToScreens(ScreenEvents::kClientBooted, static_cast<intptr_t>(m_bootConnection));
-            m_bootConnection = 0;
-            m_bootTimer = 0;
+            postToScreens(ScreenEvents::kClientBooted, static_cast<intptr_t>(m_net.m_bootConnection));
+            m_net.m_bootConnection = 0;
+            m_net.m_bootTimer = 0;
             return 1;
         case kEventBootFromGameConfirmed: {
             SystemPacket p(SysBoot);
-            txNet(&p, m_bootConnection, PacketTxTo);
-            m_bootTimer = 5.0f;
+            txNet(&p, m_net.m_bootConnection, PacketTxTo);
+            m_net.m_bootTimer = 5.0f;
             if (g.isTradeInProgress())
                 for (int side = 0; side < 2; ++side) {
                     const int16_t id = g.getTradePlayerID(static_cast<int16_t>(side));
-                    if (g.isPlayerValid(id) && g.getNetPlayer(id)->getConnectionId() == m_bootConnection) {
+                    if (g.isPlayerValid(id) && g.getNetPlayer(id)->getConnectionId() == m_net.m_bootConnection) {
                         exitTrade();
                         break;
                     }
@@ -1323,9 +1330,9 @@ int GameController::answerNetSeats(uint32_t id, intptr_t param) {
             return 1;
         }
         case ControllerEvents::kEventDockBoot: {
-            if (!g.isServer() || !g.isGameInProgres() || m_bootConnection != 0) return 1;
-            const int16_t id = (m_state == StateAuction && g.isPlayerValid(m_activeAuctionPlayer))
-                                   ? m_activeAuctionPlayer
+            if (!g.isServer() || !g.isGameInProgres() || m_net.m_bootConnection != 0) return 1;
+            const int16_t id = (m_machine.m_state == StateAuction && g.isPlayerValid(m_auction.m_activeAuctionPlayer))
+                                   ? m_auction.m_activeAuctionPlayer
                                    : g.getCurrentPlayerID();
             if (!g.isPlayerValid(id) || !g.getNetPlayer(id)->isRemote()) return 1;
             BootPlayerArg request;
@@ -1335,8 +1342,8 @@ int GameController::answerNetSeats(uint32_t id, intptr_t param) {
             return 1;
         }
         case kEventBootCancelled:
-            m_bootConnection = 0;
-            m_bootTimer = 0;
+            m_net.m_bootConnection = 0;
+            m_net.m_bootTimer = 0;
             return 1;
         case kEventLeaveNetwork:
             stopServer();
@@ -1345,7 +1352,7 @@ int GameController::answerNetSeats(uint32_t id, intptr_t param) {
             return 1;
         case kEventSendChat: {
             auto line = own<kEventSendChat>(param);
-            if (m_netMgr && line) txNet(line.get(), 0, 0);
+            if (m_net.m_netMgr && line) txNet(line.get(), 0, 0);
             return 1;
         }
         default:
