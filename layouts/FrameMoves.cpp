@@ -18,67 +18,52 @@ constexpr CGRect R(float x, float y, float w, float h) {
 
 // layout, view, the design's frame, ours, the text that needed it.
 const FrameMove kMoves[] = {
-    // --- the buy-property prompt: its dock's captions start where the 74-high buttons' pictures end ---
+    // --- the buy-property prompt: the captions of its two 74-high buttons start where the pictures end ---
     {"xibPurchase", "#220/0", R(0, 95, 127, 21), R(0, 104, 127, 21),
      "\"Pass\": drawn under its button, the picture hid the caption's lower half (accents too)"},
-    {"xibPurchase", "#1/18/4/1", R(0, 95, 127, 21), R(0, 104, 127, 21), "\"Buy\", over its button's picture"},
-    {"xibPurchase", "#1/18/5/1", R(0, 95, 127, 21), R(0, 104, 127, 21), "\"Manage\", as the other captions"},
-    {"xibPurchase", "#1/18/6/0", R(0, 95, 127, 21), R(0, 104, 127, 21),
-     "\"Trade\": drawn under its button, the picture hid its top"},
+    {"xibPurchase", "#1/18/4/1", R(0, 95, 127, 21), R(0, 104, 127, 21),
+     "\"Buy\": written over its button's picture, whose lower edge crossed the caption"},
 
     // --- the auction ---
     {"xibAuction", "#1/19", R(36, 102, 575, 92), R(36, 109, 575, 92),
      "the bidders' money in the player bar: the title bar, drawn over the bar, cut its top"},
-    {"xibAuction", "#251", R(0, 100, 127, 21), R(0, 104, 127, 21), "\"Pass\": its button's picture reached into it"},
     {"xibAuction", "#254", R(0, 100, 127, 21), R(0, 104, 127, 21), "\"Bid\": its button's picture reached into it"},
-    {"xibAuction", "#256", R(0, 100, 127, 21), R(0, 104, 127, 21), "\"Forfeit\": its button's picture reached into it"},
-    // In landscape the dock is a column of dark fill 80 wide, and the cells stood 3 right of its middle: a
-    // caption's white text ran to the fill's right edge and its last letter read as lost against the backdrop.
-    {"xibAuctionL", "#221", R(-20, 80, 127, 127), R(-23, 80, 127, 127),
-     "\"Ench\u00e9rir\": its last letter stood at the column's edge"},
-    {"xibAuctionL", "#220", R(-20, 200, 127, 127), R(-23, 200, 127, 127), "\"Pass\", as the other cells"},
-    {"xibAuctionL", "#222", R(-20, 320, 127, 127), R(-23, 320, 127, 127),
-     "\"Abandon\" (75 wide): it reached the column's edge"},
 
     // The bidders' boxes in the auction's bar, placed by the auction: the window's title bar lies over the boxes'
     // top 13 points, and a bid's two lines ("Offre / 180 \u20ac") reached into it; in the HUD's bar they stay.
     {"xibPlayerBox", "4", R(50, 0, 75, 44), R(50, 11, 75, 44), "a bidder's money or bid, below the title bar", nullptr,
      true},
-    {"xibPlayerBox", "5", R(50, 0, 75, 44), R(50, 11, 75, 44), "the bidder's text, as the others'", nullptr, true},
+    {"xibPlayerBox", "5", R(50, 0, 75, 44), R(50, 11, 75, 44),
+     "a bidder's highlighted money or bid: left at 0 the title bar cut its top", nullptr, true},
 
     // --- the build window ---
     {"xibBuild", "#1/58", R(109, 74, 90, 22), R(109, 78, 90, 22),
      "\"House\": at 74 its top met the title bar; 4 lower it stands between the bar and the houses"},
     {"xibBuild", "#1/59", R(175, 74, 90, 22), R(185, 78, 90, 22),
-     "the house's cost, as its caption, and after it: the French \"Maison\" ran into it"},
-    {"xibBuild", "#1/61", R(338, 74, 90, 22), R(338, 78, 90, 22), "\"Hotel\", as the house's caption"},
+     "the house's cost: at 74 the title bar cut its top, and the French \"Maison\" ran into it from 175"},
+    {"xibBuild", "#1/61", R(338, 74, 90, 22), R(338, 78, 90, 22),
+     "\"Hotel\" (\"H\u00f4tel\", \"Albergo\"): at 74 its top met the title bar"},
     {"xibBuild", "#1/62", R(398, 74, 90, 22), R(414, 78, 90, 22),
-     "the hotel's cost, as its caption, and after it: the Italian \"Albergo\" at 18 points reaches x 414"},
+     "the hotel's cost: at 74 the title bar cut its top, and the Italian \"Albergo\" at 18 points reaches x 414"},
     {"xibBuild", "#1/65/3/0", R(20, 40, 87, 74), R(20, 36, 87, 74),
      "\"Apply\" below its button: the button stands 4 higher so that its caption fits above the dock's edge"},
     {"xibBuild", "#1/65/3/1", R(0, 100, 127, 21), R(0, 110, 127, 21),
      "\"Apply\": at 100 it was written over the lower edge of its button's picture"},
     {"xibBuild", "#1/65/4/0", R(0, 100, 127, 21), R(0, 110, 127, 21),
      "\"Clear\": at 100 it lay under the lower edge of its button's picture"},
-    {"xibBuild", "#1/65/4/1", R(20, 40, 87, 69), R(20, 36, 87, 69), "\"Clear\" below its button, as \"Apply\""},
 
     // --- the manage card ---
     {"xibManage", "#222", R(0, 20, 94, 94), R(0, 12, 94, 94),
      "\"Mortgage\": the bank's picture reaches 90 down the button, so the button stands high enough for its "
      "caption to start under it"},
-    {"xibManage", "#1/19", R(57, 318, 219, 22), R(44, 318, 248, 22),
-     "the figures' lines (\"In die Gruppe investiert ...\" in German and French) were cut at 219 wide"},
-    {"xibManage", "#1/20", R(57, 337, 219, 22), R(44, 337, 248, 22), "a figures' line, as the first"},
-    {"xibManage", "#1/21", R(57, 356, 219, 22), R(44, 356, 248, 22), "a figures' line, as the first"},
-    {"xibManage", "#1/22", R(57, 375, 219, 22), R(44, 375, 248, 22), "a figures' line, as the first"},
-    {"xibManage", "#1/23", R(57, 394, 219, 22), R(44, 394, 248, 22), "a figures' line, as the first"},
-    {"xibManage", "#1/24", R(57, 413, 219, 22), R(44, 413, 248, 22), "a figures' line, as the first"},
+    {"xibManage", "#1/23", R(57, 394, 219, 22), R(44, 394, 248, 22),
+     "the group's income (\"Einnahmen der Gruppe 60 \u20ac\") was cut at 219 wide"},
+    {"xibManage", "#1/24", R(57, 413, 219, 22), R(44, 413, 248, 22),
+     "the group's investment (\"In Gruppe investiert ...\", \"Investi dans le groupe ...\") was cut at 219 wide"},
 
     // --- the money keypad: the captions start where their buttons' pictures end ---
-    {"xibPinPad", "#212", R(20, 30, 87, 73), R(20, 26, 87, 73), "\"Cancel\" clear of its button's picture"},
     {"xibPinPad", "#211", R(0, 90, 127, 21), R(0, 100, 127, 21),
      "\"Cancel\": at 90 it was written over its button's picture"},
-    {"xibPinPad", "#222", R(20, 30, 87, 74), R(20, 26, 87, 74), "\"Offer Trade\" clear of its button's picture"},
     {"xibPinPad", "#221", R(0, 90, 127, 21), R(0, 100, 127, 21),
      "\"Offer Trade\": at 90 it was written over its button's picture"},
 
@@ -86,25 +71,24 @@ const FrameMove kMoves[] = {
     {"xibTrade", "#34/3/1", R(20, 50, 87, 69), R(20, 30, 87, 69),
      "\"Revert\", drawn under its button: the picture hid all but its lowest points"},
     {"xibTrade", "#34/4/0", R(20, 50, 87, 74), R(20, 30, 87, 74),
-     "\"Accept\": the picture reached down into the caption drawn over it"},
+     "\"Accept\", with Cancel and Revert: at 50 in the dock that stands 20 lower for them, its bottom stood past "
+     "a landscape display's edge at the table"},
     {"xibTrade", "#34/5/0", R(20, 50, 87, 73), R(20, 30, 87, 73),
      "\"Cancel\": the picture reached down into the caption drawn over it"},
     {"xibTrade", "#70", R(133, 99, 536, 178), R(133, 106, 536, 178),
      "side 0's money in its player box: the title bar, drawn over the panel, cut its top"},
-    {"xibTrade", "#25", R(490, 245, 30, 30), R(490, 252, 30, 30), "on side 0's red bar, which moved with its panel"},
     {"xibTradeL", "#70", R(820, 125, 198, 479), R(820, 132, 198, 479),
      "side 0's money in its player box: the title bar, drawn over the column, cut its top"},
     {"xibTradeL", "#50", R(612, 125, 198, 479), R(612, 132, 198, 479),
      "side 1's money in its player box: the title bar, drawn over the column, cut its top"},
-    {"xibTradeL", "#25", R(805, 327, 30, 30), R(805, 334, 30, 30), "on side 0's red bar, which moved with its column"},
-    {"xibTradeL", "#26", R(795, 301, 30, 30), R(795, 308, 30, 30), "on side 1's red bar, which moved with its column"},
-    // The dock's buttons stand 20 higher for their captions; in landscape the dock stands 20 lower, and the window
-    // with it, so that the buttons stand where the design has them, below the columns (7 lower) and the board's
-    // check boxes, both drawn after the dock: raised in place, Cancel lay 23 under the check boxes of squares 1
-    // and 3 and Accept 18 under side 1's column, and a tap there reached those instead.
+    // The dock's buttons stand 20 higher for their captions; in landscape the dock stands 20 lower, so that they
+    // stand below the columns (7 lower) and the board's check boxes, both drawn after the dock: raised in place,
+    // Cancel lay under the check boxes of squares 1 and 3, and a tap there reached those instead.
     {"xibTradeL", "#34", R(280, 563, 502, 127), R(280, 583, 502, 127),
-     "\"Cancel\", \"Revert\", \"Accept\" raised for their captions: the dock 20 lower keeps them clear of the board "
-     "and the columns above it"},
+     "\"Cancel\", \"Revert\", \"Accept\" raised for their captions: the dock 20 lower keeps them clear of the "
+     "board's check boxes and the columns above it"},
+    // The window grows down to the lowered dock: as tall as the design's, centred at a landscape display's table
+    // its dock's buttons stood past the display's edge.
     {"xibTradeL", "#2", R(32, 100, 1001, 518), R(32, 100, 1001, 538), "the window's fill down to the lower dock"},
     {"xibTradeL", "#15", R(20, 124, 12, 474), R(20, 124, 12, 494), "the window's left edge, with the fill"},
     {"xibTradeL", "#16", R(1032, 124, 12, 474), R(1032, 124, 12, 494), "the window's right edge, with the fill"},
@@ -116,6 +100,7 @@ const FrameMove kMoves[] = {
     {"xibTradeL", "#21", R(60, 630, 30, 30), R(60, 650, 30, 30), "a shadow corner, with the window"},
     {"xibTradeL", "#23", R(90, 630, 944, 30), R(90, 650, 944, 30), "the window's bottom shadow, with the window"},
     // The token names the screen places on the sides' red bars when it turns; side 1's portrait bar stays put.
+    // Left where they were, the names stood 7 above the middle of the bars that moved with their panels.
     {"xibTrade", "#82", R(335, 235, 180, 52), R(335, 242, 180, 52), "side 0's token name, on its red bar", nullptr,
      true},
     {"xibTradeL", "#82", R(840, 305, 180, 52), R(840, 312, 180, 52), "side 0's token name, on its red bar", nullptr,
@@ -128,15 +113,8 @@ const FrameMove kMoves[] = {
      "the players' money in the player bar: the title bar, drawn over the bar, cut its top"},
     {"xibTradePartners", "#1/23", R(107, 180, 420, 45), R(107, 189, 420, 45),
      "the message between the bar's tray (7 lower) and the board's top owner markers: 22 points with descenders"},
-    {"xibTradePartners", "#1/27", R(113, 196, 324, 492), R(113, 201, 324, 492), "the board below the message"},
-    {"xibTradePartners", "#1/15", R(78, 561, 78, 78), R(78, 566, 78, 78), "the board's glow, with the board"},
-    {"xibTradePartners", "#1/16", R(78, 161, 78, 78), R(78, 166, 78, 78), "the board's glow, with the board"},
-    {"xibTradePartners", "#1/17", R(478, 161, 78, 78), R(478, 166, 78, 78), "the board's glow, with the board"},
-    {"xibTradePartners", "#1/18", R(478, 561, 78, 78), R(478, 566, 78, 78), "the board's glow, with the board"},
-    {"xibTradePartners", "#1/19", R(78, 239, 78, 322), R(78, 244, 78, 322), "the board's glow, with the board"},
-    {"xibTradePartners", "#1/20", R(156, 161, 322, 78), R(156, 166, 322, 78), "the board's glow, with the board"},
-    {"xibTradePartners", "#1/21", R(156, 561, 322, 78), R(156, 566, 322, 78), "the board's glow, with the board"},
-    {"xibTradePartners", "#1/22", R(478, 239, 78, 322), R(478, 244, 78, 322), "the board's glow, with the board"},
+    {"xibTradePartners", "#1/27", R(113, 196, 324, 492), R(113, 201, 324, 492),
+     "the board below the message: at 196 its top owner markers lay over the message's descenders"},
     {"xibTradePartners", "#1/25/3/0", R(0, 100, 127, 21), R(0, 114, 127, 21),
      "\"Back\": it lay under the lower edge of its button's picture"},
     {"xibTradePartners", "#1/25/4/1", R(0, 100, 127, 21), R(0, 114, 127, 21),
@@ -151,95 +129,91 @@ const FrameMove kMoves[] = {
      "capital (\"\u00c9changer\") and the descenders fit (at 15 they were cut) and the caption stays above the "
      "screen's edge; 97 wide it ran into its neighbours' (\"Fin du tour\" into \"\u00c9changer\"): the icon's "
      "width less 2 each side, its font made smaller where a word is longer"},
-    {"xibvUIDockIcon", "0", R(0, 0, 80, 70), R(0, -8, 80, 70), "the caption under the picture, both within the dock"},
+    {"xibvUIDockIcon", "0", R(0, 0, 80, 70), R(0, -8, 80, 70),
+     "the picture 8 higher: at 0 its lower edge covered the caption (\"Manage\", \"Pause\"), both within the dock"},
     {"xibDiceRollOff", "#221", R(0, 100, 127, 21), R(0, 110, 127, 21),
      "the play caption, drawn over its button (10 lower than in the other docks), covered its picture"},
-    {"xibStats", "#221", R(0, 95, 127, 21), R(-11.5f, 95, 150, 21),
+    {"xibStats", "#200/6/0", R(0, 95, 127, 21), R(-11.5f, 95, 150, 21),
      "a dock caption 23 wider about its centre: \"Menu principale\" did not fit in 127"},
-    {"xibStats", "#200/4/1", R(0, 95, 127, 21), R(-11.5f, 95, 150, 21), "a dock caption, as the first"},
-    {"xibStats", "#200/5/1", R(0, 95, 127, 21), R(-11.5f, 95, 150, 21), "a dock caption, as the first"},
-    {"xibStats", "#200/6/0", R(0, 95, 127, 21), R(-11.5f, 95, 150, 21), "a dock caption, as the first"},
     {"xibHeatMap", "#1/16", R(175, 529, 100, 22), R(77, 505, 120, 22),
      "the key's captions reached under the dock's OK button (\"Computer\", \"Ordinateur\"): the key stands 24 "
      "higher and its captions are spread wide enough for every language"},
+    // The key is one line of colours and captions: a caption raised without its colour left the colour beside
+    // another key's caption and the raised caption over the chart.
     {"xibHeatMap", "#1/17", R(158, 526, 15, 27), R(60, 502, 15, 27), "the player key's colour, before its caption"},
     {"xibHeatMap", "#1/18", R(273, 526, 15, 27), R(205, 502, 15, 27), "the computer key's colour, before its caption"},
-    {"xibHeatMap", "#1/19", R(290, 529, 100, 22), R(222, 505, 140, 22), "the computer key's caption"},
+    {"xibHeatMap", "#1/19", R(290, 529, 100, 22), R(222, 505, 140, 22),
+     "the computer key's caption: at 290 and 529 it lay under the OK button (\"Ordinateur\")"},
     {"xibHeatMap", "#1/20", R(386, 526, 15, 27), R(370, 502, 15, 27), "the odds key's colour, before its caption"},
-    {"xibHeatMap", "#1/21", R(403, 529, 100, 22), R(387, 505, 200, 22), "the odds key's caption"},
+    {"xibHeatMap", "#1/21", R(403, 529, 100, 22), R(387, 505, 200, 22),
+     "the odds key's caption: 100 wide it was cut (\"Wahrscheinlichkeit\", \"Probabilidad\")"},
     {"xibHeatMap", "#1/13", R(48, 237, 541, 292), R(48, 213, 541, 292),
-     "the chart picture ends where the raised key starts"},
+     "the chart picture ends where the raised key starts: at 237 the key's captions lay over its foot"},
     {"xibHeatMap", "#1/22", R(97, 238, 19, 254), R(97, 214, 19, 254),
-     "the bars stand on the raised chart picture's axis (24 higher with it), which leaves room under them for the "
-     "totals above the key"},
-    {"xibHeatMap", "#1/23", R(141, 238, 19, 254), R(141, 214, 19, 254), "a bar, as the first"},
-    {"xibHeatMap", "#1/24", R(185, 238, 19, 254), R(185, 214, 19, 254), "a bar, as the first"},
-    {"xibHeatMap", "#1/25", R(229, 238, 19, 254), R(229, 214, 19, 254), "a bar, as the first"},
-    {"xibHeatMap", "#1/26", R(273, 238, 19, 254), R(273, 214, 19, 254), "a bar, as the first"},
-    {"xibHeatMap", "#1/27", R(318, 238, 19, 254), R(318, 214, 19, 254), "a bar, as the first"},
-    {"xibHeatMap", "#1/28", R(362, 238, 19, 254), R(362, 214, 19, 254), "a bar, as the first"},
-    {"xibHeatMap", "#1/29", R(407, 238, 19, 254), R(407, 214, 19, 254), "a bar, as the first"},
-    {"xibHeatMap", "#1/30", R(451, 238, 19, 254), R(451, 214, 19, 254), "a bar, as the first"},
-    {"xibHeatMap", "#1/31", R(495, 238, 19, 254), R(495, 214, 19, 254), "a bar, as the first"},
-    {"xibHeatMap", "#1/32", R(538, 238, 19, 254), R(538, 214, 19, 254), "a bar, as the first"},
+     "the bars stand on the raised chart picture's axis (24 higher with it): at 238 they covered the axis's "
+     "figures"},
+    {"xibHeatMap", "#1/23", R(141, 238, 19, 254), R(141, 214, 19, 254), "a bar on the raised axis, as the first"},
+    {"xibHeatMap", "#1/24", R(185, 238, 19, 254), R(185, 214, 19, 254), "a bar on the raised axis, as the first"},
+    {"xibHeatMap", "#1/25", R(229, 238, 19, 254), R(229, 214, 19, 254), "a bar on the raised axis, as the first"},
+    {"xibHeatMap", "#1/26", R(273, 238, 19, 254), R(273, 214, 19, 254), "a bar on the raised axis, as the first"},
+    {"xibHeatMap", "#1/27", R(318, 238, 19, 254), R(318, 214, 19, 254), "a bar on the raised axis, as the first"},
+    {"xibHeatMap", "#1/28", R(362, 238, 19, 254), R(362, 214, 19, 254), "a bar on the raised axis, as the first"},
+    {"xibHeatMap", "#1/29", R(407, 238, 19, 254), R(407, 214, 19, 254), "a bar on the raised axis, as the first"},
+    {"xibHeatMap", "#1/30", R(451, 238, 19, 254), R(451, 214, 19, 254), "a bar on the raised axis, as the first"},
+    {"xibHeatMap", "#1/31", R(495, 238, 19, 254), R(495, 214, 19, 254), "a bar on the raised axis, as the first"},
+    {"xibHeatMap", "#1/32", R(538, 238, 19, 254), R(538, 214, 19, 254), "a bar on the raised axis, as the first"},
 
     // --- the front-end menus and the set-up screens ---
     {"xibEnvironment", "#221", R(0, 90, 127, 21), R(0, 100, 127, 21),
      "\"Play\": at 90 its button's picture, which reaches the button's bottom, covered the caption"},
     {"xibOptions", "#1/16", R(65, 132, 226, 38), R(42, 132, 249, 38),
-     "the rows' captions reach left to the window's inner edge: at 226 wide the Spanish and French captions "
-     "(\"Volumen de los efectos\") ran past their rows into the values"},
-    {"xibOptions", "#1/19", R(65, 180, 226, 38), R(42, 180, 249, 38), "a row's caption, as the first"},
-    {"xibOptions", "#1/20", R(65, 227, 226, 38), R(42, 227, 249, 38), "a row's caption, as the first"},
-    {"xibOptions", "#1/21", R(65, 274, 226, 38), R(42, 274, 249, 38), "a row's caption, as the first"},
-    {"xibOptions", "#1/22", R(65, 368, 226, 38), R(42, 368, 249, 38), "a row's caption, as the first"},
-    {"xibOptions", "#1/33", R(65, 321, 226, 38), R(42, 321, 249, 38), "a row's caption, as the first"},
-    {"xibOptions", "#1/25", R(309, 227, 170, 38), R(309, 227, 180, 38),
-     "the language button, 10 wider with its value: the French and Spanish values ran past 170"},
-    {"xibOptions", "#51", R(309, 227, 170, 38), R(309, 227, 180, 38), "the language value, over its button"},
-    {"xibOptions", "#1/23", R(309, 274, 170, 38), R(309, 274, 180, 38), "the animations button, as the language's"},
-    {"xibOptions", "#1/35", R(309, 274, 170, 38), R(309, 274, 180, 38), "the animations value, over its button"},
-    {"xibOptions", "#1/34", R(309, 322, 170, 38), R(309, 322, 180, 38), "the dice button, as the language's"},
-    {"xibOptions", "#1/36", R(309, 321, 170, 38), R(309, 321, 180, 38), "the dice value, over its button"},
-    {"xibOptions", "#1/24", R(309, 368, 170, 38), R(309, 368, 180, 38), "the music button, as the language's"},
-    {"xibOptions", "#1/27", R(304, 368, 170, 38), R(304, 368, 180, 38), "the music value, over its button"},
-    {"xibOptions", "#1/29", R(65, 368, 226, 38), R(42, 415, 249, 38),
-     "the did-you-know caption was drawn over the music row's (and its button took the music button's touches): "
-     "the row stands at 415, below the music row, its caption as the others"},
-    {"xibOptions", "#1/28", R(309, 368, 170, 38), R(309, 415, 180, 38),
-     "the did-you-know value, with its row and as wide as the other values"},
-    {"xibOptions", "#1/30", R(309, 368, 170, 38), R(309, 415, 180, 38),
-     "the did-you-know button, with its row and as wide as the other buttons"},
-    {"xibGameSetup", "#221", R(-52, 100, 127, 21), R(-63.5f, 104, 150, 21),
-     "\"Play\": at 100 the 74-high button's picture hid its accents and tops; from 104 and 23 wider about its "
-     "centre, for the longer captions (\"Reglas de la casa\")"},
-    {"xibGameSetup", "#231", R(-52, 100, 127, 21), R(-63.5f, 104, 150, 21), "a dock caption, as the first"},
-    {"xibGameSetup", "#241", R(-52, 100, 127, 21), R(-63.5f, 104, 150, 21), "a dock caption, as the first"},
-    {"xibGameSetup", "#211", R(-32, 100, 127, 21), R(-43.5f, 104, 150, 21), "a dock caption, as the first"},
-    {"xibGameSetupTT", "#221", R(-20, 100, 127, 21), R(-31.5f, 104, 150, 21),
-     "\"Play\", as in the set-up screen's dock"},
-    {"xibGameSetupTT", "#231", R(-20, 100, 127, 21), R(-31.5f, 104, 150, 21), "a dock caption, as the first"},
+     "the music volume's caption reaches left to the window's inner edge: at 226 wide the French and Spanish "
+     "(\"Volume de la musique\", \"Volumen de la m\u00fasica\") ran past its row into the slider"},
+    {"xibOptions", "#1/19", R(65, 180, 226, 38), R(42, 180, 249, 38),
+     "the effects volume's caption, as the music volume's: the Spanish \"Volumen de los efectos\" ran past 226"},
+    {"xibOptions", "#1/27", R(304, 368, 170, 38), R(304, 368, 180, 38),
+     "the music value 10 wider about its text: the Spanish \"Todas las pistas\" started left of its button"},
+    // The did-you-know row, shown when the rule pack has did-you-know cards, lies over the music row in the design.
+    {"xibOptions", "#1/29", R(65, 368, 226, 38), R(65, 415, 226, 38),
+     "the did-you-know caption was drawn over the music row's: the row stands at 415, below the music row"},
+    {"xibOptions", "#1/28", R(309, 368, 170, 38), R(309, 415, 170, 38),
+     "the did-you-know value, with its row: at 368 it was drawn over the music value"},
+    {"xibOptions", "#1/30", R(309, 368, 170, 38), R(309, 415, 170, 38),
+     "the did-you-know button, with its row: at 368 it took the music button's touches"},
+    {"xibGameSetup", "#241", R(-52, 100, 127, 21), R(-63.5f, 104, 150, 21),
+     "\"House rules\": at 100 the 74-high button's picture hid its accents and tops (\"R\u00e8gles maison\"); from "
+     "104 and 23 wider about its centre, for the longer captions (\"Reglas de la casa\")"},
+    {"xibGameSetup", "#211", R(-32, 100, 127, 21), R(-43.5f, 104, 150, 21),
+     "\"Back\": at 100 the button's picture hid its tops (\"Atr\u00e1s\"); 23 wider, as the house rules' caption"},
     {"xibGameSetupTT", "#241", R(-20, 100, 127, 21), R(-36.5f, 104, 150, 21),
-     "a dock caption, as the first, and 5 left of its button's centre: this dock's groups stand 104 apart, and "
+     "\"House rules\", as in the set-up screen's dock, and 5 left of its button's centre: this dock's groups stand "
+     "104 apart, and "
      "centred the Italian \"Regole della casa\" ended 7 before \"Gioca\" and read as one phrase with it; 5 left "
      "it stands 12 from each neighbour (\"Tabelloni\")"},
-    {"xibGameSetupTT", "#211", R(0, 100, 127, 21), R(-11.5f, 104, 150, 21), "a dock caption, as the first"},
+    {"xibGameSetupTT", "#211", R(0, 100, 127, 21), R(-11.5f, 104, 150, 21),
+     "\"Back\", as in the set-up screen's dock: at 100 the button's picture hid its tops (\"Atr\u00e1s\")"},
     {"xibHouseRules", "#1/49/3/0", R(0, 95, 127, 21), R(0, 100, 127, 21),
      "\"Reset\": at 95 its button's picture, which reaches the button's bottom, covered the tops of its letters",
      Setup::HouseRulesStandardForm},
-    {"xibHouseRules", "#1/49/4/0", R(0, 95, 127, 21), R(0, 100, 127, 21), "\"Confirm\", as \"Reset\"",
+    {"xibHouseRules", "#1/49/4/0", R(0, 95, 127, 21), R(0, 100, 127, 21),
+     "\"Done\" (\"Fertig\", \"Hecho\"): at 95 its button's picture covered the tops of its letters",
      Setup::HouseRulesStandardForm},
-    {"xibHouseRules", "#1/49/5/0", R(0, 95, 127, 21), R(0, 100, 127, 21), "\"Back\", as \"Reset\"",
+    {"xibHouseRules", "#1/49/5/0", R(0, 95, 127, 21), R(0, 100, 127, 21),
+     "\"Cancel\" (\"Annuler\", \"Abbrechen\"): at 95 its button's picture covered the tops of its letters",
      Setup::HouseRulesStandardForm},
-    {"xibHouseRules", "#19/16/3/0", R(0, 95, 127, 21), R(0, 100, 127, 21), "\"Reset\", as in the standard form",
+    {"xibHouseRules", "#19/16/3/0", R(0, 95, 127, 21), R(0, 100, 127, 21),
+     "\"Reset\" in the small form: at 95 its button's picture covered the tops of its letters",
      Setup::HouseRulesSmallForm},
-    {"xibHouseRules", "#19/16/4/0", R(0, 95, 127, 21), R(0, 100, 127, 21), "\"Confirm\", as \"Reset\"",
+    {"xibHouseRules", "#19/16/4/0", R(0, 95, 127, 21), R(0, 100, 127, 21),
+     "\"Done\" in the small form: at 95 its button's picture covered the tops of its letters",
      Setup::HouseRulesSmallForm},
-    {"xibHouseRules", "#19/16/5/0", R(0, 95, 127, 21), R(0, 100, 127, 21), "\"Back\", as \"Reset\"",
+    {"xibHouseRules", "#19/16/5/0", R(0, 95, 127, 21), R(0, 100, 127, 21),
+     "\"Cancel\" in the small form: at 95 its button's picture covered the tops of its letters",
      Setup::HouseRulesSmallForm},
 
     // --- no text: the windows' fills and sides within their rounded outline, where the design lays them past the
-    // corners' curves or over the title bar and the opaque pictures of the pack would show outside the outline ---
+    // corners' curves or over the title bar and the opaque pictures of the pack would show outside the outline
+    // (the fit walk's corner check finds each at every display) ---
     {"xibManage", "#7", R(30, 139, 12, 394), R(30, 139, 12, 364),
      "no text: the left edge ran on through the bottom corner's curve"},
     {"xibBuild", "#1/4", R(29, 62, 525, 160), R(32, 62, 519, 150),

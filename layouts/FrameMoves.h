@@ -1,10 +1,11 @@
 #pragma once
-// The one table of frames that stand elsewhere than the design puts them, each because a text did not fit there
-// (a caption under its button's picture, a name too long for its box, money under a title bar), what a move made
-// necessary in its neighbours, and the few window pieces that the pack's opaque pictures showed outside their
-// window's rounded outline. The builders make every view at its designed frame; the layout's entry moves
-// the views of this table after its builder has run, so a layout's tree is the design's but for these rows, and
-// the layout tests compare the builders' trees with the designs and see each move as its row.
+// The one table of frames that stand elsewhere than the design puts them, each because a text did not fit there (a
+// caption under its button's picture, a name too long for its box, money under a title bar), what a move made necessary
+// in its neighbours (a key's colour with its caption, a name on the bar that moved), and the few window pieces that the
+// pack's opaque pictures showed outside their window's rounded outline. A move that would only make a view match its
+// moved neighbours has no row: the design's frame stands. The builders make every view at its designed frame; the
+// layout's entry moves the views of this table after its builder has run, so a layout's tree is the design's but for
+// these rows, and the layout tests compare the builders' trees with the designs and see each move as its row.
 //
 // A row names its view by a path from the layout's root: segments parted by "/", "N" the N-th child (from 0),
 // "#T" the first view tagged T below the current one (a parent before its children, children in order); the

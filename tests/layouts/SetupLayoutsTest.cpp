@@ -280,7 +280,7 @@ TEST_F(LayoutTrees, TheSetUpLayoutsPlaceTheirMembers) {
         {"back", [](GameSetup* s) { return s->m_backButton; }, {-12, 30, 87, 74}, {20, 30, 87, 74}},
         {"back caption", [](GameSetup* s) { return s->m_backLabel; }, {-43.5, 104, 150, 21}, {-11.5, 104, 150, 21}},
         {"play", [](GameSetup* s) { return s->m_playButton; }, {-32, 30, 87, 74}, {0, 30, 87, 74}},
-        {"play caption", [](GameSetup* s) { return s->m_playLabel; }, {-63.5, 104, 150, 21}, {-31.5, 104, 150, 21}},
+        {"play caption", [](GameSetup* s) { return s->m_playLabel; }, {-52, 100, 127, 21}, {-20, 100, 127, 21}},
         {"box 1",
          [](GameSetup* s) { return s->m_playerBoxOutlets[0].m_addButton->superview(); },
          {88, 115, 243, 135},
