@@ -414,17 +414,11 @@ bool GameController::answerTutorialsAndHud(uint32_t id, intptr_t param) {
                 m_machine.m_flags &= ~FlagManageHidden;
             else
                 m_machine.m_flags |= FlagManageHidden;
-            // Build asked for by a person with nothing to build: he is told why (Manage itself opens without a
-            // word on building, as it serves mortgages as well).
-            if (show && m_machine.m_state == StateManage && !m_manage.m_manageFromPurchase &&
-                m_auction.m_activeAuctionPlayer == -1)
-                m_manage.m_explainNothingToBuild = 1;
             if (m_machine.m_state == StateManage || m_machine.m_networkOverrideState == StateOverrideManage) {
                 enableDockIconsFromGameState();
                 postToScreens(show ? ScreenEvents::kHideInsight : ScreenEvents::kHideBuildButtons);
                 if (show && canManagePlayerBuild() && !m_board->isPropertyCamAnimating())
                     postToScreens(ScreenEvents::kShowBuildButtons);
-                if (show && !canManagePlayerBuild()) explainNothingToBuild();
                 if (!show && !m_board->isPropertyCamAnimating()) postToScreens(ScreenEvents::kShowInsight);
             }
             setupManageTutorial();

@@ -146,10 +146,6 @@ void GameController::handleBuildInfo() {
         return;
     }
     const bool build = canManagePlayerBuild();
-    if (build)
-        m_manage.m_explainNothingToBuild = 0;
-    else
-        explainNothingToBuild();
     const int16_t group = g.getPropertyGroupID(m_manage.m_managePropSel);
     auto* init = new BuildInit();
     init->m_bShortMoney = usesMK() ? 1 : 0;
@@ -190,20 +186,6 @@ void GameController::handleBuildInfo() {
     if (m_machine.m_flags & FlagManageHidden) postToScreens(ScreenEvents::kShowInsight);
     updateHouseInfo();
     if (m_board->areBuildingsAnimating()) postToScreens(ScreenEvents::kBuildingsAnimating);
-}
-
-// A player who asked for the build screen from the dock and holds no whole group free of mortgages finds it empty
-// on every group: he is told why, in the dialog of the other refusals to build. Not when he looks at a square's
-// deed, nor when he came to raise money (from the buy prompt or during an auction), nor in a network override,
-// where nobody builds.
-void GameController::explainNothingToBuild() {
-    constexpr uint32_t kCannotBuildTitle = 0xbe282de6, kNothingToBuild = 0x1d46d28f;
-    NetGame& g = m_game;
-    if (!m_manage.m_explainNothingToBuild || m_machine.m_state != StateManage || !manageDialogFree()) return;
-    m_manage.m_explainNothingToBuild = 0;
-    for (int16_t group = 1; group <= 8; ++group)
-        if (g.doesPlayerOwnGroup(group, m_manage.m_activeManagePlayer) && !g.isAnyOfGroupMortgaged(group)) return;
-    queueMessageDialog(kCannotBuildTitle, tableText(m_texts.m_strings, kNothingToBuild), nullptr, -1, 0);
 }
 
 void GameController::updateHouseInfo() {
