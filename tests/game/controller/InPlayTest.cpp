@@ -72,7 +72,7 @@ TEST_F(InPlay, DockMaskFollowsTheGameState) {
         GameControllerProbe::s_endTurnTimer = 0;
         c->enableDockIconsFromGameState();
         EXPECT_EQ(lastMask(), k.mask) << std::hex << lastMask();
-        EXPECT_EQ(board.canDiceRoll(0), k.diceMayRoll);
+        EXPECT_EQ(board.canDiceRoll(DiceRollKind::Armed), k.diceMayRoll);
         TearDown();
         SetUp();
     }
