@@ -4,6 +4,7 @@
 // currency character. An amount is always its language's money text: the sign before it in English, after it
 // across a space that never breaks in French, Italian, German and Spanish, and the pack's sign of the language.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "screens/deal/Trade.h"
 #include "screens/deal/TradeDeed.h"
 #include "screens/ingame/Stats.h"
+#include "screens/ingame/TradeItems.h"
 #include "screens/vUILabel.h"
 #include "services/content/ContentManager.h"
 #include "tests/screens/deal/DealFixture.h"
@@ -98,8 +100,8 @@ protected:
         ContentManager* content = ContentManager::getInstance();
         unsigned short version = 0;
         unsigned long offset = 0, size = 0;
-        unsigned char* pack = content->loadContent(ContentManager::DLC_RULES, ContentManager::kDefaultRulesId,
-                                                   version, offset, &size);
+        unsigned char* pack =
+            content->loadContent(ContentManager::DLC_RULES, ContentManager::kDefaultRulesId, version, offset, &size);
         ASSERT_NE(pack, nullptr);
         RulePackHeader header;
         ASSERT_TRUE(header.readHead(pack, size));
@@ -107,8 +109,7 @@ protected:
         content->setCurrencyCharacters(header.currency);
     }
     // Every amount is found on the screen, and wherever its figure stands it stands as its money text.
-    static void ExpectMoney(const Language& l, UIView* root, const std::vector<int32_t>& amounts,
-                            const char* screen) {
+    static void ExpectMoney(const Language& l, UIView* root, const std::vector<int32_t>& amounts, const char* screen) {
         std::vector<std::string> texts;
         DrawnTexts(root, texts);
         for (int32_t amount : amounts) {
@@ -214,6 +215,63 @@ TEST_F(MoneyTexts, EveryScreenWritesEveryAmountAsTheLanguageWritesMoney) {
         m_made.clear();
         AdvanceClock(4.0);
     }
+}
+
+// The money row of a trade's offer box: a white swatch in a black frame, then the amount. The fit draws the trade
+// window at less than a pixel a point on most displays, where an edge of the frame could fall between two pixel
+// centres: the frame lost its left edge and the white swatch read as a stray glyph before the amount. Every edge
+// keeps a pixel at every such scale and position.
+TEST_F(MoneyTexts, TheMoneyRowsSwatchKeepsItsWholeFrameOnAScaledWindow) {
+    Choose(kLanguages[3]);
+    TradeLabelView* row = TradeLabelView::_alloc_impl();
+    ASSERT_NE(row->initWithText(Kestrin::dString::stringWithUTF8String("200 $"), UIColor::colorWithWhite(1, 1), -2),
+              nullptr);
+    UIView* window = UIView::_alloc_impl()->initWithFrame(CGRectMake(0, 0, 198, 40));
+    window->addSubview(row->view);
+    int checked = 0;
+    for (float scale : {0.78f, 0.9f, 0.92f, 0.975f, 1.0f})
+        for (int step = 0; step < 20; ++step) {
+            const float at = 580 + float(step) * 0.05f;
+            window->transform = CGAffineTransformMake(scale, 0, 0, scale, at, 360);
+            views->quads.clear();
+            window->Render();
+            // The swatch (the white quad drawn over the frame's), and the pixels round it as the drawn quads leave
+            // them, later quads over earlier ones, a pixel taken by a quad that covers its centre.
+            const Testing::DrawnQuad* swatch = nullptr;
+            for (const Testing::DrawnQuad& q : views->quads)
+                if (q.r > 0.9f && q.g > 0.9f && q.b > 0.9f && q.a > 0.5f && q.w < 20 && q.h < 20) swatch = &q;
+            ASSERT_NE(swatch, nullptr) << views->quads.size() << " quads";
+            constexpr int kW = 40, kH = 40;
+            const int kX = int(std::floor(swatch->x)) - 10, kY = int(std::floor(swatch->y)) - 10;
+            std::vector<int> pixels(kW * kH, -1);  // -1 nothing, 0 black, 1 white
+            for (const Testing::DrawnQuad& q : views->quads) {
+                const bool black = q.r < 0.1f && q.g < 0.1f && q.b<0.1f, white = q.r> 0.9f && q.g > 0.9f;
+                if (q.a < 0.5f || (!black && !white)) continue;
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x) {
+                        const float cx = float(kX + x) + 0.5f, cy = float(kY + y) + 0.5f;
+                        if (cx >= q.x && cx < q.x + q.w && cy >= q.y && cy < q.y + q.h)
+                            pixels[size_t(y * kW + x)] = black ? 0 : 1;
+                    }
+            }
+            // From the swatch's middle outwards along its row and its column: white, then black on each side.
+            const int mx = int(std::floor(swatch->x + swatch->w / 2)) - kX;
+            const int my = int(std::floor(swatch->y + swatch->h / 2)) - kY;
+            ASSERT_EQ(pixels[size_t(my * kW + mx)], 1) << scale << " at " << at;
+            auto edge = [&](int dx, int dy) {
+                int x = mx, y = my;
+                while (x > 0 && y > 0 && x < kW - 1 && y < kH - 1 && pixels[size_t(y * kW + x)] == 1) x += dx, y += dy;
+                return pixels[size_t(y * kW + x)];
+            };
+            EXPECT_EQ(edge(-1, 0), 0) << "no left edge at scale " << scale << ", x " << at;
+            EXPECT_EQ(edge(1, 0), 0) << "no right edge at scale " << scale << ", x " << at;
+            EXPECT_EQ(edge(0, -1), 0) << "no top edge at scale " << scale << ", x " << at;
+            EXPECT_EQ(edge(0, 1), 0) << "no bottom edge at scale " << scale << ", x " << at;
+            ++checked;
+        }
+    EXPECT_EQ(checked, 100);
+    window->release();
+    row->release();
 }
 
 }  // namespace
