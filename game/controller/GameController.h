@@ -660,7 +660,6 @@ private:
     void manageLeaveForGood();
     void clearHighlights();
     bool manageDialogFree() const;
-    void explainNothingToBuild();
     void groupTail();
     void queueManageQuestion(uint32_t positive);
     void changeHouse(BuildParam* param);
@@ -740,7 +739,6 @@ private:
         uint8_t m_pendingManagePropChanges = 0;
         uint8_t m_keepManagePropSel = 0;
         uint8_t m_manageFromPurchase = 0;
-        uint8_t m_explainNothingToBuild = 0;  // the dock's manage button asked for the build screen
     } m_manage;
 
     // The auction (GameControllerAuction.cpp).

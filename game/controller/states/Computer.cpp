@@ -72,6 +72,7 @@ void GameController::doAIAction(int32_t action, long value) {
             // A computer on this device throws the board's dice when it has real ones; the faces then reach the
             // rules (and the peers) from the board. Without physics dice, and for a peer's computer, the rules'
             // generator rolls (or the peer's faces arrive).
+            // Not the rules' throw for a hosted game's own computer: its dice would lie unthrown, on old faces.
             if (g.isNetGame() && (net->isRemote() || !m_board->hasPhysicsDice())) {
                 if (!net->isRemote()) g.rollDice();
                 m_machine.m_lastState = m_machine.m_state;
