@@ -335,6 +335,7 @@ void Manager::SetErrorInjectionFunction(ErrorInjectionFunction fn) {
 }
 
 bool Manager::DefaultErrorInjectionFunction(DeviceDriver*, const char*) {
+    // No faults injected: every read goes ahead.
     return true;
 }
 

@@ -337,6 +337,7 @@ uint64_t GetJobThreadId() {
 }
 
 int GetProcessorNumber() {
+    // The processor a job ran on is not asked of the machine: unknown.
     return -1;
 }
 

@@ -142,7 +142,9 @@ const void* SmallBlockAllocator::ReportNext(ReportContext* context, int flags) {
     return nullptr;
 }
 
-void SmallBlockAllocator::ReportEnd(ReportContext*) {}
+void SmallBlockAllocator::ReportEnd(ReportContext*) {
+    // The allocator-level walk holds nothing between steps; the pools' walks clear their own contexts.
+}
 
 // ---- Dumps ----
 

@@ -37,6 +37,7 @@ int ZEM_Log2(uint32_t x) {
 }
 
 unsigned GetPageSize() {
+    // The page size of the tablet and of x86_64 Linux alike; the heap sizes its cores by it.
     return 4096;
 }
 
@@ -138,6 +139,7 @@ void* SetGeneralAllocator(GeneralAllocator* heap) {
     return gpGeneralAllocatorDebug;
 }
 
+// No call-stack capture on this machine: nothing to set up, and no frames to give.
 void InitCallstack() {}
 void ShutdownCallstack() {}
 
