@@ -316,6 +316,8 @@ void JobContextImpl::RunConditionCallback(void* pUserData, SyncWaiter*, SyncObje
     c->PostSystemEvent();
 }
 
+// A real event per context, where an empty one would leave a worker with no job spinning through its queues
+// until one came: it sleeps here until a wake-up posts it or its time-out passes.
 void JobContextImpl::ResetSystemEvent() {
     if (mpSystemEvent) mpSystemEvent->Reset();
 }

@@ -59,6 +59,7 @@ const char* ZEM_AssertionText(const char* expression, const char* description) {
     return expression && *expression ? expression : "allocator check";
 }
 
+// Through the log, to standard error, where Linux programs write their diagnostics, not printf to standard output.
 void TraceFunctionDefault(const char* text, void*) {
     if (text) Qel::Log::Note("%s", text);
 }
