@@ -430,6 +430,8 @@ void GameApplication::LoadProperties() {
     stream.Close();
 }
 
+// No tools run beside the game, and the module keeps no save of its own: the game's records go through the
+// preferences store.
 void GameApplication::InitTools(ISystem*) {}
 void GameApplication::ShutdownTools() {}
 void GameApplication::LoadSaveGame() {}
@@ -554,6 +556,8 @@ void GameApplication::RequestExit(int status) {
     Exit(status);
 }
 
+// The game starts with the module and is paused, resumed and saved on the focus and pause changes below; start,
+// resume and exit leave it nothing to do.
 void GameApplication::OnLifeCycleStart() {}
 void GameApplication::OnLifeCycleResume() {}
 void GameApplication::OnLifeCycleExit() {}
@@ -579,6 +583,7 @@ void GameApplication::OnLifeCyclePause() {
     OnLifeCycleFocusLost();
 }
 
+// The game reads no tilt, and the window keeps its size: a resize asks for nothing.
 void GameApplication::OnAcceleration(void*, float, float, float) {}
 void GameApplication::OnResize(void*, unsigned, unsigned) {}
 
@@ -742,6 +747,7 @@ bool GameApplication::OnTypedKey(uint32_t id, void* data, void* context) {
     return true;
 }
 
+// A key acts once, when it goes down.
 void GameApplication::OnKeyRepeat(void*, Key) {}
 void GameApplication::OnKeyUp(void*, Key) {}
 void GameApplication::OnKeyCancel(void*, Key) {}

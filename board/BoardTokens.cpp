@@ -151,9 +151,15 @@ void BoardManager::update(float dt) {
 
 void BoardManager::hidePlayers(PlayerHideType type) {
     m_later.hidePlayers(type);
-    for (int16_t i = 0; i < kMaxPlayers; ++i)
-        if (Token* t = m_tokens[i].get())
-            if (const HeadlessToken* h = m_later.getToken(i)) t->setVisible(h->isVisible());
+    for (int16_t i = 0; i < kMaxPlayers; ++i) {
+        Token* t = m_tokens[i].get();
+        const HeadlessToken* h = t ? m_later.getToken(i) : nullptr;
+        if (!h) continue;
+        if (type == HideEliminated && !h->isVisible())
+            t->eliminate();
+        else
+            t->setVisible(h->isVisible());
+    }
 }
 
 bool BoardManager::shouldShowTokenHighlights() const {

@@ -710,15 +710,18 @@ bool WriteBoard(const Output& out) {
     }
     // The mortgage sign the stamp leaves: a deep red seal, dark enough to stand out on the red squares as well.
     pictures.push_back({common + "propertymarkermorticon", 64, 64, Spot(64, {110, 0, 20}, 2.5f)});
-    static constexpr Rgb kDiceFaces[7] = {{250, 250, 245}, {200, 30, 40},  {30, 60, 160}, {40, 140, 60},
-                                          {20, 20, 20},    {240, 200, 40}, {150, 60, 170}};
+    // The faces in the options' order of the looks: Classic, Ivory, Ruby, Sapphire, Emerald, Gold and Onyx; the
+    // light ones (Classic, Ivory, Gold) with dark pips.
+    static constexpr Rgb kDiceFaces[7] = {{250, 250, 245}, {236, 226, 196}, {200, 30, 40}, {30, 60, 160},
+                                          {40, 140, 60},   {240, 200, 40},  {20, 20, 20}};
     for (int option = 0; option <= 6; ++option) {
         char name[16];
         if (option == 0)
             std::snprintf(name, sizeof name, "dice");
         else
             std::snprintf(name, sizeof name, "dice%02d", option + 1);
-        const Rgb pip = option == 0 || option == 5 ? Rgb{30, 30, 30} : Rgb{250, 250, 250};
+        const bool light = option == 0 || option == 1 || option == 5;
+        const Rgb pip = light ? Rgb{30, 30, 30} : Rgb{250, 250, 250};
         pictures.push_back({common + name, 384, 256, DiceAtlas(kDiceFaces[option], pip)});
     }
 

@@ -44,7 +44,11 @@ std::vector<std::pair<uint32_t, std::string>> packStrings(const RulesPackDescrip
     for (int d = 0; d < kNumDecks; ++d) {
         add(r.deckNameIDs[d], r.deckNames[d]);
         add(r.deckNameAltIDs[d], r.deckNames[d] + " card");
-        for (const CardDescription& c : r.decks[d]) add(c.textID, c.text);
+        // A card's amounts as the language writes money, as every other text with an amount has them.
+        for (const CardDescription& c : r.decks[d]) {
+            const char* text = column >= 0 ? translateRulesText(c.text, column) : nullptr;
+            out.emplace_back(c.textID, cardTextWithMoney(text ? std::string(text) : c.text, c, moneyForm(locale)));
+        }
     }
     // The names of the set's tokens, which the screens show by the id each token pack ends with.
     for (const Catalogue::ClassicToken& t : Catalogue::classicTokens()) add(t.nameStringId, t.displayName);

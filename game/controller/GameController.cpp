@@ -980,7 +980,9 @@ bool GameController::canShowRollButton() {
 }
 
 void GameController::generateAndSendShowRollButton() {
-    // Without a primary camera there is no screen point to put the button at.
+    // Without a primary camera there is no screen point to put the button at. The record's position stays zero:
+    // the HUD puts the prompt at a fixed point of its own and reads none, and the projection to device
+    // coordinates (UIManager::worldToNDCCoordinates) is the screens', which the controller reaches by its queue only.
     if (!m_scene || !m_scene->getPrimaryCamera()) return;
     postToScreens<ScreenEvents::kShowRollButton>(new EventHudShowRollButton());
 }

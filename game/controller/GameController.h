@@ -372,7 +372,7 @@ public:
     static void bluetoothServerDiscoveryCB(int32_t kind, Kestrin::dString* id, Kestrin::dString* name, void* context);
     void bluetoothServerDenyClient();
     static void netBrowserCB(void* context, unsigned long, unsigned long, bool);
-    void updateTCPServerList() {}
+    void updateTCPServerList() {}  // the browser finds no host without a transport: no list to refresh
     uint32_t popPreConnectionVersion(unsigned long connectionId);
     void clearPreConnectionMap();
     void storeHostVersion(unsigned long connectionId);
@@ -416,6 +416,7 @@ public:
     void applicationEnteringForeground();
     void applicationMemoryLow();
     void appStoreDidExit();
+    // The main menu shows no list of games and no message banner.
     void refreshMainMenuGames() {}
     void setMainMenuMessageData(int, unsigned char, void*) {}
     double getGameTime() const { return m_gameTime; }
@@ -604,7 +605,7 @@ private:
     float m_runTime = 0;
     float m_lastFrameTime = 0;
     float m_cardDisplayTime = 0;
-    uint8_t m_soundDoubleSpeed = 0;
+    uint8_t m_soundDoubleSpeed = 0;  // never set, and the sound step has no time it would double: inert
     int32_t m_rollTextStep = 0;
     int16_t m_activeManagePlayer = 0;
     int16_t m_managePropSel = 0;
@@ -630,7 +631,7 @@ private:
     int16_t m_jailStep = 0;
     float m_jailTimer = 0;
     uint8_t m_storeOpen = 0;
-    uint8_t m_statePacketBuffer[256] = {};
+    uint8_t m_statePacketBuffer[256] = {};  // unused: a game-state packet carries its own payload (initPayload)
     char16_t m_text[256] = {};
     char16_t m_moneyText[256] = {};
     char16_t m_titleText[256] = {};

@@ -12,6 +12,7 @@
 using controller_detail::tableText;
 
 bool GameController::updateNetworkOverride(float) {
+    // Without a transport no peer's action waits to be played here.
     return true;
 }
 

@@ -210,6 +210,27 @@ TEST(UIStringTables, MoneyTemplatesCarryTheSignOnceAndTheUnitOfTheirRange) {
     }
 }
 
+// The trade screen names a side's token as the rest of the game does (the player boxes, the turn's
+// announcement: "Cat", not "The Cat"), and its revert button says what it does: not the "back" of the screens'
+// back buttons, nor the caption of another of its own buttons.
+TEST(UIStringTables, TheTradeScreenNamesTokensAndItsButtonsAsTheRestOfTheGame) {
+    constexpr uint32_t kTokenName = 0x61b68df4, kRevert = 0x5723245d;
+    const uint32_t backs[] = {0xf3fe70d7, 0xf2a99630};
+    const uint32_t others[] = {0xede64ca1, 0x6263f3b4, 0xdd72278d, 0x08d064e7, 0x7e191f40};
+    for (const char* locale : kLocales) {
+        SCOPED_TRACE(locale);
+        const char* name = Quorvane::Content::Strings::uiText(kTokenName, locale);
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(name, "%s");
+        const char* revert = Quorvane::Content::Strings::uiText(kRevert, locale);
+        ASSERT_NE(revert, nullptr);
+        for (uint32_t id : backs)
+            EXPECT_STRNE(revert, Quorvane::Content::Strings::uiText(id, locale)) << std::hex << id;
+        for (uint32_t id : others)
+            EXPECT_STRNE(revert, Quorvane::Content::Strings::uiText(id, locale)) << std::hex << id;
+    }
+}
+
 TEST(UIStringTables, NoTextPutsASignOfItsOwnByAnAmount) {
     // An amount reaches a text as its money text, sign included: a sign next to a "%s" would show twice. Only the
     // money templates themselves write one.
