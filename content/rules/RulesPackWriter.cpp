@@ -198,13 +198,14 @@ RulesPackDescription defaultRulesPack() {
         "Flick the dice across the board to roll, or tap the roll button.",
         "Tap a square to see its deed; use the dock at the bottom to trade, build and manage.",
         "Choose two to four players, each a person or a computer player of one of four levels.",
-        "House rules change the starting money, the Go money, auctions and the free-parking pot.",
+        ("House rules are set on the Game Setup screen, under House Rules, before the game starts: they change the "
+         "starting money, the Go money, auctions and the free-parking pot."),
         "Land on an unowned square to buy it or put it up for auction.",
         "Own every square of a colour group to build; build evenly, one house at a time.",
         "With cheats on, each player may once get a free house, halve one rent and choose one roll.",
         "Cheats are switched on or off on the Game Setup screen, under Cheats, before the game starts.",
-        ("Pause the game to change the options (volumes, music, dice), read the help or the house rules, save and "
-         "leave, or abandon the game."),
+        ("Pause the game to change the options (volumes, music, dice), read the help, look up the house rules (they "
+         "cannot be changed during a game), save and leave, or abandon the game."),
         "A saved game can be resumed from the main menu.",
         "Play with friends on the same local network: one device hosts, the others join.",
         "Each device plays its own seats; the host runs the computer players.",

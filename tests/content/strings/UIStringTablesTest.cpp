@@ -414,7 +414,8 @@ TEST(UIStringTables, TheHouseRulesNameTheBoardsSquares) {
 }
 
 // The help's cheats and pause topics send the player where those things are: the cheats to the game set-up (its
-// title as the screen shows it), not the house rules; the pause menu has no speed to change.
+// title as the screen shows it), not the house rules; the pause menu has no speed to change. The house rules are
+// chosen on the set-up screen too (named with its row's caption): in a game the pause menu only shows them.
 TEST(UIStringTables, TheCheatsAndPauseTopicsSendThePlayerToTheRightScreens) {
     const Quorvane::Content::Rules::RulesPackDescription pack = Quorvane::Content::Rules::defaultRulesPack();
     // Topics in pairs: the cheats are pair 5, the pause options pair 6.
@@ -433,7 +434,9 @@ TEST(UIStringTables, TheCheatsAndPauseTopicsSendThePlayerToTheRightScreens) {
         EXPECT_NE(cheatsText.find(setup), std::string::npos) << cheatsText << " lacks " << setup;
         EXPECT_EQ(cheatsText.find(houseRules), std::string::npos) << cheatsText;
         EXPECT_EQ(pauseText.find(speed[column]), std::string::npos) << pauseText;
-        EXPECT_FALSE(pauseText.empty());
+        const std::string houseRulesText = help(5);
+        EXPECT_NE(houseRulesText.find(setup), std::string::npos) << houseRulesText << " lacks " << setup;
+        EXPECT_NE(houseRulesText.find(houseRules), std::string::npos) << houseRulesText << " lacks " << houseRules;
     }
 }
 
