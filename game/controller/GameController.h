@@ -607,6 +607,8 @@ private:
     void clearPendingClient();
     int txNet(vPacket* packet, unsigned long connection, int32_t exclusion);
     void sendPendingJoin();
+    // A Bluetooth client that knows its host's version, or waited long enough for it, asks to join the lobby.
+    void joinHostsLobby();
     bool takeAuctionHandOver();
     void handleJoinRequest(SystemPacket& packet);
     void refuseJoin(uint32_t connection, bool known, uint32_t reason);
