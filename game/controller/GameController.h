@@ -168,6 +168,7 @@ public:
     bool managing() const override { return m_machine.m_state == StateManage; }
     bool manageOverrideRunning() const override { return m_machine.m_networkOverrideState == StateOverrideManage; }
     bool cameFromTrade() const override { return m_machine.m_lastState == StateTrade; }
+    bool manageViewOpen() const override { return managing() || manageOverrideRunning(); }
     Game* getGame() { return &m_game; }
     NetGame* getNetGame() { return &m_game; }
     const Game& game() const override { return m_game; }
