@@ -1,5 +1,6 @@
 // The controller's answers to the UI events posted to its queue, a group of events each, and to touches: what
-// does not depend on the state here, the rest in the state's unit (states/).
+// does not depend on the state here (the manage screens' in GameControllerManage.cpp), the rest in the state's
+// unit (states/).
 
 #include <algorithm>
 #include <memory>
@@ -459,124 +460,6 @@ bool GameController::answerTutorialsAndHud(uint32_t id, intptr_t param) {
     return true;
 }
 
-// Manage, build and mortgage.
-bool GameController::answerManage(uint32_t id, intptr_t param) {
-    NetGame& g = m_game;
-    switch (id) {
-        // Manage, build and mortgage.
-        case kEventManageCameraArrived:
-            handleBuildInfo();
-            setupManageTutorial();
-            break;
-        case kEventBuildApply:
-            onTouch(TouchApplyBuildings);
-            break;
-        case kEventBuildCommitNext:
-        case kEventBuildCommitNextFree:
-        case kEventBuildCommitPrevious:
-        case kEventBuildCommitPreviousFree:
-        case kEventBuildDiscardNext:
-        case kEventBuildDiscardPrevious: {
-            if (m_board->isPropertyCamAnimating()) break;
-            m_machine.m_flags &= ~FlagManageBusy;
-            const bool discard = id == kEventBuildDiscardNext || id == kEventBuildDiscardPrevious;
-            if (discard) {
-                g.cancelBuild();
-                m_board->restoreBuildingsFromBackUp(g.getPropertyGroupID(m_manage.m_managePropSel));
-            } else {
-                g.doBuilding(id == kEventBuildCommitNextFree || id == kEventBuildCommitPreviousFree);
-            }
-            m_manage.m_pendingManagePropChanges = 0;
-            const bool forward =
-                id == kEventBuildCommitNext || id == kEventBuildCommitNextFree || id == kEventBuildDiscardNext;
-            auto utility = [](int16_t s) { return s == 12 || s == 28; };
-            if (forward) {
-                m_manage.m_managePropSel = g.findPropInNextBuyableGroup(m_manage.m_managePropSel, true);
-                if (utility(m_manage.m_managePropSel))
-                    m_manage.m_managePropSel = g.findPropInNextBuyableGroup(m_manage.m_managePropSel, true);
-            } else {
-                const int16_t group = g.getPropertyGroupID(m_manage.m_managePropSel);
-                m_manage.m_managePropSel = g.findPropInNextBuyableGroup(m_manage.m_managePropSel, false);
-                if (utility(m_manage.m_managePropSel)) {
-                    m_manage.m_managePropSel = g.findPropInNextBuyableGroup(m_manage.m_managePropSel, false);
-                    if (g.getPropertyGroupID(m_manage.m_managePropSel) == group)
-                        m_manage.m_managePropSel = g.findPropInNextBuyableGroup(m_manage.m_managePropSel, false);
-                }
-            }
-            groupTail();
-            break;
-        }
-        case kEventBuildCommit:
-        case kEventBuildCommitFree:
-            m_machine.m_flags &= ~FlagManageBusy;
-            g.doBuilding(id == kEventBuildCommitFree);
-            m_manage.m_pendingManagePropChanges = 0;
-            m_board->backUpBuildings(g.getPropertyGroupID(m_manage.m_managePropSel), false);
-            g.initBuilding(m_manage.m_activeManagePlayer);
-            updateHouseInfo();
-            _playSFX(SFX::SfxBuilding, 0);
-            break;
-        case kEventBuildClearQuestion:
-            if (!(m_machine.m_flags & FlagManageBusy) && m_manage.m_pendingManagePropChanges) {
-                m_machine.m_flags |= FlagManageBusy;
-                queueManageQuestion(kEventBuildDiscardConfirmed);
-            }
-            break;
-        case kEventBuildDiscardConfirmed:
-            m_machine.m_flags &= ~FlagManageBusy;
-            g.cancelBuild();
-            m_board->restoreBuildingsFromBackUp(g.getPropertyGroupID(m_manage.m_managePropSel));
-            m_board->backUpBuildings(g.getPropertyGroupID(m_manage.m_managePropSel), false);
-            m_manage.m_pendingManagePropChanges = 0;
-            g.initBuilding(m_manage.m_activeManagePlayer);
-            updateHouseInfo();
-            break;
-        case kEventManageLeave:
-            manageLeave();
-            break;
-        case kEventManageLeaveConfirmed:
-            manageLeaveForGood();
-            break;
-        case kEventManageQuestionClosed:
-            m_machine.m_flags &= ~FlagManageBusy;
-            break;
-        case kEventManageShown:
-            enableDockIconsFromGameState();
-            m_board->setCardBeingShown(-1);
-            handleBuildInfo();
-            m_machine.m_flags &= ~FlagManageBusy;
-            break;
-        case kEventManageCloseRelay:
-            postToScreens(ScreenEvents::kManageClose);
-            break;
-        case kEventManageTutorial:
-            setupManageTutorial();
-            break;
-        case kEventBuildingsAnimatingRelay:
-            postToScreens(ScreenEvents::kBuildingsAnimating);
-            break;
-        case kEventBuildChangeHouse:
-            changeHouse(take<kEventBuildChangeHouse>(param));
-            break;
-        case kEventMortgageToggle:
-            mortgageQuestion();
-            break;
-        case kEventMortgageConfirmed:
-            mortgageShownSquare();
-            break;
-        case kEventUnmortgageConfirmed:
-            unmortgageShownSquare();
-            break;
-        default:
-            return false;
-    }
-    return true;
-}
-
-void GameController::clearHighlights() {
-    for (int s = 0; s < kNumSquares; ++s) m_board->setPropertyHighlight(s, 0);
-}
-
 void GameController::postChatPlayers(uint32_t id) {
     NetGame& g = m_game;
     auto* record = new uint8_t[3]();
@@ -613,196 +496,6 @@ void GameController::resume() {
     }
 }
 
-void GameController::groupTail() {
-    const int16_t group = m_game.getPropertyGroupID(m_manage.m_managePropSel);
-    m_board->highlightPropGroup(group);
-    m_board->lookAtPropertyGroup(m_manage.m_managePropSel, 0.5f);
-    handleBuildInfo();
-    m_board->backUpBuildings(group, false);
-    m_game.initBuilding(m_manage.m_activeManagePlayer);
-    setupManageTutorial();
-}
-
-void GameController::queueManageQuestion(uint32_t positive) {
-    DialogInit d;
-    d.m_iKind = DialogInit::KindQuestion;
-    d.m_pTitle = tableText(m_texts.m_strings, 0xb4ce4b6b);
-    d.m_pMessage = tableText(m_texts.m_strings, 0xfdf3a7c6);
-    d.m_pHandler = this;
-    d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(positive);
-    d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventManageQuestionClosed;
-    queueDialogTold(d);
-}
-
-void GameController::manageLeave() {
-    if (m_board->isPropertyCamAnimating()) return;
-    if (m_machine.m_flags & FlagManageBusy) {
-        postToScreens(ScreenEvents::kManageHide);
-    } else if (m_manage.m_pendingManagePropChanges) {
-        m_machine.m_flags |= FlagManageBusy;
-        queueManageQuestion(ControllerEvents::kEventManageLeaveConfirmed);
-    } else {
-        postToScreens(ScreenEvents::kManageHide);
-        handleEvent(ControllerEvents::kEventManageLeaveConfirmed, 0);
-    }
-}
-
-void GameController::manageLeaveForGood() {
-    NetGame& g = m_game;
-    const int16_t group = g.getPropertyGroupID(m_manage.m_managePropSel);
-    m_machine.m_flags &= ~FlagManageBusy;
-    postToScreens(ScreenEvents::kManageHide);
-    postToScreens(ScreenEvents::kHideBuildButtons);
-    clearHighlights();
-    m_board->setBoardSpecVisible(true);
-    g.cancelBuild();
-    m_board->restoreBuildingsFromBackUp(group);
-    m_board->backUpBuildings(group, false);
-    m_manage.m_pendingManagePropChanges = 0;
-    if (m_utils->isNetworkOverriding()) {
-        setNetworkOverrideState(StateOverrideEnd, StateNone);
-    } else if (m_auction.m_activeAuctionPlayer == -1) {
-        if (m_manage.m_manageFromPurchase) {
-            m_manage.m_manageFromPurchase = 0;
-            setState(StateLookAtGroup);
-        } else {
-            enableDockIconsFromGameState();
-            setState(StateAwaitAction);
-        }
-    } else {
-        setState(StateAuctionSub);
-    }
-}
-
-// The square of a group that stands for the group in the manage screen: a utility stands for the group of the
-// square before it.
-static int16_t groupOfShown(Game& g, int16_t square) {
-    return g.getPropertyGroupID((square == 12 || square == 28) ? static_cast<int16_t>(square - 1) : square);
-}
-
-void GameController::changeHouse(BuildParam* param) {
-    // The record goes on every path.
-    std::unique_ptr<BuildParam> record(param);
-    if (!record || (m_machine.m_flags & FlagManageBusy)) return;
-    NetGame& g = m_game;
-    const int16_t group = g.getPropertyGroupID(m_manage.m_managePropSel);
-    int16_t square = g.getFirstPropertyofGroup(group);
-    for (int32_t k = 0; k < record->m_iIndex && square >= 0; ++k) square = g.findNextPropertyOfGroup(group, square);
-    if (square < 0) return;
-    if (record->m_bAdd) {
-        int32_t reason = 0;
-        if (!g.addAHouseToProperty(square, reason, 1, 0)) {
-            const uint32_t message = (reason & kBuildBankEmpty)      ? 0x73e7e024
-                                     : (reason & kBuildCannotAfford) ? 0xebfc8dad
-                                                                     : 0xce6b64b8;
-            queueMessageDialog(0xbe282de6, tableText(m_texts.m_strings, message), nullptr, -1, 0);
-            return;
-        }
-    } else if (g.getPropertyHouses(square) + g.getPropertyHousesBeingBuilt(square) <= 0 ||
-               !g.removeAHouseFromProperty(square, 1)) {
-        queueMessageDialog(0x96e61a85, tableText(m_texts.m_strings, 0x1b9c19e6), nullptr, -1, 0);
-        return;
-    }
-    record.reset();
-    m_board->buildHouses(square);
-    m_manage.m_pendingManagePropChanges = m_board->housesBeingBuilt(group) ? 1 : 0;
-    updateHouseInfo();
-}
-
-void GameController::mortgageQuestion() {
-    NetGame& g = m_game;
-    const int16_t s = m_board->getCardBeingShown();
-    if (s < 0 || s >= kNumSquares) return;
-    const int16_t group = groupOfShown(g, s);
-    if (group != g.getPropertyGroupID(m_manage.m_managePropSel) ||
-        g.getPropertyOwner(s) != m_manage.m_activeManagePlayer)
-        return;
-    Player* manager = g.getPlayer(m_manage.m_activeManagePlayer);
-    const bool utility = s == 12 || s == 28;
-    DialogInit d;
-    d.m_pHandler = this;
-    if (g.isPropertyMortgaged(s)) {
-        const int32_t cost = g.getPropertyUnMortgageCost(s);
-        if (manager->getMoney() < cost) {
-            queueMessageDialog(0x8d059d1a, tableText(m_texts.m_strings, 0x85e5865e), nullptr, -1, 0);
-            return;
-        }
-        formatMoney(cost);
-        formatText(0x4ffc90c7, squareName(s), m_texts.m_moneyText);
-        d.m_pTitle = tableText(m_texts.m_strings, 0x8d059d1a);
-        d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventUnmortgageConfirmed;
-    } else {
-        bool houses = false;
-        if (!utility) {
-            int16_t q = m_manage.m_managePropSel;
-            for (int k = 0; k < kNumSquares; ++k) {
-                if (g.getPropertyHouses(q) > 0) houses = true;
-                q = g.findNextPropertyOfGroup(g.getPropertyGroupID(m_manage.m_managePropSel), q);
-                if (q < 0 || q == m_manage.m_managePropSel) break;
-            }
-        }
-        const uint32_t message = (m_manage.m_pendingManagePropChanges && !utility) ? 0x3c457f1e
-                                 : houses                                          ? 0x907672f5
-                                                                                   : 0x2d2c6c68;
-        formatMoney(g.getPropertyMortgageValue(s));
-        formatText(message, squareName(s), m_texts.m_moneyText);
-        d.m_pTitle = tableText(m_texts.m_strings, 0x858c25aa);
-        d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventMortgageConfirmed;
-    }
-    d.m_iKind = DialogInit::KindQuestion;
-    d.m_pMessage = m_texts.m_text;
-    d.m_aiEvents[DialogInit::SlotPositive] = ControllerEvents::kEventManageCloseRelay;
-    queueDialogTold(d);
-}
-
-void GameController::mortgageShownSquare() {
-    NetGame& g = m_game;
-    const int16_t s = m_board->getCardBeingShown();
-    if (s < 0 || s >= kNumSquares) return;
-    const bool utility = s == 12 || s == 28;
-    const int16_t selected = g.getPropertyGroupID(m_manage.m_managePropSel);
-    if (!utility) {
-        g.cancelBuild();
-        m_board->restoreBuildingsFromBackUp(selected);
-        m_board->backUpBuildings(selected, false);
-        m_manage.m_pendingManagePropChanges = 0;
-        // Every house of the group is sold first, one commit per square.
-        const int16_t group = g.getPropertyGroupID(s);
-        int16_t q = s;
-        for (int k = 0; k < kNumSquares; ++k) {
-            if (g.getPropertyHouses(q) > 0) {
-                g.initBuilding(m_manage.m_activeManagePlayer);
-                while (g.getPropertyHouses(q) + g.getPropertyHousesBeingBuilt(q) > 0 &&
-                       g.removeAHouseFromProperty(q, 1)) {
-                }
-                g.doBuilding(false);
-            }
-            q = g.findNextPropertyOfGroup(group, q);
-            if (q < 0 || q == s) break;
-        }
-    }
-    g.getPlayer(m_manage.m_activeManagePlayer)->mortgageProperty(s);
-    if (!utility) {
-        m_board->backUpBuildings(selected, false);
-        g.initBuilding(m_manage.m_activeManagePlayer);
-    }
-    postToScreens<ScreenEvents::kMortgageChanged>(new uint8_t(1));
-    _playSFX(SFX::SfxMoneyReceived, 0);
-}
-
-void GameController::unmortgageShownSquare() {
-    NetGame& g = m_game;
-    const int16_t s = m_board->getCardBeingShown();
-    if (s < 0 || s >= kNumSquares) return;
-    g.getPlayer(m_manage.m_activeManagePlayer)->unmortgageProperty(s);
-    if (s != 12 && s != 28) {
-        m_board->backUpBuildings(g.getPropertyGroupID(m_manage.m_managePropSel), false);
-        g.initBuilding(m_manage.m_activeManagePlayer);
-    }
-    m_board->spawnMarkerParticle(s);
-    postToScreens<ScreenEvents::kMortgageChanged>(new uint8_t(0));
-}
-
 void GameController::answerRent(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
     const bool dodge = id == kEventPayRentDodge || id == kEventPayRentDodgeNet || id == kEventOtherPaysRentDodge;
@@ -833,13 +526,20 @@ const pellix::PxCamera* GameController::diceCamera() const {
     return m_scene ? m_scene->getRenderCamera() : nullptr;
 }
 
+bool GameController::throwHeld() const {
+    const IDiceManager* dice = m_board ? m_board->getDiceManager() : nullptr;
+    return dice && dice->holdsFinger();
+}
+
 bool GameController::touchBegan(const pellix::PxTouchArgs& touch) {
     IScreenManager* ui = m_screens;
-    if (ui->isTutorialVisible() || ui->isWindowScreenVisible() || ui->isDialogVisible(1)) return false;
+    if (ui->isTutorialVisible() || ui->isWindowScreenVisible() || ui->isDialogVisible(DialogKinds::DialogsAndPurchase))
+        return false;
     IDiceManager* dice = m_board->getDiceManager();
     // A second finger calls the running throw off first.
     if (dice->isPlayerRollingDice()) touchCancelled();
-    if (!ui->isInteractableUIVisible() || !m_board->canDiceRoll(1) || !m_board->touchActivatesDice(touch.x, touch.y))
+    if (!ui->isInteractableUIVisible() || !m_board->canDiceRoll(DiceRollKind::ArmedAtRest) ||
+        !m_board->touchActivatesDice(touch.x, touch.y))
         return false;
     m_machine.m_flags |= FlagRollByTouch;
     setState(StateRollDice);
@@ -847,7 +547,7 @@ bool GameController::touchBegan(const pellix::PxTouchArgs& touch) {
 }
 
 bool GameController::touchMoved(const pellix::PxTouchArgs& touch) {
-    if (m_screens->isWindowScreenVisible() || !m_board->canDiceRoll(0)) return false;
+    if (m_screens->isWindowScreenVisible() || !m_board->canDiceRoll(DiceRollKind::Armed)) return false;
     return m_board->getDiceManager()->touchMoved(touch, diceCamera()) == DiceTouch::Taken;
 }
 
@@ -856,7 +556,7 @@ bool GameController::touchEnded(const pellix::PxTouchArgs& touch) {
     IDiceManager* dice = m_board->getDiceManager();
     // The release of a throw the dice took throws, also when a tutorial or a window came up meanwhile: kept from
     // the dice, it left them in the finger for good.
-    if (!dice->holdsFinger() && (ui->isTutorialVisible() || ui->isWindowScreenVisible())) return false;
+    if (!throwHeld() && (ui->isTutorialVisible() || ui->isWindowScreenVisible())) return false;
     switch (dice->touchEnded(touch, diceCamera())) {
         case DiceTouch::Taken:
             m_board->diceReleased();

@@ -460,3 +460,89 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
             return false;
     }
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// House rules and the set-up commits
+
+void GameController::readHouseRules(HouseRulesData& r) {
+    Game& g = m_game;
+    r.m_sStartingProperties = g.getStartingProperties();
+    r.m_sHousesPerHotel = g.getNumberOfHousesForHotel();
+    r.m_sMaxHouses = g.getMaxHousesInBank();
+    r.m_sMaxHotels = g.getMaxHotelsInBank();
+    r.m_iFreeParking = g.getFreeParkingMoneySetting();
+    r.m_iStartingMoney = g.getStartingMoney();
+    r.m_iGoMoney = g.getMoneyForPassingGo();
+    r.m_bDoubleGoMoney = g.isGoMoneyDoubledForLandingOnGo() ? 1 : 0;
+    r.m_iAuction = g.getAuctionSetting();
+    r.m_bCheats = g.areCheatsEnabled() ? 1 : 0;
+    r.m_bTabletop = g.getTabletopMode() ? 1 : 0;
+    r.m_bTeacher = g.getTeacherMode() ? 1 : 0;
+    r.m_bTimer = g.isTimerEnabled() ? 1 : 0;
+}
+
+void GameController::commitHouseRules(const HouseRulesData* r) {
+    if (!r) return;
+    Game& g = m_game;
+    g.setStartingProperties(r->m_sStartingProperties);
+    g.setNumberOfHousesForHotel(r->m_sHousesPerHotel);
+    g.setMaxHousesInBank(r->m_sMaxHouses);
+    g.setMaxHotelsInBank(r->m_sMaxHotels);
+    g.setFreeParkingMoneySetting(r->m_iFreeParking);
+    g.setStartingMoney(r->m_iStartingMoney);
+    g.setMoneyForPassingGo(r->m_iGoMoney);
+    g.setGoMoneyDoubling(r->m_bDoubleGoMoney);
+    g.setAuctionSetting(r->m_iAuction);
+    g.enableCheats(r->m_bCheats);
+    g.setTabletopMode(r->m_bTabletop);
+    g.setTeacherMode(r->m_bTeacher != 0);
+    g.setTimerEnabled(r->m_bTimer);
+}
+
+void GameController::commitPlayerSelect(PlayerSelectData* seats, int8_t startingPlayer, bool continuing) {
+    if (!seats || m_game.isGameInProgres()) return;
+    int16_t active = 0;
+    for (int k = 0; k < 4; ++k)
+        if (seats[k].m_bActive) ++active;
+    m_game.setNumberOfPlayers(active);
+    int16_t id = 0;
+    for (int k = 0; k < 4 && id < kMaxPlayers; ++k) {
+        const PlayerSelectData& s = seats[k];
+        if (!s.m_bActive) continue;
+        NetPlayer* p = m_game.getNetPlayer(id++);
+        p->setPieceID(static_cast<uint32_t>(s.m_iToken));
+        p->setPieceIDActual(static_cast<uint32_t>(s.m_iTokenActual));
+        p->setPieceIDOriginalZerirad(static_cast<uint32_t>(s.m_iTokenZerirad));
+        p->setAsHuman(s.m_bHuman);
+        p->setAILevel(s.m_iAILevel);
+        p->setName(s.m_aName);
+        p->setNetVersion(s.m_uiNetVersion);
+        p->setClientId(s.m_uiClientId, true);
+        p->setConnectionId(s.m_uiConnection);
+        p->setScreenOrientation(static_cast<pellix::ScreenOrientation>(s.m_iOrientation));
+    }
+    if (!continuing) m_game.setStartingPlayer(startingPlayer);
+}
+
+void GameController::setPlayersTokenListToMyTokens(PlayerSelectData* seat) {
+    if (!seat) return;
+    unsigned long count = 0;
+    const uint32_t* owned = nullptr;
+    m_content->getTokensAsArray(count, owned);
+    delete[] seat->m_pTokens;
+    seat->m_pTokens = nullptr;
+    seat->m_uiTokenCount = owned ? static_cast<uint32_t>(count) : 0;
+    if (!seat->m_uiTokenCount) return;
+    seat->m_pTokens = new uint32_t[seat->m_uiTokenCount];
+    std::copy(owned, owned + seat->m_uiTokenCount, seat->m_pTokens);
+}
+
+void GameController::setPlayersTokenListToOriginalTokens(PlayerSelectData* seat) {
+    static constexpr uint32_t kClassicTokens[8] = {0xB75C0EFB, 0x414DD11B, 0x526A442F, 0x350D8A5C,
+                                                   0xB74D81E4, 0x8CCAC289, 0xCAAEB198, 0x48097F82};
+    if (!seat) return;
+    delete[] seat->m_pTokens;
+    seat->m_uiTokenCount = 8;
+    seat->m_pTokens = new uint32_t[8];
+    std::copy(kClassicTokens, kClassicTokens + 8, seat->m_pTokens);
+}
