@@ -863,9 +863,7 @@ protected:
         FrontEnd::SetUp();
         namespace audio = Quorvane::Content::Audio;
         writeBytes("audio/data/sfx_list.bin", audio::writeSoundList(audio::defaultSoundEffects()));
-        const auto files = audio::defaultEffectFiles();
-        for (size_t k = 0; k < files.size(); ++k)
-            writeBytes(audio::defaultSoundEffects()[k].file + ".bin", audio::writeEffectFile(files[k]));
+        for (const auto& e : audio::defaultEffectFiles()) writeBytes(e.name + ".bin", audio::writeEffectFile(e.effect));
         c->unloadSounds(SoundCategoryGame);
         c->loadSounds(SoundCategoryGame);
         ASSERT_EQ(GameControllerProbe::s_soundEffectCount, 13);
