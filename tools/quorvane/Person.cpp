@@ -107,14 +107,14 @@ public:
         for (int slot = 0; slot < DialogInit::kEventSlots; ++slot) m_dialog.m_aiEvents[slot] = d->event(slot);
         return &m_dialog;
     }
-    bool pressDialogButton(HeadlessScreenManager::DialogButton button) override {
+    bool pressDialogButton(DialogButtons::Button button) override {
         Dialog* d = settled<Dialog>(UIManager::kSlotDialog);
         if (!d) return false;
         return press(UIManager::kSlotDialog, [button](BaseViewController* s) -> UIView* {
             auto* d = static_cast<Dialog*>(s);
-            return button == HeadlessScreenManager::ButtonPositive   ? d->m_pPositiveButton
-                   : button == HeadlessScreenManager::ButtonNegative ? d->m_pNegativeButton
-                                                                     : d->m_pOKButton;
+            return button == DialogButtons::Positive   ? d->m_pPositiveButton
+                   : button == DialogButtons::Negative ? d->m_pNegativeButton
+                                                       : d->m_pOKButton;
         });
     }
     bool dismissPassDevice() override {
@@ -198,24 +198,24 @@ public:
     const PurchaseInit* shownPurchasePrompt() const override {
         return settled<Purchase>(UIManager::kSlotPurchase) ? &m_purchase : nullptr;
     }
-    bool pressPurchaseButton(HeadlessScreenManager::PurchaseButton button) override {
+    bool pressPurchaseButton(PurchaseButtons::Button button) override {
         if (!settled<Purchase>(UIManager::kSlotPurchase)) return false;
         return press(UIManager::kSlotPurchase, [button](BaseViewController* s) -> UIView* {
             auto* p = static_cast<Purchase*>(s);
-            return button == HeadlessScreenManager::PurchaseBuy      ? p->m_pPurchaseButton
-                   : button == HeadlessScreenManager::PurchasePass   ? p->m_pPassButton
-                   : button == HeadlessScreenManager::PurchaseManage ? p->m_pManageButton
-                                                                     : p->m_pTradeButton;
+            return button == PurchaseButtons::Buy      ? p->m_pPurchaseButton
+                   : button == PurchaseButtons::Pass   ? p->m_pPassButton
+                   : button == PurchaseButtons::Manage ? p->m_pManageButton
+                                                       : p->m_pTradeButton;
         });
     }
     bool isAuctionShown() const override { return settled<Auction>(UIManager::kSlotAuction) != nullptr; }
-    bool pressAuctionButton(HeadlessScreenManager::AuctionButton button) override {
+    bool pressAuctionButton(AuctionButtons::Button button) override {
         if (!settled<Auction>(UIManager::kSlotAuction)) return false;
         return press(UIManager::kSlotAuction, [button](BaseViewController* s) -> UIView* {
             auto* a = static_cast<Auction*>(s);
-            return button == HeadlessScreenManager::AuctionBid    ? a->m_pBidButton
-                   : button == HeadlessScreenManager::AuctionPass ? a->m_pPassButton
-                                                                  : a->m_pForfeitButton;
+            return button == AuctionButtons::Bid    ? a->m_pBidButton
+                   : button == AuctionButtons::Pass ? a->m_pPassButton
+                                                    : a->m_pForfeitButton;
         });
     }
     // The property card is never opened by this person.
@@ -241,13 +241,13 @@ public:
         return t ? t->getTradeData() : nullptr;
     }
     bool changeTrade(const TradeData&) override { return false; }
-    bool pressTradeButton(HeadlessScreenManager::TradeButton button) override {
+    bool pressTradeButton(TradeButtons::Button button) override {
         if (!settled<Trade>(UIManager::kSlotTrade)) return false;
         return press(UIManager::kSlotTrade, [button](BaseViewController* s) -> UIView* {
             auto* t = static_cast<Trade*>(s);
-            return button == HeadlessScreenManager::TradeAccept   ? t->m_pAcceptButton
-                   : button == HeadlessScreenManager::TradeCancel ? t->m_pCancelButton
-                                                                  : t->m_pRevertButton;
+            return button == TradeButtons::Accept   ? t->m_pAcceptButton
+                   : button == TradeButtons::Cancel ? t->m_pCancelButton
+                                                    : t->m_pRevertButton;
         });
     }
 

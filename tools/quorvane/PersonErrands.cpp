@@ -388,7 +388,7 @@ struct Errands::Impl {
             return false;
         Player* me = g.getPlayer(int16_t(seat));
         if (!me || int64_t(me->getMoney()) - g.getPropertyCost(me->getPosition()) < cushion(g)) return false;
-        if (!screens.pressPurchaseButton(HeadlessScreenManager::PurchaseBuy)) return false;
+        if (!screens.pressPurchaseButton(PurchaseButtons::Buy)) return false;
         boughtOnTurn = g.getCurrentTurn();
         return true;
     }
@@ -429,7 +429,7 @@ struct Errands::Impl {
         if (!open && me && int64_t(me->getMoney()) - amount < cushion(g))
             amount = int32_t(std::max<int64_t>(1, int64_t(me->getMoney()) - cushion(g)));
         if (!me || screens.isKeypadShown() || int64_t(me->getMoney()) - amount < cushion(g)) return false;
-        if (!screens.pressAuctionButton(HeadlessScreenManager::AuctionBid)) return false;
+        if (!screens.pressAuctionButton(AuctionButtons::Bid)) return false;
         bid = true;
         bidAmount = amount;
         bidWaited = 0;
@@ -505,7 +505,7 @@ struct Errands::Impl {
                 int side = shown->m_aSides[0].m_cPlayer == seat ? 0 : 1;
                 if (!shown->m_aProperties[tradeSquare].m_bOffered || shown->m_aSides[side].m_iOffer != tradeAmount)
                     return wait("the offer's contents");
-                screens.pressTradeButton(HeadlessScreenManager::TradeAccept);
+                screens.pressTradeButton(TradeButtons::Accept);
                 next(Step::None);
                 return true;
             }
@@ -644,7 +644,7 @@ struct Errands::Impl {
                 return true;
             case Step::BuildConfirm:
                 if (!screens.shownDialog()) return wait("the building question");
-                screens.pressDialogButton(HeadlessScreenManager::ButtonPositive);
+                screens.pressDialogButton(DialogButtons::Positive);
                 next(lookedAround ? Step::None : Step::BuildDeed);
                 return true;
             // The built square's deed: he touches the square beside its marker, where the build screen's pair of
@@ -712,7 +712,7 @@ struct Errands::Impl {
             }
             case Step::SaveConfirm:
                 if (!screens.shownDialog()) return wait("the save question");
-                screens.pressDialogButton(HeadlessScreenManager::ButtonPositive);
+                screens.pressDialogButton(DialogButtons::Positive);
                 next(Step::SaveMenu);
                 return true;
             case Step::SaveMenu: {
@@ -759,10 +759,10 @@ struct Errands::Impl {
                 if (const DialogInit* d = screens.shownDialog(); d && !c.getNetGame()->isGameInProgres()) {
                     if (d->m_iKind == DialogInit::KindMessage) {
                         // The save was refused: he reads why, and the game is over for him.
-                        screens.pressDialogButton(HeadlessScreenManager::ButtonOk);
+                        screens.pressDialogButton(DialogButtons::Ok);
                         giveUp("the save did not load");
                     } else {
-                        screens.pressDialogButton(HeadlessScreenManager::ButtonPositive);
+                        screens.pressDialogButton(DialogButtons::Positive);
                     }
                     return true;
                 }

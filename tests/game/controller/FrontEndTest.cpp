@@ -577,8 +577,8 @@ TEST_F(Saves, AGameEndsInEachKindOfGameAsItsEndingSays) {
             if (const DialogInit* d = ui->getShownDialog()) {
                 if (announced.empty() && d->m_pMessage)
                     for (const char16_t* t = d->m_pMessage; *t; ++t) announced += char(*t);
-                ui->pressDialogButton(d->m_iKind == DialogInit::KindMessage ? HeadlessScreenManager::ButtonOk
-                                                                            : HeadlessScreenManager::ButtonPositive);
+                ui->pressDialogButton(d->m_iKind == DialogInit::KindMessage ? DialogButtons::Ok
+                                                                            : DialogButtons::Positive);
             }
             ui->dismissPassDevice();
             frame();
@@ -669,7 +669,7 @@ TEST_F(Saves, SaveAndQuitFromThePauseMenuThenLoadFromTheLoadScreen) {
     ui->hideAll();
     c->handleEvent(kEventSaveAndQuitRequest, 0);
     ASSERT_NE(shown(), nullptr);
-    ASSERT_TRUE(ui->pressDialogButton(HeadlessScreenManager::ButtonPositive));
+    ASSERT_TRUE(ui->pressDialogButton(DialogButtons::Positive));
     settle();
     EXPECT_EQ(c->getState(), StateMainMenu);
     EXPECT_FALSE(c->getNetGame()->isGameInProgres());
@@ -711,7 +711,7 @@ TEST_F(Saves, QuittingWithoutSavingLeavesNothingToResume) {
     ui->hideAll();
     c->handleEvent(kEventQuitRequest, 0);
     ASSERT_NE(shown(), nullptr);
-    ASSERT_TRUE(ui->pressDialogButton(HeadlessScreenManager::ButtonPositive));
+    ASSERT_TRUE(ui->pressDialogButton(DialogButtons::Positive));
     settle();
     EXPECT_EQ(c->getState(), StateMainMenu);
     EXPECT_EQ(c->getSaveGameMgr()->getMetaData(0), nullptr);
@@ -736,19 +736,19 @@ TEST_F(Saves, AFailedSaveAndQuitKeepsTheGameWithTheFailureDialog) {
     posted.clear();
     c->handleEvent(kEventSaveAndQuitRequest, 0);
     ASSERT_NE(shown(), nullptr);
-    ASSERT_TRUE(ui->pressDialogButton(HeadlessScreenManager::ButtonPositive));
+    ASSERT_TRUE(ui->pressDialogButton(DialogButtons::Positive));
     settle();
     EXPECT_NE(c->getState(), StateMainMenu);
     EXPECT_TRUE(c->getNetGame()->isGameInProgres());
     EXPECT_EQ(countPosted(ScreenEvents::kQuitCancelled), 1u);
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->m_iKind, DialogInit::KindMessage);
-    ASSERT_TRUE(ui->pressDialogButton(HeadlessScreenManager::ButtonOk));
+    ASSERT_TRUE(ui->pressDialogButton(DialogButtons::Ok));
     settle();
     setPreferencesWriteFunction(previous);
     c->handleEvent(kEventQuitRequest, 0);
     ASSERT_NE(shown(), nullptr);
-    ASSERT_TRUE(ui->pressDialogButton(HeadlessScreenManager::ButtonPositive));
+    ASSERT_TRUE(ui->pressDialogButton(DialogButtons::Positive));
     settle();
     EXPECT_EQ(c->getState(), StateMainMenu);
 }

@@ -158,7 +158,7 @@ TEST_F(InPlay, TouchesTheDiceDoNotTake) {
     ui->queueDialog(d, 0);
     EXPECT_FALSE(c->touchBegan(touchAt(1, kDiceX, kDiceY)));  // a dialog shows
     EXPECT_EQ(c->getState(), StateAwaitAction);
-    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
+    ui->pressDialogButton(DialogButtons::Ok);
     EXPECT_FALSE(c->touchEnded(touchAt(1, kDiceX, kDiceY)));  // no finger holds the dice
 }
 
@@ -407,7 +407,7 @@ TEST_F(InPlay, PauseKeyResumesOnlyFromAQuietPauseScreen) {
     c->togglePause();
     settle();
     EXPECT_TRUE(c->isPaused());
-    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
+    ui->pressDialogButton(DialogButtons::Ok);
     settle();
     EXPECT_EQ(c->getFlags() & FlagPaused, 0u + FlagPaused);
     c->togglePause();
