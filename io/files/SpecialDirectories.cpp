@@ -411,6 +411,7 @@ size_t GetDriveSerialNumber(const char16_t*, char16_t* o, size_t c) {
 size_t GetDriveSerialNumber(const unsigned int*, unsigned int* o, size_t c) {
     return SerialT(o, c);
 }
+// One fixed file system, always mounted and with nothing to set up.
 DriveType GetDriveTypeValue(const char*) {
     return kDriveTypeFixed;
 }

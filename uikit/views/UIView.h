@@ -260,6 +260,10 @@ public:
     // One step of every record on the clock `ticks`.
     static void _ProcessAnimations();
     static void __DumpStack(const AnimationStack& record);
+    // A did-stop selector's finished flag, its arguments' second entry: a block that ran to its end passes its
+    // duration there, read as true; a caller that passes false there tells of a block cut short. Arguments
+    // without that entry count as finished.
+    static bool animationFinished(Kestrin::dArray* arguments);
 
     static std::vector<AnimationStack> _allAnimations;
     static int32_t _stackPointer;
