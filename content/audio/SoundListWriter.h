@@ -32,7 +32,7 @@ constexpr bool playsOnlyTheBank(const SoundEffectRow (&rows)[N]) {
     return true;
 }
 
-// The 13 effects of the default pack, in the game's order (the rows of game/events/SoundEffects.h).
+// The effects of the default pack, in the game's order (the rows of game/events/SoundEffects.h).
 const std::vector<SoundEffect>& defaultSoundEffects();
 std::vector<uint8_t> writeSoundList(const std::vector<SoundEffect>& effects);
 

@@ -548,9 +548,9 @@ bool HeadlessScreenManager::pressTradeButton(TradeButtons::Button button) {
     return true;
 }
 
-bool HeadlessScreenManager::pressResume() {
-    if (!m_pauseScreen.isVisible()) return false;
-    press(PauseButtons::kPresses[PauseButtons::Resume]);
+bool HeadlessScreenManager::pressPauseButton(PauseButtons::Button button) {
+    if (!m_pauseScreen.isVisible() || button < 0 || button >= PauseButtons::kCount) return false;
+    press(PauseButtons::kPresses[button]);
     return true;
 }
 
@@ -575,18 +575,6 @@ bool HeadlessScreenManager::pressLoadBack() {
     if (!m_loadScreen) return false;
     m_loadScreen.reset();
     press(LoadButtons::kPresses[LoadButtons::Back]);
-    return true;
-}
-
-bool HeadlessScreenManager::pressPauseSaveAndQuit() {
-    if (!m_pauseScreen.isVisible()) return false;
-    press(PauseButtons::kPresses[PauseButtons::SaveAndQuit]);
-    return true;
-}
-
-bool HeadlessScreenManager::pressPauseQuit() {
-    if (!m_pauseScreen.isVisible()) return false;
-    press(PauseButtons::kPresses[PauseButtons::Quit]);
     return true;
 }
 

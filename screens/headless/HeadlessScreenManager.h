@@ -171,9 +171,10 @@ public:
     // (kEventTradeRejectSent, then the screen closes) or else to decline it (kEventTradeRejected); revert asks to take
     // the rules' offer back (kEventTradeRevert).
     bool pressTradeButton(TradeButtons::Button button);
-    // The pause screen's resume button: the screen closes and the controller hears kEventResume. False when it does not
-    // show.
-    bool pressResume();
+    // Presses a button of the pause screen (PauseButtons): resume closes the screen and the controller hears
+    // kEventResume; save-and-exit (kEventSaveAndQuitRequest) and abandon (kEventQuitRequest) go to the controller.
+    // False when the screen does not show.
+    bool pressPauseButton(PauseButtons::Button button);
     // The dice statistics screen showing since kShowHeatMap, or null; it closes when its close event comes back.
     const HeatMapData* getShownHeatMap() const { return m_heatMap.get(); }
     bool isCardShown() const { return m_cardShown; }
@@ -198,10 +199,6 @@ public:
     bool pressLoadSlot(int k);
     // The load screen's back button: it hides and the controller hears kEventLoadGameClosed.
     bool pressLoadBack();
-    // The pause menu's save-and-exit (kEventSaveAndQuitRequest) and abandon (kEventQuitRequest) buttons; false while it
-    // does not show.
-    bool pressPauseSaveAndQuit();
-    bool pressPauseQuit();
 
     // Drops every queued event, freeing the records it knows, and everything shown (tests and shutdown).
     void discardEvents();

@@ -42,9 +42,9 @@ public:
     // The pass-device balloon and the tutorial: a touch closes them. False when none shows.
     virtual bool dismissPassDevice() { return m_double.dismissPassDevice(); }
     virtual bool dismissTutorial() { return m_double.dismissTutorial(); }
-    // The pause screen and its resume button.
+    // The pause screen and its buttons.
     virtual bool isPauseShown() const { return m_double.getViewController(IScreenManager::SlotPause)->isVisible(); }
-    virtual bool pressResume() { return m_double.pressResume(); }
+    virtual bool pressPauseButton(PauseButtons::Button button) { return m_double.pressPauseButton(button); }
     // The dock's enabled buttons (bit k: button k) and a press of one.
     virtual uint32_t dockIcons() const { return m_double.getDockIcons(); }
     virtual bool pressDockButton(int button) { return m_double.pressDockButton(button); }

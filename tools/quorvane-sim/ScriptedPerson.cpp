@@ -111,7 +111,7 @@ void ScriptedPerson::act() {
         // The pause screen shows before the controller has heard of it: he waits for the game to stop.
         if (!m_controller.isPaused()) return;
         if (chance(50) || m_screensOnly)
-            m_screens.pressResume();
+            m_screens.pressPauseButton(PauseButtons::Resume);
         else
             m_controller.togglePause();  // the pause key
         return;

@@ -138,10 +138,14 @@ public:
     }
     bool isPauseShown() const override { return shown(UIManager::kSlotPause); }
     bool shownTutorial() const { return shown(UIManager::kSlotTutorial); }
-    bool pressResume() override {
+    bool pressPauseButton(PauseButtons::Button button) override {
         if (!settled<Pause>(UIManager::kSlotPause)) return false;
-        return press(UIManager::kSlotPause,
-                     [](BaseViewController* s) -> UIView* { return static_cast<Pause*>(s)->m_pResumeButton; });
+        return press(UIManager::kSlotPause, [button](BaseViewController* s) -> UIView* {
+            auto* p = static_cast<Pause*>(s);
+            return button == PauseButtons::Resume        ? p->m_pResumeButton
+                   : button == PauseButtons::SaveAndQuit ? p->m_pSaveExitButton
+                                                         : p->m_pAbandonButton;
+        });
     }
     uint32_t dockIcons() const override {
         // A press within the dock's touch delay is not taken: the icons count as not there until it has run out.

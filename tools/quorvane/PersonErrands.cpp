@@ -704,7 +704,7 @@ struct Errands::Impl {
                 auto* pause = settled<Pause>(UIManager::kSlotPause);
                 if (!pause || !c.isPaused()) return wait("the pause screen");
                 if (!pause->m_pSaveExitButton || !pause->m_pSaveExitButton->m_enabled) {
-                    screens.pressResume();
+                    screens.pressPauseButton(PauseButtons::Resume);
                     giveUp("saving is not offered");
                     return true;
                 }

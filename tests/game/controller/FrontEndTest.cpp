@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "content/audio/SoundListWriter.h"
@@ -14,6 +15,7 @@
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxOpenALMgr.h"
 #include "engine/core/PxResourceManager.h"
+#include "game/events/SoundEffects.h"
 #include "game/net/vNetworkMgr.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "services/content/ContentManager.h"
@@ -859,6 +861,8 @@ TEST_F(FrontEnd, APageNoBrowserOpensIsSaidInTheGamesWords) {
 
 class Sounds : public FrontEnd {
 protected:
+    // The entries of the effect list, one for each row of the game's table.
+    static constexpr int32_t kEffects = static_cast<int32_t>(std::size(kSoundEffects));
     void SetUp() override {
         FrontEnd::SetUp();
         namespace audio = Quorvane::Content::Audio;
@@ -866,7 +870,7 @@ protected:
         for (const auto& e : audio::defaultEffectFiles()) writeBytes(e.name + ".bin", audio::writeEffectFile(e.effect));
         c->unloadSounds(SoundCategoryGame);
         c->loadSounds(SoundCategoryGame);
-        ASSERT_EQ(GameControllerProbe::s_soundEffectCount, 13);
+        ASSERT_EQ(GameControllerProbe::s_soundEffectCount, kEffects);
         manager().stopAllSounds(true);
     }
     static pellix::PxAudioEffectManager& manager() { return pellix::PxAudioEffectManager::getInstance(); }
@@ -898,13 +902,13 @@ TEST_F(Sounds, OnlyTheLastQueuedSoundPlaysAndOnesBeyondTheListNever) {
     EXPECT_TRUE(c->updateSound());
     c->updateSound();
     EXPECT_EQ(queued(), (std::vector<long>{11}));
-    c->_playSFX(static_cast<SFX>(13), 1);
+    c->_playSFX(static_cast<SFX>(kEffects), 1);
     c->_playSFX(SFX::SfxNone, 1);
     EXPECT_EQ(queued().size(), 1u);
 }
 
 TEST_F(Sounds, EachSoundNumberStartsTheListsEffectOfThatIndex) {
-    for (int32_t sfx = 0; sfx <= 12; ++sfx) {
+    for (int32_t sfx = 0; sfx < kEffects; ++sfx) {
         manager().stopAllSounds(true);
         GameController::playSFX(c.get(), static_cast<SFX>(sfx), 1);  // the hook the screens play through
         ASSERT_EQ(queued(), (std::vector<long>{sfx})) << sfx;

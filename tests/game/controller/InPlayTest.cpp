@@ -418,7 +418,7 @@ TEST_F(InPlay, PauseKeyResumesOnlyFromAQuietPauseScreen) {
     c->handleEvent(E::kEventDockPause, 0);
     settle();
     EXPECT_TRUE(c->isPaused());
-    EXPECT_TRUE(ui->pressResume());
+    EXPECT_TRUE(ui->pressPauseButton(PauseButtons::Resume));
     settle();
     EXPECT_FALSE(c->isPaused());
 }

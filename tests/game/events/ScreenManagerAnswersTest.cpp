@@ -440,12 +440,12 @@ TEST_F(ScreenManager, PauseScreenFlyInTextsAndScreenSides) {
     HeadlessViewController* pause = ui->getViewController(HeadlessScreenManager::SlotPause);
     ASSERT_NE(pause, nullptr);
     EXPECT_EQ(ui->getViewController(20), nullptr);  // a slot the manager does not keep
-    EXPECT_FALSE(ui->pressResume());
+    EXPECT_FALSE(ui->pressPauseButton(PauseButtons::Resume));
     ui->enqueueEvent(S::kPause, 1);
     ui->processEvents();
     EXPECT_TRUE(pause->isVisible());
     EXPECT_EQ(controller.ids(), std::vector<uint32_t>{E::kEventPauseRequest});
-    EXPECT_TRUE(ui->pressResume());
+    EXPECT_TRUE(ui->pressPauseButton(PauseButtons::Resume));
     EXPECT_FALSE(pause->isVisible());
     ui->enqueueEvent(S::kPause, 0);
     ui->enqueueEvent(S::kResume, 0);  // the pause key while paused
