@@ -112,7 +112,7 @@ public:
     void diceReleased() override;
     // Gives up a roll the player abandoned: the dice go home, the overview comes back.
     void cancelDice() override;
-    bool canDiceRoll(uint8_t checkAnimation) const override;
+    bool canDiceRoll(DiceRollKind kind) const override;
     bool touchActivatesDice(long x, long y) const override;
     void setDiceCanRoll(uint8_t roll) override;
     // Puts the dice look chosen in the options on the dice, when it is another than the one they wear.

@@ -258,7 +258,8 @@ void GameController::togglePause() {
         return v && v->isVisible();
     };
     if (!isPaused()) {
-        if (m_machine.m_state <= StateStartNewGame || m_machine.m_state == StateGameOver || ui->isDialogVisible(1))
+        if (m_machine.m_state <= StateStartNewGame || m_machine.m_state == StateGameOver ||
+            ui->isDialogVisible(DialogKinds::DialogsAndPurchase))
             return;
         if (visible(IScreenManager::SlotMoneyKeypad) || visible(IScreenManager::SlotEventLog) ||
             visible(IScreenManager::SlotTradePartners))

@@ -133,6 +133,8 @@ public:
     bool touchBegan(const pellix::PxTouchArgs& touch) override;
     // The scene's render camera, through which the dice read the finger.
     const pellix::PxCamera* diceCamera() const;
+    // The dice hold the finger of a throw: its release is theirs, whatever came up over the board meanwhile.
+    bool throwHeld() const;
     bool touchMoved(const pellix::PxTouchArgs& touch) override;
     bool touchEnded(const pellix::PxTouchArgs& touch) override;
     void touchCancelled() override;
@@ -158,10 +160,14 @@ public:
     }
 
     // --- accessors ---
-    int32_t getState() const override { return m_machine.m_state; }
-    int32_t getLastState() const override { return m_machine.m_lastState; }
+    int32_t getState() const { return m_machine.m_state; }
+    int32_t getLastState() const { return m_machine.m_lastState; }
     int32_t getNextState() const { return m_machine.m_nextState; }
-    int32_t getNetworkOverrideState() const override { return m_machine.m_networkOverrideState; }
+    int32_t getNetworkOverrideState() const { return m_machine.m_networkOverrideState; }
+    bool gameStarting() const override { return m_machine.m_state == StateStartNewGame; }
+    bool managing() const override { return m_machine.m_state == StateManage; }
+    bool manageOverrideRunning() const override { return m_machine.m_networkOverrideState == StateOverrideManage; }
+    bool cameFromTrade() const override { return m_machine.m_lastState == StateTrade; }
     Game* getGame() { return &m_game; }
     NetGame* getNetGame() { return &m_game; }
     const Game& game() const override { return m_game; }

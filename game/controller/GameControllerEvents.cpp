@@ -526,13 +526,20 @@ const pellix::PxCamera* GameController::diceCamera() const {
     return m_scene ? m_scene->getRenderCamera() : nullptr;
 }
 
+bool GameController::throwHeld() const {
+    const IDiceManager* dice = m_board ? m_board->getDiceManager() : nullptr;
+    return dice && dice->holdsFinger();
+}
+
 bool GameController::touchBegan(const pellix::PxTouchArgs& touch) {
     IScreenManager* ui = m_screens;
-    if (ui->isTutorialVisible() || ui->isWindowScreenVisible() || ui->isDialogVisible(1)) return false;
+    if (ui->isTutorialVisible() || ui->isWindowScreenVisible() || ui->isDialogVisible(DialogKinds::DialogsAndPurchase))
+        return false;
     IDiceManager* dice = m_board->getDiceManager();
     // A second finger calls the running throw off first.
     if (dice->isPlayerRollingDice()) touchCancelled();
-    if (!ui->isInteractableUIVisible() || !m_board->canDiceRoll(1) || !m_board->touchActivatesDice(touch.x, touch.y))
+    if (!ui->isInteractableUIVisible() || !m_board->canDiceRoll(DiceRollKind::ArmedAtRest) ||
+        !m_board->touchActivatesDice(touch.x, touch.y))
         return false;
     m_machine.m_flags |= FlagRollByTouch;
     setState(StateRollDice);
@@ -540,7 +547,7 @@ bool GameController::touchBegan(const pellix::PxTouchArgs& touch) {
 }
 
 bool GameController::touchMoved(const pellix::PxTouchArgs& touch) {
-    if (m_screens->isWindowScreenVisible() || !m_board->canDiceRoll(0)) return false;
+    if (m_screens->isWindowScreenVisible() || !m_board->canDiceRoll(DiceRollKind::Armed)) return false;
     return m_board->getDiceManager()->touchMoved(touch, diceCamera()) == DiceTouch::Taken;
 }
 
@@ -549,7 +556,7 @@ bool GameController::touchEnded(const pellix::PxTouchArgs& touch) {
     IDiceManager* dice = m_board->getDiceManager();
     // The release of a throw the dice took throws, also when a tutorial or a window came up meanwhile: kept from
     // the dice, it left them in the finger for good.
-    if (!dice->holdsFinger() && (ui->isTutorialVisible() || ui->isWindowScreenVisible())) return false;
+    if (!throwHeld() && (ui->isTutorialVisible() || ui->isWindowScreenVisible())) return false;
     switch (dice->touchEnded(touch, diceCamera())) {
         case DiceTouch::Taken:
             m_board->diceReleased();

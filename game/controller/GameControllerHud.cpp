@@ -14,8 +14,9 @@ bool GameController::canShowRollButton() {
     Player* p = m_game.getCurrentPlayer();
     // Not while a screen shows or hides itself: the screens swallow the touches meanwhile, so the prompt would
     // offer a throw that a finger on the dice could not start.
-    return !m_board->isAnimating() && !m_screens->isDialogVisible(1) && !m_screens->isAnyViewAnimating() &&
-           m_board->canDiceRoll(1) && m_machine.m_state == StateAwaitAction && isLocalHuman(p) &&
+    return !m_board->isAnimating() && !m_screens->isDialogVisible(DialogKinds::DialogsAndPurchase) &&
+           !m_screens->isAnyViewAnimating() && m_board->canDiceRoll(DiceRollKind::ArmedAtRest) &&
+           m_machine.m_state == StateAwaitAction && isLocalHuman(p) &&
            (!m_game.areTutorialsEnabled() || m_tutorial.m_lastTutorial != TutTurnStart ||
             !m_screens->isTutorialVisible());
 }
@@ -141,7 +142,7 @@ void GameController::enableDockIconsFromGameState() {
                 mask = D::bit(D::EventLog);
             break;
     }
-    if (m_screens->isDialogVisible(1)) {
+    if (m_screens->isDialogVisible(DialogKinds::DialogsAndPurchase)) {
         roll = false;
         mask &= ~D::bit(D::Roll);
     }

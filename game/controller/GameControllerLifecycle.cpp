@@ -18,7 +18,7 @@ void GameController::applicationActivated() {
     m_machine.m_flags &= ~FlagAppSuspended;
     m_machine.m_flags &= ~FlagAppSleeping;
     const bool underWay = m_machine.m_state > StateStartNewGame && m_machine.m_state != StateGameOver;
-    if (!isPaused() && underWay && !m_screens->isDialogVisible(1))
+    if (!isPaused() && underWay && !m_screens->isDialogVisible(DialogKinds::DialogsAndPurchase))
         postToScreens(ScreenEvents::kPause, (m_machine.m_flags & FlagNoSave) ? 0 : 1);
 }
 

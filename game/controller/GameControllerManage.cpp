@@ -31,7 +31,8 @@ void GameController::showPurchaseDialog() {
 
 bool GameController::manageDialogFree() const {
     // Opened from the buy prompt, the prompt itself does not count as a dialog in the way.
-    return !m_screens->isDialogVisible(m_manage.m_manageFromPurchase ? 0 : 1);
+    return !m_screens->isDialogVisible(m_manage.m_manageFromPurchase ? DialogKinds::Dialogs
+                                                                     : DialogKinds::DialogsAndPurchase);
 }
 
 bool GameController::canManagePlayerBuild() {
@@ -83,7 +84,7 @@ GameController::ManageTouch GameController::onTouchManage(int id, int16_t square
 }
 
 void GameController::showManageDialog(uint16_t square) {
-    if (m_screens->isDialogVisible(1)) return;
+    if (m_screens->isDialogVisible(DialogKinds::DialogsAndPurchase)) return;
     NetGame& g = m_game;
     const auto s = static_cast<int16_t>(square);
     m_machine.m_flags |= FlagManageBusy;
@@ -194,7 +195,7 @@ void GameController::updateHouseInfo() {
     if (m_machine.m_state != StateManage || group < 1 || group > 8 || !g.isPlayerValid(m_manage.m_activeManagePlayer) ||
         !isLocalHuman(g.getPlayer(m_manage.m_activeManagePlayer)) ||
         !g.doesPlayerOwnGroup(group, m_manage.m_activeManagePlayer) || g.isAnyOfGroupMortgaged(group) ||
-        m_screens->isDialogVisible(1))
+        m_screens->isDialogVisible(DialogKinds::DialogsAndPurchase))
         return;
     m_machine.m_flags |= FlagManageBusy;
     auto* info = new HouseInfo();

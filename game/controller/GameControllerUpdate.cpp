@@ -51,8 +51,8 @@ bool GameController::update(float dt) {
     m_times.m_runTime += dt;
     m_times.m_lastFrameTime = dt;  // the latest frame's own length
 
-    if (s_endTurnTimer != 0 && m_game.isGameInProgres() && m_game.isTimerEnabled() && !ui->isDialogVisible(1) &&
-        !ui->isWindowScreenVisible()) {
+    if (s_endTurnTimer != 0 && m_game.isGameInProgres() && m_game.isTimerEnabled() &&
+        !ui->isDialogVisible(DialogKinds::DialogsAndPurchase) && !ui->isWindowScreenVisible()) {
         const float before = s_endTurnTimer;
         s_endTurnTimer -= dt;
         if (before >= 10.0f && s_endTurnTimer < 10.0f) postToScreens(ScreenEvents::kEndTurnTimerWarning);
@@ -76,7 +76,8 @@ bool GameController::update(float dt) {
         setState(next);
         return true;
     }
-    if (ui->isDialogVisible(1) && m_turn.m_dialogsHoldGame && !m_game.isNetGame()) return true;
+    if (ui->isDialogVisible(DialogKinds::DialogsAndPurchase) && m_turn.m_dialogsHoldGame && !m_game.isNetGame())
+        return true;
     if (m_machine.m_state == StateBoot) {
         setState(StateMainMenu);
         return true;

@@ -10,7 +10,8 @@
 
 class QuorvanePreferences {
 public:
-    enum PreferenceVersion1Type { kPrefV1Data = 0, kPrefV1Bool = 1, kPrefV1Float = 2, kPrefV1Int = 3 };
+    // A whole int underneath: a kind read from outside may be any number, which _load refuses.
+    enum PreferenceVersion1Type : int32_t { kPrefV1Data = 0, kPrefV1Bool = 1, kPrefV1Float = 2, kPrefV1Int = 3 };
 
     static constexpr long kBufferSize = 3908;
     static constexpr long kHeaderSize = 8;

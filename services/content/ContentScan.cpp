@@ -151,7 +151,7 @@ bool ContentManager::readRulesHeader(const unsigned char* data, unsigned long si
     rules.m_noMoneyStacks = head.noMoneyStacks != 0;
     if (head.version >= 3) rules.m_name = head.name;
     static_assert(std::size(m_languages) == std::extent_v<decltype(RulePackHeader::currency)>);
-    static_assert(std::size(m_languages) == std::size(Content_Rules{}.m_currencyChars));
+    static_assert(std::size(m_languages) == std::extent_v<decltype(Content_Rules::m_currencyChars)>);
     for (size_t k = 0; k < std::size(m_languages); ++k)
         rules.m_currencyChars[k] = head.currency[k] ? char16_t(head.currency[k]) : u'$';
     return true;

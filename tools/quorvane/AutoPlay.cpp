@@ -542,9 +542,10 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
     const IScreenManager* ui = c->getScreens();
     const int16_t current = g.getCurrentPlayerID();
     const bool offered = m_options.humanSeat >= 0 && board && layer && ui && current >= 0 && current < 4 &&
-                         ((m_options.humanSeats >> current) & 1u) && board->canDiceRoll(1) && !board->isAnimating() &&
-                         overview && !ui->isTutorialVisible() && !ui->isWindowScreenVisible() &&
-                         !ui->isDialogVisible(1) && ui->isInteractableUIVisible() && !ui->isAnyViewAnimating();
+                         ((m_options.humanSeats >> current) & 1u) && board->canDiceRoll(DiceRollKind::ArmedAtRest) &&
+                         !board->isAnimating() && overview && !ui->isTutorialVisible() &&
+                         !ui->isWindowScreenVisible() && !ui->isDialogVisible(DialogKinds::DialogsAndPurchase) &&
+                         ui->isInteractableUIVisible() && !ui->isAnyViewAnimating();
     if (!offered) {
         m_humanDiceOffered = false;
     } else if (!m_humanDiceOffered) {

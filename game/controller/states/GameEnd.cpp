@@ -42,7 +42,7 @@ void GameController::workBankrupt(float) {
     Player* cur = g.getCurrentPlayer();
     IScreenManager* ui = m_screens;
     const int16_t id = g.getCurrentPlayerID();
-    if (!ui->isDialogVisible(1) && g.getNumberOfPlayersLeft() != 1) {
+    if (!ui->isDialogVisible(DialogKinds::DialogsAndPurchase) && g.getNumberOfPlayersLeft() != 1) {
         // A player who resigned is announced as leaving by his own choice, not as bankrupt.
         const bool resigned = m_turn.m_resignedPlayer == id;
         formatText(resigned ? kTextResigns : 0x23ECC069, getPlayerName(cur));

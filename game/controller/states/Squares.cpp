@@ -68,7 +68,7 @@ void GameController::enterPayTax() {
 
 void GameController::workPayment(float) {
     IScreenManager* ui = m_screens;
-    if (!ui->isDialogVisible(1)) setState(StateAwaitAction);
+    if (!ui->isDialogVisible(DialogKinds::DialogsAndPurchase)) setState(StateAwaitAction);
 }
 
 void GameController::touchPayment(int, int16_t) {

@@ -102,7 +102,9 @@ void GameController::workAwaitAction(float) {
     Player* cur = g.getCurrentPlayer();
     IScreenManager* ui = m_screens;
     const bool localHuman = isLocalHuman(cur);
-    if (m_turn.m_buyOfferShown || m_board->getCardBeingShown() != -1 || ui->isDialogVisible(1)) return;
+    if (m_turn.m_buyOfferShown || m_board->getCardBeingShown() != -1 ||
+        ui->isDialogVisible(DialogKinds::DialogsAndPurchase))
+        return;
     postToScreens(ScreenEvents::kShowDock, 1);
     const int16_t square = cur->getPosition();
     const bool offer = g.doesPlayerHaveChoiceToBuyProperty() && !g.isGameOver() && localHuman &&
@@ -125,7 +127,7 @@ void GameController::workAwaitAction(float) {
 
 void GameController::touchAwaitAction(int, int16_t square) {
     IScreenManager* ui = m_screens;
-    if (ui->isWindowScreenVisible() || ui->isDialogVisible(1)) return;
+    if (ui->isWindowScreenVisible() || ui->isDialogVisible(DialogKinds::DialogsAndPurchase)) return;
     if (isPropertySquare(square)) {
         m_manage.m_managePropSel = square;
         m_manage.m_keepManagePropSel = 1;
