@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "content/rules/RulesPackContent.h"
+#include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxResourceManager.h"
 #include "game/controller/ControllerRecords.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneScrollView.h"
@@ -407,6 +411,61 @@ TEST_F(TutorialScreen, APageThatScrollsWrapsItsTextShortOfTheScrollArrows) {
             EXPECT_FLOAT_EQ(t->m_pTextLabel->frame->size.width, 307);
         }
     }
+}
+
+// Every page of every tutorial fits its balloon in each language the game offers, its arguments the board's own
+// names: a page that scrolls shows its first lines only, and read as a whole page it ends mid-sentence.
+TEST_F(TutorialScreen, EveryPageFitsItsBalloonInEveryLanguage) {
+    Load(1024, 768);
+    const bool ownResources = !pellix::PxResourceManager::getInstance();
+    if (ownResources) pellix::PxResourceManager::instantiate();
+    namespace rules = Quorvane::Content::Rules;
+    const rules::RulesPackDescription pack = rules::defaultRulesPack();
+    // The language list's values and the string tables they read.
+    const std::pair<uint32_t, const char*> languages[] = {{0, "enUS"}, {1, "enUK"}, {2, "frFR"},
+                                                          {3, "itIT"}, {4, "deDE"}, {5, "esES"}};
+    for (const auto& [language, locale] : languages) {
+        SCOPED_TRACE(locale);
+        LanguageSelectionData record;
+        record.m_uiLanguage = language;
+        record.m_bAskLanguage = 0;
+        UIManager::setLanguageData(&record);
+        m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
+        m_manager->processEvents();
+        const auto names = rules::defaultRulesStrings(locale);
+        auto named = [&](uint32_t id) {
+            for (const auto& [key, text] : names)
+                if (key == id) return text;
+            return std::string();
+        };
+        // The arguments the controller sends: the group's name, square 24's name, the bail and a house's cost.
+        const std::pair<int32_t, int32_t> groups[] = {{23, 4}, {24, 5}, {25, 8}, {26, 9}, {27, 1}, {28, 10}};
+        for (int32_t tutorial = 0; tutorial < Tutorial::kTutorials; ++tutorial) {
+            std::string first = "50 €", second;
+            for (const auto& [id, group] : groups)
+                if (id == tutorial) first = named(pack.ruleSet.groupNameIDs[group - 1]);
+            if (tutorial == 24) second = named(pack.ruleSet.squares[24].nameID);
+            if (tutorial == 27) second = "50 €";
+            ScreenRequestTexts texts;
+            texts.title = Kestrin::dString::stringWithCString(first.c_str());
+            texts.body = second.empty() ? nullptr : Kestrin::dString::stringWithCString(second.c_str());
+            TutorialInit request;
+            request.m_iTutorial = tutorial;
+            m_tutorial->init(request, texts);
+            Settle();
+            for (int32_t k = 0; k < Tutorial::tutorialRange(tutorial).pageCount; ++k) {
+                Tutorial* t = m_tutorial;
+                const float content = t->m_pTextView->m_contentSize.height;
+                EXPECT_LE(content, t->m_pTextView->frame->size.height)
+                    << "page " << t->m_page << ": " << t->m_pTextLabel->_get_text()->cString();
+                EXPECT_NE(int(t->m_pScrollIndicator->hidden), 0) << "page " << t->m_page;
+                Tap();
+                Settle();
+            }
+            ASSERT_FALSE(m_tutorial->isVisible()) << tutorial;
+        }
+    }
+    if (ownResources) pellix::PxResourceManager::destroy();
 }
 
 // The pointer is drawn under the guide: a guide whose design place lies over the pointer's path moves off it.
