@@ -548,30 +548,39 @@ TEST_F(TutorialScreen, ATapPathPressesItsControlForOneAndAHalfSecondsOfEveryThre
 
 // Page 26 points at the selected square's marker, whose place the controller finds: the fingertip comes to rest
 // on that point, beside it only by the approach, never above it (raised by 125, it stood on the build window).
+// Page 25 read at once, and read while its swipe waits to slide (two seconds after it faded in): either way the
+// marker page's fingertip comes to the marker and stays there; the swipe still on its way once slid the pointer
+// off to the swipe's point.
 TEST_F(TutorialScreen, TheMarkerPageRestsItsFingertipOnTheMarker) {
-    Load(1024, 600);
-    Start(14);  // pages 25, 26, 27
-    Settle();
-    Tap();
-    Settle();
-    ASSERT_EQ(m_tutorial->m_page, 26);
-    UIImageView* pointer = m_tutorial->m_pPointerLowerLeft;
-    Frames(0.6);  // from where page 25 left it
-    bool on = false;
-    for (int i = 0; i < 250; ++i) {
-        Frames(0.02);
-        if (int(pointer->hidden) != 0) continue;
-        const CGPoint c = pointer->center;
-        const float tx = c.x - m_tutorial->m_pointerOffsetX, ty = c.y - m_tutorial->m_pointerOffsetY;
-        ASSERT_GE(tx, m_target.x - 0.01f) << i;
-        ASSERT_LE(tx, m_target.x + 20.01f) << i;
-        ASSERT_LE(ty, m_target.y + 0.01f) << i;
-        ASSERT_GE(ty, m_target.y - 20.01f) << i;
-        on = on || (std::fabs(tx - m_target.x) < 0.01f && std::fabs(ty - m_target.y) < 0.01f);
+    for (const double read : {0.0, 1.0}) {
+        SCOPED_TRACE(read);
+        Load(1024, 600);
+        Start(14);  // pages 25, 26, 27
+        Settle();
+        Frames(read);
+        Tap();
+        Settle();
+        ASSERT_EQ(m_tutorial->m_page, 26);
+        UIImageView* pointer = m_tutorial->m_pPointerLowerLeft;
+        Frames(0.6);  // from where page 25 left it
+        bool on = false;
+        for (int i = 0; i < 250; ++i) {
+            Frames(0.02);
+            if (int(pointer->hidden) != 0) continue;
+            const CGPoint c = pointer->center;
+            const float tx = c.x - m_tutorial->m_pointerOffsetX, ty = c.y - m_tutorial->m_pointerOffsetY;
+            ASSERT_GE(tx, m_target.x - 0.01f) << i;
+            ASSERT_LE(tx, m_target.x + 20.01f) << i;
+            ASSERT_LE(ty, m_target.y + 0.01f) << i;
+            ASSERT_GE(ty, m_target.y - 20.01f) << i;
+            on = on || (std::fabs(tx - m_target.x) < 0.01f && std::fabs(ty - m_target.y) < 0.01f);
+        }
+        EXPECT_TRUE(on) << "the fingertip never reached the marker";
+        ASSERT_FALSE(m_asked.empty());
+        EXPECT_EQ(m_asked.back().m_step, 26);
+        m_tutorial->hide();
+        Settle();
     }
-    EXPECT_TRUE(on) << "the fingertip never reached the marker";
-    ASSERT_FALSE(m_asked.empty());
-    EXPECT_EQ(m_asked.back().m_step, 26);
 }
 
 // Page 5 speaks of the pass button: when the screen manager finds no point for it (the control is not on the
