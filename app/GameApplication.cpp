@@ -430,6 +430,8 @@ void GameApplication::LoadProperties() {
     stream.Close();
 }
 
+// No tools run beside the game, and the module keeps no save of its own: the game's records go through the
+// preferences store.
 void GameApplication::InitTools(ISystem*) {}
 void GameApplication::ShutdownTools() {}
 void GameApplication::LoadSaveGame() {}
@@ -554,6 +556,8 @@ void GameApplication::RequestExit(int status) {
     Exit(status);
 }
 
+// The game starts with the module and is paused, resumed and saved on the focus and pause changes below; start,
+// resume and exit leave it nothing to do.
 void GameApplication::OnLifeCycleStart() {}
 void GameApplication::OnLifeCycleResume() {}
 void GameApplication::OnLifeCycleExit() {}
@@ -579,6 +583,7 @@ void GameApplication::OnLifeCyclePause() {
     OnLifeCycleFocusLost();
 }
 
+// The game reads no tilt, and the window keeps its size: a resize asks for nothing.
 void GameApplication::OnAcceleration(void*, float, float, float) {}
 void GameApplication::OnResize(void*, unsigned, unsigned) {}
 
@@ -602,16 +607,16 @@ void GameApplication::DeliverPointer(const PointerEvent& e) {
     const bool paced = mPointerPaced;
     mPointerPaced = false;
     switch (e.kind) {
-        case 0:
+        case PointerKind::Down:
             OnPointerDown(nullptr, e.id, e.x, e.y);
             break;
-        case 1:
+        case PointerKind::Move:
             OnPointerMove(nullptr, e.id, e.x, e.y);
             break;
-        case 2:
+        case PointerKind::Up:
             OnPointerUp(nullptr, e.id, e.x, e.y);
             break;
-        default:
+        case PointerKind::Cancel:
             OnPointerCancel(nullptr, e.id, e.x, e.y);
             break;
     }
@@ -619,7 +624,7 @@ void GameApplication::DeliverPointer(const PointerEvent& e) {
 }
 
 void GameApplication::OnPointerDown(void*, unsigned pointerId, float x, float y) {
-    if (mPointerPaced) return mPointerQueue.push_back({0, pointerId, x, y});
+    if (mPointerPaced) return mPointerQueue.push_back({PointerKind::Down, pointerId, x, y});
     // Every pointer moves the dead zone's origin, the tracked one or not.
     mTouchDownX = x;
     mTouchDownY = y;
@@ -630,12 +635,13 @@ void GameApplication::OnPointerDown(void*, unsigned pointerId, float x, float y)
     const int32_t tx = static_cast<int32_t>(x), ty = static_cast<int32_t>(y);
     mLastTouchX = tx;
     mLastTouchY = ty;
-    if (const auto& observer = Shell().pointerObserver) observer.fn(observer.context, 0, x, y, mPresentedFrames + 1);
+    if (const auto& observer = Shell().pointerObserver)
+        observer.fn(observer.context, PointerKind::Down, x, y, mPresentedFrames + 1);
     sendTouch(View(), TouchPhase::Began, tx, ty, tx, ty, TouchTime());
 }
 
 void GameApplication::OnPointerMove(void*, unsigned pointerId, float x, float y) {
-    if (mPointerPaced) return mPointerQueue.push_back({1, pointerId, x, y});
+    if (mPointerPaced) return mPointerQueue.push_back({PointerKind::Move, pointerId, x, y});
     if (pointerId != mTouchPointerId) return;
     mTouchMoveX = x;
     mTouchMoveY = y;
@@ -652,7 +658,7 @@ void GameApplication::OnPointerMove(void*, unsigned pointerId, float x, float y)
 }
 
 void GameApplication::OnPointerUp(void*, unsigned pointerId, float x, float y) {
-    if (mPointerPaced) return mPointerQueue.push_back({2, pointerId, x, y});
+    if (mPointerPaced) return mPointerQueue.push_back({PointerKind::Up, pointerId, x, y});
     mTouchIsDown = false;
     if (pointerId != mTouchPointerId) return;
     ++mPointerReleases;
@@ -663,12 +669,13 @@ void GameApplication::OnPointerUp(void*, unsigned pointerId, float x, float y) {
         tx = static_cast<int32_t>(mTouchDownX);
         ty = static_cast<int32_t>(mTouchDownY);
     }
-    if (const auto& observer = Shell().pointerObserver) observer.fn(observer.context, 2, x, y, mPresentedFrames + 1);
+    if (const auto& observer = Shell().pointerObserver)
+        observer.fn(observer.context, PointerKind::Up, x, y, mPresentedFrames + 1);
     sendTouch(View(), TouchPhase::Ended, tx, ty, mLastTouchX, mLastTouchY, TouchTime());
 }
 
 void GameApplication::OnPointerCancel(void*, unsigned pointerId, float x, float y) {
-    if (mPointerPaced) return mPointerQueue.push_back({3, pointerId, x, y});
+    if (mPointerPaced) return mPointerQueue.push_back({PointerKind::Cancel, pointerId, x, y});
     if (pointerId != mTouchPointerId) return;
     mLastTouchX = -1;
     mLastTouchY = -1;
@@ -742,6 +749,7 @@ bool GameApplication::OnTypedKey(uint32_t id, void* data, void* context) {
     return true;
 }
 
+// A key acts once, when it goes down.
 void GameApplication::OnKeyRepeat(void*, Key) {}
 void GameApplication::OnKeyUp(void*, Key) {}
 void GameApplication::OnKeyCancel(void*, Key) {}

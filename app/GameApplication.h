@@ -192,7 +192,7 @@ private:
     uint64_t mPresentedFrames = 0;
     bool mExitRequested = false;
     struct PointerEvent {
-        int kind;  // 0 down, 1 move, 2 up, 3 cancel
+        PointerKind kind;
         unsigned id;
         float x, y;
     };

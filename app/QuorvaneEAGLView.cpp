@@ -30,7 +30,6 @@
 #include "engine/world/PxSceneGraph.h"
 #include "game/controller/GameController.h"
 #include "game/controller/GameState.h"
-#include "game/controller/IBoardManager.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
 #include "platform/sensors/Device.h"
@@ -348,9 +347,7 @@ void QuorvaneEAGLView::catchUpSceneTouches() {
 }
 
 bool QuorvaneEAGLView::throwHeld() const {
-    IBoardManager* board = m_pGameController ? m_pGameController->getBoard() : nullptr;
-    IDiceManager* dice = board ? board->getDiceManager() : nullptr;
-    return dice && dice->holdsFinger();
+    return m_pGameController && m_pGameController->throwHeld();
 }
 
 void QuorvaneEAGLView::touchesCancelled(NSSet* touches, UIEvent* event) {

@@ -123,7 +123,7 @@ private:
     void warmBufferSegments();
     // The shader manager's programs, base program 1 the renderer's default 3D one (when shaders are supported).
     void startShaders(pellix::PxRenderer* renderer);
-    // The board's dice hold a finger's throw.
+    // The controller says its dice hold a finger's throw.
     bool throwHeld() const;
     // The scene's queued touches offered before the frame would offer them.
     void catchUpSceneTouches();

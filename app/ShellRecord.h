@@ -15,6 +15,14 @@
 namespace Qel {
 namespace QuorvaneZerirad {
 
+// What a pointer did: the kinds of the pointer queue and of the pointer observer.
+enum class PointerKind : int {
+    Down = 0,
+    Move = 1,
+    Up = 2,
+    Cancel = 3,
+};
+
 struct ShellRecord {
     // A function to call with its context; unset while fn is null.
     template <class Fn>
@@ -30,9 +38,9 @@ struct ShellRecord {
     // Asked before each frame: false holds the frame back (nothing of the game runs, nothing is presented) while
     // the platform goes on delivering input; the program's scripted person waits so for his touches.
     using FrameGate = bool (*)(void* context);
-    // Sees every pointer down (kind 0) and up (kind 2) of the tracked pointer as the game takes it, with the
-    // number of the frame that takes it (the program's --frame-times).
-    using PointerObserver = void (*)(void* context, int kind, float x, float y, uint64_t frame);
+    // Sees every pointer down and up of the tracked pointer as the game takes it, with the number of the frame
+    // that takes it (the program's --frame-times).
+    using PointerObserver = void (*)(void* context, PointerKind kind, float x, float y, uint64_t frame);
     // Sees every loading step as it ends, with its duration (the program's --log-load).
     using LoadStepObserver = void (*)(void* context, int step, double milliseconds);
     // Told after loading where a frame's work stands: entering false before the game's part of each frame (the

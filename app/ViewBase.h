@@ -25,6 +25,7 @@ public:
     void rotateViewToLandscape(UIView* view);
     // The point mapped by the engine's current orientation, on the unscaled native screen.
     CGPoint translatePoint(CGPoint point);
+    // The per-frame hook of views that move on their own; a plain view has nothing to do.
     virtual void update(float) {}
 
     virtual void _set_parent(ViewBase* parent) { m_parent = parent; }
@@ -48,6 +49,7 @@ public:
     // The root initialiser; clears the parent.
     ViewControllerBase* init() override;
     ViewControllerBase* initWithParent(ViewControllerBase* parent);
+    // The per-frame hook of controllers that animate on their own; a plain controller has nothing to do.
     virtual void update(float) {}
 
     virtual void _set_parent(ViewControllerBase* parent) { m_parent = parent; }

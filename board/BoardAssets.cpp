@@ -345,6 +345,7 @@ void BoardManager::unloadBoard() {
     m_boardNode = m_boardLightGroup = m_stampNode = m_specularOverlay = nullptr;
     m_jailBars.reset();
     m_diceTextureProperty = nullptr;
+    m_diceMaterial = nullptr;
     for (auto& t : m_highlightTextures) t = nullptr;
     for (auto& t : m_ownerMarkerTextures) t = nullptr;
     for (auto& t : m_deedTextures) t = nullptr;
@@ -584,40 +585,13 @@ void BoardManager::cacheModelReferences() {
         group->enable(0);
     makeBuildingMaterials();
 
-    // The dice: option 0 shows "dice", option n "dice" plus n + 1 in two digits.
+    // The dice and their material.
     m_dieNodes[0] = PxGraphObject::findByName(root, "die01");
     m_dieNodes[1] = PxGraphObject::findByName(root, "die02");
     m_dice.setDiceModels(m_dieNodes[0], m_dieNodes[1]);
     m_dice.setDiceShadows(PxGraphObject::findByName(root, "dieshadow01"),
                           PxGraphObject::findByName(root, "dieshadow02"));
-    if (programmable()) {
-        std::snprintf(name, sizeof name, "%s/textures/%s", folder, "dice_normalmap");
-        m_diceNormalMap = askTexture(name);
-        m_diceOptionInUse = static_cast<int32_t>(m_controller ? m_controller->getDiceLook() : 0);
-        if (m_diceOptionInUse < 1)
-            std::snprintf(name, sizeof name, "dice");
-        else
-            std::snprintf(name, sizeof name, "%s%02i", "dice", m_diceOptionInUse + 1);
-        m_diceTexture = askTexture(name);
-        PxMaterial* diceMaterial;
-        if (m_diceNormalMap) {
-            auto* unit0 = static_cast<PxTextureProperty*>(textureOn(0, m_diceTexture));
-            m_diceTextureProperty = unit0;
-            diceMaterial =
-                onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES,
-                                {programProperty(ShaderManager::BaseProgramDice), unit0, textureOn(1, m_diceNormalMap),
-                                 textureOn(2, m_diffuseIrradiance), textureOn(3, m_specularIrradiance)});
-            giveMaxAnisotropy(m_diceTexture);
-            giveMaxAnisotropy(m_diceNormalMap);
-        } else {
-            diceMaterial = onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES,
-                                           {programProperty(ShaderManager::BaseProgramGlobalIllum),
-                                            textureOn(0, m_diffuseIrradiance), textureOn(1, m_specularIrradiance)});
-        }
-        PxSmartPointer<PxMaterial> hold(diceMaterial);
-        for (PxGraphObject* die : m_dieNodes)
-            Utils::propagateMaterial(die, &Utils::pushModifierMaterial, diceMaterial, kMeshesOnly);
-    }
+    makeDiceMaterial(folder);
 
     PxSmartPointer<PxMaterial> dieShadow(onePassMaterial(
         PxMaterial::MERGE_APPLY_TO_PASSES,
@@ -672,6 +646,67 @@ void BoardManager::cacheModelReferences() {
             lights->applyLights(bars, true, 0);
         }
     }
+}
+
+namespace {
+
+// The dice picture of a look: "dice" for look 0, else "dice" plus the look + 1 in two digits ("dice03" for 2).
+void diceTextureName(int32_t look, char (&name)[32]) {
+    if (look < 1)
+        std::snprintf(name, sizeof name, "dice");
+    else
+        std::snprintf(name, sizeof name, "%s%02i", "dice", look + 1);
+}
+
+}  // namespace
+
+void BoardManager::makeDiceMaterial(const char* folder) {
+    m_diceTextureProperty = nullptr;
+    if (!programmable()) return;
+    char name[256];
+    std::snprintf(name, sizeof name, "%s/textures/%s", folder, "dice_normalmap");
+    m_diceNormalMap = askTexture(name);
+    m_diceOptionInUse = static_cast<int32_t>(m_controller ? m_controller->getDiceLook() : 0);
+    char look[32];
+    diceTextureName(m_diceOptionInUse, look);
+    m_diceTexture = askTexture(look);
+    PxMaterial* diceMaterial;
+    if (m_diceNormalMap) {
+        auto* unit0 = static_cast<PxTextureProperty*>(textureOn(0, m_diceTexture));
+        m_diceTextureProperty = unit0;
+        diceMaterial =
+            onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES,
+                            {programProperty(ShaderManager::BaseProgramDice), unit0, textureOn(1, m_diceNormalMap),
+                             textureOn(2, m_diffuseIrradiance), textureOn(3, m_specularIrradiance)});
+        giveMaxAnisotropy(m_diceTexture);
+        giveMaxAnisotropy(m_diceNormalMap);
+    } else {
+        diceMaterial = onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES,
+                                       {programProperty(ShaderManager::BaseProgramGlobalIllum),
+                                        textureOn(0, m_diffuseIrradiance), textureOn(1, m_specularIrradiance)});
+    }
+    // Held by the board as well as by the dice's meshes: the dice texture property lives in it.
+    m_diceMaterial = diceMaterial;
+    for (PxGraphObject* die : m_dieNodes)
+        Utils::propagateMaterial(die, &Utils::pushModifierMaterial, diceMaterial, kMeshesOnly);
+}
+
+void BoardManager::updateDiceTexture() {
+    if (!m_diceTextureProperty || !m_controller) return;
+    const int32_t look = static_cast<int32_t>(m_controller->getDiceLook());
+    if (look == m_diceOptionInUse) return;
+    char name[32];
+    diceTextureName(look, name);
+    PxTexture* texture = askTexture(name);
+    // A look whose picture the pack lacks (askTexture has named it) leaves the dice as they are, rather than
+    // drawing them with no picture at all.
+    if (!texture) return;
+    m_diceOptionInUse = look;
+    m_diceTextureProperty->setTexture(texture);
+    m_diceTexture = texture;  // the old look's picture is let go, so the cache clean below can free it
+    giveMaxAnisotropy(texture);
+    if (PxResourceManager* resources = PxResourceManager::getInstance()) resources->resCacheClean(0xFFFFFFFFu);
+    Qel::Log::Note("dice: look %d on the dice", look);
 }
 
 void BoardManager::makeBuildingMaterials() {

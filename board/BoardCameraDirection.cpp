@@ -16,7 +16,6 @@
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraTransition.h"
 #include "engine/world/PxSceneGraph.h"
-#include "game/controller/GameState.h"
 #include "game/controller/IControllerListener.h"
 #include "game/controller/IScreenManager.h"
 #include "game/rules/Game.h"
@@ -341,9 +340,9 @@ bool BoardManager::lookAtPropertyGroup(short square, float seconds) {
         m_resumeCamera->setPaused(false);
         return false;
     }
-    const int32_t state = m_controller ? m_controller->getState() : -1;
-    const int32_t last = m_controller ? m_controller->getLastState() : -1;
-    if (tabletop && state != StateStartNewGame && state != StateManage && last != StateTrade) {
+    const bool managesGroups =
+        m_controller && (m_controller->gameStarting() || m_controller->managing() || m_controller->cameFromTrade());
+    if (tabletop && !managesGroups) {
         // Outside managing a table-top game keeps following the token.
         if (current != &m_followCameraTT) lookAtCurrentToken(seconds);
         return true;

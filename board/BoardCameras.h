@@ -131,6 +131,7 @@ public:
         return false;
     }
     bool setPosition(float x, float y, float z);
+    // The camera looks where it is told by position and target alone: no angles, no steps of the target.
     bool incrTarget(float, float, float) { return false; }
     bool setAngle(float, float) { return false; }
     bool incrAngle(float, float) { return false; }

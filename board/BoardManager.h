@@ -112,10 +112,11 @@ public:
     void diceReleased() override;
     // Gives up a roll the player abandoned: the dice go home, the overview comes back.
     void cancelDice() override;
-    bool canDiceRoll(uint8_t checkAnimation) const override;
+    bool canDiceRoll(DiceRollKind kind) const override;
     bool touchActivatesDice(long x, long y) const override;
     void setDiceCanRoll(uint8_t roll) override;
-    void updateDiceTexture() override {}
+    // Puts the dice look chosen in the options on the dice, when it is another than the one they wear.
+    void updateDiceTexture() override;
     // The last code of the dice (0 nothing, 1 rolling, 2 read in this frame) and whether a roll is under way.
     int32_t getDiceState() const { return m_diceState; }
     bool isRollStarted() const { return m_rollStarted; }
@@ -315,8 +316,15 @@ public:
     void setMarkerNodes(short square, pellix::PxGraphObject* marker, pellix::PxGraphObject* highlight,
                         pellix::PxGraphObject* mortgage);
     void setStampNode(pellix::PxGraphObject* stamp) { m_stampNode = stamp; }
+    void setDieNodes(pellix::PxGraphObject* first, pellix::PxGraphObject* second) {
+        m_dieNodes[0] = first;
+        m_dieNodes[1] = second;
+    }
     // The marker materials from the loaded textures (the board makes them when it caches its nodes).
     void makeMarkerMaterials();
+    // The dice's material on both die nodes (setDiceModels): the options' dice look and the rule set's normal map
+    // from folder, lit by the environment's irradiance maps (the board makes it when it caches its nodes).
+    void makeDiceMaterial(const char* folder);
 
     // --- cards and money stacks (board/BoardCards.cpp): deeds 0 to 39, get-out-of-jail cards 40 and 41
     static constexpr int kCards = kSquares + 2;
@@ -498,7 +506,8 @@ private:
     PxSmartPointer<pellix::PxMaterial> m_pendingRemovalMaterial;
     PxSmartPointer<pellix::PxMaterial> m_programResetMaterial;
     PxSmartPointer<pellix::Px3DFile> m_buildingModels[6];
-    pellix::PxTextureProperty* m_diceTextureProperty = nullptr;
+    PxSmartPointer<pellix::PxMaterial> m_diceMaterial;
+    pellix::PxTextureProperty* m_diceTextureProperty = nullptr;  // unit 0 of m_diceMaterial, or null
     pellix::PxCameraController* m_overviewCamera = nullptr;
     pellix::PxCameraController* m_closerCamera = nullptr;
     pellix::PxAnimatedCamera* m_introCamera = nullptr;

@@ -18,7 +18,6 @@
 #include "engine/world/PxMaterial.h"
 #include "engine/world/PxMaterialProperty.h"
 #include "engine/world/PxParticleSystem.h"
-#include "game/controller/GameState.h"
 #include "game/controller/IControllerListener.h"
 #include "game/controller/IScreenManager.h"
 #include "game/events/SoundEffects.h"
@@ -340,7 +339,7 @@ void BoardManager::processStamp(float dt) {
         case StampIdle:
             if (m_mortgageChangeSquare >= 0 && m_controller) {
                 IScreenManager* screens = m_controller ? m_controller->getScreens() : nullptr;
-                if (!screens || !screens->isDialogVisible(1)) {
+                if (!screens || !screens->isDialogVisible(DialogKinds::DialogsAndPurchase)) {
                     if (game().isPropertyMortgaged(m_mortgageChangeSquare) && m_stampNode) {
                         setStampState(StampDown);
                     } else if (game().isPropertyMortgaged(m_mortgageChangeSquare)) {
@@ -406,7 +405,7 @@ void BoardManager::processPropertyView(float dt) {
             if (m_propertyViewSquare < 0) {
                 m_propertyViewSquare = nextChangedOwner(0);
                 m_propertyViewState = 2;
-                if (!m_controller || m_controller->getNetworkOverrideState() != StateOverrideManage)
+                if (!m_controller || !m_controller->manageOverrideRunning())
                     lookAtPropertyGroup(m_propertyViewSquare, m_viewTransitionTime);
                 m_viewTransitionTime = 0;
                 m_propertyViewTimer = 0;

@@ -17,7 +17,6 @@
 #include "engine/world/PxLightingState.h"
 #include "engine/world/PxParticleSystem.h"
 #include "engine/world/PxSceneGraph.h"
-#include "game/controller/GameState.h"
 #include "game/controller/IControllerListener.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
@@ -136,7 +135,7 @@ void BoardManager::update(float dt) {
     m_later.update(dt);
     placeTokens();
     const int16_t current = m_controller ? game().getCurrentPlayerID() : -1;
-    const bool starting = m_controller && m_controller->getState() == StateStartNewGame;
+    const bool starting = m_controller && m_controller->gameStarting();
     for (int16_t i = 0; i < kMaxPlayers; ++i)
         if (Token* t = m_tokens[i].get()) {
             if (!starting) t->setCurrent(i == current);
@@ -151,9 +150,15 @@ void BoardManager::update(float dt) {
 
 void BoardManager::hidePlayers(PlayerHideType type) {
     m_later.hidePlayers(type);
-    for (int16_t i = 0; i < kMaxPlayers; ++i)
-        if (Token* t = m_tokens[i].get())
-            if (const HeadlessToken* h = m_later.getToken(i)) t->setVisible(h->isVisible());
+    for (int16_t i = 0; i < kMaxPlayers; ++i) {
+        Token* t = m_tokens[i].get();
+        const HeadlessToken* h = t ? m_later.getToken(i) : nullptr;
+        if (!h) continue;
+        if (type == HideEliminated && !h->isVisible())
+            t->eliminate();
+        else
+            t->setVisible(h->isVisible());
+    }
 }
 
 bool BoardManager::shouldShowTokenHighlights() const {

@@ -67,8 +67,8 @@ void BoardManager::setDiceCanRoll(uint8_t roll) {
     if (armed) m_dice.prepareToRoll();
 }
 
-bool BoardManager::canDiceRoll(uint8_t checkAnimation) const {
-    return m_diceArmed && !(checkAnimation && isAnimating());
+bool BoardManager::canDiceRoll(DiceRollKind kind) const {
+    return m_diceArmed && !(kind == DiceRollKind::ArmedAtRest && isAnimating());
 }
 
 bool BoardManager::touchActivatesDice(long x, long y) const {

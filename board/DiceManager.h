@@ -145,19 +145,19 @@ public:
 private:
     void beginReadyState(Machine&);
     void updateReadyState(Machine&);
-    void endReadyState(Machine&) {}
+    void endReadyState(Machine&) {}  // nothing to undo: the next state sets the bodies up itself
     void beginRollingState(Machine&);
     void updateRollingState(Machine&);
     void endRollingState(Machine&);
     void beginPhysicsState(Machine&);
     void updatePhysicsState(Machine&);
-    void endPhysicsState(Machine&) {}
+    void endPhysicsState(Machine&) {}  // nothing to undo: the next state sets the bodies up itself
     void beginMoveToReadyState(Machine&);
     void updateMoveToReadyState(Machine&);
     void endMoveToReadyState(Machine&);
     void beginMoveToRollingState(Machine&);
     void updateMoveToRollingState(Machine&);
-    void endMoveToRollingState(Machine&) {}
+    void endMoveToRollingState(Machine&) {}  // the rolling state takes the dice where the glide left them
 
     bool in(const Machine::State& state) const { return m_stateMachine.isIn(state); }
     bool stateSupportsKinematics() const { return in(m_physicsState) || in(m_rollingState) || in(m_readyState); }

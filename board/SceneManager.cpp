@@ -10,7 +10,6 @@
 #include "engine/world/PxMaterial.h"
 #include "engine/world/PxParticleSystem.h"
 #include "engine/world/PxSceneGraph.h"
-#include "game/controller/GameState.h"
 #include "game/controller/IControllerListener.h"
 #include "game/controller/IScreenManager.h"
 #include "game/rules/Game.h"
@@ -130,12 +129,12 @@ void SceneManager::render() {
 
 bool SceneManager::dialogVisible() const {
     IScreenManager* screens = m_controller ? m_controller->getScreens() : nullptr;
-    return screens && screens->isDialogVisible(1);
+    return screens && screens->isDialogVisible(DialogKinds::DialogsAndPurchase);
 }
 
 bool SceneManager::inManageView() const {
     if (!m_controller || dialogVisible()) return false;
-    return m_controller->getState() == StateManage || m_controller->getNetworkOverrideState() == StateOverrideManage;
+    return m_controller->manageViewOpen();
 }
 
 float SceneManager::calcManageDiff(float scale, const PxTouchArgs& args) const {

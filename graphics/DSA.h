@@ -11,8 +11,9 @@ public:
     DSA() = default;
     ~DSA() override {}
 
+    // No interface of its own, not even its own names.
     void* GetGraphicsInterface(const char*) override { return nullptr; }
-    void PrintState() override {}
+    void PrintState() override {}  // Stateless: nothing to print.
 };
 
 }  // namespace Graphics

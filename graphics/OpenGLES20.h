@@ -15,7 +15,7 @@ public:
     ~OpenGLES20() override {}
 
     void* GetGraphicsInterface(const char* name) override;
-    void PrintState() override {}
+    void PrintState() override {}  // A pass-through keeps no state to print.
 
     // The driver's error, for callers that hold the concrete context.
     GLenum native_glGetError() { return ::glGetError(); }

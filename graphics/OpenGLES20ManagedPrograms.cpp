@@ -312,7 +312,9 @@ void OpenGLES20Managed::glUniformMatrix4fv(GLint location, GLsizei count, GLbool
 
 // ---- Context loss --------------------------------------------------------------------------------------------
 
-void OpenGLES20Managed::OnContextLost() {}
+void OpenGLES20Managed::OnContextLost() {
+    // The shadow is what outlives the loss: it is left alone, and the dead context is not called.
+}
 
 namespace {
 

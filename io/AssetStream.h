@@ -29,13 +29,13 @@ public:
     int GetState() const override;
     bool Close() override;
     size_type GetSize() const override;
-    bool SetSize(size_type) override { return false; }
+    bool SetSize(size_type) override { return false; }  // Assets are read-only.
     off_type GetPosition(PositionType positionType = kPositionBegin) const override;
     bool SetPosition(off_type position, PositionType positionType = kPositionBegin) override;
     size_type GetAvailable() const override;
     size_type Read(void* data, size_type size) override;
     bool Flush() override;
-    bool Write(const void*, size_type) override { return false; }
+    bool Write(const void*, size_type) override { return false; }  // Assets are read-only.
 
     virtual bool Open();
 

@@ -126,6 +126,7 @@ bool StorageDirectory::AppendInternalStorageList(StorageInfosList& list) {
     return true;
 }
 
+// No removable or external storage on this machine: nothing to add.
 bool StorageDirectory::AppendPrimaryExternalStorageList(StorageInfosList&) {
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "screens/ImageViewVariants.h"
 #include "screens/vUILabel.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/gl/glimage.h"
@@ -82,7 +83,8 @@ void Configure(UIView* view, const CGRect& frame, const Look& look) {
 }
 
 void SetImage(UIImageView* view, const char* name) {
-    if (name) view->image = UIImage::imageNamed(Constant(name));
+    // A rounded view keeps its picture on whole pixels.
+    if (name) SetImageOf(view, UIImage::imageNamed(Constant(name)));
     view->m_highlighted = 0;
 }
 

@@ -59,7 +59,7 @@ public:
     // Resizes the UI through the screen manager, then re-applies the recorded frames (later, while animating).
     void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,
                                                    NSTimeInterval duration) override;
-    virtual void hardwareKeyPressed(int) {}
+    virtual void hardwareKeyPressed(int) {}  // a screen without a back key ignores the keys
     virtual void _set_visible(const int& value) { m_visible = value != 0; }
     virtual int _get_visible() const { return m_visible; }
     virtual void _set_viewsLoaded(const int& value) { m_viewsLoaded = value != 0; }
@@ -72,7 +72,7 @@ public:
                                                 EventHandler* uiManager, EventHandler* gameController);
     // The main layout's frames for every orientation but 3 and 4, which take the alternate layout's.
     virtual void changeOrientation(UIInterfaceOrientation orientation);
-    virtual void postLoad() {}
+    virtual void postLoad() {}  // each screen fills its freshly built views here; the base has none
     virtual void postUnload() { m_animating = m_hiding = false; }
     // The named action of the show and hide blocks: {name, duration, context}.
     virtual Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments);

@@ -133,6 +133,7 @@ void FlareControl::generateFadeOutAnimation(UIView* view) {
 }
 
 Kestrin::dObject* FlareControl::flareAnimateFadeOutComplete(Kestrin::dArray*) {
+    // The flare stays faded out until its timer fires again.
     return nullptr;
 }
 
@@ -223,6 +224,7 @@ Kestrin::dObject* LightBeams::removeFromSuperview(Kestrin::dArray* unused) {
 }
 
 Kestrin::dObject* LightBeams::animationDidStop(Kestrin::dArray*) {
+    // The beams' rotation runs without end; no animation of the container's needs an answer.
     return nullptr;
 }
 

@@ -115,6 +115,7 @@ public:
     virtual Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments);
 
     void setupImages();
+    // The beams turn by their image views' own rotation, which the layouts start.
     void setupAnimations() {}
 
     bool m_active = false;

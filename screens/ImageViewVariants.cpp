@@ -112,14 +112,38 @@ UIView* RoundedImageView::initWithCoder(NSCoder* coder) {
     return self;
 }
 
+void RoundedImageView::myInit() {
+    const CGRect f = frame;
+    m_designFrame = f;
+    m_awaitingDesignFrame = f.size.width == 0 && f.size.height == 0;
+}
+
+void RoundedImageView::_set_frame(const CGRect& value) {
+    UIImageView::_set_frame(value);
+    if (!m_awaitingDesignFrame) return;
+    m_designFrame = value;
+    m_awaitingDesignFrame = false;
+}
+
 void RoundedImageView::setImage(UIImage* value) {
     _set_image(value);
+    // Nothing to centre (no image, or one whose file was not found): the frame stays for the next image.
+    const CGSize* size = value ? value->GetSize() : nullptr;
+    if (!size || size->width <= 0 || size->height <= 0) return;
     CGRect f = frame;
-    const CGSize s = value && value->GetSize() ? *value->GetSize() : CGSizeMake(0, 0);
+    const CGSize s = *size;
     auto whole = [](float v) { return std::floor(v) == v; };
     if (!whole((f.size.width - s.width) / 2))
         f.size.width = f.size.width != m_designFrame.size.width ? m_designFrame.size.width : f.size.width + 1;
     if (!whole((f.size.height - s.height) / 2))
         f.size.height = f.size.height != m_designFrame.size.height ? m_designFrame.size.height : f.size.height + 1;
     frame = f;
+}
+
+void SetImageOf(UIImageView* view, UIImage* image) {
+    if (!view) return;
+    if (auto* rounded = Kestrin::dobj_cast<RoundedImageView>(view))
+        rounded->setImage(image);
+    else
+        view->image = image;
 }

@@ -7,10 +7,16 @@
 // gave; later frames are taken as they come.
 //
 // A flipped view made with init shows its image unflipped (only the other initialisers flip it). A rounded view
-// remembers the frame it had when it was initialised and, on setImage, moves its size by at most a pixel so
-// that the centred image lands on whole pixels.
+// remembers its design frame and, on setImage, moves its size by at most a pixel so that the centred image lands
+// on whole pixels. Its design frame is the frame it had when it was initialised or, made with init (no frame
+// yet), the first frame it is then given: taken at init, a zero design frame sent every odd slack to a width or
+// height of 0.
 
 #include "uikit/views/UIImageView.h"
+
+// Sets the view's image: through RoundedImageView::setImage for a rounded view, as the image property otherwise
+// (the table-top layouts put turned views where the others have rounded ones).
+void SetImageOf(UIImageView* view, UIImage* image);
 
 // The shared shape of the variants that set a transform in myInit.
 #define QV_IMAGE_VARIANT_INITIALISERS(Class)                                   \
@@ -90,13 +96,15 @@ public:
     UIImageView* initWithImage(UIImage* image) override;
     UIImageView* initWithImage(UIImage* image, UIImage* highlighted) override;
     UIView* initWithCoder(NSCoder* coder) override;
-    // Remembers the current frame as the design frame.
-    void myInit() override { m_designFrame = frame; }
+    // Remembers the current frame as the design frame, or, with no frame yet, the next frame given.
+    void myInit() override;
+    void _set_frame(const CGRect& frame) override;
     // The image, then a width (and height) whose slack around the centred image is whole: back to the design
-    // size when it differs, one pixel more when it is the design size.
+    // size when it differs, one pixel more when it is the design size. A null or empty image leaves the frame.
     void setImage(UIImage* image);
 
     CGRect m_designFrame = CGRectMake(0, 0, 0, 0);
+    bool m_awaitingDesignFrame = false;  // made with no frame: the next frame given is the design frame
 
 protected:
     ~RoundedImageView() override = default;

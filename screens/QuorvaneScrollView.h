@@ -93,6 +93,7 @@ public:
     void dealloc() override;
     // Never claims a point.
     UIView* hitTest(CGPoint, UIEvent*) override { return nullptr; }
+    // The arrows come and go with the controller's fade, not by a timer of the indicator's.
     virtual void showTimerFired(Kestrin::dObject*) {}
 
     // Makes the controller on the first call; every call fits its view to the indicator and refreshes it.

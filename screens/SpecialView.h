@@ -32,7 +32,7 @@ public:
     virtual bool isSpecialViewContainer() { return true; }
     void _Render(float alpha) override;
     void _PostChildsRender(float alpha) override;
-    void drawRect(const CGRect&, const pellix::PxColor&) override {}
+    void drawRect(const CGRect&, const pellix::PxColor&) override {}  // a container draws nothing of its own
     int holdCount() const { return m_holdCount; }
 
     int32_t m_specialViewState = 0;
@@ -66,7 +66,7 @@ public:
     SheenView() = default;
 
     void dealloc() override;
-    bool isAnimating() override { return true; }
+    bool isAnimating() override { return true; }  // a sheen sweeps for as long as it is up
     UIView* initWithFrame(const CGRect& frame) override;
     UIView* initWithCoder(NSCoder* coder) override;
     void didMoveToSuperview() override;

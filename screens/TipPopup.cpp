@@ -31,6 +31,7 @@ Kestrin::dObject* TipPopupController::init() {
 }
 
 Kestrin::dObject* TipPopupController::initWithText(Kestrin::dString*) {
+    // The tip's text is set on its label by setText; this initialiser makes nothing.
     return nullptr;
 }
 

@@ -259,7 +259,7 @@ public:
     void queuePassDevice(PassDeviceInit& init) override;
     void queueTutorial(TutorialInit& init) override;
     void closeTutorial(int32_t tutorial) override;
-    bool isDialogVisible(uint8_t includePurchase) const override;
+    bool isDialogVisible(DialogKinds kinds) const override;
     bool isWindowScreenVisible() const override;
     bool isTutorialVisible() const override;
     bool isTutorialComing() const override { return hasPendingEvent(ScreenEvents::kShowTutorial); }

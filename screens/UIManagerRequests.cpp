@@ -329,12 +329,12 @@ void UIManager::queueTutorial(TutorialInit& init) {
 
 // --- visibility ---
 
-bool UIManager::isDialogVisible(uint8_t includePurchase) const {
+bool UIManager::isDialogVisible(DialogKinds kinds) const {
     static const int kOverlays[] = {kSlotDialog,  kSlotManage,     kSlotPause, kSlotHouseRules,
                                     kSlotOptions, kSlotPassDevice, kSlotStats, kSlotHeatMap};
     for (int slot : kOverlays)
         if (isScreenVisible(slot)) return true;
-    return includePurchase && isScreenVisible(kSlotPurchase);
+    return kinds == DialogKinds::DialogsAndPurchase && isScreenVisible(kSlotPurchase);
 }
 
 bool UIManager::isWindowScreenVisible() const {

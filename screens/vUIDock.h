@@ -76,7 +76,7 @@ public:
     // Highlights (down) or unhighlights the button; no action is fired.
     void fakeTouch(uint8_t down);
     void setAnimating(uint8_t on);
-    void initSubviews() {}
+    void initSubviews() {}  // the layout builds the button's subviews
     int32_t buttonId() const { return m_buttonId; }
 
     // The smallest size a caption's font is made to fit its icon's width, the button's width (the layout's icon) and

@@ -413,6 +413,10 @@ void vUILabel::crudeWordWrap() {
     if (m_lineBreakMode == 0) m_splitWord = split;
 }
 
+std::string vUILabel::drawnText() const {
+    return m_text ? WithCurrency(bytesOf(m_text), m_currencyChar) : std::string();
+}
+
 Kestrin::dString* vUILabel::truncateString() {
     Kestrin::dString* current = m_text;
     if (!current || current->length() == 0 || !m_font) return current;

@@ -70,6 +70,8 @@ public:
 
     void setText(Kestrin::dString* value) { _set_text(value); }
     Kestrin::dString* getText() { return _get_text(); }
+    // The text as the label draws it (UTF-8): each "$" of a money text the currency character.
+    std::string drawnText() const;
     // The text cut to fit one line, followed by "..." (an autoreleased string): as many whole characters as fit
     // the bounds together with the "...", less the white space they end in.
     Kestrin::dString* truncateString();

@@ -68,6 +68,7 @@ public:
     bool IsCharSupported(char16_t c, int32_t script) override;
     bool GetKerning(GlyphId first, GlyphId second, Kerning& kerning, int32_t direction, bool flag) override;
     float GetSize() const override { return mFontDescription.mSize; }
+    // Bitmap pages are drawn at their own size: no transform.
     bool SetTransform(float, float, float, float) override { return false; }
     bool SetTransform(float, float = 0, float = 0) override { return false; }
     // A window into the page's pixel words (format 32, size x 4 bytes per row), valid until the next call or a
@@ -75,7 +76,7 @@ public:
     bool RenderGlyphBitmap(const GlyphBitmap** bitmap, GlyphId glyph, uint32_t flags = 0, float xFraction = 0,
                            float yFraction = 0) override;
     void DoneGlyphBitmap(const GlyphBitmap* bitmap) override;
-    OTF* GetOTF() override { return nullptr; }
+    OTF* GetOTF() override { return nullptr; }  // No OpenType tables in a bitmap font.
 
     // streams[0] is the description; streams[1...] the page images in page order.
     virtual bool Open(IO::IStream** streams, uint32_t count);

@@ -1,5 +1,6 @@
 #include "text/Font.h"
 
+#include "runtime/stdc/String.h"
 #include "text/TextAllocator.h"
 #include "text/unicode/UnicodeChar.h"
 
@@ -31,7 +32,7 @@ void CopyFamilyName(char16_t* dest, const char16_t* source) {
 }
 
 void LowerFamilyName(char16_t* name) {
-    for (int i = 0; i < kFamilyNameCapacity && name[i]; ++i) name[i] = Lower(name[i]);
+    StdC::Strlwr(name);
 }
 
 bool FontDescription::operator==(const FontDescription& o) const {
@@ -83,7 +84,9 @@ int Font::Release() {
     return n;
 }
 
-void Font::SetOption(int32_t, int32_t) {}
+void Font::SetOption(int32_t, int32_t) {
+    // The base font has no options; outline and bitmap fonts take theirs.
+}
 
 void Font::SetupSupportedScriptSet() {
     struct Row {

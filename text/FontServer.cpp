@@ -9,6 +9,7 @@
 #include "io/files/DirectoryIterator.h"
 #include "io/paths/Path.h"
 #include "io/paths/PathConvert.h"
+#include "runtime/stdc/TextUtil.h"
 #include "runtime/trace/Log.h"
 #include "text/BmpFont.h"
 #include "text/GlyphCache.h"
@@ -289,18 +290,12 @@ uint32_t FontServer::AddDirectory(const char16_t* directory, const char16_t* fil
     iterator.ReadRecursive(directory, all, nullptr, IO::kEntryFile, true, false, kMaxDirectoryEntries);
     char16_t pattern[512];
     for (const char16_t* p = filter; *p;) {
-        size_t n = 0;
-        while (p[n] && p[n] != u',') ++n;
-        const size_t kept = n < 511 ? n : 511;
-        std::memcpy(pattern, p, kept * sizeof(char16_t));
-        pattern[kept] = 0;
-        if (kept)
+        if (!StdC::SplitTokenDelimited(p, uint32_t(Length16(p)), u',', pattern, 512, &p)) break;
+        if (pattern[0])
             for (const auto& entry : all)
                 if (picked.size() < kMaxDirectoryEntries &&
                     IO::FnMatch(pattern, IO::Path::GetFileName(entry.msName.c_str()), IO::kFnMatchCaseFold))
                     picked.push_back(entry);
-        p += n;
-        if (*p == u',') ++p;
     }
 
     uint32_t added = 0;

@@ -514,6 +514,7 @@ bool GlyphCache::WriteTextureArea(void* pixels, uint32_t x, uint32_t y, uint32_t
     return true;
 }
 
+// The base cache neither saves nor restores its pages.
 bool GlyphCache::GetGlyphTextureData(void*, uint32_t, bool) {
     return false;
 }

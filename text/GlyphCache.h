@@ -189,6 +189,7 @@ public:
 
     void* CreateTexture(TextureInfo* page) override;
     bool DestroyTexture(TextureInfo* page) override;
+    // Plain memory is always writable.
     bool BeginUpdate(TextureInfo*) override { return true; }
     bool EndUpdate(TextureInfo*) override { return true; }
 

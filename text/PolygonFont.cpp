@@ -428,6 +428,7 @@ bool DebugFont::IsCharSupported(char16_t c, int32_t) {
 }
 
 bool DebugFont::GetKerning(GlyphId, GlyphId, Kerning&, int32_t, bool) {
+    // A debug font has no kerning pairs; the record is left as it is.
     return false;
 }
 

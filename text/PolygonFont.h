@@ -77,13 +77,14 @@ public:
     bool IsCharSupported(char16_t c, int32_t script) override;
     bool GetKerning(GlyphId first, GlyphId second, Kerning& kerning, int32_t direction, bool flag) override;
     float GetSize() const override { return mFontDescription.mSize; }
+    // The triangles are scaled by whoever draws them: no transform here.
     bool SetTransform(float, float, float, float) override { return false; }
     bool SetTransform(float, float = 0, float = 0) override { return false; }
     // The bitmap's data is the address of the glyph's handle (a PolygonGlyph*, or the caller's pointer).
     bool RenderGlyphBitmap(const GlyphBitmap** bitmap, GlyphId glyph, uint32_t flags = 0, float xFraction = 0,
                            float yFraction = 0) override;
-    void DoneGlyphBitmap(const GlyphBitmap*) override {}
-    OTF* GetOTF() override { return nullptr; }
+    void DoneGlyphBitmap(const GlyphBitmap*) override {}  // The bitmap points at the glyph: nothing to free.
+    OTF* GetOTF() override { return nullptr; }            // No OpenType tables in a polygon font.
 
     // True when the file gave a character map and glyph metrics; false for a damaged record.
     virtual bool Open(IO::IStream* stream);

@@ -65,8 +65,8 @@ public:
     void SetReadOnly();
     void SetWritable();
     int ClearDirty();
-    int SetCopyLock() { return -1; }
-    void ClearCopyLock() {}
+    int SetCopyLock() { return -1; }  // Copy locks are not supported: nothing sets their bits.
+    void ClearCopyLock() {}           // No copy lock is ever set, so none to clear.
 
     static uint32_t GenerationOf(uint32_t r) { return (r & kGenerationMask) >> kGenerationShift; }
 
@@ -96,7 +96,7 @@ public:
     void BeginSyncCopy(BufferReference* ref);
     void EndSyncCopy(BufferReference* ref);
     void WaitOnCopy(BufferReference* ref);
-    void WakeOnUnpinned(BufferReference*) {}
+    void WakeOnUnpinned(BufferReference*) {}  // Nobody sleeps on an unpin here: nothing to wake.
 
 private:
     Qel::Thread::Mutex mMutex;

@@ -57,7 +57,7 @@ public:
     int HandleInactiveSourcePlugIn(Voice* voice, PlugIn* plugIn, int samples);
     VoiceListNode* GetNextVoiceListNode(int index, int) const { return &mpParams->mpVoiceListNodes[index]; }
     Voice* LoadVoice(VoiceListNode* node) const { return node->mpVoice; }
-    void SaveVoice(VoiceListNode*) const {}
+    void SaveVoice(VoiceListNode*) const {}  // Voices stay in shared memory: nothing to write back.
     const PlugInModule* LoadPlugIn(const PlugInLocationDesc* location, PlugIn*) const;
 
     SampleBuffer* GetSrcSampleBuffer() const { return mpSource; }

@@ -226,4 +226,8 @@ void PlugIn::SetVoicePauseState(PauseState state) {
     mpVoice->SetPauseState(state);
 }
 
+void PlugIn::SetHwContext(void* context) {
+    if (mpVoice) mpVoice->SetHwContext(context);
+}
+
 }  // namespace Qel::Audio::Core

@@ -60,12 +60,13 @@ public:
     template <typename T, typename A, typename S>
     static T* InitializeWith(T* memory, A attributes, S signals, SignalHandler handler);
 
-    virtual void ReleaseEvent() {}
+    virtual void ReleaseEvent() {}  // A plug-in with nothing of its own to release.
     virtual void EventEvent(unsigned event, Param* params) {
+        // A plug-in without events ignores them.
         (void)event;
         (void)params;
     }
-    virtual uint32_t GetSystemCpuTicksEvent() const { return 0; }
+    virtual uint32_t GetSystemCpuTicksEvent() const { return 0; }  // No work outside the mixer, so no ticks.
     virtual ~PlugIn() = default;
 
     // Queued as a command; the attribute changes when the audio thread drains the buffer. False when the command
@@ -92,6 +93,7 @@ public:
     void CallAttributeEventFn(int index, Param* value) {
         if (mpAttributeCallback) (this->*mpAttributeCallback)(index, value);
     }
+    // A checking hook: attributes are not checked.
     void VerifyAttribute(int, ParameterDirection, ParameterType, double) const {}
 
     // Runs EventEvent at once on the calling thread.
@@ -126,7 +128,7 @@ public:
     void ExpelAfterDecay();
     void ExpelImmediate(ExpelReason reason);
     void SetVoicePauseState(PauseState state);
-    void SetHwContext(void*) {}
+    void SetHwContext(void* context);
 
     static void DefaultAttributes(const PlugInDescRunTime* desc, Param* out);
     static void DefaultSignals(const PlugInDescRunTime* desc, PlugIn* plugIn, Signal* signals, SignalHandler handler);

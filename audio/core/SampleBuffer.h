@@ -20,7 +20,7 @@ public:
     }
 
     float* LockChannel(unsigned channel) const { return mpData + channel * mMaxSamples; }
-    void UnlockChannel(unsigned) const {}
+    void UnlockChannel(unsigned) const {}  // Channels live in plain memory: unlocking has no work.
     uint16_t GetNumSamples() const { return mNumSamples; }
     void SetNumSamples(uint16_t n) { mNumSamples = n; }
     uint16_t GetMaxSamples() const { return mMaxSamples; }

@@ -93,7 +93,9 @@ System* Signal::GetSystem() const {
     return GetPlugIn()->GetSystem();
 }
 
-void Signal::PrintWarning(const char*, const char*) {}
+void Signal::PrintWarning(const char*, const char*) {
+    // Warnings of misuse are not printed: the caller's null result is the report.
+}
 
 Signal* Signal::GetTargetedSignal() const {
     if (mType == kSignalTypeInput) {

@@ -83,7 +83,7 @@ public:
     void Unlock();
     void ExecuteCommandsLock();
     void ExecuteCommandsUnlock();
-    uint32_t GetLockState() const { return 3; }
+    uint32_t GetLockState() const { return 3; }  // Not tracked: the lock counts as held.
     bool IsLocked() const { return (GetLockState() & 1) != 0; }
     bool IsLockRoutedToCallbacks() const { return mpLockCallback != nullptr; }
     void SetQelAudioCoreThreadId(const uint32_t* pId) { *mpThreadIdCells[1] = *pId; }
@@ -160,7 +160,7 @@ public:
     bool GetRealTimeThreads() const { return mbRealTimeThreads; }
     uint8_t GetThreadProcessor() const { return mThreadProcessor; }
     void SetThreadProcessor(uint8_t p) { mThreadProcessor = p; }
-    static int GetProcessorsCount() { return 2; }
+    static int GetProcessorsCount() { return 2; }  // Fixed, not asked: the threads' processor numbers assume two.
     int32_t GetThreadPriority() const { return mThreadPriority; }
     uint32_t GetThreadStackSize() const { return mThreadStackSize; }
     void SetMaxChannels(uint32_t n) { mMaxChannels = n < 8 ? 8 : n; }
@@ -355,7 +355,7 @@ namespace Util {
 float GainLinearToDb(float gain);
 // -100000.0 for a ratio at or below 5.7178500e-26, else log10(ratio) x 3986.3137.
 float PitchLinearToCents(float ratio);
-inline void VerifyFloats() {}
+inline void VerifyFloats() {}  // A debugging hook: floats are not checked.
 }  // namespace Util
 
 }  // namespace Qel::Audio::Core

@@ -95,7 +95,7 @@ bool Collection::Defragment() {
     for (uint32_t i = 0; i < oldest->mNodeCount; ++i) {
         ItemHandle* owner = array[i].mpOwner;
         if (!owner) continue;
-        // A paused item stays paused in its new node.
+        // A paused item stays paused in its new node: a plain re-add, as the move is usually written, would enable it.
         const bool wasEnabled = array[i].mState == kEnabled;
         RemoveItem(owner);
         mFree.Remove(&array[i].mLink);

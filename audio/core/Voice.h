@@ -93,7 +93,7 @@ public:
     float GetLatencyInSamples() const;
     float GetLatency() const;
     uint32_t GetSystemCpuTicks() const;
-    void SetHwContext(void*) {}
+    void SetHwContext(void*) {}  // No hardware voices on this machine: the context is not kept.
     unsigned GetPlugInCount() const { return mPlugInCount; }
     uint8_t GetSourceIndex() const { return mSourceIndex; }
     uint32_t GetBlockSize() const { return mBlockSize; }

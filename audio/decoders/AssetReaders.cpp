@@ -61,7 +61,7 @@ int Unpack0::UnpackInt32(const unsigned char* p, int32_t* out) {
 }
 
 int Unpack0::UnpackInt32(const unsigned char* p, const unsigned char* end, int32_t* out) {
-    if (!p || p >= end || PackedLength(p[0]) > end - p) return 0;
+    if (!p || p >= end || PackedLength(p[0]) > end - p) return 0;  // A value cut by the asset's end is not read.
     return UnpackInt32(p, out);
 }
 
@@ -131,6 +131,7 @@ SndPlayerFormat1ChunkHeader* SndPlayerReadFormat1ChunkHeader(SndPlayerFormat1Chu
 
 SndPlayerFormat1ChunkHeader* SndPlayerReadFormat1ChunkHeader(SndPlayerFormat1ChunkHeader* head, const unsigned char* p,
                                                              const unsigned char* end) {
+    // Bounded by the asset's end: a damaged size would otherwise walk the reader out of the sound's memory.
     if (!p || p >= end || end - p < SNDPLAYER_FORMAT1CHUNKHEADERBYTES) return nullptr;
     SndPlayerReadFormat1ChunkHeader(head, p);
     const uint32_t least = head->mType == SNDPLAYER_FORMAT1CHUNKTYPE_DATA ? 8u : 4u;

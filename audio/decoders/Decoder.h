@@ -164,6 +164,7 @@ public:
     const DecoderDesc* RegisterAllDecoders();
     // The standard run-time set: the QAS decoder.
     const DecoderDesc* RegisterStandardRunTimeDecoders();
+    // Decoders are built in: no module to load.
     static uintptr_t GetDecoderModuleHandle(const DecoderDesc*) { return 0; }
     static const DecoderDesc* GetDecoderDescFromNode(const ListNode* link);
     // A new decoder of channels channels with slots feed slots, or null (what was made is released).

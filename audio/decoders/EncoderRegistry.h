@@ -30,7 +30,7 @@ public:
     virtual int Flush(unsigned char* out, int* bytesWritten, void* seekOut, int* seekBytesWritten, int flags) = 0;
     // Bytes of slack added to any size estimate.
     virtual int GetDataRateOverhead() { return GetChannels() * 10240; }
-    virtual int GetSeekMemoryRequired(int) { return 0; }
+    virtual int GetSeekMemoryRequired(int) { return 0; }  // An encoder that writes no seek data.
     // Hands the object to its System, which destroys and frees it.
     virtual void Release();
     virtual ~Encoder() = default;

@@ -127,6 +127,8 @@ std::vector<int16_t> gBuilt[15];
 
 }  // namespace
 
+// The lookup tables behind sHuffTables are built once, at first use, from each table's list of codes (Table B.7)
+// instead of being kept as pre-expanded arrays: the codes are then written down once, in the standard's form.
 void BuildHuffmanTables() {
     std::call_once(gHuffOnce, [] {
         const CodeTable tables[15] = {{kHuffCodes1, 2},   {kHuffCodes2, 3},   {kHuffCodes3, 3},  {kHuffCodes5, 4},

@@ -20,6 +20,8 @@ bool PcmDecoderBase::TakeRequest(unsigned frameBytes) {
     mReadPosition = r->mDataOffset;
     mSamplesLeft = static_cast<int32_t>(r->mSamples);
     mBytesLeft = r->mBytes;
+    // Every layout skips here, the 8-bit, 24-bit and float ones as the 16-bit ones, so a skip never plays the
+    // samples it should drop; a skip past the request is held to it.
     const uint32_t skip = std::min(r->mSkip, r->mSamples);
     if (skip) {
         mSamplesLeft -= static_cast<int32_t>(skip);

@@ -49,6 +49,7 @@ void Qas1Dec::DecodeChannel(const unsigned char* block, float* out) {
     for (int j = 0; j < 4; ++j) {
         const unsigned char* h = block + 4 * j;
         const unsigned filter = h[0] & 15u, shift = h[2] & 15u;
+        // Indices past the two tables would read beyond them: such a sub-block (not valid data) decodes as silence.
         valid[j] = filter < 4 && shift < 13;
         first[j] = valid[j] ? sFilterPairs[filter][0] : 0.0f;
         second[j] = valid[j] ? sFilterPairs[filter][1] : 0.0f;

@@ -18,6 +18,7 @@
 
 #include "audio/decoders/Decoder.h"
 #include "audio/decoders/Layer3Core.h"
+#include "audio/decoders/Layer3Tables.h"
 
 namespace Qel::Audio::Core {
 
@@ -58,7 +59,7 @@ struct QelLayer32Block {
     uint32_t mOffsetSamples = 0;
     uint32_t mBlockOffsetMode = 0;
 
-    void Init(System*) {}
+    void Init(System*) {}  // A block record needs nothing of the System.
     // Fills the record from the block at data (bytes readable); the block size, or 0 when the header does not
     // fit in the bytes.
     uint32_t Read(const uint8_t* data, uint32_t bytes);
@@ -111,7 +112,7 @@ public:
     uintptr_t mFailedStart = UINTPTR_MAX;
 
 private:
-    static constexpr int32_t Layer3LatencySamples() { return 1105; }
+    static constexpr int32_t Layer3LatencySamples() { return Layer3::MPEG_LAYER3_LATENCY; }
     void SkipBlocks(const DecoderRequestDesc* request);
     // One block of core `core` at data into outputs; the bytes it takes (all of them after a fault, which it
     // stores in *fault).

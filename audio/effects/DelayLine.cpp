@@ -283,7 +283,9 @@ void DelayLine::ApplyFilter(int count, SampleBuffer* input, SampleBuffer* output
 // they store silence for those samples too, where the line-input samples would otherwise keep whatever the scratch
 // held and carry it into the ring.
 
-void AllPassFilter::AllPassFilterResetFunc(IFilter*) {}
+void AllPassFilter::AllPassFilterResetFunc(IFilter*) {
+    // The kernel keeps no state of its own between calls: the ring holds it all.
+}
 
 void AllPassFilter::AllPassFilterApplyFunc(IFilter* holder, int count, FilterOutputMode mode, int,
                                            LocationParams* where) {

@@ -101,8 +101,8 @@ Butterworth* Butterworth::CreateInstance(System*, int channels, uintptr_t addres
 
 // The design runs in double precision and only its result is rounded to float. In float, the normalisation of
 // step 5 cancels at low cut-offs (the sum of an order-4 low-pass's a values at 0.005 of the rate is about 1e-8
-// against terms of 6) and b comes out tens of percent off the Butterworth design; in double every coefficient is
-// the nearest float to the exact design.
+// against terms of 6) and b comes out tens of percent off the Butterworth design (16 % low at 110 Hz, a plainly
+// wrong filter); in double every coefficient is the nearest float to the exact design.
 void Butterworth::CalculateFilterCoefficients(float cutoffHz, int order, float sampleRate, FilterType type) {
     const int n = order < 1 ? 1 : (order > 4 ? 4 : order);
     const int row = n - 1;

@@ -65,6 +65,7 @@ bool HwFxReturn::CreateInstance(PlugIn* memory, const Param* params) {
     return true;
 }
 int HwFxReturn::Process(PlugIn*, Mixer*, bool) {
+    // No hardware voices here: the buffers are left as they are and the signal passes on unchanged.
     return 1;
 }
 
@@ -79,6 +80,7 @@ bool HwGain::CreateInstance(PlugIn* memory, const Param*) {
     return true;
 }
 int HwGain::Process(PlugIn*, Mixer*, bool) {
+    // No hardware voices here: the buffers are left as they are and the signal passes on unchanged.
     return 1;
 }
 
@@ -122,6 +124,7 @@ bool HwPan2D::CreateInstance(PlugIn* memory, const Param* params) {
 }
 
 int HwPan2D::Process(PlugIn*, Mixer*, bool) {
+    // No hardware voices here: the buffers are left as they are and the signal passes on unchanged.
     return 1;
 }
 

@@ -51,7 +51,7 @@ void InterpDelayLine::Release(System* system) {
 }
 
 void InterpDelayLine::ConfigDelayLine(unsigned count, const TapInfo* taps, float dryGain, System*) {
-    if (count > kMaxTaps) count = kMaxTaps;
+    if (count > kMaxTaps) count = kMaxTaps;  // Eight tap slots: a longer list would write past them.
     float largest = 0.0f;
     for (unsigned i = 0; i < count; ++i) {
         TapInfo& t = mTaps[i];

@@ -158,6 +158,8 @@ int ResampleHQ::Process(PlugIn* p, Mixer* mixer, bool) {
         for (unsigned c = 0; c < channels; ++c) {
             float* out = mixer->GetDstSampleBuffer()->LockChannel(c);
             const float* in = mixer->GetSrcSampleBuffer()->LockChannel(c);
+            // Filter states exist for the first channels only; a channel past them passes unfiltered rather
+            // than write past the states.
             if (c < kFilteredChannels)
                 r->mFilters[c].Filter(out, in, r->mCoefficients, count);
             else

@@ -77,11 +77,16 @@ unsigned RemoteSpeaker::GetOutputSamples(unsigned inputSamples) const {
 }
 
 int RemoteSpeaker::Process(PlugIn*, Mixer*, bool) {
+    // No remote speaker on this machine: the mixer's buffers are not touched.
     return 1;
 }
 
-void RemoteSpeaker::TimerCallback(void*, float) {}
+void RemoteSpeaker::TimerCallback(void*, float) {
+    // No speaker to feed on the timer's tick.
+}
 
-void RemoteSpeaker::HwTimerClient(void*, float) {}
+void RemoteSpeaker::HwTimerClient(void*, float) {
+    // No hardware timer client on this machine.
+}
 
 }  // namespace Qel::Audio::Core

@@ -24,8 +24,8 @@ public:
 
     // The resampler's output for inputSamples of input: 0 while the step is 0.
     unsigned GetOutputSamples(unsigned inputSamples) const;
-    void CheckControl() {}
-    bool DetectSilence() const { return false; }
+    void CheckControl() {}                        // No speaker control to poll here.
+    bool DetectSilence() const { return false; }  // Silence is not detected: output always counts as sound.
 
     Param mAttributes[1];
     TimerHandle mTimer;

@@ -25,7 +25,9 @@ const char* HandleDeviceName(const Handle* handle) {
 
 }  // namespace
 
-void DefaultAsyncOpCallback(AsyncOp*) {}
+void DefaultAsyncOpCallback(AsyncOp*) {
+    // For a client that gave no callback: nobody to tell.
+}
 
 AsyncOp::AsyncOp() : mpCallback(&DefaultAsyncOpCallback) {}
 

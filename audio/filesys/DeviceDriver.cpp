@@ -35,6 +35,8 @@ const char* DeviceDriver::GetName() const {
     return mRoots.Empty() ? nullptr : mRoots.Front()->mName;
 }
 
+// The base driver stands for a medium that can do none of what follows: nothing written, no file-system
+// operations, no processing steps, no searches. A driver that can overrides them.
 unsigned DeviceDriver::Write(void*, const void*, unsigned, DeviceDriver*, void*) {
     return 0;
 }

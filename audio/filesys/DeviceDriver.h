@@ -62,7 +62,7 @@ public:
     DeviceDriver(const DeviceDriver&) = delete;
     DeviceDriver& operator=(const DeviceDriver&) = delete;
 
-    virtual bool Init() { return true; }
+    virtual bool Init() { return true; }  // A driver with nothing to set up starts at once.
     // Frees every root (through the manager's allocator; nothing happens without a manager).
     virtual void Restore();
     // The driver's file handle, or null. A driver whose files live inside a file of another device stores that
@@ -103,7 +103,7 @@ private:
     List<DeviceRoot> mRoots;
 };
 
-// No files: stands for a lookup along the search path.
+// No files: stands for a lookup along the search path, so it opens nothing and every file operation is empty.
 class NullFileDriver : public DeviceDriver {
 public:
     void* Open(const char*, unsigned, Handle**) override { return nullptr; }

@@ -323,6 +323,8 @@ void Manager::BeginDriverCall() {
     tRetriesThisCall = 0;
 }
 
+// Retries only the transient errors, and a few times a call: answering true to every error, a missing file or a
+// full disk would have the driver retry for ever.
 bool Manager::DefaultErrorHandler(int error, unsigned, DeviceDriver*, const char*) {
     if (error != EINTR && error != EAGAIN) return false;
     if (tRetriesThisCall >= kTransientRetries) return false;
@@ -335,6 +337,7 @@ void Manager::SetErrorInjectionFunction(ErrorInjectionFunction fn) {
 }
 
 bool Manager::DefaultErrorInjectionFunction(DeviceDriver*, const char*) {
+    // No faults injected: every read goes ahead.
     return true;
 }
 

@@ -93,7 +93,7 @@ public:
 
     static void SetIdleFunction(Qel::Thread::IRunnable* runnable) { sIdleFunction.store(runnable); }
     static void Idle();
-    static void Tick() {}
+    static void Tick() {}  // Nothing to advance between waits on this machine.
     void SetEventProfiler(FileSysProfiler* profiler, void* context);
     FileSysProfiler* GetEventProfiler() const;
     void* GetEventProfilerContext() const { return sFileSysProfilerContext.load(); }

@@ -242,6 +242,7 @@ uint64_t PosixFileDeviceDriver::Seek(void* file, uint64_t position, int origin, 
     if (position > static_cast<uint64_t>(INT64_MAX) ||
         ::lseek(h->GetHandle(), static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(-1)) {
         AskHandler(position > static_cast<uint64_t>(INT64_MAX) ? EINVAL : errno, kErrorOpSeek, this, h->GetName());
+        // The file did not move: report where it still is, not where it was asked to go.
         return old;
     }
     LogSeekEvent(GetName() ? GetName() : "", h->GetHandle(), origin, old, position);

@@ -73,6 +73,7 @@ public:
 
 class DefaultProfiler : public FileSysProfiler {
 public:
+    // Events are not recorded until a client sets a profiler.
     void Callback(ProfilerEvent, const char*, void*, void*) override {}
 };
 

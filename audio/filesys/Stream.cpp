@@ -11,6 +11,7 @@
 #include "audio/filesys/Handle.h"
 #include "audio/filesys/Manager.h"
 #include "audio/filesys/Profiler.h"
+#include "runtime/stdc/Memory.h"
 #include "runtime/thread/Futex.h"
 #include "runtime/thread/Thread.h"
 #include "runtime/trace/Log.h"
@@ -33,8 +34,7 @@ uint32_t NextIdBits() {
 }
 
 unsigned char* AlignUp16(unsigned char* p) {
-    return reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(p) + Stream::DATAALIGNMASK) &
-                                            ~Stream::DATAALIGNMASK);
+    return Qel::StdC::AlignUp(p, Stream::DATAALIGNMASK + 1);
 }
 
 unsigned char* AlignDown16(unsigned char* p) {

@@ -1,5 +1,6 @@
 // An intrusive last-in, first-out stack whose whole state is one 16-byte word {top node, modification counter},
-// changed by compare-and-swap. Nodes are of any type: every operation is given the link position, the byte offset
+// changed by compare-and-swap (16 bytes: a pointer alone fills 8 on x86_64, so the counter sits beside it rather
+// than sharing one 8-byte word). Nodes are of any type: every operation is given the link position, the byte offset
 // inside the node of the pointer-sized word that holds the next node's address. Any number of threads may push,
 // pop and peel off at once. Nodes must stay valid memory while the stack is in use (a pop may read the link of a
 // node another thread has just taken; the swap then rejects what it read).

@@ -44,6 +44,7 @@ float TicksToSeconds(uint64_t ticks) {
 }
 
 uint64_t WallClockGetFrequency() {
+    // Nothing reads the wall clock through the job clock: a frequency of 1 keeps any division defined.
     return 1;
 }
 

@@ -316,6 +316,8 @@ void JobContextImpl::RunConditionCallback(void* pUserData, SyncWaiter*, SyncObje
     c->PostSystemEvent();
 }
 
+// A real event per context, where an empty one would leave a worker with no job spinning through its queues
+// until one came: it sleeps here until a wake-up posts it or its time-out passes.
 void JobContextImpl::ResetSystemEvent() {
     if (mpSystemEvent) mpSystemEvent->Reset();
 }
@@ -337,6 +339,7 @@ uint64_t GetJobThreadId() {
 }
 
 int GetProcessorNumber() {
+    // The processor a job ran on is not asked of the machine: unknown.
     return -1;
 }
 

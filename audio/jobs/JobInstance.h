@@ -49,7 +49,7 @@ struct JobInstance {
     void Run(JobContext& context);
     void GetEntryPoint(EntryPoint* pOut) const;
 
-    JobEnvironment GetEnvironment() const { return kJobEnvironmentLocal; }
+    JobEnvironment GetEnvironment() const { return kJobEnvironmentLocal; }  // One environment: the local processor.
     bool IsHighPriorityJob() const { return (mFlags & kFlagHighPriority) != 0; }
     bool IsLowPriorityJob() const { return (mFlags & kFlagLowPriority) != 0; }
 

@@ -107,6 +107,7 @@ void JobInstanceHandle::AddEvent(const Event& event, Event::When when) const {
     }
     SyncWaiter* chunk = mpInstance->mpScheduler->AllocSyncWaiter();
     if (!chunk) {
+        // No waiter to park the event on: run it now rather than lose it (the release it stands for still comes).
         ReportNoWaiter();
         event.Run();
         return;

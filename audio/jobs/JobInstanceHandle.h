@@ -49,7 +49,7 @@ public:
     bool operator==(const JobInstanceHandle& other) const { return Equals(other); }
     bool operator!=(const JobInstanceHandle& other) const { return !Equals(other); }
 
-    JobEnvironment GetJobEnvironment() const { return kJobEnvironmentLocal; }
+    JobEnvironment GetJobEnvironment() const { return kJobEnvironmentLocal; }  // One environment: the local processor.
     Detail::JobInstance* GetInstance() const { return mpInstance; }
     uint32_t GetGeneration() const { return mGeneration; }
 

@@ -148,6 +148,8 @@ JobInstance* PriorityJobQueue::TryPopEntryImpl(uint8_t mask) {
         if (!instance) continue;
         if ((copy.GetAffinity() & mask) != 0) {
             if (mpEntries[index].CompareExchange(seen, {0, copy.mWord.hi})) {
+                // Written only once this thread has won the entry: before the swap a losing thread would
+                // overwrite the affinity of an instance another thread is already running.
                 instance->mAffinity = copy.GetAffinity();
                 if (index < mPlainSlots) mFreeSlots.Push(&mpElements[index], kElementLinkPosition);
                 mEntryCount.Decrement();

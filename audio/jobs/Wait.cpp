@@ -47,6 +47,7 @@ const JobInstanceHandle* HandleOf(const Job* j) {
     return j ? j->GetJobInstanceHandle() : nullptr;
 }
 
+// What is waited on by reference is never null; only the pointer forms can be.
 bool IsNull(const JobInstanceHandle&) {
     return false;
 }

@@ -18,7 +18,8 @@ namespace Qel::Audio::Core {
 class Decoder;
 
 // The room each request keeps for the sample reader made for it, a multiple of 64 bytes large enough for every
-// reader of the factories (SndReaderFactory checks it).
+// reader of the factories (SndReaderFactory checks it). 256, not the tablet's 192: the readers' pointers and
+// sizes are twice as wide on x86_64.
 constexpr unsigned SAMPLEPLAYER_MAXREADERINSTANCESIZE = 256;
 
 class SamplePlayer : public PlugIn {

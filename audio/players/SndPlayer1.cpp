@@ -1,6 +1,7 @@
 #include "audio/players/SndPlayer1.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -184,16 +185,21 @@ void SndPlayer1::EventEvent(unsigned event, Param* params) {
             s->SetHandler(&StopHandler, this);
             break;
         case kEventIsRequestDone: {
+            // Read in the reverse of the order the audio thread writes them (its length before its current id,
+            // its queued id before its handled id), so no answer mixes a newer value with an older one.
             const float asked = params[0].GetFloat();
             const float current = mAttributes[0].GetFloat();
+            const float handledId = mLastHandledId;
+            std::atomic_thread_fence(std::memory_order_acquire);
             const bool idle = mAttributes[2].GetDouble() == 0.0;
+            const float queuedId = mLastQueuedId;
             bool done;
             if (current > asked)
                 done = true;
             else if (current == asked)
                 done = idle;
             else
-                done = mLastHandledId >= asked && mLastQueuedId < asked && idle;
+                done = handledId >= asked && queuedId < asked && idle;
             params[1].SetBool(done);
             break;
         }
@@ -237,8 +243,11 @@ void SndPlayer1::EventEvent(unsigned event, Param* params) {
         case kEventPlay: {
             float id = mpExternal->mIdCounter.load() + 1.0f;
             if (id > kMaxRequestId) id = 1.0f;
-            mpExternal->mIdCounter.store(id);
+            // The play counts as pending before its id is published: the audio thread, finding the player idle,
+            // takes the newest id for its current one only when nothing is pending, and must not take this one
+            // while it is still on its way (it would then count as played and done).
             mpExternal->mPending.fetch_add(1);
+            mpExternal->mIdCounter.store(id);
             const char* name = params[3].GetPString();
             const size_t nameBytes = name && name[0] ? std::strlen(name) + 1 : 1;
             const size_t size = AlignUp(offsetof(PlayCommand, mFileName) + nameBytes, size_t(8));
@@ -300,10 +309,16 @@ uint32_t SndPlayer1::PlayHandler(void* record) {
     PlayCommand* c;
     System::HandlerGetThis(record, p, c);
     p->mpExternal->mPending.fetch_sub(1);
-    p->mLastHandledId = c->mId;
+    // The handled id is written last on every way out: the game thread asks about the play while this runs, and a
+    // play handled but not yet queued counts as dropped, so done.
+    const auto handled = [p, c] {
+        std::atomic_thread_fence(std::memory_order_release);
+        p->mLastHandledId = c->mId;
+        return uint32_t(c->mSize);
+    };
     const unsigned i = p->mQueueWrite;
     RequestInternal* r = p->GetRequestInternal(i);
-    if (r->mState != kFree) return c->mSize;
+    if (r->mState != kFree) return handled();
     RequestExternal* e = p->GetRequestExternal(i);
     r->mId = c->mId;
     r->mpDecoder = nullptr;
@@ -360,12 +375,12 @@ uint32_t SndPlayer1::PlayHandler(void* record) {
         bool idle = true;
         for (unsigned k = 0; k < p->mQueueLength && idle; ++k) idle = !p->IsRequestActive(k);
         if (c->mbExpel == 1 && idle) p->ExpelAfterDecay();
-        return c->mSize;
+        return handled();
     }
     r->mState = kQueued;
     p->mQueueWrite = static_cast<uint8_t>((i + 1) % p->mQueueLength);
     p->mLastQueuedId = c->mId;
-    return c->mSize;
+    return handled();
 }
 
 bool SndPlayer1::IsStreamedHeaderUsable(unsigned i) const {
@@ -587,15 +602,19 @@ void SndPlayer1::Feed() {
     RequestCleanUp();
     unsigned i = mQueueCurrent;
     if (!IsRequestActive(i)) {
-        if (mpExternal->mPending.load() == 0) mCurrentId = mpExternal->mIdCounter.load();
+        // The id before the pending count (Play raises the count first), so a play on its way is never taken.
+        const float newest = mpExternal->mIdCounter.load();
+        if (mpExternal->mPending.load() == 0) mCurrentId = newest;
         mAttributes[0].SetFloat(mCurrentId);
         mAttributes[1].SetDouble(0.0);
         mAttributes[2].SetDouble(0.0);
         return;
     }
-    mAttributes[0].SetFloat(mCurrentId);
+    // The length before the id: a new current id seen with the old request's length of 0 would read as done.
     mAttributes[2].SetDouble(mCurrentRate > 0.0f ? double(mEnd) / mCurrentRate : 0.0);
     mAttributes[1].SetDouble(mCurrentRate > 0.0f ? double(mPosition) / mCurrentRate : 0.0);
+    std::atomic_thread_fence(std::memory_order_release);
+    mAttributes[0].SetFloat(mCurrentId);
     const unsigned start = i;
     while (IsRequestActive(i) && GetRequestInternal(i)->mSampleCount == 0) {
         i = (i + 1) % mQueueLength;

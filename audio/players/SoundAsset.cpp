@@ -42,6 +42,7 @@ int Format1Parse(const void* data, uint32_t available, unsigned* chunkBytes, boo
 }  // namespace
 
 bool SndPlayerValidateFormat1ChunkHeader(const SndPlayerFormat1ChunkHeader*, bool) {
+    // Every chunk head is taken: the readers bound each chunk by the asset's end themselves.
     return true;
 }
 
@@ -73,6 +74,7 @@ uint32_t SndPlayerDecoderIndexToGuid(int index) {
 }
 
 const char* SndPlayerDecoderIndexToName(int) {
+    // Decoders are named by their ids only; there is no table of display names.
     return "";
 }
 

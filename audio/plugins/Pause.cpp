@@ -82,6 +82,7 @@ int Pause::PreProcess(PlugIn*, Mixer*, bool, int requested) {
 }
 
 int Pause::Process(PlugIn*, Mixer*, bool) {
+    // The pause acts through the voice's pause state; the samples pass on untouched.
     return 1;
 }
 

@@ -188,6 +188,7 @@ void GenericPlayer::EventEvent(unsigned event, Param* params) {
             x->mIdCounter += 1.0f;
             if (x->mIdCounter > kMaxId) x->mIdCounter = 1.0f;
             params[6].SetFloat(x->mIdCounter);
+            // A full player still hands out the id its caller waits on; no request stands behind it.
             if (x->mFreeSlots == 0) return;
             const char* name = params[1].GetPString();
             const size_t length = name ? std::strlen(name) : 0;

@@ -80,6 +80,7 @@ public:
         uint8_t mExpel;
     };
 
+    // Spelt as every caller of the library knows it.
     struct ExternalImplemention {
         DecoderFeedDescExternal* mpFeedDescs;
         RequestExternal* mpRequests;
@@ -117,7 +118,7 @@ public:
     static PlugInDescRunTime* GetPlugInDescRunTime();
     static uint32_t GetSize(const PlugInConfig1* config);
     static bool CreateInstance(PlugIn* memory, const Param* params);
-    static bool LoadModules(PlugIn*) { return true; }
+    static bool LoadModules(PlugIn*) { return true; }  // The codecs are built in: nothing to load.
     static int PreProcess(PlugIn* p, Mixer* mixer, bool flag, int samples);
     static int Process(PlugIn* p, Mixer* mixer, bool flag);
 
@@ -172,7 +173,7 @@ public:
     uint64_t mSamplesOut = 0;
 
 private:
-    void AquireStream(uint32_t poolId, unsigned slot);
+    void AquireStream(uint32_t poolId, unsigned slot);  // Spelt as every caller of the library knows it.
     bool QueueStream(const char* name, unsigned slot);
     void SubmitEncodedData(const void* data, uint32_t bytes, vx::core::filesys::Stream::ChunkInfo* chunk);
     void AdvanceFeedingRequest();

@@ -79,7 +79,7 @@ public:
     static PlugInDescRunTime* GetPlugInDescRunTime();
     static uint32_t GetSize(const PlugInConfig1* config);
     static bool CreateInstance(PlugIn* memory, const Param* params);
-    static bool LoadModules(PlugIn*) { return true; }
+    static bool LoadModules(PlugIn*) { return true; }  // The codecs are built in: nothing to load.
     static int PreProcess(PlugIn* p, Mixer* mixer, bool flag, int samples);
     static int Process(PlugIn* p, Mixer* mixer, bool flag);
     static uint32_t PlayHandler(void* record);

@@ -31,8 +31,8 @@ public:
     int GetSampleInfo(EncodedSampleInfo* info) override;
     int GetEncodedSegmentInfo(EncodedSegmentInfo* info) override;
     int GetEncodedChunk(EncodedChunkInfo* info) override;
-    void ReleaseEncodedChunk(EncodedChunkInfo*) override {}
-    void SetPriority(float) override {}
+    void ReleaseEncodedChunk(EncodedChunkInfo*) override {}  // The data stay in the asset memory.
+    void SetPriority(float) override {}                      // Memory reads need no priority.
     void GetBufferState(uint32_t* bytes, bool* complete) override;
     void EndStream() override { mbEndStream = 1; }
     void Release() override;

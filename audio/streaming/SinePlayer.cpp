@@ -103,6 +103,7 @@ bool UserMusicArbiter::CreateInstance(PlugIn* memory, const Param*) {
     return true;
 }
 int UserMusicArbiter::Process(PlugIn*, Mixer*, bool) {
+    // No user music to arbitrate with here: the source buffer passes on unchanged.
     return 1;
 }
 

@@ -41,7 +41,7 @@ public:
     static bool CreateInstance(PlugIn* memory, const Param* params);
     static int Process(PlugIn* p, Mixer* mixer, bool flag);
 
-    void ReleaseEvent() override {}
+    void ReleaseEvent() override {}  // Holds nothing to release.
 };
 
 }  // namespace Qel::Audio::Core

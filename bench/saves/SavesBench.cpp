@@ -1,11 +1,6 @@
-// An autosave with 0, 20 and 100 used slots. The autosave copies the whole store into a file image and hands it
-// to the store's writer thread, which writes, flushes and renames the file.
-//
-// BM_AutoSaveCall: what the turn waits for, the autosave call itself; the writer is idle when it starts (the
-// wait for the previous write is not timed), as it is between the turns of a game.
-// BM_AutoSaveDurable: the autosave and the wait until the file is on disk, so the figure includes the disk.
-// BM_AutoSaveBackToBack: autosaves without a pause; the writer coalesces snapshots it has not started.
-// process_cpu_ms: CPU time of the whole process per autosave (both threads, user and system).
+// An autosave with 0, 20 and 100 used slots: the whole store is written, flushed and renamed over the file before
+// the call returns, so the figure is what the turn waits for, the disk included.
+// process_cpu_ms: CPU time of the process per autosave (user and system).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -15,15 +10,12 @@
 
 #include "content/rules/RulesPackWriter.h"
 #include "game/net/NetGame.h"
-#include "game/saves/QuorvanePreferences.h"
 #include "game/saves/SaveGameMgr.h"
 #include "uikit/foundation/CFPreferences.h"
 
 namespace {
 
-enum class Mode { Call, Durable, BackToBack };
-
-// CPU seconds of the whole process, the writer thread and the kernel's work for it included.
+// CPU seconds of the process, the kernel's work for it included.
 double processCpu() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -31,7 +23,7 @@ double processCpu() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void autoSaveBench(benchmark::State& state, Mode mode) {
+void BM_AutoSave(benchmark::State& state) {
     char pattern[] = "/tmp/qv-bench-saves-XXXXXX";
     if (!mkdtemp(pattern) || chdir(pattern) != 0) {
         state.SkipWithError("no temporary folder");
@@ -51,22 +43,14 @@ void autoSaveBench(benchmark::State& state, Mode mode) {
         SaveGameMgr mgr(&game, nullptr);
         unsigned char ok = 0;
         for (long i = 0; i < state.range(0); ++i) mgr.save(-1, ok);
-        QuorvanePreferences::waitForBackgroundWrites();
         const double cpuBefore = processCpu();
         for (auto _ : state) {
-            if (mode == Mode::Call) {
-                state.PauseTiming();
-                QuorvanePreferences::waitForBackgroundWrites();
-                state.ResumeTiming();
-            }
             mgr.autoSave(ok);
-            if (mode == Mode::Durable && !QuorvanePreferences::waitForBackgroundWrites()) ok = 0;
             if (!ok) {
                 state.SkipWithError("autosave failed");
                 break;
             }
         }
-        if (!QuorvanePreferences::waitForBackgroundWrites()) state.SkipWithError("the last autosave failed");
         state.counters["file_kB"] = double(preferences()->serializedSize()) / 1024.0;
         if (state.iterations() > 0)
             state.counters["process_cpu_ms"] = (processCpu() - cpuBefore) * 1e3 / double(state.iterations());
@@ -75,20 +59,8 @@ void autoSaveBench(benchmark::State& state, Mode mode) {
     if (chdir("/tmp") == 0) std::system((std::string("rm -rf ") + pattern).c_str());
 }
 
-void BM_AutoSaveCall(benchmark::State& state) {
-    autoSaveBench(state, Mode::Call);
-}
-void BM_AutoSaveDurable(benchmark::State& state) {
-    autoSaveBench(state, Mode::Durable);
-}
-void BM_AutoSaveBackToBack(benchmark::State& state) {
-    autoSaveBench(state, Mode::BackToBack);
-}
-
 }  // namespace
 
-BENCHMARK(BM_AutoSaveCall)->Arg(0)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AutoSaveDurable)->Arg(0)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AutoSaveBackToBack)->Arg(0)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoSave)->Arg(0)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

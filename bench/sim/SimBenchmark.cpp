@@ -37,9 +37,8 @@ public:
     }
     ~ScratchFolder() {
         if (m_folder.empty()) return;
-        // The store fixed its path on its first read and its writer thread may still be saving there: let it
-        // finish and drop the store, so nothing writes into the folder once it is gone (and the next run reads
-        // its own folder).
+        // The store fixed its path on its first read: drop it, so nothing writes into the folder once it is gone
+        // (and the next run reads its own folder).
         shutdown_CPreferences();
         if (m_previous.empty())
             unsetenv("QUORVANE_DATA_DIR");

@@ -62,9 +62,9 @@ public:
     void rollDice(uint8_t fromTouch) override;
     void diceReleased() override;
     void cancelDice() override { m_dice.resetDice(); }
-    // Whether the dice take a throw now; with checkAnimation also nothing may animate.
-    bool canDiceRoll(uint8_t checkAnimation) const override {
-        return m_diceCanRoll && !(checkAnimation && isAnimating());
+    // Whether the dice take a throw now; with ArmedAtRest also nothing may animate.
+    bool canDiceRoll(DiceRollKind kind) const override {
+        return m_diceCanRoll && !(kind == DiceRollKind::ArmedAtRest && isAnimating());
     }
     bool touchActivatesDice(long x, long y) const override {
         return HeadlessDiceManager::isOnDice(static_cast<int32_t>(x), static_cast<int32_t>(y));

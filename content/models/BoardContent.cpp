@@ -11,6 +11,8 @@
 // name read along the diagonal on either side of its middle. The board draws unlit, so a square shows its
 // painted colour.
 
+#include "content/models/BoardContent.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -167,32 +169,40 @@ void SideAxes(int side, float& downX, float& downZ) {
     downX = kDown[side][0], downZ = kDown[side][1];
 }
 
-void LetterSideSquare(Rgba& p, int s, const SquareText& t, BoardFaces& faces) {
-    const SquareRect r = SquareRectOf(s);
+// How much of a side square the next corner covers along the side: the last square of a side reaches under it,
+// and the corner is painted over it.
+float HiddenUnderCorner(int s) {
+    const SquareRect r = SquareRectOf(s), next = SquareRectOf((s / 10 + 1) % 4 * 10);
     float dx, dz;
     SideAxes(s / 10, dx, dz);
-    const float rx = dz, rz = -dx;
-    const float depth = 6.667f, half = 4.0929f / 2;
-    // The last square of a side reaches under the next corner, which is painted over it: the lettering keeps to
-    // what shows, the next corner lying on the reader's left.
-    const SquareRect next = SquareRectOf((s / 10 + 1) % 4 * 10);
     const bool acrossX = dz != 0;
     const float lo = acrossX ? r.cx - r.width / 2 : r.cz - r.depth / 2,
                 hi = acrossX ? r.cx + r.width / 2 : r.cz + r.depth / 2;
     const float nlo = acrossX ? next.cx - next.width / 2 : next.cz - next.depth / 2;
     const float nhi = acrossX ? next.cx + next.width / 2 : next.cz + next.depth / 2;
-    const float hidden = std::max(0.0f, std::min(hi, nhi) - std::max(lo, nlo));
+    return std::max(0.0f, std::min(hi, nhi) - std::max(lo, nlo));
+}
+
+constexpr float kSideHalf = 4.0929f / 2;  // half a side square's width along its side
+constexpr float kNameInset = 0.22f;       // the name's box in from the square's visible sides
+
+void LetterSideSquare(Rgba& p, int s, const SquareText& t, BoardFaces& faces) {
+    const SquareRect r = SquareRectOf(s);
+    float dx, dz;
+    SideAxes(s / 10, dx, dz);
+    const float rx = dz, rz = -dx;
+    const float depth = 6.667f, half = kSideHalf;
+    // The lettering keeps to what shows, the next corner lying on the reader's left.
+    const float hidden = HiddenUnderCorner(s);
     const float along = 2 * half - hidden;
     LetterPicture picture{p, kBoardPixels, kBoardPixels};
     // The panel's top left: the square's left edge as its reader sees it, the panel's depth in from the outside.
     const float ox = r.cx - rx * (half - hidden) + dx * (depth / 2 - kPanelDepth);
     const float oz = r.cz - rz * (half - hidden) + dz * (depth / 2 - kPanelDepth);
-    const float inset = 0.22f;
-    const float nameHeight = t.price.empty() ? kPanelDepth : kNameDepth;
+    const float inset = kNameInset;
+    const TextBox nameBox = SideSquareNameBox(s, !t.price.empty());
     const LetterFrame name = FrameAt(ox + rx * inset, oz + rz * inset, dx, dz);
-    SetText(picture, name, faces.For(t.name, faces.names), t.name,
-            {(along - 2 * inset) * kPixelsPerUnit, nameHeight * kPixelsPerUnit, 17, 9, t.price.empty() ? 3 : 2, 1.05f},
-            kDarkInk);
+    SetText(picture, name, faces.For(t.name, faces.names), t.name, nameBox, kDarkInk);
     if (!t.price.empty()) {
         const LetterFrame price = FrameAt(ox + dx * kNameDepth + rx * inset, oz + dz * kNameDepth + rz * inset, dx, dz);
         SetText(
@@ -237,7 +247,8 @@ void LetterCorner(Rgba& p, int s, const SquareText& t, BoardFaces& faces) {
     for (bool freely : {false, true}) {
         bool fits = false;
         for (size = 30; size > 10 && !fits; size -= 0.5f) {
-            lines = WrapText(face, t.name, size, inner.width, freely);
+            // A corner's two wide boxes take its names whole: it breaks them at their spaces only.
+            lines = WrapText(face, t.name, size, inner.width, freely, false);
             fits = lines.size() <= 2 && size * 1.05f <= inner.height;
             for (const std::u16string& l : lines) fits = fits && face.Width(l, size) <= inner.width;
         }
@@ -353,7 +364,8 @@ LocaleTexts TextsOf(const char* locale) {
     const Rules::RulesPackDescription pack = Rules::defaultRulesPack();
     LocaleTexts t;
     t.locale = locale;
-    for (const auto& [id, text] : Rules::defaultRulesStrings(locale)) t.strings.emplace(id, Utf16(text.c_str()));
+    // With the places where a long name may break, which the lettering breaks at rather than print it tiny.
+    for (const auto& [id, text] : Rules::defaultRulesStrings(locale, true)) t.strings.emplace(id, Utf16(text.c_str()));
     // Prices as the language writes money, with the pack's sign of the language.
     const std::string money = Rules::moneyFormWithSign(pack, locale);
     const int32_t* k = pack.ruleSet.constants;
@@ -733,15 +745,18 @@ bool WriteBoard(const Output& out) {
     }
     // The mortgage sign the stamp leaves: a deep red seal, dark enough to stand out on the red squares as well.
     pictures.push_back({common + "propertymarkermorticon", 64, 64, Spot(64, {110, 0, 20}, 2.5f)});
-    static constexpr Rgb kDiceFaces[7] = {{250, 250, 245}, {200, 30, 40},  {30, 60, 160}, {40, 140, 60},
-                                          {20, 20, 20},    {240, 200, 40}, {150, 60, 170}};
+    // The faces in the options' order of the looks: Classic, Ivory, Ruby, Sapphire, Emerald, Gold and Onyx; the
+    // light ones (Classic, Ivory, Gold) with dark pips.
+    static constexpr Rgb kDiceFaces[7] = {{250, 250, 245}, {236, 226, 196}, {200, 30, 40}, {30, 60, 160},
+                                          {40, 140, 60},   {240, 200, 40},  {20, 20, 20}};
     for (int option = 0; option <= 6; ++option) {
         char name[16];
         if (option == 0)
             std::snprintf(name, sizeof name, "dice");
         else
             std::snprintf(name, sizeof name, "dice%02d", option + 1);
-        const Rgb pip = option == 0 || option == 5 ? Rgb{30, 30, 30} : Rgb{250, 250, 250};
+        const bool light = option == 0 || option == 1 || option == 5;
+        const Rgb pip = light ? Rgb{30, 30, 30} : Rgb{250, 250, 250};
         pictures.push_back({common + name, 384, 256, DiceAtlas(kDiceFaces[option], pip)});
     }
 
@@ -769,6 +784,25 @@ bool WriteBoard(const Output& out) {
 }
 
 }  // namespace
+
+TextBox SideSquareNameBox(int square, bool priced) {
+    const float along = 2 * kSideHalf - HiddenUnderCorner(square);
+    // Three lines above a price too, where they are small enough to fit its height: a long name set on two lines
+    // at the smallest size lost its last words ("Terraza del Martín").
+    return {(along - 2 * kNameInset) * kPixelsPerUnit,
+            (priced ? kNameDepth : kPanelDepth) * kPixelsPerUnit,
+            17,
+            9,
+            3,
+            1.05f};
+}
+
+std::vector<BoardSquareName> BoardSquareNames(const std::string& locale) {
+    std::vector<BoardSquareName> out;
+    const LocaleTexts texts = TextsOf(locale.c_str());
+    for (const SquareText& t : texts.squares) out.push_back({t.name, !t.price.empty()});
+    return out;
+}
 
 // After "fonts": the lettering reads the pack's faces.
 QV_CONTENT_WRITER("models-board", WriteBoard);

@@ -75,7 +75,7 @@ bool LetterFace::Covers(const std::u16string& text) {
     if (!m_font) return false;
     // Glyph ids are the same at every size.
     for (char16_t c : text) {
-        if (IsSpace(c)) continue;
+        if (IsSpace(c) || c == kSoftHyphen) continue;
         Qel::Text::GlyphId id = 0;
         if (FontOf(m_font)->GetGlyphIds(&c, 1, &id, false, sizeof id, true) != 1 || id == Qel::Text::kGlyphIdInvalid)
             return false;
@@ -191,64 +191,88 @@ void StampLine(LetterPicture picture, const LetterFrame& f, const LetterFace::Li
         }
 }
 
-std::vector<std::u16string> WrapText(LetterFace& face, const std::u16string& text, float size, float width,
-                                     bool freely) {
-    // Words: runs between spaces, each CJK character a word of its own that joins its neighbours unspaced.
+std::vector<std::u16string> WrapText(LetterFace& face, const std::u16string& text, float size, float width, bool freely,
+                                     bool hyphens) {
+    // Words: runs between spaces, each CJK character a word of its own that joins its neighbours unspaced, and
+    // with hyphens each part of a word after a soft hyphen one that joins the part before it unspaced.
     struct Word {
         std::u16string text;
-        bool spaced;  // a space before it
+        bool spaced;      // a space before it
+        bool hyphenated;  // a soft hyphen before it: a break there leaves a hyphen at the line's end
     };
     std::vector<Word> words;
-    bool space = false;
+    bool space = false, soft = false, hard = false;  // hard: after a hyphen of the text, which may end a line
     for (char16_t c : text) {
         if (IsSpace(c)) {
             space = true;
+            soft = hard = false;
+            continue;
+        }
+        if (c == kSoftHyphen) {
+            soft = hyphens && !words.empty() && !space;
             continue;
         }
         const bool free = freely && BreaksFreely(c);
-        if (words.empty() || space || free || (freely && BreaksFreely(words.back().text.back())))
-            words.push_back({std::u16string(1, c), space && !words.empty()});
+        if (words.empty() || space || soft || hard || free || (freely && BreaksFreely(words.back().text.back())))
+            words.push_back({std::u16string(1, c), space && !words.empty(), soft && !space});
         else
             words.back().text += c;
-        space = false;
+        hard = hyphens && c == u'-' && words.back().text.size() > 1;
+        space = soft = false;
     }
     std::vector<std::u16string> lines;
-    for (const Word& w : words) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        const Word& w = words[i];
         if (!lines.empty()) {
             const std::u16string joined = lines.back() + (w.spaced ? u" " : u"") + w.text;
-            if (face.Width(joined, size) <= width) {
+            // A line that may break before the next part of its word keeps room for the hyphen it would end in.
+            const bool hyphenNext = i + 1 < words.size() && words[i + 1].hyphenated;
+            if (face.Width(hyphenNext ? joined + u'-' : joined, size) <= width) {
                 lines.back() = joined;
                 continue;
             }
+            if (w.hyphenated) lines.back() += u'-';
         }
         lines.push_back(w.text);
     }
     return lines;
 }
 
+TextPlan PlanText(LetterFace& face, const std::u16string& text, const TextBox& box) {
+    struct Pass {
+        bool freely, hyphens;
+        float floor;
+    };
+    const Pass passes[] = {
+        {false, false, std::max(box.minimum, box.size * 0.8f)}, {false, true, box.minimum}, {true, true, box.minimum}};
+    TextPlan plan;
+    auto fits = [&](bool pitch) {
+        bool ok = int(plan.lines.size()) <= box.maxLines &&
+                  (!pitch || float(plan.lines.size()) * plan.size * box.lineGap <= box.height);
+        for (const std::u16string& l : plan.lines) ok = ok && face.Width(l, plan.size) <= box.width;
+        return ok;
+    };
+    for (const Pass& pass : passes) {
+        for (plan.size = box.size;; plan.size = std::max(pass.floor, plan.size - 0.5f)) {
+            plan.lines = WrapText(face, text, plan.size, box.width, pass.freely, pass.hyphens);
+            if (fits(true) || plan.size <= pass.floor) break;
+        }
+        // The first pass stops above the smallest size: it settles only for a text that fits there whole.
+        if (&pass == passes ? fits(true) : fits(false)) break;
+    }
+    if (int(plan.lines.size()) > box.maxLines) plan.lines.resize(size_t(box.maxLines));
+    return plan;
+}
+
 float SetText(LetterPicture picture, const LetterFrame& frame, LetterFace& face, const std::u16string& text,
               const TextBox& box, LetterRgb ink) {
     if (!face.IsOpen() || text.empty()) return 0;
-    float size = box.size;
-    std::vector<std::u16string> lines;
-    // A CJK text breaks between its characters only when it fits no other way.
-    for (bool freely : {false, true}) {
-        for (size = box.size;; size = std::max(box.minimum, size - 0.5f)) {
-            lines = WrapText(face, text, size, box.width, freely);
-            bool fits = int(lines.size()) <= box.maxLines && float(lines.size()) * size * box.lineGap <= box.height;
-            for (const std::u16string& l : lines) fits = fits && face.Width(l, size) <= box.width;
-            if (fits) break;
-            if (size <= box.minimum) break;
-        }
-        bool fits = int(lines.size()) <= box.maxLines;
-        for (const std::u16string& l : lines) fits = fits && face.Width(l, size) <= box.width;
-        if (fits) break;
-    }
-    if (int(lines.size()) > box.maxLines) lines.resize(size_t(box.maxLines));
+    const TextPlan plan = PlanText(face, text, box);
+    const float size = plan.size;
     const float pitch = size * box.lineGap, cap = face.CapHeight(size);
-    const float top = (box.height - pitch * float(lines.size())) / 2;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const LetterFace::Line line = face.Render(lines[i], size);
+    const float top = (box.height - pitch * float(plan.lines.size())) / 2;
+    for (size_t i = 0; i < plan.lines.size(); ++i) {
+        const LetterFace::Line line = face.Render(plan.lines[i], size);
         const float left = (box.centred ? (box.width - float(line.width)) / 2 : 0) + line.pad;
         StampLine(picture, frame, line, std::round(left), std::round(top + pitch * float(i) + (pitch + cap) / 2), ink);
     }

@@ -26,7 +26,7 @@ public:
     bool IsOpen() const { return m_font != nullptr; }
     // Lines a pixel wider in every stroke: a heavier look for a face that has no bold.
     void SetEmboldened(bool on) { m_embolden = on; }
-    // True when the face has a glyph for every character of the text (spaces aside).
+    // True when the face has a glyph for every character of the text (spaces and soft hyphens aside).
     bool Covers(const std::u16string& text);
     float Width(const std::u16string& text, float size);
     // The text's coverage on one line: w x h bytes, the baseline at row baseline, the pen starting at column pad.
@@ -66,10 +66,20 @@ struct LetterPicture {
 void StampLine(LetterPicture picture, const LetterFrame& frame, const LetterFace::Line& line, float left,
                float baseline, LetterRgb ink);
 
-// The lines of text, broken at spaces (and, freely, between CJK characters), each at most width wide at the size
-// where a break allows.
+// A soft hyphen (U+00AD) marks where a long word may break, as the German compounds are marked: it is never
+// drawn, and a line that breaks there ends in a hyphen.
+constexpr char16_t kSoftHyphen = 0x00AD;
+
+// The lines of text, broken at spaces (and, freely, between CJK characters; with hyphens, at soft hyphens), each
+// at most width wide at the size where a break allows.
 std::vector<std::u16string> WrapText(LetterFace& face, const std::u16string& text, float size, float width,
-                                     bool freely = true);
+                                     bool freely = true, bool hyphens = true);
+
+// The size and lines SetText sets the text in (the lines as drawn, without soft hyphens).
+struct TextPlan {
+    float size = 0;
+    std::vector<std::u16string> lines;
+};
 
 struct TextBox {
     float width, height;  // in the frame's pixels, from the frame's origin
@@ -79,6 +89,11 @@ struct TextBox {
     float lineGap = 1.15f;  // line pitch in sizes
     bool centred = true;    // else from the box's left
 };
+
+// The plan of SetText: as large as fits. A word breaks at its soft hyphens only where the text set whole would
+// have to shrink below four fifths of the largest size; a CJK text between its characters only where it fits no
+// other way.
+TextPlan PlanText(LetterFace& face, const std::u16string& text, const TextBox& box);
 
 // Sets text centred in the box, as large as fits (lines no wider than the box, at most maxLines, their pitch
 // within the height). Answers the size used, or 0 when the face did not render.

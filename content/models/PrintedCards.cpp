@@ -78,7 +78,12 @@ CardSheet SheetOf(const Rules::RulesPackDescription& pack, const std::string& lo
             DeckCard face;
             face.deck = deck;
             face.title = texts[r.deckNameIDs[deck]];
+            // The card's money texts mark the sign with "$", which the game's labels draw as the pack's sign;
+            // the printed card carries the sign itself.
             face.text = texts[card.textID];
+            const std::string sign = Rules::currencySign(pack, locale);
+            for (size_t at = face.text.find('$'); at != std::string::npos; at = face.text.find('$', at + sign.size()))
+                face.text.replace(at, 1, sign);
             char name[64];
             std::snprintf(name, sizeof name, "%s_%02d", prefix.c_str(), int(c));
             face.card = name;

@@ -23,11 +23,12 @@ constexpr int kColumn[9] = {-1, -1, 0, 1, 2, 3, 4, 5, 6};  // translation column
 
 // column: -1 English, else the translation column of the language.
 std::vector<std::pair<uint32_t, std::string>> packStrings(const RulesPackDescription& pack, int column,
-                                                          const std::string& locale) {
+                                                          const std::string& locale, bool keepBreaks) {
     const RuleSetDescription& r = pack.ruleSet;
     std::vector<std::pair<uint32_t, std::string>> out;
+    // The board's lettering breaks long names at their soft hyphens; the game's labels never show one.
     auto add = [&](uint32_t id, const std::string& english) {
-        const char* text = column >= 0 ? translateRulesText(english, column) : nullptr;
+        const char* text = column >= 0 ? translateRulesText(english, column, keepBreaks) : nullptr;
         out.emplace_back(id, text ? std::string(text) : english);
     };
     for (int g = 0; g < kNumGroups; ++g) add(r.groupNameIDs[g], r.groupNames[g]);
@@ -44,7 +45,11 @@ std::vector<std::pair<uint32_t, std::string>> packStrings(const RulesPackDescrip
     for (int d = 0; d < kNumDecks; ++d) {
         add(r.deckNameIDs[d], r.deckNames[d]);
         add(r.deckNameAltIDs[d], r.deckNames[d] + " card");
-        for (const CardDescription& c : r.decks[d]) add(c.textID, c.text);
+        // A card's amounts as the language writes money, as every other text with an amount has them.
+        for (const CardDescription& c : r.decks[d]) {
+            const char* text = column >= 0 ? translateRulesText(c.text, column) : nullptr;
+            out.emplace_back(c.textID, cardTextWithMoney(text ? std::string(text) : c.text, c, moneyForm(locale)));
+        }
     }
     // The names of the set's tokens, which the screens show by the id each token pack ends with.
     for (const Catalogue::ClassicToken& t : Catalogue::classicTokens()) add(t.nameStringId, t.displayName);
@@ -75,9 +80,9 @@ bool writeDefaultRulesPack(const Output& out) {
 
 }  // namespace
 
-std::vector<std::pair<uint32_t, std::string>> defaultRulesStrings(const std::string& locale) {
+std::vector<std::pair<uint32_t, std::string>> defaultRulesStrings(const std::string& locale, bool keepBreaks) {
     for (int l = 0; l < 9; ++l)
-        if (locale == kLocales[l]) return packStrings(defaultRulesPack(), kColumn[l], kLocales[l]);
+        if (locale == kLocales[l]) return packStrings(defaultRulesPack(), kColumn[l], kLocales[l], keepBreaks);
     return {};
 }
 
@@ -90,7 +95,7 @@ bool defaultRulesStringTables(std::vector<ContentFile>& out) {
     for (int l = 0; l < 9; ++l) {
         const std::string file = std::string("strings_") + kLocales[l] + ".dat";
         std::vector<uint8_t> table;
-        if (!stringPack(packStrings(pack, kColumn[l], kLocales[l]), table)) return false;
+        if (!stringPack(packStrings(pack, kColumn[l], kLocales[l], false), table)) return false;
         tables.push_back({folder + file, table});
         tables.push_back({folder + "preload/" + file, table});
         std::vector<std::pair<uint32_t, std::string>> help;

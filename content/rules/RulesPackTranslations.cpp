@@ -1,6 +1,8 @@
 #include "content/rules/RulesPackTranslations.h"
 
 #include <cstring>
+#include <map>
+#include <string>
 
 namespace Quorvane::Content::Rules {
 
@@ -25,65 +27,68 @@ constexpr Row kRows[] = {
     {"Works", {"Services", "Werke", "Servicios", "Servizi", "公共事業", "공공시설", "公用事业"}},
     // Streets.
     {"Tanner's Row",
-     {"Rue des Tanneurs", "Gerbergasse", "Calle de los Curtidores", "Via dei Conciatori", "なめし革通り",
+     {"Rue des Tanneurs", "Gerber\u00ADgasse", "Calle de los Curtidores", "Via dei Conciatori", "なめし革通り",
       "무두장이 거리", "制革街"}},
     {"Cobble Yard",
-     {"Cour Pavée", "Pflasterhof", "Patio Empedrado", "Corte Lastricata", "石畳の中庭", "자갈 마당", "卵石院"}},
+     {"Cour Pavée", "Pflaster\u00ADhof", "Patio Empedrado", "Corte Lastricata", "石畳の中庭", "자갈 마당", "卵石院"}},
     {"Willow Walk",
-     {"Allée des Saules", "Weidenweg", "Paseo de los Sauces", "Viale dei Salici", "柳の小道", "버드나무 길",
+     {"Allée des Saules", "Weiden\u00ADweg", "Paseo de los Sauces", "Viale dei Salici", "柳の小道", "버드나무 길",
       "柳树小径"}},
     {"Heron Street",
-     {"Rue du Héron", "Reiherstraße", "Calle de la Garza", "Via dell'Airone", "サギ通り", "왜가리 거리", "苍鹭街"}},
+     {"Rue du Héron", "Reiher\u00ADstraße", "Calle de la Garza", "Via dell'Airone", "サギ通り", "왜가리 거리",
+      "苍鹭街"}},
     {"Lantern Way",
-     {"Chemin des Lanternes", "Laternenweg", "Camino de los Faroles", "Via delle Lanterne", "ランタン通り", "등불 길",
-      "灯笼路"}},
+     {"Chemin des Lanternes", "Laternen\u00ADweg", "Camino de los Faroles", "Via delle Lanterne", "ランタン通り",
+      "등불 길", "灯笼路"}},
     {"Orchard Place",
-     {"Place du Verger", "Obstgartenplatz", "Plaza del Huerto", "Piazza del Frutteto", "果樹園広場", "과수원 광장",
-      "果园广场"}},
+     {"Place du Verger", "Obst\u00ADgarten\u00ADplatz", "Plaza del Huerto", "Piazza del Frutteto", "果樹園広場",
+      "과수원 광장", "果园广场"}},
     {"Millpond Road",
-     {"Route de l'Étang", "Mühlteichweg", "Camino del Estanque", "Strada dello Stagno", "水車池通り", "물방앗간 연못길",
-      "磨坊池路"}},
+     {"Route de l'Étang", "Mühl\u00ADteich\u00ADweg", "Camino del Estanque", "Strada dello Stagno", "水車池通り",
+      "물방앗간 연못길", "磨坊池路"}},
     {"Quarry Hill",
-     {"Colline de la Carrière", "Steinbruchhügel", "Colina de la Cantera", "Colle della Cava", "石切り丘",
+     {"Colline de la Carrière", "Stein\u00ADbruch\u00ADhügel", "Colina de la Cantera", "Colle della Cava", "石切り丘",
       "채석장 언덕", "采石山"}},
     {"Foundry Lane",
-     {"Ruelle de la Fonderie", "Gießereigasse", "Callejón de la Fundición", "Vicolo della Fonderia", "鋳物横丁",
+     {"Ruelle de la Fonderie", "Gießerei\u00ADgasse", "Callejón de la Fundición", "Vicolo della Fonderia", "鋳物横丁",
       "주물 골목", "铸造巷"}},
     {"Beacon Street",
-     {"Rue du Phare", "Leuchtfeuerstraße", "Calle del Faro", "Via del Faro", "かがり火通り", "봉화 거리", "烽火街"}},
+     {"Rue du Phare", "Leucht\u00ADfeuer\u00ADstraße", "Calle del Faro", "Via del Faro", "かがり火通り", "봉화 거리",
+      "烽火街"}},
     {"Harbour Row",
-     {"Quai du Port", "Hafenzeile", "Muelle del Puerto", "Riva del Porto", "港通り", "항구 거리", "港湾街"}},
+     {"Quai du Port", "Hafen\u00ADzeile", "Muelle del Puerto", "Riva del Porto", "港通り", "항구 거리", "港湾街"}},
     {"Saffron Avenue",
-     {"Avenue du Safran", "Safranallee", "Avenida del Azafrán", "Viale dello Zafferano", "サフラン大通り",
+     {"Avenue du Safran", "Safran\u00ADallee", "Avenida del Azafrán", "Viale dello Zafferano", "サフラン大通り",
       "사프란 대로", "藏红花大道"}},
     {"Copper Square",
-     {"Place du Cuivre", "Kupferplatz", "Plaza del Cobre", "Piazza del Rame", "銅の広場", "구리 광장", "铜广场"}},
+     {"Place du Cuivre", "Kupfer\u00ADplatz", "Plaza del Cobre", "Piazza del Rame", "銅の広場", "구리 광장", "铜广场"}},
     {"Clocktower Street",
-     {"Rue de l'Horloge", "Uhrturmstraße", "Calle del Reloj", "Via dell'Orologio", "時計塔通り", "시계탑 거리",
-      "钟楼街"}},
+     {"Rue de l'Horloge", "Uhr\u00ADturm\u00ADstraße", "Calle del Reloj", "Via dell'Orologio", "時計塔通り",
+      "시계탑 거리", "钟楼街"}},
     {"Meadow Crescent",
-     {"Croissant des Prés", "Wiesenbogen", "Media Luna del Prado", "Mezzaluna del Prato", "牧草地通り", "초원 반달길",
-      "草地弯街"}},
+     {"Croissant des Prés", "Wiesen\u00ADbogen", "Media Luna del Prado", "Mezzaluna del Prato", "牧草地通り",
+      "초원 반달길", "草地弯街"}},
     {"Glasshouse Road",
-     {"Route de la Serre", "Glashausweg", "Camino del Invernadero", "Strada della Serra", "温室通り", "온실 길",
-      "温室路"}},
+     {"Route de la Serre", "Glas\u00ADhaus\u00ADweg", "Camino del Invernadero", "Strada della Serra", "温室通り",
+      "온실 길", "温室路"}},
     {"Amber Gardens",
-     {"Jardins d'Ambre", "Bernsteingärten", "Jardines de Ámbar", "Giardini d'Ambra", "琥珀庭園", "호박 정원",
+     {"Jardins d'Ambre", "Bernstein\u00ADgärten", "Jardines de Ámbar", "Giardini d'Ambra", "琥珀庭園", "호박 정원",
       "琥珀花园"}},
     {"Cedar Parade",
-     {"Promenade des Cèdres", "Zedernpromenade", "Paseo de los Cedros", "Passeggiata dei Cedri", "杉並木通り",
+     {"Promenade des Cèdres", "Zedern\u00ADpromenade", "Paseo de los Cedros", "Passeggiata dei Cedri", "杉並木通り",
       "삼나무 산책로", "雪松步道"}},
     {"Kingfisher Terrace",
-     {"Terrasse du Martin-Pêcheur", "Eisvogelterrasse", "Terraza del Martín Pescador", "Terrazza del Martin Pescatore",
-      "カワセミテラス", "물총새 테라스", "翠鸟台"}},
+     {"Terrasse du Martin-Pêcheur", "Eis\u00ADvogel\u00ADterrasse", "Terraza del Martín Pescador",
+      "Terrazza del Martin Pescatore", "カワセミテラス", "물총새 테라스", "翠鸟台"}},
     {"Silverbirch Avenue",
-     {"Avenue des Bouleaux", "Silberbirkenallee", "Avenida de los Abedules", "Viale delle Betulle", "白樺大通り",
-      "자작나무 대로", "银桦大道"}},
+     {"Avenue des Bouleaux", "Silber\u00ADbirken\u00ADallee", "Avenida de los Abedules", "Viale delle Betulle",
+      "白樺大通り", "자작나무 대로", "银桦大道"}},
     {"Skyline Boulevard",
-     {"Boulevard de l'Horizon", "Horizontboulevard", "Bulevar del Horizonte", "Viale dell'Orizzonte",
+     {"Boulevard de l'Horizon", "Horizont\u00ADboulevard", "Bulevar del Horizonte", "Viale dell'Oriz\u00ADzonte",
       "スカイライン大通り", "스카이라인 대로", "天际大道"}},
     {"Summit Park",
-     {"Parc du Sommet", "Gipfelpark", "Parque de la Cumbre", "Parco della Vetta", "山頂公園", "정상 공원", "山顶公园"}},
+     {"Parc du Sommet", "Gipfel\u00ADpark", "Parque de la Cumbre", "Parco della Vetta", "山頂公園", "정상 공원",
+      "山顶公园"}},
     // The tokens' names, which name the players too.
     {"Anchor", {"Ancre", "Anker", "Ancla", "Ancora", "いかり", "닻", "锚"}},
     {"Lantern", {"Lanterne", "Laterne", "Farol", "Lanterna", "ランタン", "랜턴", "灯笼"}},
@@ -95,30 +100,34 @@ constexpr Row kRows[] = {
     {"Kettle", {"Bouilloire", "Kessel", "Tetera", "Bollitore", "やかん", "주전자", "水壶"}},
     // Decks and the squares that are not streets.
     {"Fortune", {"Fortune", "Glück", "Fortuna", "Fortuna", "運命", "행운", "命运"}},
-    {"Town Hall", {"Hôtel de ville", "Rathaus", "Ayuntamiento", "Municipio", "市役所", "시청", "市政厅"}},
+    {"Town Hall", {"Hôtel de ville", "Rathaus", "Ayunta\u00ADmiento", "Municipio", "市役所", "시청", "市政厅"}},
     {"Fortune card",
      {"Carte Fortune", "Glückskarte", "Carta de Fortuna", "Carta Fortuna", "運命カード", "행운 카드", "命运卡"}},
     {"Town Hall card",
      {"Carte Hôtel de ville", "Rathauskarte", "Carta del Ayuntamiento", "Carta del Municipio", "市役所カード",
       "시청 카드", "市政厅卡"}},
-    {"Starting Gate", {"Ligne de départ", "Startlinie", "Salida", "Partenza", "スタート", "출발", "起点"}},
+    {"Starting Gate", {"Ligne de départ", "Start\u00ADlinie", "Salida", "Partenza", "スタート", "출발", "起点"}},
     {"Income Tax",
-     {"Impôt sur le revenu", "Einkommensteuer", "Impuesto sobre la renta", "Imposta sul reddito", "所得税", "소득세",
-      "所得税"}},
+     {"Impôt sur le revenu", "Einkommen\u00ADsteuer", "Impuesto sobre la renta", "Imposta sul reddito", "所得税",
+      "소득세", "所得税"}},
     {"The Lockup", {"La Prison", "Das Gefängnis", "La Cárcel", "La Prigione", "留置場", "유치장", "拘留所"}},
-    {"Rest Stop", {"Aire de repos", "Rastplatz", "Área de descanso", "Area di sosta", "休憩所", "휴게소", "休息站"}},
+    {"Rest Stop",
+     {"Aire de repos", "Rast\u00ADplatz", "Área de descanso", "Area di sosta", "休憩所", "휴게소", "休息站"}},
     {"Off to the Lockup",
      {"En prison !", "Ab ins Gefängnis", "¡A la cárcel!", "In prigione!", "留置場へ", "유치장으로", "去拘留所"}},
     {"Luxury Levy",
-     {"Taxe de luxe", "Luxusabgabe", "Impuesto de lujo", "Tassa di lusso", "贅沢税", "사치세", "奢侈税"}},
-    {"North Junction", {"Gare du Nord", "Nordbahnhof", "Estación Norte", "Stazione Nord", "北駅", "북역", "北站"}},
-    {"East Junction", {"Gare de l'Est", "Ostbahnhof", "Estación Este", "Stazione Est", "東駅", "동역", "东站"}},
-    {"South Junction", {"Gare du Sud", "Südbahnhof", "Estación Sur", "Stazione Sud", "南駅", "남역", "南站"}},
-    {"West Junction", {"Gare de l'Ouest", "Westbahnhof", "Estación Oeste", "Stazione Ovest", "西駅", "서역", "西站"}},
+     {"Taxe de luxe", "Luxus\u00ADabgabe", "Impuesto de lujo", "Tassa di lusso", "贅沢税", "사치세", "奢侈税"}},
+    {"North Junction",
+     {"Gare du Nord", "Nord\u00ADbahnhof", "Estación Norte", "Stazione Nord", "北駅", "북역", "北站"}},
+    {"East Junction", {"Gare de l'Est", "Ost\u00ADbahnhof", "Estación Este", "Stazione Est", "東駅", "동역", "东站"}},
+    {"South Junction", {"Gare du Sud", "Süd\u00ADbahnhof", "Estación Sur", "Stazione Sud", "南駅", "남역", "南站"}},
+    {"West Junction",
+     {"Gare de l'Ouest", "West\u00ADbahnhof", "Estación Oeste", "Stazione Ovest", "西駅", "서역", "西站"}},
     {"Power Works",
-     {"Centrale électrique", "Kraftwerk", "Central eléctrica", "Centrale elettrica", "発電所", "발전소", "发电厂"}},
+     {"Centrale électrique", "Kraft\u00ADwerk", "Central eléctrica", "Centrale elettrica", "発電所", "발전소",
+      "发电厂"}},
     {"Reservoir Works",
-     {"Station des eaux", "Wasserwerk", "Planta de agua", "Acquedotto", "浄水場", "정수장", "自来水厂"}},
+     {"Station des eaux", "Wasser\u00ADwerk", "Planta de agua", "Acquedotto", "浄水場", "정수장", "自来水厂"}},
     // Fortune cards.
     {"A tailwind carries you back to the Starting Gate.",
      {"Un vent arrière vous ramène à la ligne de départ.", "Rückenwind trägt dich zurück zur Startlinie.",
@@ -311,17 +320,22 @@ constexpr Row kRows[] = {
       "2～4人のプレイヤーを選び、それぞれ人間か4段階のコンピュータープレイヤーにします。",
       "2~4명의 플레이어를 고르고 각각 사람 또는 네 단계 중 하나의 컴퓨터 플레이어로 정합니다.",
       "选择二至四名玩家，每位可以是真人，也可以是四个等级之一的电脑玩家。"}},
-    {"House rules change the starting money, the Go money, auctions and the free-parking pot.",
-     {"Les règles maison modifient l'argent de départ, la prime de départ, les enchères et la cagnotte de l'aire de "
+    {"House rules are set on the Game Setup screen, under House Rules, before the game starts: they change the "
+     "starting money, the Go money, auctions and the free-parking pot.",
+     {"Les règles maison se choisissent dans Préparation de la partie, sous Règles maison, avant le début de la "
+      "partie : elles modifient l'argent de départ, la prime de départ, les enchères et la cagnotte de l'aire de "
       "repos.",
-      "Hausregeln ändern Startgeld, Startprämie, Versteigerungen und den Topf auf dem Rastplatz.",
-      "Las reglas de la casa cambian el dinero inicial, el cobro de salida, las subastas y el bote del área de "
-      "descanso.",
-      "Le regole della casa cambiano il denaro iniziale, il premio di partenza, le aste e il piatto dell'area di "
-      "sosta.",
-      "ハウスルールで初期資金、スタートの報酬、オークション、休憩所の積立金を変えられます。",
-      "하우스 룰로 시작 자금, 출발 보상, 경매, 휴게소 적립금을 바꿀 수 있습니다.",
-      "房规可以改变初始资金、起点奖励、拍卖和休息站奖池。"}},
+      "Hausregeln werden vor Spielbeginn unter Spiel einrichten bei Hausregeln festgelegt: Sie ändern Startgeld, "
+      "Startprämie, Versteigerungen und den Topf auf dem Rastplatz.",
+      "Las reglas de la casa se eligen en Preparar partida, en Reglas de la casa, antes de empezar la partida: "
+      "cambian el dinero inicial, el cobro de salida, las subastas y el bote del área de descanso.",
+      "Le regole della casa si scelgono in Impostazione partita, alla voce Regole della casa, prima dell'inizio "
+      "della partita: cambiano il denaro iniziale, il premio di partenza, le aste e il piatto dell'area di sosta.",
+      "ハウスルールはゲーム開始前に、ゲーム設定の「ハウスルール」で決めます。初期資金、スタートの報酬、オークション、"
+      "休憩所の積立金を変えられます。",
+      "하우스 규칙은 게임 시작 전에 게임 설정의 '하우스 규칙'에서 정합니다. 시작 자금, 출발 보상, 경매, 휴게소 "
+      "적립금을 바꿀 수 있습니다.",
+      "自定义规则需在游戏开始前，于游戏设置的“自定义规则”项中设定，可以改变初始资金、起点奖励、拍卖和休息站奖池。"}},
     {"Land on an unowned square to buy it or put it up for auction.",
      {"Arrêtez-vous sur une case libre pour l'acheter ou la mettre aux enchères.",
       "Lande auf einem freien Feld, um es zu kaufen oder versteigern zu lassen.",
@@ -360,21 +374,23 @@ constexpr Row kRows[] = {
       "チートはゲーム開始前に、ゲーム設定の「チート」でオン・オフを切り替えます。",
       "치트는 게임 시작 전에 게임 설정의 '치트'에서 켜거나 끕니다.",
       "作弊需在游戏开始前，于游戏设置的“作弊”项中开启或关闭。"}},
-    {"Pause the game to change the options (volumes, music, dice), read the help or the house rules, save and "
-     "leave, or abandon the game.",
-     {"Mettez le jeu en pause pour changer les options (volumes, musique, dés), lire l'aide ou les règles maison, "
-      "sauvegarder et quitter, ou abandonner la partie.",
-      "Pausiere das Spiel, um die Optionen (Lautstärke, Musik, Würfel) zu ändern, die Hilfe oder die "
-      "Hausregeln zu lesen, zu speichern und zu beenden oder das Spiel aufzugeben.",
-      "Pausa la partida para cambiar las opciones (volumen, música, dados), leer la ayuda o las reglas de la casa, "
-      "guardar y salir, o abandonar la partida.",
-      "Metti in pausa per cambiare le opzioni (volume, musica, dadi), leggere l'aiuto o le regole della casa, "
-      "salvare e uscire, o abbandonare la partita.",
-      "一時停止すると、オプション（音量、音楽、サイコロ）の変更、ヘルプやハウスルールの確認、保存して終了、ゲームの放棄"
-      "ができます。",
-      "게임을 일시 정지하면 옵션(음량, 음악, 주사위)을 바꾸거나, 도움말이나 하우스 규칙을 보거나, 저장하고 나가거나, "
-      "게임을 포기할 수 있습니다.",
-      "暂停游戏可以更改选项（音量、音乐、骰子），查看帮助或自定义规则，保存并退出，或放弃游戏。"}},
+    {"Pause the game to change the options (volumes, music, dice), read the help, look up the house rules (they "
+     "cannot be changed during a game), save and leave, or abandon the game.",
+     {"Mettez le jeu en pause pour changer les options (volumes, musique, dés), lire l'aide, consulter les règles "
+      "maison (elles ne changent pas en cours de partie), sauvegarder et quitter, ou abandonner la partie.",
+      "Pausiere das Spiel, um die Optionen (Lautstärke, Musik, Würfel) zu ändern, die Hilfe zu lesen, die "
+      "Hausregeln nachzusehen (im Spiel lassen sie sich nicht ändern), zu speichern und zu beenden oder das Spiel "
+      "aufzugeben.",
+      "Pausa la partida para cambiar las opciones (volumen, música, dados), leer la ayuda, consultar las reglas de "
+      "la casa (no se pueden cambiar durante la partida), guardar y salir, o abandonar la partida.",
+      "Metti in pausa per cambiare le opzioni (volume, musica, dadi), leggere l'aiuto, consultare le regole della "
+      "casa (non si possono cambiare durante la partita), salvare e uscire, o abbandonare la partita.",
+      "一時停止すると、オプション（音量、音楽、サイコロ）の変更、ヘルプの確認、ハウスルールの確認（ゲーム中は変更"
+      "できません）、保存して終了、ゲームの放棄ができます。",
+      "게임을 일시 정지하면 옵션(음량, 음악, 주사위)을 바꾸거나, 도움말을 보거나, 하우스 규칙을 확인하거나(게임 "
+      "중에는 바꿀 수 없습니다), 저장하고 나가거나, 게임을 포기할 수 있습니다.",
+      "暂停游戏可以更改选项（音量、音乐、骰子），查看帮助，查看自定义规则（游戏中无法更改），保存并退出，或放弃游戏"
+      "。"}},
     {"A saved game can be resumed from the main menu.",
      {"Une partie sauvegardée peut être reprise depuis le menu principal.",
       "Ein gespeichertes Spiel lässt sich im Hauptmenü fortsetzen.",
@@ -425,10 +441,20 @@ constexpr Row kRows[] = {
 
 }  // namespace
 
-const char* translateRulesText(const std::string& english, int column) {
+const char* translateRulesText(const std::string& english, int column, bool keepBreaks) {
     if (column < 0 || column >= 7) return nullptr;
-    for (const Row& row : kRows)
-        if (english == row.en) return row.text[column];
+    for (const Row& row : kRows) {
+        if (english != row.en) continue;
+        const char* text = row.text[column];
+        if (keepBreaks || !std::strstr(text, "\xC2\xAD")) return text;
+        // The text without its soft hyphens, made once: the tables' texts live as long as the program.
+        static std::map<const char*, std::string> plain;
+        auto [at, made] = plain.try_emplace(text, text);
+        if (made)
+            for (size_t k = at->second.find("\xC2\xAD"); k != std::string::npos; k = at->second.find("\xC2\xAD", k))
+                at->second.erase(k, 2);
+        return at->second.c_str();
+    }
     return nullptr;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/core/PxUtil.h"
 #include "game/rules/RulePackHeader.h"
@@ -196,13 +198,14 @@ RulesPackDescription defaultRulesPack() {
         "Flick the dice across the board to roll, or tap the roll button.",
         "Tap a square to see its deed; use the dock at the bottom to trade, build and manage.",
         "Choose two to four players, each a person or a computer player of one of four levels.",
-        "House rules change the starting money, the Go money, auctions and the free-parking pot.",
+        ("House rules are set on the Game Setup screen, under House Rules, before the game starts: they change the "
+         "starting money, the Go money, auctions and the free-parking pot."),
         "Land on an unowned square to buy it or put it up for auction.",
         "Own every square of a colour group to build; build evenly, one house at a time.",
         "With cheats on, each player may once get a free house, halve one rent and choose one roll.",
         "Cheats are switched on or off on the Game Setup screen, under Cheats, before the game starts.",
-        ("Pause the game to change the options (volumes, music, dice), read the help or the house rules, save and "
-         "leave, or abandon the game."),
+        ("Pause the game to change the options (volumes, music, dice), read the help, look up the house rules (they "
+         "cannot be changed during a game), save and leave, or abandon the game."),
         "A saved game can be resumed from the main menu.",
         "Play with friends on the same local network: one device hosts, the others join.",
         "Each device plays its own seats; the host runs the computer players.",
@@ -323,19 +326,17 @@ const char* moneyForm(const std::string& locale) {
     return locale == "frFR" || locale == "deDE" || locale == "esES" || locale == "itIT" ? "%s\xC2\xA0$" : "$%s";
 }
 
-std::string moneyFormWithSign(const RulesPackDescription& pack, const std::string& locale) {
+std::string currencySign(const RulesPackDescription& pack, const std::string& locale) {
     const int index = currencyIndex(locale);
     const uint16_t c = index >= 0 && pack.currency[index] ? pack.currency[index] : uint16_t('$');
-    std::string sign;
-    if (c < 0x80) {
-        sign = char(c);
-    } else if (c < 0x800) {
-        sign = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-    } else {
-        sign = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-    }
+    if (c < 0x80) return std::string(1, char(c));
+    if (c < 0x800) return {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+    return {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+}
+
+std::string moneyFormWithSign(const RulesPackDescription& pack, const std::string& locale) {
     std::string form = moneyForm(locale);
-    form.replace(form.find('$'), 1, sign);
+    form.replace(form.find('$'), 1, currencySign(pack, locale));
     return form;
 }
 
@@ -344,6 +345,38 @@ std::string moneyText(const std::string& form, int32_t amount) {
     const size_t at = text.find("%s");
     if (at != std::string::npos) text.replace(at, 2, std::to_string(amount));
     return text;
+}
+
+std::string cardTextWithMoney(const std::string& text, const CardDescription& card, const std::string& form) {
+    std::vector<int32_t> amounts;
+    switch (card.type) {
+        case CardTypeCollect:
+        case CardTypeCollectFromEachPlayer:
+        case CardTypePay:
+        case CardTypePayEachPlayer:
+            amounts = {card.value1};
+            break;
+        case CardTypeRepairs:  // per house, per hotel
+            amounts = {card.value1, card.value2};
+            break;
+        default:
+            return text;
+    }
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::string out = text;
+    size_t from = 0;  // the amounts stand in the text in their order
+    for (int32_t amount : amounts) {
+        const std::string figure = std::to_string(amount);
+        for (size_t at = out.find(figure, from); at != std::string::npos; at = out.find(figure, at + 1)) {
+            const size_t end = at + figure.size();
+            if ((at > 0 && isDigit(out[at - 1])) || (end < out.size() && isDigit(out[end]))) continue;
+            const std::string money = moneyText(form, amount);
+            out.replace(at, figure.size(), money);
+            from = at + money.size();
+            break;
+        }
+    }
+    return out;
 }
 
 }  // namespace Quorvane::Content::Rules

@@ -90,10 +90,14 @@ int currencyIndex(const std::string& locale);
 // How a language writes an amount: "$%s", the sign before the number ("%s"), or "%s\u00A0$", after it and on its
 // line. The "$" marks the sign, which the game's labels draw as the rule pack's currency character.
 const char* moneyForm(const std::string& locale);
-// The form with the pack's own sign of the language (UTF-8), for a picture that letters its amounts itself; "$"
-// where the block has none.
+// The pack's own sign of the language (UTF-8); "$" where the block has none.
+std::string currencySign(const RulesPackDescription& pack, const std::string& locale);
+// The form with that sign, for a picture that letters its amounts itself.
 std::string moneyFormWithSign(const RulesPackDescription& pack, const std::string& locale);
 // The amount in the form: "$60", "60\u00A0€".
 std::string moneyText(const std::string& form, int32_t amount);
+// A card's text with each amount the card moves written in the form: the first figure of each amount that stands
+// alone (no digit on either side) becomes its money text. Cards that move no money keep their text.
+std::string cardTextWithMoney(const std::string& text, const CardDescription& card, const std::string& form);
 
 }  // namespace Quorvane::Content::Rules

@@ -469,7 +469,7 @@ const UIText kTexts[] = {
     // The trade screen's captions, tip, token name, card row and money refusals.
     {0xede64ca1, {"Cancel", "Cancel", "Annuler", "Abbrechen", "Cancelar", "Annulla", "キャンセル", "취소", "取消"}},
     {0x6263f3b4, {"Reject", "Reject", "Refuser", "Ablehnen", "Rechazar", "Rifiuta", "拒否", "거절", "拒绝"}},
-    {0x5723245d, {"Revert", "Revert", "Rétablir", "Zurück", "Deshacer", "Ripristina", "元に戻す", "되돌리기", "还原"}},
+    {0x5723245d, {"Revert", "Revert", "Rétablir", "Rückgängig", "Deshacer", "Ripristina", "元に戻す", "되돌리기", "还原"}},
     {0xdd72278d, {"Offer", "Offer", "Proposer", "Anbieten", "Ofrecer", "Offri", "提案", "제안", "报价"}},
     {0x08d064e7, {"Accept", "Accept", "Accepter", "Annehmen", "Aceptar", "Accetta", "受ける", "수락", "接受"}},
     {0x7e191f40, {"Counter", "Counter", "Contre-offre", "Gegenangebot", "Contraoferta", "Controfferta", "逆提案",
@@ -481,9 +481,9 @@ const UIText kTexts[] = {
                   "Arrastra propiedades, dinero y cartas a las ofertas.",
                   "Trascina proprietà, denaro e carte nelle offerte.", "土地・お金・カードを提案欄へドラッグ。",
                   "부동산, 돈, 카드를 제안 칸으로 끌어 놓으세요.", "把地产、现金和卡片拖到报价框。"}},
-    // The trade screen's name of a side's token: the English article; the other languages' articles agree with
-    // the token's gender, which a template cannot, so the name stands alone.
-    {0x61b68df4, {"The %s", "The %s", "%s", "%s", "%s", "%s", "%s", "%s", "%s"}},
+    // The trade screen's name of a side's token: the name alone, as the player boxes and the announcements name
+    // the token (an article would also have to agree with the token's gender in most languages).
+    {0x61b68df4, {"%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s"}},
     {0x830bbcd9, {"Get Out of Jail Free", "Get Out of Jail Free", "Libéré de prison", "Gefängnis-frei-Karte",
                   "Salir de la cárcel", "Esci di prigione", "釈放カード", "석방 카드", "出狱卡"}},
     {0x1dd517f8, {"Not enough money", "Not enough money", "Pas assez d'argent", "Nicht genug Geld",

@@ -103,7 +103,7 @@ public:
     bool fadeInBackgroundMusic(float seconds);
     bool fadeOutBackgroundMusic(float seconds);
     void loadBackgroundMusic(const char* name);
-    void unloadBackgroundMusic() {}
+    void unloadBackgroundMusic() {}  // Tracks are voices of the sound bank: nothing is loaded to unload.
     PxSound* bgGetCurrentTrack() const;
     bool isBackgroundMusicPlaying() const;
     bool isBackgroundMusicAudible() const;
@@ -121,7 +121,7 @@ public:
     void audioServerDied() {}
     void simulateCallInterrupt() { interruptionListener(); }
     void audioSessionCategoryChangedCB(int category);
-    void setSoundCategory(int) {}
+    void setSoundCategory(int) {}  // No audio session on this machine to tell.
 
     bool processCommand(Command* command, long before, long after, PxAudioEffect* effect);
 

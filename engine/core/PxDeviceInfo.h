@@ -67,9 +67,9 @@ public:
     static int32_t getOSVersion() { return s_osVersion; }
     static bool isDeviceAtLeast3_0();
     static bool doesDeviceSupportBluetoothNetworking();
-    static float getFreeMemory() { return 0.0f; }
-    static void printMemoryInfo() {}
-    static void printProcessorInfo() {}
+    static float getFreeMemory() { return 0.0f; }  // Not asked of the machine: unknown.
+    static void printMemoryInfo() {}               // Diagnostics this platform does not print.
+    static void printProcessorInfo() {}            // Diagnostics this platform does not print.
 
     static bool useLandscapeFrustum;
 

@@ -58,7 +58,7 @@ public:
     const PxLinkedList& getPacks() const { return m_packs; }
 
     void shutdown();
-    void print(bool) {}
+    void print(bool) {}  // A diagnostic dump this program does not print.
 
     // One pack counter for every table of the process.
     static uint32_t s_uiPackCount;

@@ -113,12 +113,13 @@ public:
     bool deleteFile(const char* name, bool fullPath);
     FILE* systemOpenFile(const char* path, const char* mode);
     uint32_t systemWriteFile(const void* data, uint32_t size, const char* path, const char* mode);
+    // The system-file hooks have nothing behind them here.
     bool systemDoesFileExist(const char*) { return false; }
     bool systemCopyFile(const char*, const char*) { return false; }
     bool systemDeleteFile(const char*) { return false; }
     bool systemRenameFile(const char*, const char*) { return false; }
     int32_t systemGetFileSizeBytes(const char*) { return -1; }
-    void DEBUGprintFileList() {}
+    void DEBUGprintFileList() {}  // A diagnostic dump this program does not print.
 
     PxFileManager(const PxFileManager&) = delete;
     PxFileManager& operator=(const PxFileManager&) = delete;

@@ -161,7 +161,7 @@ public:
                                             float nearZ, float farZ);
     static void createOrthographicProjection(PxMatrix44& out, float left, float right, float bottom, float top,
                                              float nearZ, float farZ);
-    void print() const {}
+    void print() const {}  // A diagnostic dump this program does not print.
 };
 
 // Cramer's rule. With s the matrix read row by row and p the pair products of two of its rows (its last two, then

@@ -78,6 +78,7 @@ void PxMemoryTracking::free(void* pointer, uint32_t /*tag*/) {
     std::free(pointer);
 }
 
+// No options are kept, and the leak and block reports have no stack traces to show on this machine.
 void PxMemoryTracking::setOption(int32_t /*option*/, bool /*on*/) {}
 void PxMemoryTracking::printLeaks(int32_t /*count*/) {}
 void PxMemoryTracking::printBlockInfo(const void* /*pointer*/) {}

@@ -94,7 +94,7 @@ public:
     // Repairs and reports stomped guards.
     static void checkMallocRecord(MallocRecord* record);
     static void checkMallocRecordUsed(MallocRecord* record);
-    static void checkMallocRecordMallocFlags(MallocRecord*) {}
+    static void checkMallocRecordMallocFlags(MallocRecord*) {}  // Records carry no flags to check.
     static void checkMallocRecordDeleteBreak(MallocRecord* record);
     static void scanHeapForCorruption();
     static MallocRecord* newMallocRecord(bool isRetry);

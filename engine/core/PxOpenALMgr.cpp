@@ -320,7 +320,9 @@ bool PxOpenALMgr::doesSoundWantToStop(long id) const {
     return !playerBit(m_uPlayingPlayers, it->second.m_iPlayer);
 }
 
-void PxOpenALMgr::attenuationNone(float, float, float, float, float*) {}
+void PxOpenALMgr::attenuationNone(float, float, float, float, float*) {
+    // No distance model: the gain is left as it is.
+}
 
 void PxOpenALMgr::attenuationInverseDistance(float rolloff, float reference, float maximum, float distance,
                                              float* gain) {

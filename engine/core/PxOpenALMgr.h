@@ -92,9 +92,10 @@ public:
     ~PxOpenALMgr();
 
     PxOpenALError initialize(const PxOpenALMgrInit& init);
-    PxOpenALError destroy() { return kOpenALNoError; }
+    PxOpenALError destroy() { return kOpenALNoError; }  // Nothing was opened that needs closing.
     bool isInitialized() const { return (m_uStatus & 1u) != 0; }
     bool isReady() const { return isInitialized() && (m_uStatus & 6u) == 0; }
+    // The audio facade pauses and resumes the output itself: nothing to do here.
     void suspend() {}
     void resume() {}
     void update(uint32_t) {}
@@ -102,6 +103,7 @@ public:
 
     PxOpenALError loadSound(const char* name, long* id, bool flag, bool streaming);
     PxOpenALError loadQELMTSound(const char* name, long* id);
+    // Sounds come from the sound bank (loadQELMTSound); these library paths have nothing behind them.
     PxOpenALError loadStaticSound(const char*, long*) { return kOpenALNoError; }
     PxOpenALError loadStreamingSound(const char*, long*) { return kOpenALNoError; }
     PxOpenALError getURL(const char*, char*) { return kOpenALNoError; }
@@ -119,6 +121,7 @@ public:
     PxOpenALError playSound(long id, PxAudioFXClass soundClass, long loops, float volume, PxAudioFXPriority priority);
     PxOpenALError stopSound(long id);
     bool isSoundPlaying(long id) const;
+    // Per-sound volume, position and velocity, and the global stop, pause and resume, are not carried out here.
     PxOpenALError setVolume(long, float) { return kOpenALNoError; }
     PxOpenALError setSoundPosition(long, const PxVector3&) { return kOpenALNoError; }
     PxOpenALError setSoundVelocity(long, const PxVector3&) { return kOpenALNoError; }
@@ -130,6 +133,7 @@ public:
 
     void setMasterVolume(float volume);
     PxOpenALError setMasterMusicVolume(float volume);
+    // Reports nothing; the two getters below hold the volumes.
     PxOpenALError getMasterVolume(float*) const { return kOpenALNoError; }
     float getEffectsMasterVolume() const { return m_fMasterVolume; }
     float getMusicMasterVolume() const { return m_fMusicVolume; }
@@ -138,6 +142,7 @@ public:
     PxOpenALError enableSoundClass(PxAudioFXClass soundClass);
     bool isSoundClassEnabled(PxAudioFXClass soundClass) const;
     PxOpenALError stopSoundClass(PxAudioFXClass soundClass);
+    // Classes are stopped or switched off, never paused here.
     PxOpenALError pauseSoundClass(PxAudioFXClass) { return kOpenALNoError; }
     PxOpenALError resumeSoundClass(PxAudioFXClass) { return kOpenALNoError; }
     int getSoundClassSize(PxAudioFXClass soundClass) const;
@@ -150,6 +155,7 @@ public:
     bool doesSoundWantToStop(long id) const;
     bool isSoundStopped(long id) const { return doesSoundWantToStop(id); }
 
+    // No 3D listener: the attenuation stays attenuationNone.
     PxOpenALError setListenerPosition(const PxVector3&) { return kOpenALNoError; }
     PxOpenALError setListenerOrientation(const PxVector3&, const PxVector3&) { return kOpenALNoError; }
     PxOpenALError setListenerVelocity(const PxVector3&) { return kOpenALNoError; }
@@ -168,8 +174,9 @@ public:
 
     static void printOpenALMgrError(PxOpenALError code);
     static void printOpenALError(int libraryCode);
-    static void printOpenALError() {}
+    static void printOpenALError() {}  // No library error to print.
     static void refForEach(const PxSoundBuffer* buffer);
+    // Diagnostics this program does not print.
     void errorAssert() const {}
     void printBufferUsage() const {}
     void printMemoryUsage() const {}

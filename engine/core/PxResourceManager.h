@@ -82,7 +82,7 @@ public:
     int32_t resCacheDelete(uint32_t groupMask);
     void resCacheForEach(ResCacheType type, ForEachFunction function);
     size_t resCacheSize() const { return m_cache.size(); }
-    void resCachePrint() {}
+    void resCachePrint() {}  // A diagnostic dump this program does not print.
 
     // The allocation-group stack holds 16 groups: a further push is refused and an empty pop ignored, each with
     // a log line.

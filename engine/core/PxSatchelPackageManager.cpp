@@ -327,6 +327,7 @@ unsigned char* PxSatchelPackageManager::loadFile(const char* name, uint32_t* siz
 }
 
 PxFileStream* PxSatchelPackageManager::loadFileStream(const char*, uint32_t*) {
+    // Package entries are read whole (loadFile), never opened as streams.
     return nullptr;
 }
 

@@ -101,7 +101,7 @@ public:
     static char* strdupNew(const char* text);
     // Reads a version 1 or 2 header; version 1 comes back as version 2 with flags and CRC 0.
     static bool readAndUpconvertHeader(Qel::IO::IStream* file, SatchelHeader& header);
-    void DEBUGprintFileList() {}
+    void DEBUGprintFileList() {}  // A diagnostic dump this program does not print.
 
 private:
     const SatchelExtendedTOCEntry* find(const char* name) const;

@@ -24,6 +24,7 @@ public:
     ~PxAudioPlayer() = default;
     void initWithContentsOfURL(const Kestrin::dURL*, Kestrin::dError**);
     void initWithContent(const Kestrin::dData*, Kestrin::dError**);
+    // No player library on this machine: the player is a shell that answers every request with a fixed result.
     bool play() { return true; }
     bool stop() { return true; }
     bool pause() { return true; }
@@ -38,6 +39,7 @@ public:
         m_callback = callback;
         m_user = user;
     }
+    // Nothing plays, so nothing completes and no thread runs.
     void checkCompleteCallBack() {}
     void threadedPlay() {}
     void setMyCurrentTime(float) {}
@@ -50,6 +52,7 @@ public:
     float m_value = 0.0f;
 
 private:
+    // No player thread on this machine.
     void _threadedPlayerThread() {}
     void _waitForThreadedPlayToComplete() {}
 };
@@ -69,6 +72,7 @@ public:
     bool isPlaying() const { return m_pPlayer && m_pPlayer->isPlaying(); }
     bool isPaused() const { return m_pPlayer && m_pPlayer->isPaused(); }
     bool isStopped() const { return m_pPlayer && m_pPlayer->isStopped(); }
+    // A sound keeps no volume of its own: the audio effect manager sets the voices'.
     void setVolume(float) {}
     float getVolume() const { return 0.0f; }
     bool setDefaultLoopValue(long value) {
@@ -77,6 +81,7 @@ public:
         return true;
     }
     long getDefaultLoopValue() const { return m_defaultLoop; }
+    // Nothing creates sounds from data or addresses on this machine.
     void initWithData(const Kestrin::dData*, Kestrin::dError**, PxSoundExtension) {}
     void initWithContentsOfURL(const Kestrin::dURL*, Kestrin::dError**, PxSoundExtension) {}
     int setSoundCompleteCallBackFunction(PxSoundCompleteCallback, void*) { return 0; }
@@ -99,6 +104,7 @@ public:
         m_user = user;
     }
     bool libraryCollectionExists() const { return m_pCollection != nullptr; }
+    // No user music library on this machine: nothing plays, and there is nothing to report or change.
     bool isLibraryMusicPlaying() const { return false; }
     bool isCurrentLibraryItemValid() const { return false; }
     float getLibraryMusicVolume() const { return 0.0f; }

@@ -136,6 +136,8 @@ bool PxString::replaceFirst(const PxString& what, const PxString& with) {
     return true;
 }
 
+// One pass that resumes after each inserted text: repeating replaceFirst from the start never ends when the
+// replacement holds what it replaces ("a" by "aa").
 int32_t PxString::replaceAll(const PxString& what, const PxString& with) {
     int32_t count = 0;
     uint32_t from = 0;

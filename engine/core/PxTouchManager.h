@@ -132,7 +132,7 @@ public:
     static HeldTouchInfo* getHeldTouchInfoForTouchID(int32_t id);
     static void getTouchInfoByIndex(int32_t slot, float& prevX, float& prevY, float& x, float& y);
     static int32_t getIndexForOrientation(int32_t orientation);
-    static void transformTouchPoint(float*) {}
+    static void transformTouchPoint(float*) {}  // Touches arrive in view points already: no change.
     static bool makePxUITouch(UIView* view, UITouch* touch, PxUITouch* out);
     static void analyzeGesture(int32_t slot, PxTouchInfo* info, int32_t tapCount);
     static PxTouchInfo* makeNewTouchInfoForIndex(int32_t slot, PxTouchEventType type, const PxUITouch& touch);

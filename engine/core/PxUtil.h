@@ -98,7 +98,8 @@ public:
     static void setAppVersion(const char* version);
     static const char16_t* getAppVersion() { return m_szAppVersion; }
 
-    // Platform hooks with fixed answers.
+    // Platform hooks with fixed answers: this machine is not asked for its memory, its version or its errors,
+    // prints no diagnostics and has no vibration motor.
     static float getFreeMemory() { return 0.0f; }
     static bool verifyOSVersion() { return true; }
     static const char* getErrorString() { return ""; }

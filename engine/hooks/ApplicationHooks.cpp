@@ -74,5 +74,6 @@ int Vsnprintf16(char16_t* buffer, size_t capacity, const char16_t* format, va_li
 }
 
 int Vsnprintf32(unsigned int*, size_t, const unsigned int*, va_list) {
+    // Nothing formats 32-bit text through the hooks: the buffer is left alone.
     return 0;
 }

@@ -108,6 +108,8 @@ bool PxG2DUtil::PVRTLoadTextureFromPointerWrapper(unsigned char* data, unsigned 
 }
 
 bool PxG2DUtil::loadTextureAsPNG(unsigned char*, unsigned long, PxTexture*, const PxTexture::TextureState&) {
+    // PNG pictures reach the screen through the UI image loader, not here: no image is made, the texture keeps
+    // GL name 0 and the load step above reports the failure.
     return true;
 }
 

@@ -82,7 +82,9 @@ const char kVertNoLightsBody[] =
     "varying lowp vec4 v_primaryColor;\n"
     "attribute vec4 a_color;\n";
 
-// The light code shared by both lighting components; the light count comes before it.
+// The light code shared by both lighting components; the light count comes before it. The specular term is kept as
+// the fixed-function lighting writes it, although GLSL leaves pow(0, 0) undefined: a material of shininess 0 takes
+// the driver's answer where the half vector is perpendicular to the normal.
 #define PX_LIGHT_CODE                                                                                            \
     "uniform mat4 u_model;\n"                                                                                    \
     "uniform vec4 u_ambientLightColor;\n"                                                                        \

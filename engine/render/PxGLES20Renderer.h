@@ -112,8 +112,10 @@ public:
     void bufferData(PxRendererDefs::BufferTarget target, long size, const void* data,
                     PxRendererDefs::UsageHint usage) override;
     void bufferSubData(PxRendererDefs::BufferTarget target, long offset, long size, const void* data) override;
-    void* mapBuffer(PxRendererDefs::BufferTarget) override { return nullptr; }
-    void unmapBuffer(PxRendererDefs::BufferTarget) override {}
+    void* mapBuffer(PxRendererDefs::BufferTarget) override {
+        return nullptr;
+    }                                                           // Buffers cannot be mapped on GL ES 2.0.
+    void unmapBuffer(PxRendererDefs::BufferTarget) override {}  // Nothing was mapped.
     void genBuffers(long n, unsigned long* ids) override;
     void deleteBuffers(long n, unsigned long* ids) override;
     void drawElements(PxRendererDefs::DrawMode mode, long count, PxRendererDefs::VertexAttribDataType type,

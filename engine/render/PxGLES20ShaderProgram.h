@@ -44,7 +44,7 @@ public:
     bool compile() override;
     void activate() override;
     void applyUniforms(unsigned char force) override;
-    bool validate() override { return true; }
+    bool validate() override { return true; }  // Checked when it links; not against the draw state.
     long getVertAttribLocation(PxRendererDefs::VertexAttrib attrib) const {
         return attrib >= 0 && attrib < PxRendererDefs::NumVertexAttribs ? m_aiAttribLocations[attrib] : -1;
     }

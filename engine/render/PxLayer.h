@@ -28,7 +28,7 @@ public:
     virtual void update(float elapsed) = 0;
     virtual bool isVisible() { return m_bVisible; }
     virtual void setVisible(bool visible) { m_bVisible = visible; }
-    virtual bool allowInterrupts() { return false; }
+    virtual bool allowInterrupts() { return false; }  // A layer keeps the touch it took.
 
     void forgetTouch() { m_iTrackedTouch = -1; }
     bool isModal() const { return m_bModal; }

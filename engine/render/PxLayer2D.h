@@ -38,7 +38,7 @@ public:
     PxUIElement* findByID(PxUIContainer* container, unsigned long id) { return PxUIContainer::findByID(container, id); }
     void bringToFront();
     void sendToBack();
-    void playTouchSound(long) {}
+    void playTouchSound(long) {}  // The game plays its own button sounds.
 
     bool m_bForgetUnhandledTouch = true;
 

@@ -137,7 +137,7 @@ public:
     void setMipmapFilter(TextureMipmapFilter filter) override;
     void setMaxAnisotropy(float anisotropy) override;
     unsigned long getTextureId() const override { return m_uiTexture; }
-    long getType() const override { return 0; }
+    long getType() const override { return 0; }  // Every texture is a 2D texture.
     int32_t getFormat() const override { return m_iFormat; }
     void setPremultipliedAlpha(unsigned char on) override { m_uiFlags = on ? (m_uiFlags | 1u) : (m_uiFlags & ~1u); }
     unsigned char hasPremultipliedAlpha() const override { return m_uiFlags & 1u; }

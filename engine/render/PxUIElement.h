@@ -150,7 +150,7 @@ public:
     virtual void touchCancelled();
     // Reads the element's record from the reader's position: true when the whole record was there.
     virtual bool loadFromXML(Qel::IO::ByteReader& record, PxUIElementFactory* factory, float scale);
-    virtual void print() {}
+    virtual void print() {}  // A diagnostic dump this program does not print.
 
     // Creates the element of the record at the reader's position through the factory and loads it. Null when the
     // factory makes nothing or the record runs past the buffer's end (the half-read element is deleted).

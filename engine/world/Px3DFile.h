@@ -104,7 +104,7 @@ public:
     static int32_t writeArray(PxStream* stream, const float* values, uint32_t n);
 
 private:
-    void initData() {}
+    void initData() {}  // The members start as declared; nothing more to set.
     bool readHeader(PxStream* stream);
     bool readChunks(PxStream* stream);
     // The checksum of the stream from its position to its end; the position is kept.

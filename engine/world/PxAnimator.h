@@ -69,6 +69,7 @@ public:
     explicit PxAnimator(uint32_t id, uint32_t flags = 0) : m_uiId(id), m_uiFlags(flags) {}
     virtual ~PxAnimator() = default;
 
+    // A plain animator keeps no per-layer state and adds nothing; joints override these.
     virtual void preBlend(long) {}
     virtual void postBlend(long, BlendType, float) {}
     virtual void finalize() {}

@@ -54,7 +54,7 @@ public:
     // Collects the light nodes below the node, depth first, until the renderer's light slots are full.
     static void findMeshLights(PxGraphObject* node, PxLight** lights, int32_t& count);
     static void recordMeshLights(PxGraphObject* node, PxLight** lights, int32_t count);
-    static void printGraph(PxGraphObject*, int32_t) {}
+    static void printGraph(PxGraphObject*, int32_t) {}  // A diagnostic dump this program does not print.
 
 private:
     // The nodes of the file being built, slot i for scene object i; kept between calls so that a normal build

@@ -80,7 +80,7 @@ public:
     // --- Virtual operations, in the order every kind keeps.
     // Deletes the node; a running particle effect goes back to its system instead.
     virtual void destroy();
-    virtual void init() {}
+    virtual void init() {}  // A plain node has nothing to set up.
     // Marks every bit but the bounds on the node and its subtree, and the bounds both ways; the child lists
     // are addChild's and removeChild's business.
     virtual void setParent(PxGraphObject* parent);
@@ -107,7 +107,7 @@ public:
     virtual void preRender();
     virtual void postRender();
     virtual void preRenderPass(uint32_t pass);
-    virtual void renderPass(uint32_t) {}
+    virtual void renderPass(uint32_t) {}  // A plain node draws nothing; meshes do.
     virtual void postRenderPass(uint32_t pass);
 
     // --- Tree.

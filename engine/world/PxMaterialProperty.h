@@ -49,6 +49,7 @@ public:
     // A new property equal to this one, owned by the caller; null for a kind that cannot be cloned.
     virtual PxMaterialProperty* clone() const { return nullptr; }
     virtual void begin() = 0;
+    // Most kinds leave nothing to take back and nothing changes per frame.
     virtual void end() {}
     virtual void update(float) {}
     virtual bool registerEnd() const { return false; }

@@ -99,6 +99,7 @@ public:
     explicit PxMeshVertexData(const PxMeshSource& source);
     ~PxMeshVertexData() override;
 
+    // The vertices are plain CPU memory, read and written in place: nothing to unlock.
     uint8_t* lockSrcData() override { return m_pVertices; }
     uint8_t* lockDstData() override { return m_pVertices; }
     void unlockSrcData() override {}
@@ -118,6 +119,7 @@ public:
     explicit PxStaticMeshData(const PxMeshSource& source);
     ~PxStaticMeshData() override;
 
+    // Nothing reads a static mesh as a skinning source: no source to lock or unlock.
     uint8_t* lockSrcData() override { return nullptr; }
     uint8_t* lockDstData() override;
     void unlockSrcData() override {}

@@ -133,6 +133,8 @@ public:
     bool touchBegan(const pellix::PxTouchArgs& touch) override;
     // The scene's render camera, through which the dice read the finger.
     const pellix::PxCamera* diceCamera() const;
+    // The dice hold the finger of a throw: its release is theirs, whatever came up over the board meanwhile.
+    bool throwHeld() const;
     bool touchMoved(const pellix::PxTouchArgs& touch) override;
     bool touchEnded(const pellix::PxTouchArgs& touch) override;
     void touchCancelled() override;
@@ -146,22 +148,26 @@ public:
     // Sees every event the controller answers, as handleEvent starts on it (tools and tests); null removes it.
     using AnswerObserver = void (*)(void* context, uint32_t id, intptr_t param);
     void setAnswerObserver(AnswerObserver observer, void* context) {
-        m_answerObserver = observer;
-        m_answerObserverContext = context;
+        m_observers.m_answerObserver = observer;
+        m_observers.m_answerObserverContext = context;
     }
     // Sees every event the controller posts to the screens, with its record, as it is queued (tools and tests);
     // null removes it.
     using PostObserver = void (*)(void* context, uint32_t id, intptr_t param);
     void setPostObserver(PostObserver observer, void* context) {
-        m_postObserver = observer;
-        m_postObserverContext = context;
+        m_observers.m_postObserver = observer;
+        m_observers.m_postObserverContext = context;
     }
 
     // --- accessors ---
-    int32_t getState() const override { return m_state; }
-    int32_t getLastState() const override { return m_lastState; }
-    int32_t getNextState() const { return m_nextState; }
-    int32_t getNetworkOverrideState() const override { return m_networkOverrideState; }
+    int32_t getState() const { return m_machine.m_state; }
+    int32_t getLastState() const { return m_machine.m_lastState; }
+    int32_t getNextState() const { return m_machine.m_nextState; }
+    int32_t getNetworkOverrideState() const { return m_machine.m_networkOverrideState; }
+    bool gameStarting() const override { return m_machine.m_state == StateStartNewGame; }
+    bool managing() const override { return m_machine.m_state == StateManage; }
+    bool manageOverrideRunning() const override { return m_machine.m_networkOverrideState == StateOverrideManage; }
+    bool cameFromTrade() const override { return m_machine.m_lastState == StateTrade; }
     Game* getGame() { return &m_game; }
     NetGame* getNetGame() { return &m_game; }
     const Game& game() const override { return m_game; }
@@ -170,18 +176,18 @@ public:
     IBoardManager* getBoard() { return m_board; }
     IScreenManager* getScreens() const override { return m_screens; }
     void* getScene() const;
-    uint8_t pendingManagePropChanges() const override { return m_pendingManagePropChanges; }
-    int16_t getActiveAuctionPlayer() const { return m_activeAuctionPlayer; }
-    int16_t getTradeFirstPlayer() const { return m_tradeFirstPlayer; }
-    int16_t getTradeOpponent() const { return m_tradeOpponent; }
-    int16_t getActiveManagePlayer() const { return m_activeManagePlayer; }
-    INetMgr* getNetMgr() const { return m_netMgr; }
-    SaveGameMgr* getSaveGameMgr() const { return m_saveGameMgr; }
-    bool isAppSleeping() const { return (m_flags & FlagAppSleeping) != 0; }
-    bool isPaused() const { return (m_flags & FlagPaused) != 0; }
+    uint8_t pendingManagePropChanges() const override { return m_manage.m_pendingManagePropChanges; }
+    int16_t getActiveAuctionPlayer() const { return m_auction.m_activeAuctionPlayer; }
+    int16_t getTradeFirstPlayer() const { return m_trade.m_tradeFirstPlayer; }
+    int16_t getTradeOpponent() const { return m_trade.m_tradeOpponent; }
+    int16_t getActiveManagePlayer() const { return m_manage.m_activeManagePlayer; }
+    INetMgr* getNetMgr() const { return m_net.m_netMgr; }
+    SaveGameMgr* getSaveGameMgr() const { return m_saves.m_saveGameMgr; }
+    bool isAppSleeping() const { return (m_machine.m_flags & FlagAppSleeping) != 0; }
+    bool isPaused() const { return (m_machine.m_flags & FlagPaused) != 0; }
     void setPaused(bool paused);
-    uint8_t shouldDefaultSplashBeVisible() const { return m_defaultSplashVisible; }
-    uint32_t getFlags() const { return m_flags; }
+    uint8_t shouldDefaultSplashBeVisible() const { return m_frontEnd.m_defaultSplashVisible; }
+    uint32_t getFlags() const { return m_machine.m_flags; }
     unsigned long getSelectedRuleSet() const override { return s_uiRuleSet; }
     uint32_t getDiceLook() const override { return s_options.m_uiDice; }
     // The string table the controller's texts come from, after a change of language (borrowed).
@@ -189,15 +195,15 @@ public:
     void setStringTable(pellix::PxDictionary* strings);
 
     void setCurrentLevel(uint32_t level) { m_game.setCurrentLevel(level); }
-    void setSoundToPlay(SFX sound) { m_soundToPlay = sound; }
-    void flagOrientationChanged() { m_flags |= FlagOrientationChanged; }
+    void setSoundToPlay(SFX sound) { m_sound.m_soundToPlay = sound; }
+    void flagOrientationChanged() { m_machine.m_flags |= FlagOrientationChanged; }
     // The current player is a human on this device: informative dialogs about his moves are shown.
     bool showDialog();
 
     // Whether games are saved and statistics stored. On by default; a headless run that keeps no saves turns
     // it off, and then performSave, performAutoSave and the end of a game write nothing.
-    void setPersistenceEnabled(bool on) { m_persistence = on; }
-    bool isPersistenceEnabled() const { return m_persistence; }
+    void setPersistenceEnabled(bool on) { m_saves.m_persistence = on; }
+    bool isPersistenceEnabled() const { return m_saves.m_persistence; }
 
     // --- starting, pausing and leaving a game ---
     void startGame();
@@ -235,7 +241,7 @@ public:
     void generateAndSendShowHeatmap();
     void generateAndSendShowMoregames();
     void updateAllPlayersHUDJailStatus();
-    int32_t getPendingDockIconUpdates() const { return m_pendingDockIconUpdates; }
+    int32_t getPendingDockIconUpdates() const { return m_hud.m_pendingDockIconUpdates; }
 
     // --- the buy prompt, manage and build ---
     void showPurchaseDialog();
@@ -266,9 +272,9 @@ public:
     // Stores the trade step (-1 none, 6 choosing the partner, 3 the trade screen, 7 waiting for another
     // device) and refreshes the dock.
     void setTradeState(int16_t state);
-    int16_t getTradeState() const { return m_tradeState; }
+    int16_t getTradeState() const { return m_trade.m_tradeState; }
     // The side whose turn it is at the trade screen (0 the player who opened the trade, 1 the partner).
-    int16_t getTradeAnswering() const { return m_tradeAnswering; }
+    int16_t getTradeAnswering() const { return m_trade.m_tradeAnswering; }
     // The partner chooser while choosing, else the trade screen, with an offer of a person's own (byHuman).
     void initTradeUI(int byHuman);
     void refreshTradeUI();
@@ -282,7 +288,7 @@ public:
     // Moves the auction to another step: the auction screen and the dock are refreshed; a call with the current
     // step does nothing.
     void setAuctionState(int16_t state);
-    int16_t getAuctionState() const { return m_auctionState; }
+    int16_t getAuctionState() const { return m_auction.m_auctionState; }
     void refreshAuctionUI();
     int updateAuction(float dt);
     int handleEventAuction(uint32_t id, intptr_t param);
@@ -297,7 +303,7 @@ public:
     bool setupTradeTutorial();
     bool setupAuctionTutorial();
     bool lastTutorialHidesDock() const;
-    int32_t getLastTutorial() const { return m_lastTutorial; }
+    int32_t getLastTutorial() const { return m_tutorial.m_lastTutorial; }
     // The jail and money tutorials close once the player on turn is no longer in the state they speak of.
     void closeTutorialPastItsMoment();
 
@@ -324,7 +330,7 @@ public:
     void setUIFromRules();
     bool isUIForRuleSetActive(unsigned long contentId) const;
     void loadUI(unsigned long uiPackId);
-    bool usesDYKCards() const { return (m_flags & FlagDidYouKnowCards) != 0; }
+    bool usesDYKCards() const { return (m_machine.m_flags & FlagDidYouKnowCards) != 0; }
 
     // --- saving, loading and the event log ---
     // False when the game could not be saved (nothing to save is no failure). The failure dialog is shown once
@@ -337,8 +343,8 @@ public:
     void generateAndSendGameLoadShow();
     void generateAndSendGameLoadRefreshSlots();
     int generateSaveGameSlotData(SaveGameSlotData& record);
-    int32_t getSaveSlot() const { return m_saveSlot; }
-    int32_t getHostVersion() const { return m_hostVersion; }
+    int32_t getSaveSlot() const { return m_saves.m_saveSlot; }
+    int32_t getHostVersion() const { return m_net.m_hostVersion; }
     void addEventToLog(const char16_t* text, bool announce, long player);
     // The two halves of addEventToLog: a line of the event log (player -1: the current player) and a text over
     // the board (none while a network game is paused).
@@ -372,7 +378,7 @@ public:
     static void bluetoothServerDiscoveryCB(int32_t kind, Kestrin::dString* id, Kestrin::dString* name, void* context);
     void bluetoothServerDenyClient();
     static void netBrowserCB(void* context, unsigned long, unsigned long, bool);
-    void updateTCPServerList() {}
+    void updateTCPServerList() {}  // the browser finds no host without a transport: no list to refresh
     uint32_t popPreConnectionVersion(unsigned long connectionId);
     void clearPreConnectionMap();
     void storeHostVersion(unsigned long connectionId);
@@ -416,10 +422,11 @@ public:
     void applicationEnteringForeground();
     void applicationMemoryLow();
     void appStoreDidExit();
+    // The main menu shows no list of games and no message banner.
     void refreshMainMenuGames() {}
     void setMainMenuMessageData(int, unsigned char, void*) {}
-    double getGameTime() const { return m_gameTime; }
-    void setGameTime(double seconds) { m_gameTime = seconds; }
+    double getGameTime() const { return m_times.m_gameTime; }
+    void setGameTime(double seconds) { m_times.m_gameTime = seconds; }
 
     // --- options and statistics ---
     // Reads the option records into s_options, m_reconnectInfo and the screen manager's language record, and
@@ -457,7 +464,7 @@ public:
     bool playRentAnimation(int16_t square);
     void playMoneyAnimation(int16_t playerA, unsigned long effectA, int16_t playerB, unsigned long effectB);
     // The last sound effect asked for (the sounds themselves are silent here), or SfxNone.
-    SFX lastSoundPlayed() const { return m_lastSoundPlayed; }
+    SFX lastSoundPlayed() const { return m_sound.m_lastSoundPlayed; }
 
     // A player's name: the network name in a network game, else the string of the player's name id.
     const char16_t* getPlayerName(Player* player);
@@ -470,10 +477,10 @@ public:
     // The options' music choice (0 to 4, as the options screen sets it); playMusic starts it.
     static void setMusicChoice(uint32_t choice) { s_options.m_uiMusicState = choice; }
     static float getEndTurnTimer() { return s_endTurnTimer; }
-    const HouseRulesData& getDefaultHouseRules() const { return m_defaultHouseRules; }
+    const HouseRulesData& getDefaultHouseRules() const { return m_houseRules.m_defaultHouseRules; }
     // The controller's record of the house rules of local games, which a set-up record may point to.
-    HouseRulesData* getNormalHouseRules() { return &m_normalHouseRules; }
-    int16_t getManagePropSel() const { return m_managePropSel; }
+    HouseRulesData* getNormalHouseRules() { return &m_houseRules.m_normalHouseRules; }
+    int16_t getManagePropSel() const { return m_manage.m_managePropSel; }
 
     // Puts the controller's process-wide values (the options, the selected rule set, the short-money flag, the
     // end-turn timer, the platform services) back to those of a new process. For tests; no controller may exist.
@@ -481,6 +488,13 @@ public:
 
 private:
     friend struct GameControllerProbe;
+
+    // A text and what it was made of. For m_text and m_moneyText: a buffer written otherwise no longer reads
+    // as its recipe made it and is taken as it is.
+    struct MadeText {
+        controller_detail::TextRecipe recipe;
+        std::u16string text;
+    };
 
     // The answers to the UI events, a group each: false when the id is none of the group's.
     bool answerGameFlow(uint32_t id, intptr_t param);
@@ -580,96 +594,6 @@ private:
     static pellix::PxAudioEffect* s_soundEffects;
     static uint16_t s_soundEffectCount;
 
-    // Fields, in declaration order (the base's queue first).
-    NetGame m_game;
-    IBoardManager* m_board = nullptr;
-    IScreenManager* m_screens = nullptr;
-    IContentManager* m_content = nullptr;
-    IPresentationUtils* m_utils = nullptr;
-    int16_t m_passDevicePlayer = 0;
-    int32_t m_aiAction = -1;
-    uint8_t m_dialogsHoldGame = 0;
-    ISceneManager* m_scene = nullptr;
-    int32_t m_state = StateNone;
-    int32_t m_lastState = StateNone;
-    int32_t m_nextState = StateNone;
-    int32_t m_networkOverrideState = StateNone;
-    uint32_t m_flags = 0;
-    uint8_t m_hudReady = 0;
-    uint8_t m_initialised = 0;
-    int32_t m_pendingDockIconUpdates = 0;
-    pellix::PxDictionary* m_strings = nullptr;  // borrowed from the resource manager
-    SFX m_soundToPlay = SFX::SfxNone;
-    uint8_t m_musicPlaying = 0;
-    float m_runTime = 0;
-    float m_lastFrameTime = 0;
-    float m_cardDisplayTime = 0;
-    uint8_t m_soundDoubleSpeed = 0;
-    int32_t m_rollTextStep = 0;
-    int16_t m_activeManagePlayer = 0;
-    int16_t m_managePropSel = 0;
-    uint8_t m_pendingManagePropChanges = 0;
-    uint8_t m_keepManagePropSel = 0;
-    uint8_t m_manageFromPurchase = 0;
-    uint8_t m_explainNothingToBuild = 0;  // the dock's manage button asked for the build screen
-    int16_t m_activeAuctionPlayer = -1;
-    int16_t m_resignedPlayer = -1;  // his leaving, announced by the bankrupt state, was a resignation
-    uint8_t m_auctionPassFlag = 0;
-    int16_t m_auctionState = 0;
-    uint8_t m_auctionResumed = 0;
-    int16_t m_auctionViewer = 0;
-    int16_t m_auctionLeader = 0;
-    int16_t m_auctionRound = 0;
-    float m_auctionTimer = 0;
-    int16_t m_tradeFirstPlayer = 0;
-    int16_t m_tradeOpponent = 0;
-    int16_t m_tradeAnswering = 0;
-    int16_t m_tradeState = -1;
-    uint8_t m_tradeByHuman = 0;
-    uint8_t m_tradePending = 0;
-    int16_t m_jailStep = 0;
-    float m_jailTimer = 0;
-    uint8_t m_storeOpen = 0;
-    uint8_t m_statePacketBuffer[256] = {};
-    char16_t m_text[256] = {};
-    char16_t m_moneyText[256] = {};
-    char16_t m_titleText[256] = {};
-    uint8_t m_buyOfferShown = 0;
-    uint8_t m_overrideKeepCamera = 0;
-    double m_gameTime = 0;
-    int32_t m_lastTutorial = -1;
-    // The tutorial's request for the selected marker asked while the manage camera moved (owned here until the
-    // camera at rest lets it be answered).
-    TutorialPointerAnimData* m_markerRequestWaiting = nullptr;
-    INetMgr* m_netMgr = nullptr;
-    int32_t m_clientConnection = -1;
-    uint32_t m_bootConnection = 0;
-    uint8_t m_pendingClient = 0;
-    int16_t m_pendingClientSlot = -1;
-    uint32_t m_pendingClientId = 0;
-    uint32_t m_pendingConnectionId = 0;
-    char16_t m_pendingClientName[256] = {};
-    ReconnectInfo m_reconnectInfo;
-    float m_bootTimer = 0;
-    float m_versionReplyTimer = 0;
-    float m_btKillServerTimer = 0;
-    float m_btRestartServerTimer = 0;
-    uint8_t m_denyPending = 0;
-    int32_t m_hostVersion = 5;
-    int32_t m_pendingJoinKind = -1;
-    int32_t m_joinAnswerKind = -1;
-    uint8_t m_lobbyReady = 0;
-    std::unordered_map<uint32_t, PeerPreConnectionInfo*> m_preConnectionVersions;  // records owned
-    int32_t m_saveSlot = -1;
-    SaveGameMgr* m_saveGameMgr = nullptr;
-    int32_t m_loadSaveType = 0;
-    uint8_t m_defaultSplashVisible = 1;
-    HouseRulesData m_defaultHouseRules;
-    HouseRulesData m_normalHouseRules;
-    HouseRulesData m_tabletopHouseRules;
-    HouseRulesData m_networkHouseRules;
-    uint8_t m_rollButtonShown = 0;
-
     // Posts an event to the screen manager's queue, with a value or nothing.
     void postToScreens(uint32_t id, intptr_t param = 0);
     // Posts an event with its record (the event's row in game/events/EventRecords.h says who frees it).
@@ -704,21 +628,9 @@ private:
     void formatTitle(uint32_t stringId, ...);
     void formatMoney(int32_t amount);
 
-    // A text and what it was made of. For m_text and m_moneyText: a buffer written otherwise no longer reads
-    // as its recipe made it and is taken as it is.
-    struct MadeText {
-        controller_detail::TextRecipe recipe;
-        std::u16string text;
-    };
-    MadeText m_textMade, m_moneyMade, m_titleMade;
     void formatInto(char16_t (&out)[256], MadeText& made, uint32_t stringId, va_list args);
     // The value as a made text: its recipe and the text it reads now.
     MadeText madeOf(const char16_t* value) const;
-    // The texts handed to the screens lately that another language tells differently, oldest first: a dialog's,
-    // the texts over the board, the card. Kept beyond their time on screen, as the controller does not hear
-    // when they go; a text no longer shown matches nothing there.
-    std::deque<MadeText> m_shownTexts;
-    static constexpr size_t kShownTextsKept = 24;
     // What a value passed to a format or handed over is: one of the controller's made texts, a table text, or
     // a literal.
     controller_detail::TextRecipe::Piece partOf(const char16_t* value) const;
@@ -754,7 +666,6 @@ private:
     void manageLeaveForGood();
     void clearHighlights();
     bool manageDialogFree() const;
-    void explainNothingToBuild();
     void groupTail();
     void queueManageQuestion(uint32_t positive);
     void changeHouse(BuildParam* param);
@@ -780,12 +691,174 @@ private:
 
     static PlatformServices* s_platform;
 
-    bool m_persistence = true;
-    SFX m_lastSoundPlayed = SFX::SfxNone;
-    AnswerObserver m_answerObserver = nullptr;
-    void* m_answerObserverContext = nullptr;
-    PostObserver m_postObserver = nullptr;
-    void* m_postObserverContext = nullptr;
-    char16_t m_nameBuffer[2][Player::SeatRecord::kNameUnits + 1] = {};
-    int m_nameBufferNext = 0;
+    // --- the controller's state, a record per concern; the members keep the names the rules give them ---
+
+    // The rules object, and the neighbours the controller reaches through their ports (borrowed).
+    NetGame m_game;
+    IBoardManager* m_board = nullptr;
+    IScreenManager* m_screens = nullptr;
+    IContentManager* m_content = nullptr;
+    IPresentationUtils* m_utils = nullptr;
+    ISceneManager* m_scene = nullptr;
+
+    // The state machine: where the game is, where it came from and goes next, the network override's state, and
+    // the ControllerFlag bits.
+    struct Machine {
+        int32_t m_state = StateNone;
+        int32_t m_lastState = StateNone;
+        int32_t m_nextState = StateNone;
+        int32_t m_networkOverrideState = StateNone;
+        uint8_t m_overrideKeepCamera = 0;
+        uint32_t m_flags = 0;
+        uint8_t m_initialised = 0;
+    } m_machine;
+
+    // The turn of the player on it: the device passed to him, a computer's or another device's chosen action,
+    // the dice's text, the card shown, the buy offer, and a resignation announced by the bankrupt state.
+    struct Turn {
+        int16_t m_passDevicePlayer = 0;
+        int32_t m_aiAction = -1;
+        uint8_t m_dialogsHoldGame = 0;
+        float m_cardDisplayTime = 0;
+        int32_t m_rollTextStep = 0;
+        uint8_t m_buyOfferShown = 0;
+        int16_t m_resignedPlayer = -1;  // his leaving, announced by the bankrupt state, was a resignation
+    } m_turn;
+
+    // The HUD: its jail status shown, the dock's updates not yet acknowledged, the roll button on screen.
+    struct Hud {
+        uint8_t m_hudReady = 0;
+        int32_t m_pendingDockIconUpdates = 0;
+        uint8_t m_rollButtonShown = 0;
+    } m_hud;
+
+    // The go-to-jail sequence.
+    struct Jail {
+        int16_t m_jailStep = 0;
+        float m_jailTimer = 0;
+    } m_jail;
+
+    // The manage view: whose properties, the selected square, changes not yet applied, and where it came from.
+    struct Manage {
+        int16_t m_activeManagePlayer = 0;
+        int16_t m_managePropSel = 0;
+        uint8_t m_pendingManagePropChanges = 0;
+        uint8_t m_keepManagePropSel = 0;
+        uint8_t m_manageFromPurchase = 0;
+    } m_manage;
+
+    // The auction (GameControllerAuction.cpp).
+    struct Auction {
+        int16_t m_activeAuctionPlayer = -1;
+        uint8_t m_auctionPassFlag = 0;
+        int16_t m_auctionState = 0;
+        uint8_t m_auctionResumed = 0;
+        int16_t m_auctionViewer = 0;
+        int16_t m_auctionLeader = 0;
+        int16_t m_auctionRound = 0;
+        float m_auctionTimer = 0;
+    } m_auction;
+
+    // The trade (GameControllerTrade.cpp).
+    struct Trade {
+        int16_t m_tradeFirstPlayer = 0;
+        int16_t m_tradeOpponent = 0;
+        int16_t m_tradeAnswering = 0;
+        int16_t m_tradeState = -1;
+        uint8_t m_tradeByHuman = 0;
+        uint8_t m_tradePending = 0;
+    } m_trade;
+
+    // The tutorials (GameControllerTutorial.cpp).
+    struct Tutorial {
+        int32_t m_lastTutorial = -1;
+        // The tutorial's request for the selected marker asked while the manage camera moved (owned here until
+        // the camera at rest lets it be answered).
+        TutorialPointerAnimData* m_markerRequestWaiting = nullptr;
+    } m_tutorial;
+
+    // Network play (GameControllerNet*.cpp): the manager, the client waiting to be taken in, the last host, the
+    // join and version dialogue and its timers.
+    struct Net {
+        INetMgr* m_netMgr = nullptr;
+        int32_t m_clientConnection = -1;
+        uint32_t m_bootConnection = 0;
+        uint8_t m_pendingClient = 0;
+        int16_t m_pendingClientSlot = -1;
+        uint32_t m_pendingClientId = 0;
+        uint32_t m_pendingConnectionId = 0;
+        char16_t m_pendingClientName[256] = {};
+        ReconnectInfo m_reconnectInfo;
+        float m_bootTimer = 0;
+        float m_versionReplyTimer = 0;
+        float m_btKillServerTimer = 0;
+        float m_btRestartServerTimer = 0;
+        uint8_t m_denyPending = 0;
+        int32_t m_hostVersion = 5;
+        int32_t m_pendingJoinKind = -1;
+        int32_t m_joinAnswerKind = -1;
+        uint8_t m_lobbyReady = 0;
+        std::unordered_map<uint32_t, PeerPreConnectionInfo*> m_preConnectionVersions;  // records owned
+        uint8_t m_statePacketBuffer[256] = {};  // unused: a game-state packet carries its own payload (initPayload)
+    } m_net;
+
+    static constexpr size_t kShownTextsKept = 24;
+    // The texts: the string table (borrowed from the resource manager), the buffers texts are formatted in and
+    // what each was made of, and the texts shown lately.
+    struct Texts {
+        pellix::PxDictionary* m_strings = nullptr;
+        char16_t m_text[256] = {};
+        char16_t m_moneyText[256] = {};
+        char16_t m_titleText[256] = {};
+        MadeText m_textMade, m_moneyMade, m_titleMade;
+        // The texts handed to the screens lately that another language tells differently, oldest first: a
+        // dialog's, the texts over the board, the card. Kept beyond their time on screen, as the controller does
+        // not hear when they go; a text no longer shown matches nothing there.
+        std::deque<MadeText> m_shownTexts;
+    } m_texts;
+
+    // The sounds and the music (GameControllerSounds.cpp).
+    struct Sound {
+        SFX m_soundToPlay = SFX::SfxNone;
+        uint8_t m_musicPlaying = 0;
+        uint8_t m_soundDoubleSpeed = 0;  // never set, and the sound step has no time it would double: inert
+        SFX m_lastSoundPlayed = SFX::SfxNone;
+    } m_sound;
+
+    // The clocks: unpaused run time, the latest frame's time, and the game time a save keeps.
+    struct Times {
+        float m_runTime = 0;
+        float m_lastFrameTime = 0;
+        double m_gameTime = 0;
+    } m_times;
+
+    // The front end: the store view open, the default splash.
+    struct FrontEnd {
+        uint8_t m_storeOpen = 0;
+        uint8_t m_defaultSplashVisible = 1;
+    } m_frontEnd;
+
+    // Saving and loading (GameControllerSaves.cpp).
+    struct Saves {
+        int32_t m_saveSlot = -1;
+        SaveGameMgr* m_saveGameMgr = nullptr;  // owned
+        int32_t m_loadSaveType = 0;
+        bool m_persistence = true;
+    } m_saves;
+
+    // The house rules: the rule set's own, and those last used in each kind of game.
+    struct HouseRules {
+        HouseRulesData m_defaultHouseRules;
+        HouseRulesData m_normalHouseRules;
+        HouseRulesData m_tabletopHouseRules;
+        HouseRulesData m_networkHouseRules;
+    } m_houseRules;
+
+    // The tools' and tests' observers of the two queues.
+    struct Observers {
+        AnswerObserver m_answerObserver = nullptr;
+        void* m_answerObserverContext = nullptr;
+        PostObserver m_postObserver = nullptr;
+        void* m_postObserverContext = nullptr;
+    } m_observers;
 };

@@ -34,8 +34,8 @@ bool GameController::stillBidding(int16_t player) const {
 }
 
 void GameController::setAuctionState(int16_t state) {
-    if (state == m_auctionState) return;
-    m_auctionState = state;
+    if (state == m_auction.m_auctionState) return;
+    m_auction.m_auctionState = state;
     refreshAuctionUI();
     enableDockIconsFromGameState();
     if (state == AuctionWaitForHuman) setupAuctionTutorial();
@@ -44,7 +44,7 @@ void GameController::setAuctionState(int16_t state) {
 void GameController::refreshAuctionUI() {
     NetGame& g = m_game;
     auto* record = new AuctionUIStateData();
-    const int16_t bidder = m_activeAuctionPlayer;
+    const int16_t bidder = m_auction.m_activeAuctionPlayer;
     record->m_iBidder = bidder;
     if (g.isPlayerValid(bidder)) {
         Player* p = g.getPlayer(bidder);
@@ -52,29 +52,30 @@ void GameController::refreshAuctionUI() {
         record->m_bBidderIsLocalHuman = (g.isNetGame() ? isLocalHuman(p) : p->isHuman()) ? 1 : 0;
     }
     record->m_bBiddingOpen =
-        (m_auctionState != AuctionAfterComputerBid && m_auctionState != AuctionWaitForRemote) ? 1 : 0;
+        (m_auction.m_auctionState != AuctionAfterComputerBid && m_auction.m_auctionState != AuctionWaitForRemote) ? 1
+                                                                                                                  : 0;
     record->m_iHighestBid = g.getCurrentMaxAuctionBid();
-    record->m_iLeader = m_auctionLeader;
-    if (m_auctionLeader >= 0 && m_auctionLeader < kMaxPlayers)
-        record->m_iLeaderToken = static_cast<int32_t>(g.getPlayer(m_auctionLeader)->getPieceID());
+    record->m_iLeader = m_auction.m_auctionLeader;
+    if (m_auction.m_auctionLeader >= 0 && m_auction.m_auctionLeader < kMaxPlayers)
+        record->m_iLeaderToken = static_cast<int32_t>(g.getPlayer(m_auction.m_auctionLeader)->getPieceID());
     for (int16_t i = 0; i < g.getNumberOfPlayers() && i < kMaxPlayers; ++i)
         record->m_aMoney[i] = g.getPlayer(i)->getMoney();
     postToScreens<ScreenEvents::kAuctionRefresh>(record);
 }
 
 void GameController::queueAuctionMessage(uint32_t message) {
-    queueMessageDialog(0xA65DE681, tableText(m_strings, message), nullptr, -1, 0);
+    queueMessageDialog(0xA65DE681, tableText(m_texts.m_strings, message), nullptr, -1, 0);
 }
 
 int GameController::handleEventAuction(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
-    const int16_t bidder = m_activeAuctionPlayer;
+    const int16_t bidder = m_auction.m_activeAuctionPlayer;
     Player* p = g.isPlayerValid(bidder) ? g.getPlayer(bidder) : nullptr;
     auto question = [this](uint32_t message, uint32_t positive) {
         DialogInit d;
         d.m_iKind = DialogInit::KindQuestion;
-        d.m_pTitle = tableText(m_strings, 0xA65DE681);
-        d.m_pMessage = tableText(m_strings, message);
+        d.m_pTitle = tableText(m_texts.m_strings, 0xA65DE681);
+        d.m_pMessage = tableText(m_texts.m_strings, message);
         d.m_pHandler = this;
         d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(positive);
         queueDialogTold(d);
@@ -127,7 +128,7 @@ int GameController::handleEventAuction(uint32_t id, intptr_t param) {
                 queueAuctionMessage(0x326E9786);
             } else {
                 g.setPlayerAuctionBid(bidder, static_cast<int32_t>(amount));
-                m_auctionLeader = bidder;
+                m_auction.m_auctionLeader = bidder;
                 setAuctionState(AuctionChooseBidder);
             }
             break;
@@ -144,10 +145,10 @@ int GameController::handleEventAuction(uint32_t id, intptr_t param) {
 }
 
 int GameController::updateAuction(float dt) {
-    switch (m_auctionState) {
+    switch (m_auction.m_auctionState) {
         case AuctionStart:
             enableDockIconsFromGameState();
-            setAuctionState(m_auctionResumed ? AuctionWaitForHuman : AuctionChooseBidder);
+            setAuctionState(m_auction.m_auctionResumed ? AuctionWaitForHuman : AuctionChooseBidder);
             break;
         case AuctionChooseBidder:
             auctionNextBidder();
@@ -158,15 +159,15 @@ int GameController::updateAuction(float dt) {
             enableDockIconsFromGameState();
             break;
         case AuctionAfterComputerBid:
-            m_auctionTimer -= dt;
-            if (m_auctionTimer <= 0) {
-                m_auctionTimer = 1.5f;
+            m_auction.m_auctionTimer -= dt;
+            if (m_auction.m_auctionTimer <= 0) {
+                m_auction.m_auctionTimer = 1.5f;
                 setAuctionState(AuctionBeforeNextBidder);
             }
             break;
         case AuctionBeforeNextBidder:
-            m_auctionTimer -= dt;
-            if (m_auctionTimer <= 0) setAuctionState(AuctionChooseBidder);
+            m_auction.m_auctionTimer -= dt;
+            if (m_auction.m_auctionTimer <= 0) setAuctionState(AuctionChooseBidder);
             break;
         case AuctionEnded:
             auctionClose();
@@ -179,11 +180,13 @@ int GameController::updateAuction(float dt) {
                 Qel::Log::Note("Auction Incorrectly popped packet with action %i", static_cast<int>(action));
                 break;
             }
-            if (m_game.isPlayerValid(m_activeAuctionPlayer)) {
-                if (m_game.getPlayer(m_activeAuctionPlayer)->isHuman()) m_auctionViewer = m_activeAuctionPlayer;
-                if (m_game.getPlayerAuctionBid(m_activeAuctionPlayer) > 0) m_auctionLeader = m_activeAuctionPlayer;
+            if (m_game.isPlayerValid(m_auction.m_activeAuctionPlayer)) {
+                if (m_game.getPlayer(m_auction.m_activeAuctionPlayer)->isHuman())
+                    m_auction.m_auctionViewer = m_auction.m_activeAuctionPlayer;
+                if (m_game.getPlayerAuctionBid(m_auction.m_activeAuctionPlayer) > 0)
+                    m_auction.m_auctionLeader = m_auction.m_activeAuctionPlayer;
             }
-            m_auctionTimer = 1.5f;
+            m_auction.m_auctionTimer = 1.5f;
             setAuctionState(AuctionBeforeNextBidder);
             break;
         }
@@ -197,20 +200,20 @@ void GameController::auctionNextBidder() {
     NetGame& g = m_game;
     const int16_t n = g.getNumberOfPlayers();
     if (n <= 0) return;
-    ++m_auctionRound;
+    ++m_auction.m_auctionRound;
     for (int16_t k = 0; k < n; ++k) {
-        m_activeAuctionPlayer = static_cast<int16_t>((m_activeAuctionPlayer + 1) % n);
-        if (stillBidding(m_activeAuctionPlayer)) break;
+        m_auction.m_activeAuctionPlayer = static_cast<int16_t>((m_auction.m_activeAuctionPlayer + 1) % n);
+        if (stillBidding(m_auction.m_activeAuctionPlayer)) break;
     }
     int c = 0;
     if (g.getAuctionSetting() == AuctionOpen) {
         for (int16_t i = 0; i < n; ++i)
             if (g.getPlayerAuctionBid(i) != -1) ++c;
     } else {
-        m_auctionLeader = -1;
+        m_auction.m_auctionLeader = -1;
         c = n;
     }
-    if (m_auctionRound != 0 && m_auctionRound % n == 0) {
+    if (m_auction.m_auctionRound != 0 && m_auction.m_auctionRound % n == 0) {
         bool anyBid = false;
         for (int16_t i = 0; i < n; ++i)
             if (g.getPlayerAuctionBid(i) > 0) anyBid = true;
@@ -221,7 +224,7 @@ void GameController::auctionNextBidder() {
         if (leader != -1 && leader != -3) c = 0;
     }
 
-    if (c <= 0 || m_activeAuctionPlayer == m_auctionLeader) {
+    if (c <= 0 || m_auction.m_activeAuctionPlayer == m_auction.m_auctionLeader) {
         const int16_t square = g.getAuctionPropertyID();
         const int16_t winner = g.determineCurrentAuctionWinner();
         if (winner >= 0) {
@@ -229,7 +232,7 @@ void GameController::auctionNextBidder() {
             Player* best = g.getPlayerWithMaxAuctionBid();
             const char16_t* name = getPlayerName(best ? best : g.getPlayer(winner));
             // The log keeps the line with the price, the board shows the short one: one win, told once in each.
-            formatText(0xEDC588D5, name, squareName(square), m_moneyText);
+            formatText(0xEDC588D5, name, squareName(square), m_texts.m_moneyText);
             logTextOnly();
             formatText(0xB28BA8D0, name, squareName(square));
             announceTextOnly();
@@ -243,16 +246,17 @@ void GameController::auctionNextBidder() {
         return;
     }
 
-    auto* bidder = static_cast<NetPlayer*>(g.getPlayer(m_activeAuctionPlayer));
+    auto* bidder = static_cast<NetPlayer*>(g.getPlayer(m_auction.m_activeAuctionPlayer));
     if (bidder->isRemote()) {
         setAuctionState(AuctionWaitForRemote);
     } else if (!bidder->isHuman()) {
         auctionComputerTurn();
-    } else if (m_activeAuctionPlayer == m_auctionViewer) {
+    } else if (m_auction.m_activeAuctionPlayer == m_auction.m_auctionViewer) {
         setAuctionState(AuctionWaitForHuman);
     } else {
-        if (!g.isNetGame() && g.getNumberOfHumanPlayersLeft() > 1) preparePassPhoneDialog(m_activeAuctionPlayer);
-        m_auctionViewer = m_activeAuctionPlayer;
+        if (!g.isNetGame() && g.getNumberOfHumanPlayersLeft() > 1)
+            preparePassPhoneDialog(m_auction.m_activeAuctionPlayer);
+        m_auction.m_auctionViewer = m_auction.m_activeAuctionPlayer;
         setAuctionState(AuctionHumanTurnBegins);
     }
     enableDockIconsFromGameState();
@@ -265,7 +269,7 @@ void GameController::auctionComputerTurn() {
         bool humanBidding = false;
         int computers = 0;
         for (int16_t k = 1; k <= n; ++k) {
-            const auto p = static_cast<int16_t>((m_activeAuctionPlayer + k) % n);
+            const auto p = static_cast<int16_t>((m_auction.m_activeAuctionPlayer + k) % n);
             if (!stillBidding(p)) continue;
             if (g.getPlayer(p)->isHuman())
                 humanBidding = true;
@@ -275,7 +279,7 @@ void GameController::auctionComputerTurn() {
         if (!humanBidding && computers > 1) {
             // The computer players settle it among themselves within this frame; only the end is shown.
             g.allowAuctionPackets(false);
-            const int16_t first = m_activeAuctionPlayer;
+            const int16_t first = m_auction.m_activeAuctionPlayer;
             int32_t firstBid = g.getCurrentMaxAuctionBid(), lastBid = firstBid;
             bool otherWithdrew = false;
             int16_t partner = first;
@@ -290,20 +294,21 @@ void GameController::auctionComputerTurn() {
             // Each pass takes one bidder out, so the loop ends after at most that many passes; the bound on the
             // bids only guards against a decider that would bid for ever.
             for (int guard = 0; c > 1 && guard < 100000; ++guard) {
-                Player* bidder = g.getPlayer(m_activeAuctionPlayer);
+                Player* bidder = g.getPlayer(m_auction.m_activeAuctionPlayer);
                 if (bidder->aiMakeAuctionBid() != ActionPass) {
-                    lastBid = g.getPlayerAuctionBid(m_activeAuctionPlayer);
-                    if (m_activeAuctionPlayer == first) firstBid = lastBid;
-                    m_auctionLeader = m_activeAuctionPlayer;
+                    lastBid = g.getPlayerAuctionBid(m_auction.m_activeAuctionPlayer);
+                    if (m_auction.m_activeAuctionPlayer == first) firstBid = lastBid;
+                    m_auction.m_auctionLeader = m_auction.m_activeAuctionPlayer;
                 } else {
                     --c;
-                    if (m_activeAuctionPlayer != first) otherWithdrew = true;
+                    if (m_auction.m_activeAuctionPlayer != first) otherWithdrew = true;
                 }
                 refreshAuctionUI();
                 if (c > 1) {
                     for (int16_t k = 0; k < n; ++k) {
-                        m_activeAuctionPlayer = static_cast<int16_t>((m_activeAuctionPlayer + 1) % n);
-                        if (stillBidding(m_activeAuctionPlayer)) break;
+                        m_auction.m_activeAuctionPlayer =
+                            static_cast<int16_t>((m_auction.m_activeAuctionPlayer + 1) % n);
+                        if (stillBidding(m_auction.m_activeAuctionPlayer)) break;
                     }
                 }
             }
@@ -331,16 +336,16 @@ void GameController::auctionComputerTurn() {
 }
 
 void GameController::auctionHaveAIBid() {
-    Player* bidder = m_game.getPlayer(m_activeAuctionPlayer);
-    if (bidder->aiMakeAuctionBid() != ActionPass) m_auctionLeader = m_activeAuctionPlayer;
-    m_auctionTimer = 2.0f;
+    Player* bidder = m_game.getPlayer(m_auction.m_activeAuctionPlayer);
+    if (bidder->aiMakeAuctionBid() != ActionPass) m_auction.m_auctionLeader = m_auction.m_activeAuctionPlayer;
+    m_auction.m_auctionTimer = 2.0f;
     setAuctionState(AuctionAfterComputerBid);
 }
 
 void GameController::auctionClose() {
     NetGame& g = m_game;
-    m_activeAuctionPlayer = -1;
-    m_auctionResumed = 0;
+    m_auction.m_activeAuctionPlayer = -1;
+    m_auction.m_auctionResumed = 0;
     m_board->dealCards();
     m_board->setPropertyOwners();
     Player* cur = g.getCurrentPlayer();
@@ -354,7 +359,7 @@ void GameController::auctionClose() {
         postToScreens(ScreenEvents::kAuctionOfferNext);
         // The offer is made once: the auction waits for the screen's answer (kEventAuctionNextSquare) instead of
         // closing again, and offering again, every frame until it comes.
-        m_auctionState = AuctionWaitForNextSquare;
+        m_auction.m_auctionState = AuctionWaitForNextSquare;
         return;
     }
     postToScreens(ScreenEvents::kAuctionHide);

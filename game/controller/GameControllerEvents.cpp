@@ -1,5 +1,6 @@
 // The controller's answers to the UI events posted to its queue, a group of events each, and to touches: what
-// does not depend on the state here, the rest in the state's unit (states/).
+// does not depend on the state here (the manage screens' in GameControllerManage.cpp), the rest in the state's
+// unit (states/).
 
 #include <algorithm>
 #include <memory>
@@ -16,14 +17,14 @@ using controller_detail::tableText;
 using namespace ControllerEvents;
 
 int GameController::handleEvent(uint32_t id, intptr_t param) {
-    if (m_answerObserver) m_answerObserver(m_answerObserverContext, id, param);
+    if (m_observers.m_answerObserver) m_observers.m_answerObserver(m_observers.m_answerObserverContext, id, param);
 
     if (id == kEventDockIconsApplied) {
-        if (m_pendingDockIconUpdates > 0) --m_pendingDockIconUpdates;
+        if (m_hud.m_pendingDockIconUpdates > 0) --m_hud.m_pendingDockIconUpdates;
         return 1;
     }
     // A dock button pressed under an older set of buttons than the one on its way is dropped.
-    if (m_pendingDockIconUpdates > 0) {
+    if (m_hud.m_pendingDockIconUpdates > 0) {
         if (id == kEventDockRoll || id == kEventDockTrade) return 1;
         if (id == kEventDockEndTurn && (param & 0xFF) != 0) return 1;
     }
@@ -44,7 +45,7 @@ bool GameController::answerGameFlow(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
     switch (id) {
         case kEventLoadingDone:
-            m_defaultSplashVisible = 0;
+            m_frontEnd.m_defaultSplashVisible = 0;
             break;
         case kEventExitToMainMenu:
             exitGameToMainMenu();
@@ -59,8 +60,8 @@ bool GameController::answerGameFlow(uint32_t id, intptr_t param) {
         case kEventStartGame: {
             auto* setup = take<kEventStartGame>(param);
             if (!setup) break;
-            if (setup->m_Wireless.m_bNetworked && m_state == StateMainMenu) break;
-            if (!g.isNetGame() && m_saveGameMgr) m_saveGameMgr->startNewGame();
+            if (setup->m_Wireless.m_bNetworked && m_machine.m_state == StateMainMenu) break;
+            if (!g.isNetGame() && m_saves.m_saveGameMgr) m_saves.m_saveGameMgr->startNewGame();
             // The statistics screen may have left another rule set's statistics in the rules.
             statsLoad(g.getStatData(), s_uiRuleSet);
             setCurrentLevel(setup->m_uiEnvironment);
@@ -73,20 +74,21 @@ bool GameController::answerGameFlow(uint32_t id, intptr_t param) {
             break;
         }
         case kEventQuitConfirmed: {
-            if (m_saveGameMgr) m_saveSlot = static_cast<int32_t>(m_saveGameMgr->erase(m_saveSlot));
+            if (m_saves.m_saveGameMgr)
+                m_saves.m_saveSlot = static_cast<int32_t>(m_saves.m_saveGameMgr->erase(m_saves.m_saveSlot));
             const bool eliminated = g.isNetGame() && g.getPlayer(g.getMyId())->isEliminatedFromGame();
             g.endGame(eliminated, false);
-            if (m_persistence) statsSave(g.getStatData(), s_uiRuleSet);
+            if (m_saves.m_persistence) statsSave(g.getStatData(), s_uiRuleSet);
             exitGameToMainMenu();
             break;
         }
 
         // Tutorials and the start of a game.
         case kEventTutorialDoneAfterMove:
-            if (m_state == StateTutorialWait) setState(StateAfterMove);
+            if (m_machine.m_state == StateTutorialWait) setState(StateAfterMove);
             break;
         case kEventTutorialDoneMove:
-            if (m_state == StateTutorialWait) setState(StateMoveToken);
+            if (m_machine.m_state == StateTutorialWait) setState(StateMoveToken);
             break;
         case kEventTutorialGroupClosed:
             clearHighlights();
@@ -103,8 +105,8 @@ bool GameController::answerGameFlow(uint32_t id, intptr_t param) {
                 // A state change is never refused, so the event is always consumed.
                 setState(StateNextTurn);
             } else {
-                m_lastState = m_state;
-                m_state = StateAIAction;
+                m_machine.m_lastState = m_machine.m_state;
+                m_machine.m_state = StateAIAction;
             }
             break;
         default:
@@ -120,7 +122,7 @@ bool GameController::answerDock(uint32_t id, intptr_t param) {
     switch (id) {
         // The dock.
         case kEventHudLoaded:
-            if (g.isGameInProgres() || m_state == StateStartNewGame) {
+            if (g.isGameInProgres() || m_machine.m_state == StateStartNewGame) {
                 generateAndSendEventSetPlayers();
                 for (int16_t p = 0; p < g.getNumberOfPlayers(); ++p) generateAndSendEventSetPlayerMoney(p);
                 generateAndSendEventSetDockIcons(0);
@@ -131,17 +133,17 @@ bool GameController::answerDock(uint32_t id, intptr_t param) {
                 record[1] = g.getNextPlayerID();
                 postToScreens<ScreenEvents::kTurnChanged>(record);
                 updateAllPlayersHUDJailStatus();
-                m_hudReady = 1;
+                m_hud.m_hudReady = 1;
             }
             break;
         case kEventDockRoll:
-            if (m_state != StateManage && m_state != StateTrade) {
-                m_flags &= ~FlagRollByTouch;
+            if (m_machine.m_state != StateManage && m_machine.m_state != StateTrade) {
+                m_machine.m_flags &= ~FlagRollByTouch;
                 setState(StateRollDice);
             }
             break;
         case kEventDockEndTurn:
-            if (!(m_state == StateManage && (param & 0xFF) != 0)) setState(StateEndTurn);
+            if (!(m_machine.m_state == StateManage && (param & 0xFF) != 0)) setState(StateEndTurn);
             break;
         case kEventDockUseJailCard:
             playerAttemptsToUseJailCard();
@@ -156,18 +158,18 @@ bool GameController::answerDock(uint32_t id, intptr_t param) {
                 displayAutosellError();
             break;
         case kEventDockTrade:
-            if (m_state != StateManage && m_state != StateRollDice) {
-                m_tradePending = 0;
+            if (m_machine.m_state != StateManage && m_machine.m_state != StateRollDice) {
+                m_trade.m_tradePending = 0;
                 setState(StateTrade);
             }
             break;
         case kEventDockBack:
-            if (m_state == StateManage || m_networkOverrideState == StateOverrideManage) {
+            if (m_machine.m_state == StateManage || m_machine.m_networkOverrideState == StateOverrideManage) {
                 handleEvent(kEventManageLeave, 0);
-            } else if (m_state == StateHighlightProperty) {
+            } else if (m_machine.m_state == StateHighlightProperty) {
                 clearHighlights();
-                setState(m_lastState);
-            } else if (m_state == StateTrade) {
+                setState(m_machine.m_lastState);
+            } else if (m_machine.m_state == StateTrade) {
                 postToScreens(ScreenEvents::kTradePartnersBack);
             }
             break;
@@ -177,8 +179,8 @@ bool GameController::answerDock(uint32_t id, intptr_t param) {
         case kEventDockEndTurnQuestion: {
             DialogInit d;
             d.m_iKind = DialogInit::KindQuestion;
-            d.m_pTitle = tableText(m_strings, 0x868ec669);
-            d.m_pMessage = tableText(m_strings, 0x5bc2b44c);
+            d.m_pTitle = tableText(m_texts.m_strings, 0x868ec669);
+            d.m_pMessage = tableText(m_texts.m_strings, 0x5bc2b44c);
             d.m_pHandler = this;
             d.m_aiEvents[DialogInit::SlotPositiveClosed] = kEventEndTurnConfirmed;
             queueDialogTold(d);
@@ -187,8 +189,8 @@ bool GameController::answerDock(uint32_t id, intptr_t param) {
         case kEventDockResignQuestion: {
             DialogInit d;
             d.m_iKind = DialogInit::KindQuestion;
-            d.m_pTitle = tableText(m_strings, 0xf478490e);
-            d.m_pMessage = tableText(m_strings, g.getNumberOfHumanPlayersLeft() == 1 ? 0xb62f910c : 0x10da667c);
+            d.m_pTitle = tableText(m_texts.m_strings, 0xf478490e);
+            d.m_pMessage = tableText(m_texts.m_strings, g.getNumberOfHumanPlayersLeft() == 1 ? 0xb62f910c : 0x10da667c);
             d.m_pHandler = this;
             d.m_aiEvents[DialogInit::SlotPositiveClosed] = kEventResignConfirmed;
             queueDialogTold(d);
@@ -196,7 +198,7 @@ bool GameController::answerDock(uint32_t id, intptr_t param) {
         }
         case kEventDockManage:
             if (m_board->isAnimating()) break;
-            if (m_activeAuctionPlayer != -1) {
+            if (m_auction.m_activeAuctionPlayer != -1) {
                 postToScreens(ScreenEvents::kAuctionHide);
                 setState(StateManage);
             } else if (static_cast<NetPlayer*>(cur)->isRemote() || (g.isNetGame() && !cur->isHuman())) {
@@ -235,7 +237,7 @@ bool GameController::answerTurnEvents(uint32_t id, intptr_t param) {
             setState(StateEndTurn);
             break;
         case kEventResignConfirmed:
-            m_resignedPlayer = g.getCurrentPlayerID();
+            m_turn.m_resignedPlayer = g.getCurrentPlayerID();
             cur->goBankrupt(1);
             if (g.isGameOver() && g.getNumberOfHumanPlayersLeft() != 1)
                 handleEvent(kEventQuitConfirmed, 0);
@@ -243,7 +245,7 @@ bool GameController::answerTurnEvents(uint32_t id, intptr_t param) {
                 setState(StateEndTurn);
             break;
         case kEventBankruptcyShown:
-            m_resignedPlayer = -1;
+            m_turn.m_resignedPlayer = -1;
             m_board->hidePlayers(IBoardManager::HideEliminated);
             setState(g.findNextPropertyForAuction(0) != -1 ? StateAuctionNext : StateNextTurn);
             postToScreens(ScreenEvents::kPlayerEliminated, param);
@@ -269,31 +271,32 @@ bool GameController::answerTurnEvents(uint32_t id, intptr_t param) {
         // The buy-property prompt.
         case kEventPurchaseBuy: {
             const int16_t square = cur->getPosition();
-            const char16_t* name = tableText(m_strings, g.getPropertyName(static_cast<uint16_t>(square)));
+            const char16_t* name = tableText(m_texts.m_strings, g.getPropertyName(static_cast<uint16_t>(square)));
             DialogInit d;
-            d.m_pTitle = tableText(m_strings, 0xe6932270);
+            d.m_pTitle = tableText(m_texts.m_strings, 0xe6932270);
             if (cur->canAffordProperty(-1)) {
                 formatMoney(g.getPropertyCost(square));
-                formatText(0x42680b04, name, m_moneyText);
+                formatText(0x42680b04, name, m_texts.m_moneyText);
                 d.m_iKind = DialogInit::KindQuestion;
                 d.m_pHandler = this;
                 d.m_aiEvents[DialogInit::SlotPositiveClosed] = kEventBuyConfirmed;
                 d.m_aiEvents[DialogInit::SlotPositive] = kEventPurchaseCloseRelay;
             } else {
                 formatMoney(g.getPropertyCost(square) - cur->getMoney());
-                formatText(0x28a86c16, name, m_moneyText);
+                formatText(0x28a86c16, name, m_texts.m_moneyText);
                 d.m_iKind = DialogInit::KindMessage;
             }
-            d.m_pMessage = m_text;
+            d.m_pMessage = m_texts.m_text;
             queueDialogTold(d);
             break;
         }
         case kEventPurchasePass: {
-            formatText(0x928ab2e5, tableText(m_strings, g.getPropertyName(static_cast<uint16_t>(cur->getPosition()))));
+            formatText(0x928ab2e5,
+                       tableText(m_texts.m_strings, g.getPropertyName(static_cast<uint16_t>(cur->getPosition()))));
             DialogInit d;
             d.m_iKind = DialogInit::KindQuestion;
-            d.m_pTitle = tableText(m_strings, 0x41710626);
-            d.m_pMessage = m_text;
+            d.m_pTitle = tableText(m_texts.m_strings, 0x41710626);
+            d.m_pMessage = m_texts.m_text;
             d.m_pHandler = this;
             d.m_aiEvents[DialogInit::SlotPositiveClosed] = kEventPassConfirmed;
             d.m_aiEvents[DialogInit::SlotPositive] = kEventPurchaseCloseRelay;
@@ -301,7 +304,7 @@ bool GameController::answerTurnEvents(uint32_t id, intptr_t param) {
             break;
         }
         case kEventPurchaseManage:
-            m_manageFromPurchase = 1;
+            m_manage.m_manageFromPurchase = 1;
             handleEvent(kEventDockManage, 0);
             break;
         case kEventPurchaseTrade:
@@ -337,7 +340,7 @@ bool GameController::answerTurnEvents(uint32_t id, intptr_t param) {
 void GameController::placeOnSelectedMarker(TutorialPointerAnimData& record) {
     pellix::PxVector3 at(0, 0, 0);
     float x = 0, y = 0;
-    if (m_board && m_scene && m_board->getSquareMarkerPosition(m_managePropSel, false, at) &&
+    if (m_board && m_scene && m_board->getSquareMarkerPosition(m_manage.m_managePropSel, false, at) &&
         m_scene->getPointOnScreen(at, x, y)) {
         record.m_points[0] = CGPointMake(x, y);
         record.m_pointCount = std::max(record.m_pointCount, int32_t(1));
@@ -352,12 +355,12 @@ void GameController::placeOnSelectedMarker(TutorialPointerAnimData& record) {
 // replaces a waiting one.
 void GameController::answerMarkerRequest(TutorialPointerAnimData* record) {
     if (!record) return;
-    if (record != m_markerRequestWaiting) {
-        delete m_markerRequestWaiting;
-        m_markerRequestWaiting = record;
+    if (record != m_tutorial.m_markerRequestWaiting) {
+        delete m_tutorial.m_markerRequestWaiting;
+        m_tutorial.m_markerRequestWaiting = record;
     }
     if (m_board && m_board->isPropertyCamAnimating()) return;
-    m_markerRequestWaiting = nullptr;
+    m_tutorial.m_markerRequestWaiting = nullptr;
     placeOnSelectedMarker(*record);
     postToScreens<ScreenEvents::kTutorialPointer>(record);
 }
@@ -405,29 +408,24 @@ bool GameController::answerTutorialsAndHud(uint32_t id, intptr_t param) {
         case kEventDockShowManage:
         case kEventDockHideManage: {
             const bool show = id == kEventDockShowManage;
-            const bool hidden = (m_flags & FlagManageHidden) != 0;
+            const bool hidden = (m_machine.m_flags & FlagManageHidden) != 0;
             if (show != hidden) break;
             if (show)
-                m_flags &= ~FlagManageHidden;
+                m_machine.m_flags &= ~FlagManageHidden;
             else
-                m_flags |= FlagManageHidden;
-            // Build asked for by a person with nothing to build: he is told why (Manage itself opens without a
-            // word on building, as it serves mortgages as well).
-            if (show && m_state == StateManage && !m_manageFromPurchase && m_activeAuctionPlayer == -1)
-                m_explainNothingToBuild = 1;
-            if (m_state == StateManage || m_networkOverrideState == StateOverrideManage) {
+                m_machine.m_flags |= FlagManageHidden;
+            if (m_machine.m_state == StateManage || m_machine.m_networkOverrideState == StateOverrideManage) {
                 enableDockIconsFromGameState();
                 postToScreens(show ? ScreenEvents::kHideInsight : ScreenEvents::kHideBuildButtons);
                 if (show && canManagePlayerBuild() && !m_board->isPropertyCamAnimating())
                     postToScreens(ScreenEvents::kShowBuildButtons);
-                if (show && !canManagePlayerBuild()) explainNothingToBuild();
                 if (!show && !m_board->isPropertyCamAnimating()) postToScreens(ScreenEvents::kShowInsight);
             }
             setupManageTutorial();
             break;
         }
         case kEventDockPause:
-            postToScreens(ScreenEvents::kPause, (m_flags & FlagNoSave) ? 0 : 1);
+            postToScreens(ScreenEvents::kPause, (m_machine.m_flags & FlagNoSave) ? 0 : 1);
             break;
         case kEventDockChat:
         case kEventChatPlayersRefresh:
@@ -438,7 +436,7 @@ bool GameController::answerTutorialsAndHud(uint32_t id, intptr_t param) {
             m_board->queueTokenStop();
             break;
         case kEventRollTextShown:
-            if (m_state == StateRollDice && m_rollTextStep == 1) m_rollTextStep = 2;
+            if (m_machine.m_state == StateRollDice && m_turn.m_rollTextStep == 1) m_turn.m_rollTextStep = 2;
             break;
         case kEventCinematicDone:
             if (g.isNetGame())
@@ -462,123 +460,6 @@ bool GameController::answerTutorialsAndHud(uint32_t id, intptr_t param) {
     return true;
 }
 
-// Manage, build and mortgage.
-bool GameController::answerManage(uint32_t id, intptr_t param) {
-    NetGame& g = m_game;
-    switch (id) {
-        // Manage, build and mortgage.
-        case kEventManageCameraArrived:
-            handleBuildInfo();
-            setupManageTutorial();
-            break;
-        case kEventBuildApply:
-            onTouch(TouchApplyBuildings);
-            break;
-        case kEventBuildCommitNext:
-        case kEventBuildCommitNextFree:
-        case kEventBuildCommitPrevious:
-        case kEventBuildCommitPreviousFree:
-        case kEventBuildDiscardNext:
-        case kEventBuildDiscardPrevious: {
-            if (m_board->isPropertyCamAnimating()) break;
-            m_flags &= ~FlagManageBusy;
-            const bool discard = id == kEventBuildDiscardNext || id == kEventBuildDiscardPrevious;
-            if (discard) {
-                g.cancelBuild();
-                m_board->restoreBuildingsFromBackUp(g.getPropertyGroupID(m_managePropSel));
-            } else {
-                g.doBuilding(id == kEventBuildCommitNextFree || id == kEventBuildCommitPreviousFree);
-            }
-            m_pendingManagePropChanges = 0;
-            const bool forward =
-                id == kEventBuildCommitNext || id == kEventBuildCommitNextFree || id == kEventBuildDiscardNext;
-            auto utility = [](int16_t s) { return s == 12 || s == 28; };
-            if (forward) {
-                m_managePropSel = g.findPropInNextBuyableGroup(m_managePropSel, true);
-                if (utility(m_managePropSel)) m_managePropSel = g.findPropInNextBuyableGroup(m_managePropSel, true);
-            } else {
-                const int16_t group = g.getPropertyGroupID(m_managePropSel);
-                m_managePropSel = g.findPropInNextBuyableGroup(m_managePropSel, false);
-                if (utility(m_managePropSel)) {
-                    m_managePropSel = g.findPropInNextBuyableGroup(m_managePropSel, false);
-                    if (g.getPropertyGroupID(m_managePropSel) == group)
-                        m_managePropSel = g.findPropInNextBuyableGroup(m_managePropSel, false);
-                }
-            }
-            groupTail();
-            break;
-        }
-        case kEventBuildCommit:
-        case kEventBuildCommitFree:
-            m_flags &= ~FlagManageBusy;
-            g.doBuilding(id == kEventBuildCommitFree);
-            m_pendingManagePropChanges = 0;
-            m_board->backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
-            g.initBuilding(m_activeManagePlayer);
-            updateHouseInfo();
-            _playSFX(SFX::SfxBuilding, 0);
-            break;
-        case kEventBuildClearQuestion:
-            if (!(m_flags & FlagManageBusy) && m_pendingManagePropChanges) {
-                m_flags |= FlagManageBusy;
-                queueManageQuestion(kEventBuildDiscardConfirmed);
-            }
-            break;
-        case kEventBuildDiscardConfirmed:
-            m_flags &= ~FlagManageBusy;
-            g.cancelBuild();
-            m_board->restoreBuildingsFromBackUp(g.getPropertyGroupID(m_managePropSel));
-            m_board->backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
-            m_pendingManagePropChanges = 0;
-            g.initBuilding(m_activeManagePlayer);
-            updateHouseInfo();
-            break;
-        case kEventManageLeave:
-            manageLeave();
-            break;
-        case kEventManageLeaveConfirmed:
-            manageLeaveForGood();
-            break;
-        case kEventManageQuestionClosed:
-            m_flags &= ~FlagManageBusy;
-            break;
-        case kEventManageShown:
-            enableDockIconsFromGameState();
-            m_board->setCardBeingShown(-1);
-            handleBuildInfo();
-            m_flags &= ~FlagManageBusy;
-            break;
-        case kEventManageCloseRelay:
-            postToScreens(ScreenEvents::kManageClose);
-            break;
-        case kEventManageTutorial:
-            setupManageTutorial();
-            break;
-        case kEventBuildingsAnimatingRelay:
-            postToScreens(ScreenEvents::kBuildingsAnimating);
-            break;
-        case kEventBuildChangeHouse:
-            changeHouse(take<kEventBuildChangeHouse>(param));
-            break;
-        case kEventMortgageToggle:
-            mortgageQuestion();
-            break;
-        case kEventMortgageConfirmed:
-            mortgageShownSquare();
-            break;
-        case kEventUnmortgageConfirmed:
-            unmortgageShownSquare();
-            break;
-        default:
-            return false;
-    }
-    return true;
-}
-
-void GameController::clearHighlights() {
-    for (int s = 0; s < kNumSquares; ++s) m_board->setPropertyHighlight(s, 0);
-}
-
 void GameController::postChatPlayers(uint32_t id) {
     NetGame& g = m_game;
     auto* record = new uint8_t[3]();
@@ -596,11 +477,11 @@ void GameController::resume() {
     if (m_scene && m_scene->getPrimaryCamera() != m_board->getResumeCam()) postToScreens(ScreenEvents::kCameraSettled);
     setPaused(false);
     pellix::PxAudioEffectManager::getInstance().unpauseAllAudio();
-    if (m_networkOverrideState == StateNone) {
+    if (m_machine.m_networkOverrideState == StateNone) {
         m_utils->setNetworkOverriding(0);
         m_board->dealCards();
     }
-    if (m_state == StateTurn14) {
+    if (m_machine.m_state == StateTurn14) {
         if (m_scene) m_scene->restoreCameraFromBackup(true, 1.0f);
         m_board->lookAtCurrentToken(0.5f);
         m_board->lookAtCurrentPlayer(0.5f);
@@ -613,194 +494,6 @@ void GameController::resume() {
     } else if (m_scene) {
         m_scene->restoreCameraFromBackup(true, 1.0f);
     }
-}
-
-void GameController::groupTail() {
-    const int16_t group = m_game.getPropertyGroupID(m_managePropSel);
-    m_board->highlightPropGroup(group);
-    m_board->lookAtPropertyGroup(m_managePropSel, 0.5f);
-    handleBuildInfo();
-    m_board->backUpBuildings(group, false);
-    m_game.initBuilding(m_activeManagePlayer);
-    setupManageTutorial();
-}
-
-void GameController::queueManageQuestion(uint32_t positive) {
-    DialogInit d;
-    d.m_iKind = DialogInit::KindQuestion;
-    d.m_pTitle = tableText(m_strings, 0xb4ce4b6b);
-    d.m_pMessage = tableText(m_strings, 0xfdf3a7c6);
-    d.m_pHandler = this;
-    d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(positive);
-    d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventManageQuestionClosed;
-    queueDialogTold(d);
-}
-
-void GameController::manageLeave() {
-    if (m_board->isPropertyCamAnimating()) return;
-    if (m_flags & FlagManageBusy) {
-        postToScreens(ScreenEvents::kManageHide);
-    } else if (m_pendingManagePropChanges) {
-        m_flags |= FlagManageBusy;
-        queueManageQuestion(ControllerEvents::kEventManageLeaveConfirmed);
-    } else {
-        postToScreens(ScreenEvents::kManageHide);
-        handleEvent(ControllerEvents::kEventManageLeaveConfirmed, 0);
-    }
-}
-
-void GameController::manageLeaveForGood() {
-    NetGame& g = m_game;
-    const int16_t group = g.getPropertyGroupID(m_managePropSel);
-    m_flags &= ~FlagManageBusy;
-    postToScreens(ScreenEvents::kManageHide);
-    postToScreens(ScreenEvents::kHideBuildButtons);
-    clearHighlights();
-    m_board->setBoardSpecVisible(true);
-    g.cancelBuild();
-    m_board->restoreBuildingsFromBackUp(group);
-    m_board->backUpBuildings(group, false);
-    m_pendingManagePropChanges = 0;
-    if (m_utils->isNetworkOverriding()) {
-        setNetworkOverrideState(StateOverrideEnd, StateNone);
-    } else if (m_activeAuctionPlayer == -1) {
-        if (m_manageFromPurchase) {
-            m_manageFromPurchase = 0;
-            setState(StateLookAtGroup);
-        } else {
-            enableDockIconsFromGameState();
-            setState(StateAwaitAction);
-        }
-    } else {
-        setState(StateAuctionSub);
-    }
-}
-
-// The square of a group that stands for the group in the manage screen: a utility stands for the group of the
-// square before it.
-static int16_t groupOfShown(Game& g, int16_t square) {
-    return g.getPropertyGroupID((square == 12 || square == 28) ? static_cast<int16_t>(square - 1) : square);
-}
-
-void GameController::changeHouse(BuildParam* param) {
-    // The record goes on every path.
-    std::unique_ptr<BuildParam> record(param);
-    if (!record || (m_flags & FlagManageBusy)) return;
-    NetGame& g = m_game;
-    const int16_t group = g.getPropertyGroupID(m_managePropSel);
-    int16_t square = g.getFirstPropertyofGroup(group);
-    for (int32_t k = 0; k < record->m_iIndex && square >= 0; ++k) square = g.findNextPropertyOfGroup(group, square);
-    if (square < 0) return;
-    if (record->m_bAdd) {
-        int32_t reason = 0;
-        if (!g.addAHouseToProperty(square, reason, 1, 0)) {
-            const uint32_t message = (reason & kBuildBankEmpty)      ? 0x73e7e024
-                                     : (reason & kBuildCannotAfford) ? 0xebfc8dad
-                                                                     : 0xce6b64b8;
-            queueMessageDialog(0xbe282de6, tableText(m_strings, message), nullptr, -1, 0);
-            return;
-        }
-    } else if (g.getPropertyHouses(square) + g.getPropertyHousesBeingBuilt(square) <= 0 ||
-               !g.removeAHouseFromProperty(square, 1)) {
-        queueMessageDialog(0x96e61a85, tableText(m_strings, 0x1b9c19e6), nullptr, -1, 0);
-        return;
-    }
-    record.reset();
-    m_board->buildHouses(square);
-    m_pendingManagePropChanges = m_board->housesBeingBuilt(group) ? 1 : 0;
-    updateHouseInfo();
-}
-
-void GameController::mortgageQuestion() {
-    NetGame& g = m_game;
-    const int16_t s = m_board->getCardBeingShown();
-    if (s < 0 || s >= kNumSquares) return;
-    const int16_t group = groupOfShown(g, s);
-    if (group != g.getPropertyGroupID(m_managePropSel) || g.getPropertyOwner(s) != m_activeManagePlayer) return;
-    Player* manager = g.getPlayer(m_activeManagePlayer);
-    const bool utility = s == 12 || s == 28;
-    DialogInit d;
-    d.m_pHandler = this;
-    if (g.isPropertyMortgaged(s)) {
-        const int32_t cost = g.getPropertyUnMortgageCost(s);
-        if (manager->getMoney() < cost) {
-            queueMessageDialog(0x8d059d1a, tableText(m_strings, 0x85e5865e), nullptr, -1, 0);
-            return;
-        }
-        formatMoney(cost);
-        formatText(0x4ffc90c7, squareName(s), m_moneyText);
-        d.m_pTitle = tableText(m_strings, 0x8d059d1a);
-        d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventUnmortgageConfirmed;
-    } else {
-        bool houses = false;
-        if (!utility) {
-            int16_t q = m_managePropSel;
-            for (int k = 0; k < kNumSquares; ++k) {
-                if (g.getPropertyHouses(q) > 0) houses = true;
-                q = g.findNextPropertyOfGroup(g.getPropertyGroupID(m_managePropSel), q);
-                if (q < 0 || q == m_managePropSel) break;
-            }
-        }
-        const uint32_t message = (m_pendingManagePropChanges && !utility) ? 0x3c457f1e
-                                 : houses                                 ? 0x907672f5
-                                                                          : 0x2d2c6c68;
-        formatMoney(g.getPropertyMortgageValue(s));
-        formatText(message, squareName(s), m_moneyText);
-        d.m_pTitle = tableText(m_strings, 0x858c25aa);
-        d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventMortgageConfirmed;
-    }
-    d.m_iKind = DialogInit::KindQuestion;
-    d.m_pMessage = m_text;
-    d.m_aiEvents[DialogInit::SlotPositive] = ControllerEvents::kEventManageCloseRelay;
-    queueDialogTold(d);
-}
-
-void GameController::mortgageShownSquare() {
-    NetGame& g = m_game;
-    const int16_t s = m_board->getCardBeingShown();
-    if (s < 0 || s >= kNumSquares) return;
-    const bool utility = s == 12 || s == 28;
-    const int16_t selected = g.getPropertyGroupID(m_managePropSel);
-    if (!utility) {
-        g.cancelBuild();
-        m_board->restoreBuildingsFromBackUp(selected);
-        m_board->backUpBuildings(selected, false);
-        m_pendingManagePropChanges = 0;
-        // Every house of the group is sold first, one commit per square.
-        const int16_t group = g.getPropertyGroupID(s);
-        int16_t q = s;
-        for (int k = 0; k < kNumSquares; ++k) {
-            if (g.getPropertyHouses(q) > 0) {
-                g.initBuilding(m_activeManagePlayer);
-                while (g.getPropertyHouses(q) + g.getPropertyHousesBeingBuilt(q) > 0 &&
-                       g.removeAHouseFromProperty(q, 1)) {
-                }
-                g.doBuilding(false);
-            }
-            q = g.findNextPropertyOfGroup(group, q);
-            if (q < 0 || q == s) break;
-        }
-    }
-    g.getPlayer(m_activeManagePlayer)->mortgageProperty(s);
-    if (!utility) {
-        m_board->backUpBuildings(selected, false);
-        g.initBuilding(m_activeManagePlayer);
-    }
-    postToScreens<ScreenEvents::kMortgageChanged>(new uint8_t(1));
-    _playSFX(SFX::SfxMoneyReceived, 0);
-}
-
-void GameController::unmortgageShownSquare() {
-    NetGame& g = m_game;
-    const int16_t s = m_board->getCardBeingShown();
-    if (s < 0 || s >= kNumSquares) return;
-    g.getPlayer(m_activeManagePlayer)->unmortgageProperty(s);
-    if (s != 12 && s != 28) {
-        m_board->backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
-        g.initBuilding(m_activeManagePlayer);
-    }
-    m_board->spawnMarkerParticle(s);
-    postToScreens<ScreenEvents::kMortgageChanged>(new uint8_t(0));
 }
 
 void GameController::answerRent(uint32_t id, intptr_t param) {
@@ -819,9 +512,9 @@ void GameController::answerRent(uint32_t id, intptr_t param) {
     const int32_t amount = g.payRent(dodge ? 1 : 0, tenant);
     formatMoney(amount);
     const int16_t owner = g.getPropertyOwner(tenant->getPosition());
-    formatText(dodge ? 0x74efe4bc : 0xb7a1152a, getPlayerName(tenant), m_moneyText,
+    formatText(dodge ? 0x74efe4bc : 0xb7a1152a, getPlayerName(tenant), m_texts.m_moneyText,
                owner >= 0 ? getPlayerName(g.getPlayer(owner)) : u"");
-    addEventToLog(m_text, true, -1);
+    addEventToLog(m_texts.m_text, true, -1);
     if (own) performAutoSave();
 }
 
@@ -833,21 +526,28 @@ const pellix::PxCamera* GameController::diceCamera() const {
     return m_scene ? m_scene->getRenderCamera() : nullptr;
 }
 
+bool GameController::throwHeld() const {
+    const IDiceManager* dice = m_board ? m_board->getDiceManager() : nullptr;
+    return dice && dice->holdsFinger();
+}
+
 bool GameController::touchBegan(const pellix::PxTouchArgs& touch) {
     IScreenManager* ui = m_screens;
-    if (ui->isTutorialVisible() || ui->isWindowScreenVisible() || ui->isDialogVisible(1)) return false;
+    if (ui->isTutorialVisible() || ui->isWindowScreenVisible() || ui->isDialogVisible(DialogKinds::DialogsAndPurchase))
+        return false;
     IDiceManager* dice = m_board->getDiceManager();
     // A second finger calls the running throw off first.
     if (dice->isPlayerRollingDice()) touchCancelled();
-    if (!ui->isInteractableUIVisible() || !m_board->canDiceRoll(1) || !m_board->touchActivatesDice(touch.x, touch.y))
+    if (!ui->isInteractableUIVisible() || !m_board->canDiceRoll(DiceRollKind::ArmedAtRest) ||
+        !m_board->touchActivatesDice(touch.x, touch.y))
         return false;
-    m_flags |= FlagRollByTouch;
+    m_machine.m_flags |= FlagRollByTouch;
     setState(StateRollDice);
     return dice->touchBegan(touch, diceCamera()) == DiceTouch::Taken;
 }
 
 bool GameController::touchMoved(const pellix::PxTouchArgs& touch) {
-    if (m_screens->isWindowScreenVisible() || !m_board->canDiceRoll(0)) return false;
+    if (m_screens->isWindowScreenVisible() || !m_board->canDiceRoll(DiceRollKind::Armed)) return false;
     return m_board->getDiceManager()->touchMoved(touch, diceCamera()) == DiceTouch::Taken;
 }
 
@@ -856,7 +556,7 @@ bool GameController::touchEnded(const pellix::PxTouchArgs& touch) {
     IDiceManager* dice = m_board->getDiceManager();
     // The release of a throw the dice took throws, also when a tutorial or a window came up meanwhile: kept from
     // the dice, it left them in the finger for good.
-    if (!dice->holdsFinger() && (ui->isTutorialVisible() || ui->isWindowScreenVisible())) return false;
+    if (!throwHeld() && (ui->isTutorialVisible() || ui->isWindowScreenVisible())) return false;
     switch (dice->touchEnded(touch, diceCamera())) {
         case DiceTouch::Taken:
             m_board->diceReleased();
@@ -864,8 +564,8 @@ bool GameController::touchEnded(const pellix::PxTouchArgs& touch) {
         case DiceTouch::GoneBack:
             // Too weak: back to the turn's idle state without its entry work (no autosave, no tutorials); the
             // buy offer is looked at again on the next frame.
-            m_state = StateAwaitAction;
-            m_buyOfferShown = 0;
+            m_machine.m_state = StateAwaitAction;
+            m_turn.m_buyOfferShown = 0;
             enableDockIconsFromGameState();
             m_board->cancelDice();
             return true;
@@ -883,9 +583,9 @@ void GameController::touchCancelled() {
 
 bool GameController::takesSquareTaps() const {
     // A remote player's turn waits in the computer's action state: the player here may still look at squares.
-    const bool turnWaits = m_state == StateAwaitAction || m_state == StateHighlightProperty ||
-                           (m_state == StateAIAction && m_game.isNetGame());
-    return turnWaits && m_networkOverrideState != StateOverrideManage;
+    const bool turnWaits = m_machine.m_state == StateAwaitAction || m_machine.m_state == StateHighlightProperty ||
+                           (m_machine.m_state == StateAIAction && m_game.isNetGame());
+    return turnWaits && m_machine.m_networkOverrideState != StateOverrideManage;
 }
 
 bool GameController::onTouch(int object) {
@@ -903,15 +603,16 @@ bool GameController::answerTouch(int id, int16_t square) {
         setNetworkOverrideState(StateOverrideEnd, StateNone);
         return true;
     }
-    if (g.getCurrentTurn() > 0 && m_networkOverrideState != StateOverrideManage && m_state != StateManage &&
-        (static_cast<NetPlayer*>(cur)->isRemote() || !cur->isHuman()) && isPropertySquare(square)) {
-        m_managePropSel = square;
-        m_keepManagePropSel = 1;
+    if (g.getCurrentTurn() > 0 && m_machine.m_networkOverrideState != StateOverrideManage &&
+        m_machine.m_state != StateManage && (static_cast<NetPlayer*>(cur)->isRemote() || !cur->isHuman()) &&
+        isPropertySquare(square)) {
+        m_manage.m_managePropSel = square;
+        m_manage.m_keepManagePropSel = 1;
         m_utils->setNetworkOverriding(1);
         setNetworkOverrideState(StateOverrideManage, StateNone);
         return true;
     }
-    if (m_utils->isNetworkOverriding() && m_networkOverrideState == StateOverrideManage) {
+    if (m_utils->isNetworkOverriding() && m_machine.m_networkOverrideState == StateOverrideManage) {
         m_utils->setOverrideCallIsValid(1);
         const ManageTouch handled = onTouchManage(id, square);
         m_utils->setOverrideCallIsValid(0);

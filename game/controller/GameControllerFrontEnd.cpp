@@ -85,7 +85,7 @@ bool GameController::showLegalPage(uint32_t event) {
     if (address.empty()) Qel::Log::Error("controller: the content folder is not known; the page cannot be opened");
     if (!address.empty() && s_platform->openBrowser(address.c_str()) == 0) return true;
     Qel::Log::Error("controller: no web browser opened %s", address.empty() ? "the page" : address.c_str());
-    queueMessageDialog(kNoBrowserTitle, tableText(m_strings, kNoBrowserMessage), nullptr, -1, 0);
+    queueMessageDialog(kNoBrowserTitle, tableText(m_texts.m_strings, kNoBrowserMessage), nullptr, -1, 0);
     return false;
 }
 
@@ -135,21 +135,21 @@ void GameController::buildSetup(uint32_t id, intptr_t param) {
             if (request.m_bContinue && g.isServer()) {
                 HouseRulesData now;
                 readHouseRules(now);
-                now.m_bTabletop = m_networkHouseRules.m_bTabletop;
-                now.m_bTeacher = m_networkHouseRules.m_bTeacher;
-                now.m_bTimer = m_networkHouseRules.m_bTimer;
-                m_networkHouseRules = now;
+                now.m_bTabletop = m_houseRules.m_networkHouseRules.m_bTabletop;
+                now.m_bTeacher = m_houseRules.m_networkHouseRules.m_bTeacher;
+                now.m_bTimer = m_houseRules.m_networkHouseRules.m_bTimer;
+                m_houseRules.m_networkHouseRules = now;
             }
-            remembered = &m_networkHouseRules;
+            remembered = &m_houseRules.m_networkHouseRules;
         } else {
-            remembered = request.m_bTabletop ? &m_tabletopHouseRules : &m_normalHouseRules;
+            remembered = request.m_bTabletop ? &m_houseRules.m_tabletopHouseRules : &m_houseRules.m_normalHouseRules;
         }
         setup->m_Rules = *remembered;
         setup->m_pRememberedRules = remembered;
     }
     setup->m_Rules.m_bTabletop = request.m_bTabletop;
     setup->m_Rules.m_bTeacher = request.m_bTeacher;
-    setup->m_DefaultRules = m_defaultHouseRules;
+    setup->m_DefaultRules = m_houseRules.m_defaultHouseRules;
     for (unsigned long k = 0; k < 16; ++k) setup->m_aRuleConstants[k] = g.getContentRuleSetConstant(k);
 
     const bool continuing = request.m_bContinue && g.isServer();
@@ -263,7 +263,7 @@ void GameController::networkPartOfSetup(GameSetupData& setup, bool continuing) {
     NetGame& g = m_game;
     GameSetupWirelessData& w = setup.m_Wireless;
     if (g.isServer() || g.isClient()) {
-        w.m_iConnectionType = m_netMgr ? static_cast<int32_t>(m_netMgr->getConnectionType()) : -1;
+        w.m_iConnectionType = m_net.m_netMgr ? static_cast<int32_t>(m_net.m_netMgr->getConnectionType()) : -1;
         w.m_bNetworked = 1;
         w.m_bHost = g.isServer() ? 1 : 0;
     } else {
@@ -283,18 +283,18 @@ void GameController::networkPartOfSetup(GameSetupData& setup, bool continuing) {
 bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
     auto menuState = [&](SaveGameMgr::SaveGameTp type, uint32_t reply) {
-        if (!m_saveGameMgr) return;
+        if (!m_saves.m_saveGameMgr) return;
         auto* settings = new PlayGameSettings();
-        settings->m_bResumable = m_saveGameMgr->isAGameResumable(type) ? 1 : 0;
-        settings->m_bSavesPresent = m_saveGameMgr->saveGamesPresent(type) ? 1 : 0;
+        settings->m_bResumable = m_saves.m_saveGameMgr->isAGameResumable(type) ? 1 : 0;
+        settings->m_bSavesPresent = m_saves.m_saveGameMgr->saveGamesPresent(type) ? 1 : 0;
         postToScreens(reply, ScreenEvents::word<ScreenEvents::kPlayMenuState, ScreenEvents::kTabletopMenuState,
                                                 ScreenEvents::kTeacherMenuState>(settings));
     };
     auto question = [&](uint32_t title, uint32_t message, uint32_t positive, intptr_t data) {
         DialogInit d;
         d.m_iKind = DialogInit::KindQuestion;
-        d.m_pTitle = tableText(m_strings, title);
-        d.m_pMessage = tableText(m_strings, message);
+        d.m_pTitle = tableText(m_texts.m_strings, title);
+        d.m_pMessage = tableText(m_texts.m_strings, message);
         d.m_pHandler = this;
         d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(positive);
         d.m_aData[DialogInit::SlotPositiveClosed] = data;
@@ -327,8 +327,8 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
             return true;
         case kEventUsageDataQuestion: {
             DialogInit d = question(0x6947dd65, 0x54a4f869, kEventUsageDataOff, 0);
-            d.m_pPositiveTitle = tableText(m_strings, 0xa23ee7e9);
-            d.m_pNegativeTitle = tableText(m_strings, 0xbcc0f6f8);
+            d.m_pPositiveTitle = tableText(m_texts.m_strings, 0xa23ee7e9);
+            d.m_pNegativeTitle = tableText(m_texts.m_strings, 0xbcc0f6f8);
             queueDialogTold(d);
             return true;
         }
@@ -362,13 +362,13 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
             return true;
 
         case kEventLoadSaveType:
-            m_loadSaveType = static_cast<int32_t>(param);
+            m_saves.m_loadSaveType = static_cast<int32_t>(param);
             return true;
         case kEventShowLoadGame:
             generateAndSendGameLoadShow();
             return true;
         case kEventLoadStarting: {
-            const pellix::PxDictionary* engine = m_strings;
+            const pellix::PxDictionary* engine = m_texts.m_strings;
             if (pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance())
                 engine = resources->getStrings();
             DialogInit d;
@@ -382,12 +382,12 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
         }
         case kEventLoadNoticeShown:
         case kEventResumeLoadedGame:
-            m_nextState = StateResumeGame;
+            m_machine.m_nextState = StateResumeGame;
             return true;
         case kEventLoadGameClosed:
-            postToScreens(m_loadSaveType == SaveGameMgr::SaveNetwork     ? ScreenEvents::kLocalNetworkMenu
-                          : m_loadSaveType == SaveGameMgr::SaveBluetooth ? ScreenEvents::kBluetoothMenu
-                                                                         : ScreenEvents::kLoadGameClosed);
+            postToScreens(m_saves.m_loadSaveType == SaveGameMgr::SaveNetwork     ? ScreenEvents::kLocalNetworkMenu
+                          : m_saves.m_loadSaveType == SaveGameMgr::SaveBluetooth ? ScreenEvents::kBluetoothMenu
+                                                                                 : ScreenEvents::kLoadGameClosed);
             return true;
         case kEventLoadSlot: {
             auto record = own<kEventLoadSlot>(param);
@@ -413,7 +413,7 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
             return true;
         }
         case kEventDeleteSlotConfirmed:
-            if (m_saveGameMgr) m_saveGameMgr->erase(static_cast<long>(param));
+            if (m_saves.m_saveGameMgr) m_saves.m_saveGameMgr->erase(static_cast<long>(param));
             generateAndSendGameLoadRefreshSlots();
             return true;
 
@@ -438,12 +438,12 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
             exitGameToMainMenu();
             return true;
         case kEventStoreClosed:
-            if (m_flags & FlagAppSuspended) return true;
-            if (m_storeOpen)
-                m_flags |= FlagAppSleeping;
+            if (m_machine.m_flags & FlagAppSuspended) return true;
+            if (m_frontEnd.m_storeOpen)
+                m_machine.m_flags |= FlagAppSleeping;
             else
-                m_flags &= ~FlagAppSleeping;
-            if (m_state == StateGameOver) exitGameToMainMenu();
+                m_machine.m_flags &= ~FlagAppSleeping;
+            if (m_machine.m_state == StateGameOver) exitGameToMainMenu();
             return true;
 
         case kEventNewGameSetup:
@@ -459,4 +459,90 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
         default:
             return false;
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// House rules and the set-up commits
+
+void GameController::readHouseRules(HouseRulesData& r) {
+    Game& g = m_game;
+    r.m_sStartingProperties = g.getStartingProperties();
+    r.m_sHousesPerHotel = g.getNumberOfHousesForHotel();
+    r.m_sMaxHouses = g.getMaxHousesInBank();
+    r.m_sMaxHotels = g.getMaxHotelsInBank();
+    r.m_iFreeParking = g.getFreeParkingMoneySetting();
+    r.m_iStartingMoney = g.getStartingMoney();
+    r.m_iGoMoney = g.getMoneyForPassingGo();
+    r.m_bDoubleGoMoney = g.isGoMoneyDoubledForLandingOnGo() ? 1 : 0;
+    r.m_iAuction = g.getAuctionSetting();
+    r.m_bCheats = g.areCheatsEnabled() ? 1 : 0;
+    r.m_bTabletop = g.getTabletopMode() ? 1 : 0;
+    r.m_bTeacher = g.getTeacherMode() ? 1 : 0;
+    r.m_bTimer = g.isTimerEnabled() ? 1 : 0;
+}
+
+void GameController::commitHouseRules(const HouseRulesData* r) {
+    if (!r) return;
+    Game& g = m_game;
+    g.setStartingProperties(r->m_sStartingProperties);
+    g.setNumberOfHousesForHotel(r->m_sHousesPerHotel);
+    g.setMaxHousesInBank(r->m_sMaxHouses);
+    g.setMaxHotelsInBank(r->m_sMaxHotels);
+    g.setFreeParkingMoneySetting(r->m_iFreeParking);
+    g.setStartingMoney(r->m_iStartingMoney);
+    g.setMoneyForPassingGo(r->m_iGoMoney);
+    g.setGoMoneyDoubling(r->m_bDoubleGoMoney);
+    g.setAuctionSetting(r->m_iAuction);
+    g.enableCheats(r->m_bCheats);
+    g.setTabletopMode(r->m_bTabletop);
+    g.setTeacherMode(r->m_bTeacher != 0);
+    g.setTimerEnabled(r->m_bTimer);
+}
+
+void GameController::commitPlayerSelect(PlayerSelectData* seats, int8_t startingPlayer, bool continuing) {
+    if (!seats || m_game.isGameInProgres()) return;
+    int16_t active = 0;
+    for (int k = 0; k < 4; ++k)
+        if (seats[k].m_bActive) ++active;
+    m_game.setNumberOfPlayers(active);
+    int16_t id = 0;
+    for (int k = 0; k < 4 && id < kMaxPlayers; ++k) {
+        const PlayerSelectData& s = seats[k];
+        if (!s.m_bActive) continue;
+        NetPlayer* p = m_game.getNetPlayer(id++);
+        p->setPieceID(static_cast<uint32_t>(s.m_iToken));
+        p->setPieceIDActual(static_cast<uint32_t>(s.m_iTokenActual));
+        p->setPieceIDOriginalZerirad(static_cast<uint32_t>(s.m_iTokenZerirad));
+        p->setAsHuman(s.m_bHuman);
+        p->setAILevel(s.m_iAILevel);
+        p->setName(s.m_aName);
+        p->setNetVersion(s.m_uiNetVersion);
+        p->setClientId(s.m_uiClientId, true);
+        p->setConnectionId(s.m_uiConnection);
+        p->setScreenOrientation(static_cast<pellix::ScreenOrientation>(s.m_iOrientation));
+    }
+    if (!continuing) m_game.setStartingPlayer(startingPlayer);
+}
+
+void GameController::setPlayersTokenListToMyTokens(PlayerSelectData* seat) {
+    if (!seat) return;
+    unsigned long count = 0;
+    const uint32_t* owned = nullptr;
+    m_content->getTokensAsArray(count, owned);
+    delete[] seat->m_pTokens;
+    seat->m_pTokens = nullptr;
+    seat->m_uiTokenCount = owned ? static_cast<uint32_t>(count) : 0;
+    if (!seat->m_uiTokenCount) return;
+    seat->m_pTokens = new uint32_t[seat->m_uiTokenCount];
+    std::copy(owned, owned + seat->m_uiTokenCount, seat->m_pTokens);
+}
+
+void GameController::setPlayersTokenListToOriginalTokens(PlayerSelectData* seat) {
+    static constexpr uint32_t kClassicTokens[8] = {0xB75C0EFB, 0x414DD11B, 0x526A442F, 0x350D8A5C,
+                                                   0xB74D81E4, 0x8CCAC289, 0xCAAEB198, 0x48097F82};
+    if (!seat) return;
+    delete[] seat->m_pTokens;
+    seat->m_uiTokenCount = 8;
+    seat->m_pTokens = new uint32_t[8];
+    std::copy(kClassicTokens, kClassicTokens + 8, seat->m_pTokens);
 }

@@ -11,15 +11,15 @@ void GameController::applicationTerminating() {
 }
 
 void GameController::applicationSuspended() {
-    m_flags |= FlagAppSuspended | FlagAppSleeping;
+    m_machine.m_flags |= FlagAppSuspended | FlagAppSleeping;
 }
 
 void GameController::applicationActivated() {
-    m_flags &= ~FlagAppSuspended;
-    m_flags &= ~FlagAppSleeping;
-    const bool underWay = m_state > StateStartNewGame && m_state != StateGameOver;
-    if (!isPaused() && underWay && !m_screens->isDialogVisible(1))
-        postToScreens(ScreenEvents::kPause, (m_flags & FlagNoSave) ? 0 : 1);
+    m_machine.m_flags &= ~FlagAppSuspended;
+    m_machine.m_flags &= ~FlagAppSleeping;
+    const bool underWay = m_machine.m_state > StateStartNewGame && m_machine.m_state != StateGameOver;
+    if (!isPaused() && underWay && !m_screens->isDialogVisible(DialogKinds::DialogsAndPurchase))
+        postToScreens(ScreenEvents::kPause, (m_machine.m_flags & FlagNoSave) ? 0 : 1);
 }
 
 void GameController::applicationEnteringBackground() {
@@ -33,12 +33,12 @@ void GameController::applicationEnteringBackground() {
 }
 
 bool GameController::networkManagerActive() const {
-    if (!m_netMgr) return false;
-    if (m_netMgr->getConnectionType() == ConnectionTypeWiFi) {
-        const auto* w = static_cast<const vNetworkMgr*>(m_netMgr);
+    if (!m_net.m_netMgr) return false;
+    if (m_net.m_netMgr->getConnectionType() == ConnectionTypeWiFi) {
+        const auto* w = static_cast<const vNetworkMgr*>(m_net.m_netMgr);
         return w->getNetBrowser() || w->getNetService();
     }
-    const auto* b = static_cast<const vBluetoothMgr*>(m_netMgr);
+    const auto* b = static_cast<const vBluetoothMgr*>(m_net.m_netMgr);
     return b->isClient() || b->isServer();
 }
 
@@ -51,7 +51,7 @@ void GameController::applicationMemoryLow() {
 }
 
 void GameController::appStoreDidExit() {
-    if (m_flags & FlagAppSuspended) return;
-    m_storeOpen = 0;
-    m_flags &= ~FlagAppSleeping;
+    if (m_machine.m_flags & FlagAppSuspended) return;
+    m_frontEnd.m_storeOpen = 0;
+    m_machine.m_flags &= ~FlagAppSleeping;
 }

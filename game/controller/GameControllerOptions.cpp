@@ -110,7 +110,7 @@ void stageField(const char* key, const T& field) {
 }  // namespace
 
 void GameController::getDefaultName(char16_t (&name)[OptionsData::kNameUnits]) const {
-    const char16_t* text = m_strings ? m_strings->getString(kDefaultNameStringId) : nullptr;
+    const char16_t* text = m_texts.m_strings ? m_texts.m_strings->getString(kDefaultNameStringId) : nullptr;
     if (!text || !text[0]) text = kBuiltInDefaultName;
     // The copy keeps its zero unit inside the field: at most 9 units.
     pellix::PxUString::strncpy(name, text, OptionsData::kNameUnits);
@@ -136,10 +136,10 @@ void GameController::optionsLoad() {
     }
     if (o.m_aName[0] == 0) getDefaultName(o.m_aName);
 
-    loadField("option.reconnectAddr", m_reconnectInfo.m_hostAddress);
+    loadField("option.reconnectAddr", m_net.m_reconnectInfo.m_hostAddress);
     unsigned char port[4];
-    if (loadField("option.reconnectPort", port)) m_reconnectInfo.m_hostPort = Qel::IO::LoadU16(port);
-    loadField("option.reconnectRuleID", m_reconnectInfo.m_ruleSetId);
+    if (loadField("option.reconnectPort", port)) m_net.m_reconnectInfo.m_hostPort = Qel::IO::LoadU16(port);
+    loadField("option.reconnectRuleID", m_net.m_reconnectInfo.m_ruleSetId);
     if (!loadField("option.dice", o.m_uiDice)) o.m_uiDice = 0;
 
     auto* language = new LanguageSelectionData();
@@ -150,7 +150,7 @@ void GameController::optionsLoad() {
 }
 
 void GameController::optionsSave() {
-    if (!m_initialised) return;
+    if (!m_machine.m_initialised) return;
     const OptionsData& o = s_options;
 
     // A name equal to the default one (as the field would hold it) is not stored, so that it follows the
@@ -168,11 +168,11 @@ void GameController::optionsSave() {
     stageField("option.dyk", o.m_bDidYouKnow);
     stageField("option.telemetry", o.m_bTelemetry);
     if (customName) stageField("option.name", o.m_aName);
-    stageField("option.reconnectAddr", m_reconnectInfo.m_hostAddress);
+    stageField("option.reconnectAddr", m_net.m_reconnectInfo.m_hostAddress);
     unsigned char port[4] = {};
-    Qel::IO::StoreU16(port, m_reconnectInfo.m_hostPort);
+    Qel::IO::StoreU16(port, m_net.m_reconnectInfo.m_hostPort);
     stageField("option.reconnectPort", port);
-    stageField("option.reconnectRuleID", m_reconnectInfo.m_ruleSetId);
+    stageField("option.reconnectRuleID", m_net.m_reconnectInfo.m_ruleSetId);
     stageField("option.dice", o.m_uiDice);
     const LanguageSelectionData* language = m_screens->getLanguageSelection();
     stageField("LanguageSelection.data", language->m_uiLanguage);

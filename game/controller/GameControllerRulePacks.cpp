@@ -24,7 +24,7 @@ constexpr size_t kBoardSectionLength = 20;
 }  // namespace
 
 void GameController::setStringTable(pellix::PxDictionary* strings) {
-    m_strings = strings;
+    m_texts.m_strings = strings;
     if (m_content && s_uiRuleSet) m_content->loadHelpStringsForRulePack(s_uiRuleSet);
     // A new table is a new language: the board's lettering follows it, and so do the texts still shown.
     if (m_board) m_board->languageChanged();
@@ -93,9 +93,9 @@ bool GameController::applyRulePack(const uint8_t* data, size_t size, const char*
 
     s_MK = header.shortMoney;
     if (header.didYouKnow)
-        m_flags |= FlagDidYouKnowCards;
+        m_machine.m_flags |= FlagDidYouKnowCards;
     else
-        m_flags &= ~FlagDidYouKnowCards;
+        m_machine.m_flags &= ~FlagDidYouKnowCards;
     postToScreens(ScreenEvents::kDidYouKnowCards, header.didYouKnow);
 
     const uint32_t language = pellix::PxUtil::getLanguage();
@@ -137,14 +137,16 @@ bool GameController::applyRulePack(const uint8_t* data, size_t size, const char*
     postToScreens<ScreenEvents::kCardImages>(cards);
 
     // The set-up screens offer the new rule set's house rules and constants.
-    readHouseRules(m_defaultHouseRules);
-    m_defaultHouseRules.m_bTabletop = m_defaultHouseRules.m_bTeacher = m_defaultHouseRules.m_bTimer = 0;
+    readHouseRules(m_houseRules.m_defaultHouseRules);
+    m_houseRules.m_defaultHouseRules.m_bTabletop = m_houseRules.m_defaultHouseRules.m_bTeacher =
+        m_houseRules.m_defaultHouseRules.m_bTimer = 0;
     // Rules remembered before any pack was read (the controller starts before the content loads) hold no
     // money: a game set up from them would start everyone with nothing. They take this pack's, keeping their kind.
-    for (HouseRulesData* remembered : {&m_normalHouseRules, &m_tabletopHouseRules, &m_networkHouseRules}) {
+    for (HouseRulesData* remembered :
+         {&m_houseRules.m_normalHouseRules, &m_houseRules.m_tabletopHouseRules, &m_houseRules.m_networkHouseRules}) {
         if (remembered->m_iStartingMoney > 0) continue;
         const HouseRulesData kind = *remembered;
-        *remembered = m_defaultHouseRules;
+        *remembered = m_houseRules.m_defaultHouseRules;
         remembered->m_bTabletop = kind.m_bTabletop;
         remembered->m_bTeacher = kind.m_bTeacher;
         remembered->m_bTimer = kind.m_bTimer;

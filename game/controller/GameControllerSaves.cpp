@@ -25,29 +25,29 @@ constexpr uint32_t kBusyMessage = 0xdd05b656;
 }  // namespace
 
 bool GameController::performSave(bool alwaysTell) {
-    if (!m_persistence || (m_flags & FlagNoSave) || !m_saveGameMgr) return true;
+    if (!m_saves.m_persistence || (m_machine.m_flags & FlagNoSave) || !m_saves.m_saveGameMgr) return true;
     unsigned char ok = 0;
-    m_saveSlot = static_cast<int32_t>(m_saveGameMgr->save(m_saveSlot, ok));
+    m_saves.m_saveSlot = static_cast<int32_t>(m_saves.m_saveGameMgr->save(m_saves.m_saveSlot, ok));
     if (ok) {
-        m_flags &= ~FlagSaveFailed;
-    } else if (alwaysTell || !(m_flags & FlagSaveFailed)) {
+        m_machine.m_flags &= ~FlagSaveFailed;
+    } else if (alwaysTell || !(m_machine.m_flags & FlagSaveFailed)) {
         // A game whose autosaves keep failing says so once, until a save succeeds again.
         Qel::Log::Error("controller: the game could not be saved");
-        queueMessageDialog(kSaveFailedTitle, tableText(m_strings, kSaveFailed), nullptr, -1, 0);
-        m_flags |= FlagSaveFailed;
+        queueMessageDialog(kSaveFailedTitle, tableText(m_texts.m_strings, kSaveFailed), nullptr, -1, 0);
+        m_machine.m_flags |= FlagSaveFailed;
     }
     return ok != 0;
 }
 
 void GameController::performAutoSave() {
     m_game.checkMoney();
-    if (!m_persistence) return;
-    if (!(m_flags & FlagNoSave)) performSave();
+    if (!m_saves.m_persistence) return;
+    if (!(m_machine.m_flags & FlagNoSave)) performSave();
     statsSave(m_game.getStatData(), s_uiRuleSet);
 }
 
 void GameController::queueLoadMessage(uint32_t message) {
-    queueMessageDialog(kLoadTitle, tableText(m_strings, message), nullptr, -1, 0);
+    queueMessageDialog(kLoadTitle, tableText(m_texts.m_strings, message), nullptr, -1, 0);
 }
 
 bool GameController::afterFailedLoad(uint32_t previousRuleSet) {
@@ -73,10 +73,10 @@ bool GameController::loadable(SaveGameMgr::LoadCheck check) {
 }
 
 void GameController::loadLocalGame(long slot) {
-    m_saveSlot = static_cast<int32_t>(slot);
-    if (!m_saveGameMgr || !loadable(m_saveGameMgr->canLoad(slot))) return;
+    m_saves.m_saveSlot = static_cast<int32_t>(slot);
+    if (!m_saves.m_saveGameMgr || !loadable(m_saves.m_saveGameMgr->canLoad(slot))) return;
     const uint32_t previous = s_uiRuleSet;
-    if (!m_saveGameMgr->load(slot)) {
+    if (!m_saves.m_saveGameMgr->load(slot)) {
         Qel::Log::Error("controller: saved game %ld could not be loaded", slot);
         afterFailedLoad(previous);
         return;
@@ -85,10 +85,10 @@ void GameController::loadLocalGame(long slot) {
 }
 
 void GameController::loadWirelessGame(long slot) {
-    m_saveSlot = static_cast<int32_t>(slot);
-    if (!m_saveGameMgr || !loadable(m_saveGameMgr->canLoad(slot))) return;
+    m_saves.m_saveSlot = static_cast<int32_t>(slot);
+    if (!m_saves.m_saveGameMgr || !loadable(m_saves.m_saveGameMgr->canLoad(slot))) return;
     const uint32_t previous = s_uiRuleSet;
-    if (!m_saveGameMgr->load(slot)) {
+    if (!m_saves.m_saveGameMgr->load(slot)) {
         afterFailedLoad(previous);
         return;
     }
@@ -103,18 +103,18 @@ void GameController::loadWirelessGame(long slot) {
 }
 
 void GameController::resumeAutosave() {
-    if (!m_saveGameMgr) return;
-    m_saveSlot = static_cast<int32_t>(m_saveGameMgr->getAutosaveId());
-    if (!loadable(m_saveGameMgr->canResume())) return;
+    if (!m_saves.m_saveGameMgr) return;
+    m_saves.m_saveSlot = static_cast<int32_t>(m_saves.m_saveGameMgr->getAutosaveId());
+    if (!loadable(m_saves.m_saveGameMgr->canResume())) return;
     const uint32_t previous = s_uiRuleSet;
-    if (!m_saveGameMgr->resume()) {
+    if (!m_saves.m_saveGameMgr->resume()) {
         afterFailedLoad(previous);
         return;
     }
     DialogInit d;
     d.m_iKind = DialogInit::KindBusy;
-    d.m_pTitle = tableText(m_strings, kBusyTitle);
-    d.m_pMessage = tableText(m_strings, kBusyMessage);
+    d.m_pTitle = tableText(m_texts.m_strings, kBusyTitle);
+    d.m_pMessage = tableText(m_texts.m_strings, kBusyMessage);
     d.m_pHandler = this;
     d.m_aiEvents[DialogInit::SlotShown] = ControllerEvents::kEventResumeLoadedGame;
     queueDialogTold(d);
@@ -124,9 +124,9 @@ void GameController::resumeAutosave() {
 int GameController::generateSaveGameSlotData(SaveGameSlotData& record) {
     record.m_iCount = 0;
     for (auto*& slot : record.m_apSlots) slot = nullptr;
-    if (!m_saveGameMgr) return 0;
-    record.m_iCount =
-        m_saveGameMgr->getMetaData(static_cast<SaveGameMgr::SaveGameTp>(m_loadSaveType), record.m_apSlots, 20);
+    if (!m_saves.m_saveGameMgr) return 0;
+    record.m_iCount = m_saves.m_saveGameMgr->getMetaData(static_cast<SaveGameMgr::SaveGameTp>(m_saves.m_loadSaveType),
+                                                         record.m_apSlots, 20);
     return record.m_iCount;
 }
 

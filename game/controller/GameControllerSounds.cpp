@@ -39,7 +39,7 @@ void GameController::playSFX(void* controller, SFX sfx, unsigned char force) {
 }
 
 void GameController::_playSFX(SFX sound, unsigned char force) {
-    m_lastSoundPlayed = sound;
+    m_sound.m_lastSoundPlayed = sound;
     if (!force && m_game.isNetGame() && isPaused()) return;
     // A sound beyond the list would be read past the array: it is not played.
     const int32_t index = sfxIndex(sound);
@@ -51,9 +51,9 @@ void GameController::_playSFX(SFX sound, unsigned char force) {
 }
 
 bool GameController::updateSound() {
-    if (m_soundToPlay != SFX::SfxNone) {
-        _playSFX(m_soundToPlay, 0);
-        m_soundToPlay = SFX::SfxNone;
+    if (m_sound.m_soundToPlay != SFX::SfxNone) {
+        _playSFX(m_sound.m_soundToPlay, 0);
+        m_sound.m_soundToPlay = SFX::SfxNone;
     }
     return true;
 }
@@ -79,11 +79,11 @@ void GameController::playMusic() {
             choice == kMusicAllTracks ? 0 : static_cast<int>(choice);
         audio.playBackgroundMusic();
     }
-    m_musicPlaying = 1;
+    m_sound.m_musicPlaying = 1;
 }
 
 void GameController::stopMusic() {
-    if (!m_musicPlaying) return;
+    if (!m_sound.m_musicPlaying) return;
     pellix::PxAudioEffectManager::getInstance().stopBackgroundMusic();
-    m_musicPlaying = 0;
+    m_sound.m_musicPlaying = 0;
 }

@@ -34,12 +34,12 @@ void appendString(IPresentationUtils* utils, char16_t (&text)[256], uint32_t str
 }  // namespace
 
 void GameController::setTradeState(int16_t state) {
-    m_tradeState = state;
+    m_trade.m_tradeState = state;
     enableDockIconsFromGameState();
 }
 
 Player* GameController::tradeActingPlayer() {
-    return m_game.getPlayer(m_tradeAnswering == 0 ? m_tradeFirstPlayer : m_tradeOpponent);
+    return m_game.getPlayer(m_trade.m_tradeAnswering == 0 ? m_trade.m_tradeFirstPlayer : m_trade.m_tradeOpponent);
 }
 
 void GameController::fillTradeData(TradeData& record, int32_t mode) {
@@ -53,7 +53,7 @@ void GameController::fillTradeData(TradeData& record, int32_t mode) {
         p.m_cGroup = static_cast<int8_t>(g.getPropertyGroupID(s));
         p.m_bLocked = (g.getPropertyHouses(s) > 0 || g.isPropertyMortgaged(s)) ? 1 : 0;
     }
-    const int16_t seats[2] = {m_tradeFirstPlayer, m_tradeOpponent};
+    const int16_t seats[2] = {m_trade.m_tradeFirstPlayer, m_trade.m_tradeOpponent};
     for (int side = 0; side < 2; ++side) {
         TradePlayer& t = record.m_aSides[side];
         if (!g.isPlayerValid(seats[side])) continue;
@@ -76,9 +76,9 @@ void GameController::fillTradeData(TradeData& record, int32_t mode) {
 
 void GameController::initTradeUI(int byHuman) {
     NetGame& g = m_game;
-    if (m_tradeState == TradeChoosingPartner) {
+    if (m_trade.m_tradeState == TradeChoosingPartner) {
         auto* record = new TradePartnersData();
-        const int16_t acting = m_tradeAnswering == 0 ? m_tradeFirstPlayer : m_tradeOpponent;
+        const int16_t acting = m_trade.m_tradeAnswering == 0 ? m_trade.m_tradeFirstPlayer : m_trade.m_tradeOpponent;
         const int16_t left = g.getNumberOfPlayersLeft();
         record->m_cCount = static_cast<uint8_t>(left > 0 ? left - 1 : 0);
         int k = 0;
@@ -102,7 +102,7 @@ void GameController::initTradeUI(int byHuman) {
 void GameController::refreshTradeUI() {
     Player* acting = tradeActingPlayer();
     int32_t mode = 2;
-    if (m_tradeByHuman)
+    if (m_trade.m_tradeByHuman)
         mode = 0;
     else if (acting && static_cast<NetPlayer*>(acting)->isRemote())
         mode = 1;
@@ -125,32 +125,33 @@ void GameController::updateTradeFromUI(const TradeData* offer) {
 
 void GameController::queueTradeMessage(uint32_t stringId, Player* named, int32_t closedEvent) {
     formatText(stringId, getPlayerName(named));
-    queueMessageDialog(kTradeTitle, m_text, closedEvent != -1 ? this : nullptr, closedEvent, 0);
+    queueMessageDialog(kTradeTitle, m_texts.m_text, closedEvent != -1 ? this : nullptr, closedEvent, 0);
 }
 
 void GameController::exitTrade() {
-    m_flags |= FlagTradeExiting;
+    m_machine.m_flags |= FlagTradeExiting;
     postToScreens(ScreenEvents::kTradeHide);
 }
 
 void GameController::exitTradeComplete() {
     NetGame& g = m_game;
-    if (g.isTradeInProgress() || m_state == StateTrade) {
+    if (g.isTradeInProgress() || m_machine.m_state == StateTrade) {
         generateAndSendShowTradeIndicatorIcons(false);
-        m_tradePending = 0;
+        m_trade.m_tradePending = 0;
         const int16_t me = g.isNetGame() ? g.getMyId() : -1;
-        if (!g.isNetGame() || me == m_tradeFirstPlayer || me == m_tradeOpponent) {
+        if (!g.isNetGame() || me == m_trade.m_tradeFirstPlayer || me == m_trade.m_tradeOpponent) {
             enableDockIconsFromGameState();
-            if (m_state != StateAIAction && m_lastState != StateTrade) setState(m_lastState);
+            if (m_machine.m_state != StateAIAction && m_machine.m_lastState != StateTrade)
+                setState(m_machine.m_lastState);
         }
         g.cancelTrade();
     }
-    m_flags &= ~FlagTradeExiting;
+    m_machine.m_flags &= ~FlagTradeExiting;
 }
 
 void GameController::tradeProposeQuestion(const TradeData* offer) {
     NetGame& g = m_game;
-    m_utils->getString(0x0E8F03AE, m_text, 256);
+    m_utils->getString(0x0E8F03AE, m_texts.m_text, 256);
     controller_detail::TextRecipe recipe;
     auto read = [&recipe](uint32_t id) {
         recipe.parts.emplace_back();
@@ -159,21 +160,21 @@ void GameController::tradeProposeQuestion(const TradeData* offer) {
     };
     read(0x0E8F03AE);
     // A counter-offer left as it came was checked when it was made: it goes without the warnings.
-    if (m_tradeByHuman || g.getTradeBackupState() == 0) {
-        if (g.areMortgagedPropertiesUpForTrade(offer, m_tradeAnswering)) {
-            appendString(m_utils, m_text, 0xAF3A53F6);
+    if (m_trade.m_tradeByHuman || g.getTradeBackupState() == 0) {
+        if (g.areMortgagedPropertiesUpForTrade(offer, m_trade.m_tradeAnswering)) {
+            appendString(m_utils, m_texts.m_text, 0xAF3A53F6);
             read(0xAF3A53F6);
         }
-        if (g.willHousesBeSoldForTrade(offer, m_tradeAnswering)) {
-            appendString(m_utils, m_text, 0x2E277C18);
+        if (g.willHousesBeSoldForTrade(offer, m_trade.m_tradeAnswering)) {
+            appendString(m_utils, m_texts.m_text, 0x2E277C18);
             read(0x2E277C18);
         }
     }
-    m_textMade = {std::move(recipe), m_text};
+    m_texts.m_textMade = {std::move(recipe), m_texts.m_text};
     DialogInit d;
     d.m_iKind = DialogInit::KindQuestion;
-    d.m_pTitle = tableText(m_strings, kTradeTitle);
-    d.m_pMessage = m_text;
+    d.m_pTitle = tableText(m_texts.m_strings, kTradeTitle);
+    d.m_pMessage = m_texts.m_text;
     d.m_pHandler = m_screens->getEventQueue();
     d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(ScreenEvents::kTradeProposeConfirmed);
     queueDialogTold(d);
@@ -181,8 +182,8 @@ void GameController::tradeProposeQuestion(const TradeData* offer) {
 
 void GameController::tradeChangesHands() {
     NetGame& g = m_game;
-    m_tradeAnswering = static_cast<int16_t>(m_tradeAnswering ^ 1);
-    m_tradeByHuman = 0;
+    m_trade.m_tradeAnswering = static_cast<int16_t>(m_trade.m_tradeAnswering ^ 1);
+    m_trade.m_tradeByHuman = 0;
     auto* acting = static_cast<NetPlayer*>(tradeActingPlayer());
     if (g.isNetGame()) g.tradeOffer();
     if (acting && acting->isRemote() && (acting->isHuman() || g.isClient())) {
@@ -200,13 +201,14 @@ void GameController::tradeChangesHands() {
             if (g.isNetGame()) g.tradeOffer();
         } else {
             if (show) queueTradeMessage(0xE9699997, acting, ControllerEvents::kEventTradeRejected);
-            m_tradeByHuman = 1;
+            m_trade.m_tradeByHuman = 1;
             if (g.isNetGame()) g.tradeReject();
         }
     }
-    Player* first = g.getPlayer(m_tradeFirstPlayer);
-    Player* second = g.getPlayer(m_tradeOpponent);
-    if (first->isHuman() && second->isHuman()) preparePassPhoneDialog(acting ? acting->getId() : m_tradeFirstPlayer);
+    Player* first = g.getPlayer(m_trade.m_tradeFirstPlayer);
+    Player* second = g.getPlayer(m_trade.m_tradeOpponent);
+    if (first->isHuman() && second->isHuman())
+        preparePassPhoneDialog(acting ? acting->getId() : m_trade.m_tradeFirstPlayer);
     refreshTradeUI();
 }
 
@@ -216,8 +218,8 @@ void GameController::tradeAccept() {
     g.approveTrade(0, 1);
     g.approveTrade(1, 1);
     g.doTrade();
-    if (g.getPlayer(m_tradeFirstPlayer)->isHuman() && g.getPlayer(m_tradeOpponent)->isHuman())
-        preparePassPhoneDialog(m_tradeFirstPlayer);
+    if (g.getPlayer(m_trade.m_tradeFirstPlayer)->isHuman() && g.getPlayer(m_trade.m_tradeOpponent)->isHuman())
+        preparePassPhoneDialog(m_trade.m_tradeFirstPlayer);
     noteShownEntry(0xCD61E656u);
     postToScreens<ScreenEvents::kFlyInDoubles>(m_utils->getNSString(0xCD61E656ul));
     exitTrade();
@@ -225,26 +227,27 @@ void GameController::tradeAccept() {
 
 void GameController::tradeDecline() {
     NetGame& g = m_game;
-    if (g.getPlayer(m_tradeFirstPlayer)->isHuman() && g.getPlayer(m_tradeOpponent)->isHuman())
-        preparePassPhoneDialog(m_tradeFirstPlayer);
+    if (g.getPlayer(m_trade.m_tradeFirstPlayer)->isHuman() && g.getPlayer(m_trade.m_tradeOpponent)->isHuman())
+        preparePassPhoneDialog(m_trade.m_tradeFirstPlayer);
     if (g.isNetGame()) g.tradeReject();
     Player* acting = tradeActingPlayer();
     if (g.isNetGame() || (acting && acting->isHuman())) {
         exitTrade();
     } else {
         // A computer turned the person's offer down: it is his again to change and offer once more.
-        m_tradeAnswering = static_cast<int16_t>(m_tradeAnswering ^ 1);
+        m_trade.m_tradeAnswering = static_cast<int16_t>(m_trade.m_tradeAnswering ^ 1);
         refreshTradeUI();
     }
 }
 
 int GameController::updateTrade(float) {
     NetGame& g = m_game;
-    if ((m_flags & FlagTradeExiting) || m_tradeState != TradeWaitForRemote) return 1;
+    if ((m_machine.m_flags & FlagTradeExiting) || m_trade.m_tradeState != TradeWaitForRemote) return 1;
     long value = 0;
     const int32_t action = g.popCommand(value);
     if (action == ActionNone) return 1;
-    const int16_t other = m_tradeFirstPlayer == g.getMyId() ? m_tradeOpponent : m_tradeFirstPlayer;
+    const int16_t other =
+        m_trade.m_tradeFirstPlayer == g.getMyId() ? m_trade.m_tradeOpponent : m_trade.m_tradeFirstPlayer;
     Player* o = g.getPlayer(other);
     switch (action) {
         case ActionTradeAccepted:
@@ -257,8 +260,8 @@ int GameController::updateTrade(float) {
             exitTrade();
             break;
         case ActionTradeCountered:
-            m_tradeAnswering = static_cast<int16_t>(m_tradeAnswering ^ 1);
-            m_tradeByHuman = 0;
+            m_trade.m_tradeAnswering = static_cast<int16_t>(m_trade.m_tradeAnswering ^ 1);
+            m_trade.m_tradeByHuman = 0;
             setTradeState(TradeScreen);
             refreshTradeUI();
             break;
@@ -274,7 +277,7 @@ int GameController::handleEventTrade(uint32_t id, intptr_t param) {
         exitTradeComplete();
         return 1;
     }
-    if (m_state != StateTrade) return 1;
+    if (m_machine.m_state != StateTrade) return 1;
     switch (id) {
         case ControllerEvents::kEventTradeAbandon:
             exitTrade();
@@ -284,10 +287,10 @@ int GameController::handleEventTrade(uint32_t id, intptr_t param) {
             // half arrives negative, so only its 32 bits are compared.
             for (int16_t p = 0; p < g.getNumberOfPlayers() && p < kMaxPlayers; ++p)
                 if (g.getPlayer(p)->getPieceID() == static_cast<uint32_t>(param)) {
-                    m_tradeOpponent = p;
+                    m_trade.m_tradeOpponent = p;
                     break;
                 }
-            g.initTrade(m_tradeFirstPlayer, m_tradeOpponent);
+            g.initTrade(m_trade.m_tradeFirstPlayer, m_trade.m_tradeOpponent);
             setTradeState(TradeScreen);
             initTradeUI(1);
             break;

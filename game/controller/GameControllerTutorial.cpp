@@ -24,10 +24,10 @@ bool GameController::showTutorial(int32_t id, intptr_t data) {
         t.m_iEvent = static_cast<int32_t>(event);
     };
     auto money = [&](int32_t amount) {
-        m_utils->convertCashToString(m_strings, amount, m_moneyText, 256, s_MK != 0, true);
-        return m_moneyText;
+        m_utils->convertCashToString(m_texts.m_strings, amount, m_texts.m_moneyText, 256, s_MK != 0, true);
+        return m_texts.m_moneyText;
     };
-    auto groupName = [&](int16_t group) { return tableText(m_strings, g.getGroupName(group)); };
+    auto groupName = [&](int16_t group) { return tableText(m_texts.m_strings, g.getGroupName(group)); };
     switch (id) {
         case TutDoubles:
             closeWith(ControllerEvents::kEventTutorialDoneMove);
@@ -51,7 +51,7 @@ bool GameController::showTutorial(int32_t id, intptr_t data) {
             static constexpr int16_t kGroups[] = {4, 5, 8, 9, 1, 10};
             closeWith(ControllerEvents::kEventTutorialDoneAfterMove);
             t.m_pArg1 = groupName(kGroups[id - TutGroup4]);
-            if (id == TutGroup5) t.m_pArg2 = tableText(m_strings, g.getPropertyName(24));
+            if (id == TutGroup5) t.m_pArg2 = tableText(m_texts.m_strings, g.getPropertyName(24));
             if (id == TutGroup1) t.m_pArg2 = money(g.getPropertyHouseCost(1));
             break;
         }
@@ -59,7 +59,7 @@ bool GameController::showTutorial(int32_t id, intptr_t data) {
             break;
     }
     g.setTutorialDisplayed(id, 1);
-    m_lastTutorial = id;
+    m_tutorial.m_lastTutorial = id;
     ui->queueTutorial(t);
     return true;
 }
@@ -100,7 +100,7 @@ bool GameController::setupTradeTutorial() {
         runTaken(run, TutTradeProperties);
     runTaken(run, TutTradeGeneral);
     if (humanFirst) runTaken(run, TutTradeByHumanNext);
-    return queueRun(m_screens, run, m_lastTutorial);
+    return queueRun(m_screens, run, m_tutorial.m_lastTutorial);
 }
 
 bool GameController::setupAuctionTutorial() {
@@ -112,7 +112,7 @@ bool GameController::setupAuctionTutorial() {
     const int16_t group = g.getPropertyGroupID(g.getAuctionPropertyID());
     if (g.numberOfPlayersThatOwnGroup(group) == 1 && g.numberOfGroupOwnedByPlayer(group, kNoOwner) == 1)
         runTaken(run, TutAuctionLastOfGroup);
-    return queueRun(m_screens, run, m_lastTutorial);
+    return queueRun(m_screens, run, m_tutorial.m_lastTutorial);
 }
 
 bool GameController::setupManageTutorial() {
@@ -120,16 +120,16 @@ bool GameController::setupManageTutorial() {
     if (!g.areTutorialsEnabled() || m_screens->isTutorialVisible() || m_screens->isTutorialComing()) return false;
     TutorialInit run;
     run.m_iChained = -1;
-    const bool aside = (m_flags & FlagManageHidden) != 0;
+    const bool aside = (m_machine.m_flags & FlagManageHidden) != 0;
     runTaken(run, aside ? TutManageHidden : TutManage);
     // Tutorial 16 is for the manage screen showing a colour group the player can build on: put aside for the
     // odds, the screen shows the board and the insight windows, not the build buttons its pages point at, so it
     // waits until the screen is back.
-    const int16_t group = g.getPropertyGroupID(m_managePropSel);
-    if (!aside && group >= 1 && group <= 8 && g.doesPlayerOwnGroup(group, m_activeManagePlayer) &&
+    const int16_t group = g.getPropertyGroupID(m_manage.m_managePropSel);
+    if (!aside && group >= 1 && group <= 8 && g.doesPlayerOwnGroup(group, m_manage.m_activeManagePlayer) &&
         !g.isAnyOfGroupMortgaged(group))
         runTaken(run, TutManageCanBuild);
-    return queueRun(m_screens, run, m_lastTutorial);
+    return queueRun(m_screens, run, m_tutorial.m_lastTutorial);
 }
 
 bool GameController::checkAndShowColorGroupTutorials() {
@@ -179,7 +179,7 @@ void GameController::closeTutorialPastItsMoment() {
     const bool human = cur && cur->isHuman();
     const int32_t money = cur ? cur->getMoney() : 0;
     bool holds;
-    switch (m_lastTutorial) {
+    switch (m_tutorial.m_lastTutorial) {
         case TutLowMoney:
             holds = human && money >= 0 && money <= 100;
             break;
@@ -193,11 +193,11 @@ void GameController::closeTutorialPastItsMoment() {
         default:
             return;
     }
-    if (!holds) m_screens->closeTutorial(m_lastTutorial);
+    if (!holds) m_screens->closeTutorial(m_tutorial.m_lastTutorial);
 }
 
 bool GameController::lastTutorialHidesDock() const {
-    switch (m_lastTutorial) {
+    switch (m_tutorial.m_lastTutorial) {
         case TutDoubles:
         case TutPassGo:
         case TutGroup4:

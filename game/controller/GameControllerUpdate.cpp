@@ -12,46 +12,47 @@
 using controller_detail::tableText;
 
 bool GameController::updateNetworkOverride(float) {
+    // Without a transport no peer's action waits to be played here.
     return true;
 }
 
 bool GameController::update(float dt) {
     IScreenManager* ui = m_screens;
-    if (m_flags & FlagOrientationChanged) {
-        m_flags &= ~FlagOrientationChanged;
+    if (m_machine.m_flags & FlagOrientationChanged) {
+        m_machine.m_flags &= ~FlagOrientationChanged;
         m_board->orientationChanged();
         generateAndSendSetRollButtonPosition(1);
         postToScreens(ScreenEvents::kOrientationChanged);
     }
-    if (m_flags & FlagIgnoreTouchesOnStart) {
-        m_flags &= ~FlagIgnoreTouchesOnStart;
+    if (m_machine.m_flags & FlagIgnoreTouchesOnStart) {
+        m_machine.m_flags &= ~FlagIgnoreTouchesOnStart;
         pellix::PxTouchManager::cancelAllTouches();
         pellix::PxTouchManager::ignoreTouchesForTimePeriod(1.0f);
     }
     if (canShowRollButton()) {
-        if (m_rollButtonShown) {
+        if (m_hud.m_rollButtonShown) {
             generateAndSendSetRollButtonPosition(0);
         } else {
-            m_rollButtonShown = 1;
+            m_hud.m_rollButtonShown = 1;
             generateAndSendShowRollButton();
         }
-    } else if (m_rollButtonShown) {
-        m_rollButtonShown = 0;
+    } else if (m_hud.m_rollButtonShown) {
+        m_hud.m_rollButtonShown = 0;
         postToScreens(ScreenEvents::kHideRollButton);
     }
 
     processEvents();
-    if (m_netMgr) updateNetGame(dt);
+    if (m_net.m_netMgr) updateNetGame(dt);
     closeTutorialPastItsMoment();
-    if (m_markerRequestWaiting) answerMarkerRequest(m_markerRequestWaiting);
+    if (m_tutorial.m_markerRequestWaiting) answerMarkerRequest(m_tutorial.m_markerRequestWaiting);
 
-    if (m_game.isGameInProgres()) m_gameTime += dt;
-    if (m_flags & (FlagPaused | FlagAppSleeping)) return true;
-    m_runTime += dt;
-    m_lastFrameTime = dt;  // the latest frame's own length
+    if (m_game.isGameInProgres()) m_times.m_gameTime += dt;
+    if (m_machine.m_flags & (FlagPaused | FlagAppSleeping)) return true;
+    m_times.m_runTime += dt;
+    m_times.m_lastFrameTime = dt;  // the latest frame's own length
 
-    if (s_endTurnTimer != 0 && m_game.isGameInProgres() && m_game.isTimerEnabled() && !ui->isDialogVisible(1) &&
-        !ui->isWindowScreenVisible()) {
+    if (s_endTurnTimer != 0 && m_game.isGameInProgres() && m_game.isTimerEnabled() &&
+        !ui->isDialogVisible(DialogKinds::DialogsAndPurchase) && !ui->isWindowScreenVisible()) {
         const float before = s_endTurnTimer;
         s_endTurnTimer -= dt;
         if (before >= 10.0f && s_endTurnTimer < 10.0f) postToScreens(ScreenEvents::kEndTurnTimerWarning);
@@ -62,20 +63,22 @@ bool GameController::update(float dt) {
         }
     }
 
-    m_board->setGameState(m_state);
+    m_board->setGameState(m_machine.m_state);
     m_board->update(dt);
     if (m_board->isAnimating()) return true;
 
-    if ((m_state == StateNetLobby || m_state == StateResumeGame || m_state == StateMainMenu) &&
-        m_nextState != StateNone) {
-        m_dialogsHoldGame = 0;
-        const int32_t next = m_nextState;
-        m_nextState = StateNone;
+    if ((m_machine.m_state == StateNetLobby || m_machine.m_state == StateResumeGame ||
+         m_machine.m_state == StateMainMenu) &&
+        m_machine.m_nextState != StateNone) {
+        m_turn.m_dialogsHoldGame = 0;
+        const int32_t next = m_machine.m_nextState;
+        m_machine.m_nextState = StateNone;
         setState(next);
         return true;
     }
-    if (ui->isDialogVisible(1) && m_dialogsHoldGame && !m_game.isNetGame()) return true;
-    if (m_state == StateBoot) {
+    if (ui->isDialogVisible(DialogKinds::DialogsAndPurchase) && m_turn.m_dialogsHoldGame && !m_game.isNetGame())
+        return true;
+    if (m_machine.m_state == StateBoot) {
         setState(StateMainMenu);
         return true;
     }
@@ -94,7 +97,7 @@ void GameController::addDiceEventText() {
         if (!g.tooManyDoubles()) {
             noteShownEntry(0xC6AEB76Eu);
             postToScreens<ScreenEvents::kFlyInDoubles>(m_utils->getNSString(0xC6AEB76E));
-            m_rollTextStep = 1;
+            m_turn.m_rollTextStep = 1;
         }
     } else {
         text = g.wasLastRollACheat() ? 0x15FE6605 : 0x2CFA9B8E;

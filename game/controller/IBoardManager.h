@@ -28,6 +28,13 @@ enum class DiceTouch : int32_t {
     GoneBack = 2,  // released or called off without a throw: the dice go back to their rest
 };
 
+// What canDiceRoll asks: the dice are armed for a throw (Armed), or armed with nothing on the board animating
+// (ArmedAtRest).
+enum class DiceRollKind : uint8_t {
+    Armed = 0,
+    ArmedAtRest = 1,
+};
+
 // The board's dice and the finger that throws them.
 class IDiceManager {
 public:
@@ -119,7 +126,7 @@ public:
     virtual void rollDice(uint8_t fromTouch) = 0;
     virtual void diceReleased() = 0;
     virtual void cancelDice() = 0;
-    virtual bool canDiceRoll(uint8_t checkAnimation) const = 0;
+    virtual bool canDiceRoll(DiceRollKind kind) const = 0;
     virtual bool touchActivatesDice(long x, long y) const = 0;
     virtual void setDiceCanRoll(uint8_t roll) = 0;
     virtual void updateDiceTexture() = 0;

@@ -1,9 +1,9 @@
 #pragma once
 // The game controller as the board and its scene layer reach it: what they report (the dice at rest with their
 // faces, a token past Go, a token made for a player, a tap on a square, the sounds of the dice), the finger's
-// touches they hand on for the dice, the few states they ask about, and the game itself, read-only. The board
-// links no controller code and changes the rules only through these reports, so a test drives a board with a
-// stand-in, and the game hands in its controller.
+// touches they hand on for the dice, the few questions they ask about what the game is doing, and the game
+// itself, read-only. The board links no controller code and changes the rules only through these reports, so a
+// test drives a board with a stand-in, and the game hands in its controller.
 //
 // Handed to the board at init and borrowed: the board lets go of it at detach, before the controller goes.
 // Main thread only.
@@ -52,10 +52,17 @@ public:
     // The game, read-only.
     virtual const Game& game() const = 0;
     virtual bool isNetGame() const = 0;
-    // The controller's game state (GameState.h), the one before it, and the network override's state.
-    virtual int32_t getState() const = 0;
-    virtual int32_t getLastState() const = 0;
-    virtual int32_t getNetworkOverrideState() const = 0;
+    // What the game is doing, as the board's cameras and tokens follow it. A new game is being started (its
+    // tokens are placed, none of them marked the current player's yet):
+    virtual bool gameStarting() const = 0;
+    // The manage screen is open:
+    virtual bool managing() const = 0;
+    // The network's manage override runs (the board's own look at a changed group waits):
+    virtual bool manageOverrideRunning() const = 0;
+    // The state before this one was the trade:
+    virtual bool cameFromTrade() const = 0;
+    // A manage view is open, the manage screen's or the override's: a drag turns the manage camera.
+    bool manageViewOpen() const { return managing() || manageOverrideRunning(); }
     // Buildings placed on the manage screen and not yet committed.
     virtual uint8_t pendingManagePropChanges() const = 0;
     // The rule set the board's pieces are loaded for.

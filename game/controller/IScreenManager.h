@@ -24,6 +24,12 @@ struct RetoldText {
     std::u16string before, after;
 };
 
+// The overlays isDialogVisible counts: the modal dialogs and screens alone, or the buy prompt too.
+enum class DialogKinds : uint8_t {
+    Dialogs = 0,
+    DialogsAndPurchase = 1,
+};
+
 // A screen slot's view controller as the controller asks about it.
 class IViewController {
 public:
@@ -71,9 +77,9 @@ public:
     // Closes the tutorial's pages when that tutorial is the one up, as if they had been read; otherwise nothing.
     virtual void closeTutorial(int32_t tutorial) = 0;
 
-    // A modal overlay (with includePurchase, the buy prompt too); a full-window screen; the tutorial; an
-    // interactive screen or the in-game head-up display.
-    virtual bool isDialogVisible(uint8_t includePurchase) const = 0;
+    // A modal overlay (of the kinds asked for: the buy prompt counts with DialogsAndPurchase); a full-window
+    // screen; the tutorial; an interactive screen or the in-game head-up display.
+    virtual bool isDialogVisible(DialogKinds kinds) const = 0;
     virtual bool isWindowScreenVisible() const = 0;
     virtual bool isTutorialVisible() const = 0;
     // A tutorial request waits in the screen manager's queue, not shown yet.

@@ -57,6 +57,7 @@ public:
     virtual void addGameWon();
 
     void shutdown();
+    // Everything a game needs comes with its rule set: there is nothing more to load.
     bool load() { return true; }
     void resetAllHouseRules();
 

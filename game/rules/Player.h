@@ -46,6 +46,7 @@ public:
     virtual int32_t aiHandleAItoAITrades();
     virtual SeatRecord seatRecord() { return {}; }
 
+    // A player owns nothing to free and has no per-step work of its own.
     void shutdown() {}
     void process(long, long) {}
 

@@ -7,6 +7,7 @@
 #include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 #include "uikit/foundation/CFPreferences.h"
+#include "uikit/foundation/dValue.h"
 
 uint16_t QuorvanePreferences::g_PrefVersion = 2;
 unsigned char QuorvanePreferences::m_buffer[QuorvanePreferences::kBufferSize];
@@ -25,14 +26,6 @@ bool QuorvanePreferences::save(const char* key, const void* data, long length) {
 
 bool QuorvanePreferences::synchronize() {
     return CFPreferencesAppSynchronize(kCFPreferencesCurrentApplication);
-}
-
-bool QuorvanePreferences::synchronizeInBackground() {
-    return preferences()->synchronizeInBackground();
-}
-
-bool QuorvanePreferences::waitForBackgroundWrites() {
-    return preferences()->waitForWriter();
 }
 
 bool QuorvanePreferences::stage(const char* key, const void* data, long length) {
@@ -170,18 +163,36 @@ void QuorvanePreferences::init() {
 }
 
 bool QuorvanePreferences::_load(const char* key, void* data, long capacity, long* length, PreferenceVersion1Type type) {
-    long sizes[] = {-1, 1, 4, 4};
     if (type < kPrefV1Data || type > kPrefV1Int || !data) return false;
     const unsigned char* bytes;
     long size;
     void* object;
     if (!fetch(key, &bytes, &size, &object)) return false;
-    const long need = type == kPrefV1Data ? size : sizes[type];
+    static const long kSizes[] = {0, 1, 4, 4};
+    const long need = type == kPrefV1Data ? size : kSizes[type];
     bool ok = capacity >= need && size >= need;
-    if (ok) {
+    if (ok && type == kPrefV1Data) {
         if (need) std::memcpy(data, bytes, size_t(need));
-        if (length) *length = need;
+    } else if (ok) {
+        // The store keeps bytes: the first four are the storage of a boxed value, which reads them back as the
+        // kind asked for.
+        unsigned char raw[4] = {};
+        std::memcpy(raw, bytes, size_t(size < 4 ? size : 4));
+        Kestrin::dValue* number = Kestrin::dValue::_alloc_impl()->initWithInt(int(Qel::IO::LoadU32(raw)));
+        ok = number != nullptr;
+        if (number && type == kPrefV1Bool) {
+            const unsigned char flag = number->boolValue() ? 1 : 0;
+            std::memcpy(data, &flag, 1);
+        } else if (number && type == kPrefV1Float) {
+            const float value = number->floatValue();
+            std::memcpy(data, &value, 4);
+        } else if (number) {
+            const int value = number->intValue();
+            std::memcpy(data, &value, 4);
+        }
+        if (number) number->release();
     }
+    if (ok && length) *length = need;
     CFRelease(static_cast<CFTypeRef>(object));
     return ok;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Named records of bytes in the preferences store. Each record is guarded by a CRC-32 and a length ahead of the
 // payload, so that a damaged, truncated or foreign record is refused when it is loaded. Every save and erase
-// synchronises the store at once: a record is on disk when the call returns (or the call answers false). Only
-// the autosave stages its records and leaves the write to the store's writer thread.
+// synchronises the store at once: a record is on disk when the call returns (or the call answers false). The
+// autosave stages its three records and synchronises once for them.
 //
 // Record: u32 CRC-32 (seed 1) over the next 4 + L bytes, i32 L, L payload bytes.
 
@@ -10,7 +10,8 @@
 
 class QuorvanePreferences {
 public:
-    enum PreferenceVersion1Type { kPrefV1Data = 0, kPrefV1Bool = 1, kPrefV1Float = 2, kPrefV1Int = 3 };
+    // A whole int underneath: a kind read from outside may be any number, which _load refuses.
+    enum PreferenceVersion1Type : int32_t { kPrefV1Data = 0, kPrefV1Bool = 1, kPrefV1Float = 2, kPrefV1Int = 3 };
 
     static constexpr long kBufferSize = 3908;
     static constexpr long kHeaderSize = 8;
@@ -20,12 +21,6 @@ public:
     // Stores the record in memory only; a later synchronise() writes it (several records, one rewrite).
     static bool stage(const char* key, const void* data, long length);
     static bool synchronize();
-    // Like synchronize(), but the file is written, flushed and renamed on the store's writer thread: the call
-    // returns once the store is copied. False when the newest finished background write failed (it is retried
-    // by every later synchronise) or nothing could be queued.
-    static bool synchronizeInBackground();
-    // Blocks until every queued background write has ended; false when the newest one failed.
-    static bool waitForBackgroundWrites();
     static bool erase(const char* key);
     static bool exists(const char* key);
     // A value of any kind is stored under key, even one that is not a record this store can read (a damaged or
@@ -34,7 +29,11 @@ public:
     [[nodiscard]] static bool load(const char* key, void* data, long length);
     // On true *data is a new[] array the caller delete[]s.
     [[nodiscard]] static bool load(const char* key, char** data, long* length);
+    // Neither is called by the game: the records stay in the form in force from the start (version 2), and no
+    // legacy typed value is read.
     static void init();
+    // A legacy typed value of the kind: the stored bytes, or a bool (1 byte), float or int (4 bytes) read through
+    // the boxed value's conversions. False without a value, for too small a capacity or too short a value.
     static bool _load(const char* key, void* data, long capacity, long* length, PreferenceVersion1Type type);
 
     static uint16_t g_PrefVersion;

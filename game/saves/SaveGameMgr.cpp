@@ -321,15 +321,15 @@ long SaveGameMgr::autoSave(unsigned char& ok) {
     fillMeta(m_autosaveMeta);
     const long length = long(m_game->saveGame(m_workBuffer, 5, 0));
     m_autosaveMeta->m_dataLength = int32_t(length);
-    // The three records go to disk in one rewrite of the preferences file, written by the store's writer thread
-    // so that the turn does not wait for the disk. A failed write is reported by the next autosave.
+    // The three records go to disk together, in one rewrite of the preferences file rather than one each: the
+    // autosave on disk is never one record's data beside another's metadata.
     bool all = length > 0 && QuorvanePreferences::stage("savegame.autodata", m_workBuffer, length);
     if (m_autosaveSlot == -2) m_autosaveSlot = -1;
     long metaLength = writeMetaData(m_workBuffer, m_autosaveMeta);
     all = QuorvanePreferences::stage("savegame.autometa", m_workBuffer, metaLength) && all;
     long logLength = saveLog(m_workBuffer);
     all = QuorvanePreferences::stage("savegame.autolog", m_workBuffer, logLength) && all;
-    all = QuorvanePreferences::synchronizeInBackground() && all;
+    all = QuorvanePreferences::synchronize() && all;
     ok = all ? 1 : 0;
     return kAutosaveId;
 }

@@ -44,8 +44,7 @@ public:
     SaveGameMgr& operator=(const SaveGameMgr&) = delete;
 
     long save(long id, unsigned char& ok);
-    // The records are handed to the store's writer thread (QuorvanePreferences::waitForBackgroundWrites waits for
-    // the disk); ok is also false when the previous background write failed.
+    // The three records are on disk when it returns, and ok tells whether they got there.
     long autoSave(unsigned char& ok);
     [[nodiscard]] bool load(long id);
     bool resume();

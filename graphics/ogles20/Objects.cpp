@@ -6,6 +6,7 @@
 #include "graphics/common/GlesPrintf.h"
 #include "graphics/common/GlesTrace.h"
 #include "graphics/ogles20/State.h"
+#include "runtime/stdc/Memory.h"
 
 namespace Qel {
 namespace Graphics {
@@ -59,7 +60,7 @@ Buffer& Buffer::operator=(const Buffer& other) {
     if (other.m_data && other.m_size > 0) {
         m_data = Qel::Allocator::create_array<uint8_t>(m_allocator, static_cast<size_t>(other.m_size), nullptr);
         if (m_data)
-            std::memcpy(m_data, other.m_data, static_cast<size_t>(other.m_size));
+            Qel::StdC::Memcpy(m_data, other.m_data, static_cast<uint32_t>(other.m_size));
         else
             GlesLogError("shadow buffer: no memory for a copy of %d bytes", other.m_size);
     }
@@ -91,13 +92,13 @@ void Buffer::InitData(GLsizeiptr size, const void* data, GLenum usage) {
         GlesLogError("shadow buffer: no memory for %d bytes", m_size);
         return;
     }
-    if (data) std::memcpy(m_data, data, static_cast<size_t>(size));
+    if (data) Qel::StdC::Memcpy(m_data, data, static_cast<uint32_t>(size));
 }
 
 void Buffer::ModifyData(GLintptr offset, GLsizeiptr size, const void* data) {
     if (!m_data || !data || size <= 0 || offset < 0) return;
     if (offset > m_size || size > m_size - offset) return;
-    std::memcpy(m_data + offset, data, static_cast<size_t>(size));
+    Qel::StdC::Memcpy(m_data + offset, data, static_cast<uint32_t>(size));
 }
 
 void Buffer::SetContent(uint32_t usage, int32_t size, uint8_t* data) {

@@ -48,7 +48,7 @@ public:
     bool IsInitialized() const { return m_data != nullptr; }
 
     void Upload(IOpenGLES20* gl, uint32_t driverName, GLenum target) const;
-    void Download(IOpenGLES20*, uint32_t, GLenum) {}
+    void Download(IOpenGLES20*, uint32_t, GLenum) {}  // GL ES 2.0 cannot read a buffer back.
 
     ICoreAllocator* GetAllocator() const { return m_allocator; }
     const uint8_t* GetData() const { return m_data; }
@@ -75,7 +75,7 @@ public:
         int32_t m_level = 0;
 
         void Upload(IOpenGLES20* gl, GLenum attachment, const State* state) const;
-        void Download(IOpenGLES20*, GLenum, const State*) {}
+        void Download(IOpenGLES20*, GLenum, const State*) {}  // Attachments are not read back.
     };
 
     enum Point { kColor = 0, kDepth = 1, kStencil = 2, kPointCount = 3 };
@@ -84,7 +84,7 @@ public:
     AttachmentPoint* PointOf(GLenum attachment);
 
     void Upload(IOpenGLES20* gl, uint32_t driverName, const State* state) const;
-    void Download(IOpenGLES20*, uint32_t, const State*) {}
+    void Download(IOpenGLES20*, uint32_t, const State*) {}  // Attachments are not read back.
 
     AttachmentPoint m_points[kPointCount];
 };
@@ -93,7 +93,7 @@ class Renderbuffer : public SharedObject {
 public:
     void glRenderbufferStorage(GLenum internalFormat, GLsizei width, GLsizei height);
     void Upload(IOpenGLES20* gl, uint32_t driverName) const;
-    void Download(IOpenGLES20*, uint32_t) {}
+    void Download(IOpenGLES20*, uint32_t) {}  // GL ES 2.0 cannot read its storage back.
 
     uint32_t m_internalFormat = 0;  // 0 while no storage was given
     int32_t m_width = 0;

@@ -64,7 +64,7 @@ public:
     // uniform then holds no value).
     bool InitData(GLenum type, GLsizei count, GLboolean transpose, const void* data);
     void Upload(IOpenGLES20* gl, GLint location) const;
-    void Download(IOpenGLES20*, GLint) {}
+    void Download(IOpenGLES20*, GLint) {}  // Values are kept from the calls that set them.
     // For the stream reader: replaces the name.
     bool SetName(const char* name, size_t length);
     // For the stream reader: takes over a value array (from create_array, GetDataSize bytes).

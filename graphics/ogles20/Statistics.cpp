@@ -1,5 +1,7 @@
 #include "graphics/ogles20/Statistics.h"
 
+#include "runtime/stdc/Memory.h"
+
 namespace Qel {
 namespace Graphics {
 namespace OGLES20 {
@@ -31,7 +33,7 @@ int StopwatchStatistics::GetValue(int type) const {
 }
 
 void StopwatchStatistics::Reset() {
-    for (int32_t& value : m_values) value = 0;
+    Qel::StdC::Memset8(m_values, 0, sizeof m_values);
 }
 
 }  // namespace OGLES20

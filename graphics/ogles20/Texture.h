@@ -93,7 +93,7 @@ public:
     void glGenerateMipmap(GLenum target);
 
     void Upload(IOpenGLES20* gl, uint32_t driverName) const;
-    void Download(IOpenGLES20*, uint32_t) {}
+    void Download(IOpenGLES20*, uint32_t) {}  // GL ES 2.0 cannot read texture contents back.
 
     // Bytes of image data the texture stands for (target 0: the whole texture; level -1: every level).
     int64_t GetMemSize(GLenum target, int32_t level) const;

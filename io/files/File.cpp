@@ -176,6 +176,7 @@ bool ResolveAlias(const char* path, char* destination, size_t capacity) {
 }
 
 bool CreateAlias(const char*, const char*, const char*, const char*) {
+    // Aliases cannot be made here; ResolveAlias only reports whether a path exists.
     return false;
 }
 
@@ -238,6 +239,7 @@ bool ResolveAlias(const char16_t* path, char16_t* destination, size_t capacity) 
 }
 
 bool CreateAlias(const char16_t*, const char16_t*, const char16_t*, const char16_t*) {
+    // Aliases cannot be made here.
     return false;
 }
 
@@ -284,6 +286,7 @@ bool ResolveAlias(const unsigned int* path, unsigned int* destination, size_t ca
 }
 
 bool CreateAlias(const unsigned int*, const unsigned int*, const unsigned int*, const unsigned int*) {
+    // Aliases cannot be made here.
     return false;
 }
 

@@ -136,7 +136,7 @@ protected:
     void GetChildFileEntrySet(FSEntry* directory, FSEntrySet& set);
     bool PollInternal(FSEntry* directory, uint32_t deadline);
     FSEntry* NewEntry();
-    void TraceEntryTree(const FSEntry*, int) const {}
+    void TraceEntryTree(const FSEntry*, int) const {}  // A diagnostic hook: no trace is written.
 
     bool mbInitialised = false;
     Allocator::ICoreAllocator* mpAllocator;

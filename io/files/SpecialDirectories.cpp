@@ -93,41 +93,52 @@ std::string FirstDataDir() {
     return WithSeparator(dirs.substr(0, dirs.find(':')));
 }
 
-// The path of a special directory on a Linux desktop; false for one this platform does not have.
+// The path of a special directory on a Linux desktop; false for one this platform does not have. Only the
+// temporary folder and the missing start-up items match the tablet's table; every other row is Linux's own.
 bool SpecialPath(SpecialDirectory which, std::string& out) {
     switch (which) {
         case kSpecialDirectoryTemp:
             out = TempFromEnvironment();
             return true;
+        case kSpecialDirectoryOperatingSystem:
+            return false;  // Linux: no folder of the system's own files to hand out (the tablet's "/System/")
         case kSpecialDirectoryTrash:
-            out = DataHome() + "Trash/";
+            out = DataHome() + "Trash/";  // Linux: the desktop's trash lives in the data home, not in HOME/.Trash
             return true;
         case kSpecialDirectoryFonts:
-            out = DataHome() + "fonts/";
+            out = DataHome() + "fonts/";  // Linux: the user's font folder fontconfig reads, not "/Library/Fonts/"
             return true;
+        case kSpecialDirectoryStartupItems:
+            return false;  // none here, as on the tablet
         case kSpecialDirectoryUserDesktop:
-            out = UserDirectory("XDG_DESKTOP_DIR", "Desktop/");
+            out = UserDirectory("XDG_DESKTOP_DIR", "Desktop/");  // Linux: the desktop's user-dirs, HOME/Desktop else
             return true;
+        case kSpecialDirectoryCommonDesktop:
+            return false;  // Linux: no desktop shared by all users (the tablet's "/Users/Shared/Desktop/")
         case kSpecialDirectoryUserApplicationData:
-            out = DataHome();
+            out = DataHome();  // Linux: XDG_DATA_HOME or HOME/.local/share, not HOME/Library
             return true;
         case kSpecialDirectoryCommonApplicationData:
-            out = FirstDataDir();
+            out = FirstDataDir();  // Linux: the first of XDG_DATA_DIRS, not "/Users/Shared/Library/"
             return true;
         case kSpecialDirectoryUserDocuments:
-            out = UserDirectory("XDG_DOCUMENTS_DIR", "Documents/");
+            out = UserDirectory("XDG_DOCUMENTS_DIR", "Documents/");  // Linux: user-dirs, HOME/Documents else
             return true;
+        case kSpecialDirectoryCommonDocuments:
+            return false;  // Linux: no documents folder shared by all users
         case kSpecialDirectoryUserMusic:
-            out = UserDirectory("XDG_MUSIC_DIR", "Music/");
+            out = UserDirectory("XDG_MUSIC_DIR", "Music/");  // Linux: user-dirs, HOME/Music else
             return true;
+        case kSpecialDirectoryCommonMusic:
+            return false;  // Linux: no music folder shared by all users
         case kSpecialDirectoryUserPrograms:
-            out = DataHome() + "applications/";
+            out = DataHome() + "applications/";  // Linux: the user's program entries, not HOME/Applications
             return true;
         case kSpecialDirectoryCommonPrograms:
-            out = FirstDataDir() + "applications/";
+            out = FirstDataDir() + "applications/";  // Linux: the system's program entries, not "/Applications/"
             return true;
         default:
-            return false;  // operating system, start-up items, shared desktop, documents and music
+            return false;
     }
 }
 
@@ -400,6 +411,7 @@ size_t GetDriveSerialNumber(const char16_t*, char16_t* o, size_t c) {
 size_t GetDriveSerialNumber(const unsigned int*, unsigned int* o, size_t c) {
     return SerialT(o, c);
 }
+// One fixed file system, always mounted and with nothing to set up.
 DriveType GetDriveTypeValue(const char*) {
     return kDriveTypeFixed;
 }

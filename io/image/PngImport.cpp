@@ -12,6 +12,7 @@
 
 #include "io/image/PngExpand.h"
 #include "io/image/RastleServices.h"
+#include "runtime/stdc/Memory.h"
 #include "runtime/trace/Log.h"
 
 namespace Qel {
@@ -57,7 +58,9 @@ void PNG_read_data(png_structp png, png_bytep data, size_t length) {
         png_error(png, "Read Error");
 }
 
-void PNG_read_warning_fn(png_structp, png_const_charp) {}
+void PNG_read_warning_fn(png_structp, png_const_charp) {
+    // Warnings do not stop a decode and are not reported; errors are.
+}
 
 png_voidp PNGREAD_malloc(png_structp, png_alloc_size_t size) {
     return galloc(size);
@@ -281,7 +284,7 @@ int PNG_read_rastle(Info* info, png_infop pngInfo, png_structp png, uint8_t* pix
 
 void FillAbout(About* about, uint32_t signature, uint8_t capabilities0, uint8_t capabilities1, const char* versionText,
                const char* shortName, const char* shortName2, const char* longName) {
-    std::memset(about, 0, sizeof *about);
+    StdC::Memset8(about, 0, sizeof *about);
     about->signature = signature;
     about->size = sizeof(About);
     about->version = kInfoVersion;
@@ -336,8 +339,8 @@ int PNG_open(GINSTANCE** instance, GSTREAM* stream, const char*, bool) {
         gfree(decoder);
         return 0;
     }
-    std::memset(png, 0, sizeof *png);
-    std::memset(decoder, 0, sizeof *decoder);
+    StdC::Memset8(png, 0, sizeof *png);
+    StdC::Memset8(decoder, 0, sizeof *decoder);
     if (!CreateReadStructures(stream, &decoder->png, &decoder->info)) {
         Log("cannot create the decoder");
         gfree(decoder);
@@ -368,7 +371,7 @@ GINFO* PNG_info(GINSTANCE* instance, int) {
         Log("out of memory");
         return nullptr;
     }
-    std::memset(info, 0, sizeof *info);
+    StdC::Memset8(info, 0, sizeof *info);
     if (!Describe(png->decoder->png, png->decoder->info, info)) {
         Log("image cannot be described");
         gfree(info);
@@ -423,6 +426,7 @@ GABOUT* NULL_about() {
     return about;
 }
 
+// The null importer: it recognises, opens, reads and writes nothing.
 int NULL_is(GSTREAM*) {
     return 0;
 }

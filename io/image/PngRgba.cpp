@@ -26,7 +26,9 @@ void ReadBytes(png_structp png, png_bytep data, size_t length) {
     source->at += length;
 }
 
-void Warning(png_structp, png_const_charp) {}
+void Warning(png_structp, png_const_charp) {
+    // Warnings do not stop a decode and are not reported; errors are.
+}
 
 void Error(png_structp png, png_const_charp message) {
     Qel::Log::Error("png rgba: %s", message);

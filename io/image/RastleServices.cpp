@@ -23,6 +23,7 @@ void* AllocateAligned(size_t size, const char* name) {
 void BackingStoreRead(void*, JpegBackingStore*, void* buffer, long, long count) {
     if (buffer && count > 0) std::memset(buffer, 0, static_cast<size_t>(count));
 }
+// Memory is never limited, so nothing is ever kept in a backing store to write or close.
 void BackingStoreWrite(void*, JpegBackingStore*, void*, long, long) {}
 void BackingStoreClose(void*, JpegBackingStore*) {}
 
@@ -46,6 +47,7 @@ void PngJpegFree(void* block) {
     if (block) Allocator::FreeRootOrSystem(block);
 }
 
+// Streams are handed in by the caller, never opened by name here.
 GSTREAM* gopen(const char*) {
     return nullptr;
 }
@@ -144,6 +146,7 @@ void jpeg_open_backing_store(void*, JpegBackingStore* store, long) {
     store->close = BackingStoreClose;
 }
 
+// The JPEG support keeps no memory pool of its own to set up or tear down.
 long jpeg_mem_init(void*) {
     return 0;
 }

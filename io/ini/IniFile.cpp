@@ -15,6 +15,7 @@ namespace IO {
 namespace IFLocal {
 
 int GetLocalUCS2Encoding() {
+    // This machine is little-endian.
     return kEncodingUTF16LE;
 }
 

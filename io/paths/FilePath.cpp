@@ -73,11 +73,15 @@ bool FilePath::ReplacePathComponent(int first, int last, const char16_t* text, b
     return SafeReplace(p[first], p[last], copy.c_str(), copy.c_str() + copy.size(), prefix, suffix);
 }
 
+// A path the normaliser cannot take (its result would pass 1023 units) is kept as given when it fits; one that
+// does not fit is refused whole, the path left as it was, rather than stored cut short.
 bool FilePath::SetPath(const char16_t* path) {
     char16_t full[1024];
     if (!path) path = u"";
-    if (!FullPath(full, path, u"", 1)) Text::Convert(full, 1024, path);
-    Text::Convert(mPath, kMaxPathLength, full);
+    const char16_t* chosen = FullPath(full, path, u"", 1) ? full : path;
+    const size_t length = Text::Length(chosen);
+    if (length + 1 > kMaxPathLength) return false;
+    memcpy(mPath, chosen, (length + 1) * sizeof(char16_t));
     return true;
 }
 

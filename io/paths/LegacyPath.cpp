@@ -431,6 +431,7 @@ int ComparePaths(const char16_t* a, const char16_t* b, FileSystem fs) {
 }
 
 FileSystem GetFileSystem(const char16_t*) {
+    // One native file system for every path.
     return 1;
 }
 bool IsFileSystemCaseSensitive(FileSystem fs) {
@@ -489,6 +490,7 @@ bool MakeDirectoryNameValid(const char16_t* s, char16_t* d, FileSystem fs) {
     return MakeFileNameValid(s, d, fs);
 }
 bool MakePathValid(const char16_t*, char16_t*, FileSystem) {
+    // Whole paths are not repaired, only single names: nothing is written.
     return false;
 }
 

@@ -216,6 +216,8 @@ size_t QelIOStrlcpy16(char16_t* d, const char16_t* s, size_t c) {
     return static_cast<size_t>(Text::Convert(d, c, s));
 }
 size_t QelIOStrlcat16(char16_t* d, const char16_t* s, size_t c) {
+    // Replaces the destination's text rather than appending to it, the interface's documented behaviour; nothing
+    // in this program calls it, and a caller that wants to append uses StdC::Strlcat.
     return QelIOStrlcpy16(d, s, c);
 }
 

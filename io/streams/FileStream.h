@@ -31,7 +31,7 @@ public:
     bool SetPosition(off_type position, PositionType positionType = kPositionBegin) override;
     size_type GetAvailable() const override;
     [[nodiscard]] size_type Read(void* data, size_type size) override;
-    bool Flush() override { return true; }
+    bool Flush() override { return true; }  // Writes go straight to the descriptor: nothing is held back.
     bool Write(const void* data, size_type size) override;
 
     virtual void SetPath(const char* path8);

@@ -23,7 +23,7 @@ public:
     uint32_t GetType() const override { return kTypeFixedMemoryStream; }
     int GetAccessFlags() const override { return kAccessReadWrite; }
     int GetState() const override { return kStateOk; }
-    bool Close() override { return true; }
+    bool Close() override { return true; }  // The caller's memory: nothing to close.
     size_type GetSize() const override { return mnSize; }
     bool SetSize(size_type size) override;
     off_type GetPosition(PositionType positionType = kPositionBegin) const override;
@@ -134,6 +134,7 @@ public:
 
     int AddRef() override { return ++mnRefCount; }
     int Release() override;
+    // Accepts everything and holds nothing: writes vanish, reads leave the buffer as it was.
     uint32_t GetType() const override { return kTypeStreamNull; }
     int GetAccessFlags() const override { return kAccessReadWrite; }
     int GetState() const override { return kStateOk; }

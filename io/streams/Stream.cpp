@@ -23,6 +23,7 @@ ErrorHandlerEntry gErrorHandlingFunctionArray[8];
 int gErrorHandlingFunctionArraySize = 0;
 
 ErrorResponse ErrorHandlingFunctionDefault(const FileErrorInfo&, void*) {
+    // No handler of the caller's: no answer to an error (no retry), so the call's own failure stands.
     return kErrorResponseNone;
 }
 

@@ -101,12 +101,12 @@ public:
     int GetState() const override { return mpStreamParent ? mpStreamParent->GetState() : kStateOk; }
     bool Close() override;
     size_type GetSize() const override { return mnSize; }
-    bool SetSize(size_type) override { return false; }
+    bool SetSize(size_type) override { return false; }  // A window cannot change its parent's size.
     off_type GetPosition(PositionType positionType = kPositionBegin) const override;
     bool SetPosition(off_type position, PositionType positionType = kPositionBegin) override;
     size_type GetAvailable() const override { return mnSize - mnPosition; }
     [[nodiscard]] size_type Read(void* data, size_type size) override;
-    bool Flush() override { return true; }
+    bool Flush() override { return true; }  // Writes go to the parent at once; the parent is not flushed.
     bool Write(const void* data, size_type size) override;
 
 protected:

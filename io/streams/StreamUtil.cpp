@@ -88,8 +88,8 @@ size_type ReadStringT(IStream* stream, C* buffer, size_type capacity, Endian end
         stream->SetPosition(start, kPositionBegin);
         return count;
     }
-    if (capacity == 0) return count;  // nowhere to put even the terminator
-    size_type m = capacity - 1 < count ? capacity - 1 : count;
+    // With no room even for the terminator nothing is stored, but the string is still read past.
+    size_type m = capacity == 0 ? 0 : (capacity - 1 < count ? capacity - 1 : count);
     size_type stored = 0;
     while (stored < m) {
         C c;
@@ -107,7 +107,7 @@ size_type ReadStringT(IStream* stream, C* buffer, size_type capacity, Endian end
         buffer[stored++] = c;
     }
     stream->SetPosition(static_cast<off_type>(static_cast<uint32_t>(start) + 4 + count * sizeof(C)), kPositionBegin);
-    buffer[stored] = 0;
+    if (capacity) buffer[stored] = 0;
     return count;
 }
 

@@ -13,6 +13,7 @@ namespace XML {
 class IContentHandler {
 public:
     virtual ~IContentHandler() {}
+    // The defaults take every event and go on; a handler overrides the ones it cares for.
     virtual void StartDocument() {}
     virtual void EndDocument() {}
     virtual bool Prologue(const char* version, const char* encoding, bool standalone) {

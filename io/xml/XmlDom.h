@@ -67,6 +67,7 @@ private:
 class IDomContentHandler {
 public:
     virtual ~IDomContentHandler() {}
+    // The defaults visit every node and go on; a visitor overrides the ones it needs.
     virtual bool StartDocument(DomDocument&) { return true; }
     virtual bool EndDocument(DomDocument&) { return true; }
     virtual bool StartElement(DomElement&) { return true; }

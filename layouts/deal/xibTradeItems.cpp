@@ -39,7 +39,7 @@ TradeLabelView* xibTradeLabelView_1024x768_init_namespace::xibTradeLabelView_ini
                                                                                        TradeLabel* root) {
     const StoredMembers stored;
     Configure(root, CGRectMake(0, 0, 198, 40), {.background = White(1, 0), .mask = 18, .opaque = 0});
-    UIView* border = NewView<UIView>(CGRectMake(11, 14, 13, 12), {.background = White(0, 1), .mask = 44});
+    UIView* border = NewView<TradeSwatchFrame>(CGRectMake(11, 14, 13, 12), {.background = White(0, 1), .mask = 44});
     UIView* swatch = NewView<UIView>(CGRectMake(1, 1, 11, 10), {.background = White(1, 1)});
     QV_OUTLET(controller, m_pColourBox, swatch);
     // Word-wrapped on as many lines as the row's 40 points hold, not one line cut at the tail: the longer names

@@ -163,8 +163,7 @@ HelpAndAbout* xibHelpAndAbout_1024x768_init_namespace::xibHelpAndAbout_init_impl
     Add(window, sideRight);
     Add(window, sideLeft);
     Add(window, cornerBottomLeft);
-    // The list under the title bar, which its top 19 points lie under: its topics scroll away under the bar as
-    // they do under the return dock, not over it.
+    // Before the title bar, not after the title: scrolled up, a topic and its caption were drawn over the bar.
     Add(window, topics);
     Add(window, top);
     Add(window, cornerTopRight);

@@ -50,6 +50,7 @@ public:
     MemoryLogger(const char* path, ICallstack* callstack, uint64_t moduleBaseAddress);
     ~MemoryLogger() override;
 
+    // The heap sends no events here.
     void OnAllocatorEvent(const Qel::Allocator::GeneralAllocator::HookInfo*) override {}
 
     // Chooses where the document goes: the memory stream (copied to the file by Flush) or the file itself.

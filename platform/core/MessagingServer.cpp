@@ -181,6 +181,7 @@ void Server::SetAllocator(ICoreAllocator* allocator) {
 }
 
 bool Server::Init() {
+    // Everything is set up by construction and SetAllocator.
     return true;
 }
 

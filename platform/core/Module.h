@@ -141,7 +141,7 @@ public:
     const char* GetName() const override { return mModuleInfo ? mModuleInfo->GetName() : ""; }
     const char* GetDescription() const override { return mModuleInfo ? mModuleInfo->GetDescription() : ""; }
     const ModuleInfo* GetModuleInfo() const override { return mModuleInfo; }
-    bool IsAvailable() const override { return true; }
+    bool IsAvailable() const override { return true; }  // A module class may say otherwise.
 
 protected:
     ICoreAllocator* mAllocator = nullptr;

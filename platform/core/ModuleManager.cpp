@@ -136,6 +136,7 @@ void ModuleManager::MakeModulesUnavailable() {
 }
 
 bool ModuleManager::HandleMessage(uint32_t, void*) {
+    // Never registered with the message server, so nothing arrives to handle.
     return true;
 }
 

@@ -63,6 +63,7 @@ void System::FpsLimiterEndOfFrame() {
 }
 
 int System::LaunchUri(const char*) {
+    // The portable system has no way to launch anything; SystemQnx asks the navigator.
     return 4;
 }
 

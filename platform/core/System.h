@@ -37,8 +37,8 @@ public:
     IModuleManager* GetModuleManager() override { return mModuleManager; }
     Qel::Messaging::Server* GetMessageDispatcher() override { return mMessageDispatcher; }
     ICoreAllocator* GetMemoryAllocator() override { return mMemoryAllocator; }
-    void* GetJavaVM() const override { return nullptr; }
-    int GetJniVersion() const override { return 0; }
+    void* GetJavaVM() const override { return nullptr; }  // No Java machine on this platform.
+    int GetJniVersion() const override { return 0; }      // No Java machine on this platform.
     void Exit(int exitCode) override;
     bool IsKeepAwakeEnabled() const override;
     void SetKeepAwakeEnabled(bool enabled) override;

@@ -51,11 +51,11 @@ public:
     }
     void DestroyGraphicsContext() override;
     void* GetGraphicsInterface(const char* name) override;
-    void ReleaseGraphicsInterface(void*) override {}
+    void ReleaseGraphicsInterface(void*) override {}  // The interface belongs to the context, not the caller.
 
     unsigned GetWidth() const override { return mWidth; }
     unsigned GetHeight() const override { return mHeight; }
-    bool Resize(unsigned, unsigned) override { return false; }
+    bool Resize(unsigned, unsigned) override { return false; }  // The window has the screen's size.
     void GetDpi(float& x, float& y) const override { x = y = kDpiUnknown; }
     bool IsSupportedOrientation(Orientation orientation) const override {
         return (kSupportedOrientations & orientation) == orientation;
@@ -63,6 +63,8 @@ public:
     Orientation GetSupportedOrientations() const override { return kSupportedOrientations; }
     Orientation GetOrientation() const override { return mOrientation; }
     bool SetOrientation(Orientation orientation) override;
+    // The portable display has one mode, no surface of its own and is always there; the platform's display makes
+    // its surface current, presents it and tracks the connection.
     DisplayModeType GetMode() override { return kDisplayMode0; }
     void SetMode(DisplayModeType) override {}
     void MakeCurrent() override {}

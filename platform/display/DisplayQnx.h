@@ -61,7 +61,7 @@ public:
     screen_window_t GetWindow() const { return mWindow; }
 
 protected:
-    void InitSizeAndOrientation() override {}
+    void InitSizeAndOrientation() override {}  // The size and rotation come from the window (InternalInit).
     void SetNativeOrientation(int degrees) override;
     int StdToRawOrientation(Orientation orientation) override { return StdToRaw(orientation); }
     Orientation RawToStdOrientation(int degrees) override { return RawToStd(degrees); }

@@ -53,7 +53,7 @@ protected:
 class DeviceOrientationQnx : public DeviceOrientationHandler {
 public:
     Orientation RawToStdOrientation(int code) override;
-    Orientation GetOsDeviceOrientation() override { return kOrientationNone; }
+    Orientation GetOsDeviceOrientation() override { return kOrientationNone; }  // Not askable: see above.
 };
 
 }  // namespace Vimble

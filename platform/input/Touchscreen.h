@@ -49,7 +49,7 @@ protected:
 // The tablet's touch screen reports no maximum pointer count.
 class TouchScreenQnx : public TouchScreen {
 public:
-    unsigned GetPointerCountMax() override { return 0xFFFFFFFFu; }
+    unsigned GetPointerCountMax() override { return 0xFFFFFFFFu; }  // No known maximum.
 };
 
 Module* AllocTouchscreenModule(ICoreAllocator* allocator, ISystem* system, const void* userData);

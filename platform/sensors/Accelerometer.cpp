@@ -152,7 +152,9 @@ void Accelerometer::OnDisplayOrientationChanged(Orientation display) {
     if (mFixedOrientation == kOrientationFollowDisplay) ResetAcceleration();
 }
 
-void Accelerometer::RawToStdAcceleration(float&, float&, float&) const {}
+void Accelerometer::RawToStdAcceleration(float&, float&, float&) const {
+    // The portable readings are already in the standard axes; the tablet's class flips z.
+}
 
 void Accelerometer::TransformToOrientation(float& x, float& y, float&, Orientation orientation) {
     float ox = x, oy = y;

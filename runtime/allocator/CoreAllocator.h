@@ -73,7 +73,7 @@ public:
 
     ICoreAllocator* get_allocator() const { return mpCoreAllocator; }
     void set_allocator(ICoreAllocator* allocator) { mpCoreAllocator = allocator; }
-    void set_name(const char*) {}
+    void set_name(const char*) {}  // Allocations carry the tag they are made with.
     unsigned get_flags() const { return mnFlags; }
     void set_flags(unsigned flags) { mnFlags = flags; }
 

@@ -210,6 +210,7 @@ void FixedAllocatorBase::DefaultFixedFreeFunction(void* core, void*) {
     GetQelGeneralAllocator()->Free(core);
 }
 
+// For an allocator that lives only on memory given to it: no further cores, and none to free.
 void* FixedAllocatorBase::NULLFixedAllocationFunction(size_t, void*) {
     return nullptr;
 }

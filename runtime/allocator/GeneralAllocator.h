@@ -273,12 +273,12 @@ public:
 
     // Callbacks, tracing and assertion failures.
     static InitCallbackNode* SetInitCallback(InitCallbackNode* node, bool add);
-    void SetHookFunction(HookFunction, void*) {}
+    void SetHookFunction(HookFunction, void*) {}  // The heap calls no hook: nothing to store.
     void SetTraceFunction(TraceFunction function, void* context);
     TraceFunction GetTraceFunction(void** context = nullptr) const;
     void SetTraceFieldDelimiters(unsigned char fieldDelimiter, unsigned char recordDelimiter);
     void SetAssertionFailureFunction(AssertionFailureInfoFunction function, void* context);
-    void SetAssertionFailureFunction(AssertionFailureFunction, void*) {}
+    void SetAssertionFailureFunction(AssertionFailureFunction, void*) {}  // Only the record form is reported.
     void AssertionFailure(const char* expression, int errorId, const char* description, const void* data,
                           const void* extra);
     static void AssertionFailureFunctionDefault(const AssertionFailureInfo* info, void* context);

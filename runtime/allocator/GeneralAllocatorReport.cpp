@@ -103,6 +103,8 @@ void GeneralAllocator::AssertionFailure(const char* expression, int errorId, con
     mpAssertionFailureFunction(&info, mpAssertionFailureFunctionContext);
 }
 
+// Reported through the log (standard error, as Linux programs report) and the assertion handler, which stops the
+// program as the debug break would unless a test has installed its own.
 void GeneralAllocator::AssertionFailureFunctionDefault(const AssertionFailureInfo* info, void*) {
     Qel::Assert::Failed(ZEM_AssertionText(info->mpExpression, info->mpDescription), __FILE__, __LINE__);
 }

@@ -144,7 +144,7 @@ public:
               size_t coreSize, CoreFreeFunction coreFree, void* coreFreeContext, size_t initialMapSize);
     bool Shutdown();
     void SetLocalAllocationFunction(LocalAllocationFunction allocation, LocalFreeFunction free, void* context);
-    void SetLocalDebugAllocationFunction(LocalAllocationFunction, LocalFreeFunction, void*) {}
+    void SetLocalDebugAllocationFunction(LocalAllocationFunction, LocalFreeFunction, void*) {}  // No debug form.
 
     // The core's size is taken down to a multiple of 16; false for less than 16 bytes or without a node record.
     bool AddCore(uintptr_t core, size_t size, CoreFreeFunction coreFree = nullptr, void* coreFreeContext = nullptr);
@@ -184,6 +184,8 @@ public:
     void SetMemoryFillCheckFunction(MemoryFillCheckFunction function) { mpMemoryFillCheckFunction = function; }
     void SetAssertionFailureFunction(AssertionFailureFunction function, void* context);
     void SetTraceFunction(TraceFunction function, void* context);
+    // The allocator keeps no hooks, guards or debug data: these settings have no effect and the queries below
+    // report none.
     void SetHookFunction(void*, void*) {}
     void SetAutoHeapValidation(int, unsigned) {}
     void SetGuardSize(size_t, size_t, size_t) {}

@@ -64,7 +64,9 @@ bool InitSharedAllocator() {
     return true;
 }
 
-void ShutdownSharedAllocator() {}
+void ShutdownSharedAllocator() {
+    // The root heap lives until the process ends: blocks freed after main returns still find it.
+}
 
 GeneralAllocator* GetQelGeneralAllocator() {
     GeneralAllocator* root = gpRootAllocator.load(std::memory_order_acquire);

@@ -223,7 +223,7 @@ public:
 
         // Reports and validation.
         bool GetStats(PoolInfo& info) const;
-        bool GetHighWaterMarkStats(PoolInfo&) const { return false; }
+        bool GetHighWaterMarkStats(PoolInfo&) const { return false; }  // Pools keep no high-water marks.
         void TraceStats(const TraceCallback* callback) const;
         void TraceMemory(const TraceCallback* callback, int flags) const;
         ReportContext* ReportBegin(ReportContext* context, int flags) const;
@@ -231,7 +231,7 @@ public:
         void ReportEnd(ReportContext* context) const;
         bool ValidatePool(int* errorCount) const;
         int Verify(bool condition, int level, const char* text, const void* a, const void* b) const;
-        int Audit(int, void*, void*) const { return 0; }
+        int Audit(int, void*, void*) const { return 0; }  // Pools keep no audit records to visit.
         void AssertionFailure(const char* expression, int errorId, const char* description, const void* a,
                               const void* b);
 
@@ -371,6 +371,7 @@ public:
 
     size_t GetUsableSize(const void* p) const;
     float GetAllocationCost(const void* p, int flags) const;
+    // Pools keep no group.
     void SetGroupId(int) {}
     int GetGroupId() const { return 0; }
     static size_t CoreBlockOverhead() { return kCoreBlockOverhead; }

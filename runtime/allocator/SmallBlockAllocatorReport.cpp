@@ -142,7 +142,9 @@ const void* SmallBlockAllocator::ReportNext(ReportContext* context, int flags) {
     return nullptr;
 }
 
-void SmallBlockAllocator::ReportEnd(ReportContext*) {}
+void SmallBlockAllocator::ReportEnd(ReportContext*) {
+    // The allocator-level walk holds nothing between steps; the pools' walks clear their own contexts.
+}
 
 // ---- Dumps ----
 
@@ -342,6 +344,8 @@ void SmallBlockAllocator::Pool::AssertionFailure(const char* expression, int err
     mCallbacks.mpAssertionFailureFunction(&info, mCallbacks.mpAssertionFailureContext);
 }
 
+// Reported through the log (standard error, as Linux programs report) and the assertion handler, which stops the
+// program as the debug break would unless a test has installed its own.
 void SmallBlockAllocator::AssertionFailureFunctionDefault(const AssertionFailureInfo* info, void*) {
     Qel::Assert::Failed(ZEM_AssertionText(info->mpExpression, info->mpDescription), __FILE__, __LINE__);
 }

@@ -548,6 +548,8 @@ void SmallObjectAllocator::AssertionFailure(const char* expression, int errorId,
     mpAssertionFailureFunction(&info, mpAssertionFailureContext);
 }
 
+// Reported through the log (standard error, as Linux programs report) and the assertion handler, which stops the
+// program as the debug break would unless a test has installed its own.
 void SmallObjectAllocator::AssertionFailureFunctionDefault(const AssertionFailureInfo* info, void*) {
     Qel::Assert::Failed(ZEM_AssertionText(info->mpExpression, info->mpDescription), __FILE__, __LINE__);
 }

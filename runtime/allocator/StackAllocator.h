@@ -72,7 +72,7 @@ public:
     void* MallocAligned(size_t size, size_t alignment, size_t alignmentOffset, bool boundsCheck = true);
     // Null address: Malloc. Size 0: null, and nothing is freed. Otherwise a new allocation holding the old bytes.
     void* Realloc(void* p, size_t size, bool boundsCheck = true);
-    void Free(void*) {}
+    void Free(void*) {}  // A stack gives memory back only by FreeToMark and Reset.
 
     // Releases everything allocated at or after the address; an address in no block, or null, releases all.
     void FreeObjectsEx(const void* p);

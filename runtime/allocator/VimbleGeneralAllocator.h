@@ -19,6 +19,7 @@ public:
         SetName("AnonymousVimbleAllocator");
     }
 
+    // The heap calls no hooks, so a listener would never hear anything: none is recorded.
     bool AddAllocatorListener(IAllocatorListener*) { return true; }
     void RemoveAllocatorListener(IAllocatorListener*) {}
 

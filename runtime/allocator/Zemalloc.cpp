@@ -37,6 +37,7 @@ int ZEM_Log2(uint32_t x) {
 }
 
 unsigned GetPageSize() {
+    // The page size of the tablet and of x86_64 Linux alike; the heap sizes its cores by it.
     return 4096;
 }
 
@@ -58,6 +59,7 @@ const char* ZEM_AssertionText(const char* expression, const char* description) {
     return expression && *expression ? expression : "allocator check";
 }
 
+// Through the log, to standard error, where Linux programs write their diagnostics, not printf to standard output.
 void TraceFunctionDefault(const char* text, void*) {
     if (text) Qel::Log::Note("%s", text);
 }
@@ -138,6 +140,7 @@ void* SetGeneralAllocator(GeneralAllocator* heap) {
     return gpGeneralAllocatorDebug;
 }
 
+// No call-stack capture on this machine: nothing to set up, and no frames to give.
 void InitCallstack() {}
 void ShutdownCallstack() {}
 

@@ -274,6 +274,7 @@ bool IsDST() {
 }
 
 int64_t GetDaylightSavingsBias() {
+    // Summer time is one hour wherever the game runs; the zone's own rule is not consulted.
     return 3600;
 }
 

@@ -196,6 +196,7 @@ public:
     double AsDouble() const;
 
     void Negate() { TwosComplement(); }
+    // Unsigned: never negative, and 0 counts as positive.
     bool IsNegative() const { return false; }
     bool IsPositive() const { return true; }
 

@@ -125,7 +125,9 @@ uint64_t StrtoUnsigned(const C* text, C** end, int base, uint64_t maximum) {
 constexpr int kStageSize = 320;  // integer digits of the largest double (309) and a spare
 
 // Shared by EcvtBuf (fixed = false: count significant digits) and FcvtBuf (fixed = true: count fraction digits).
-// The digits are those of the exact binary value, rounded once with ties to even.
+// The digits are those of the exact binary value, rounded once with ties to even: the float-assisted digit loop
+// (repeated division and multiplication by ten with an added 0.01) gives wrong digits past the 15th and cannot
+// stage integers of 1e62 and more, so printf would differ from the C library's for ordinary values.
 char* ConvertDigits(double value, int32_t count, int32_t* decimalPosition, int32_t* negative, char* buffer,
                     bool fixed) {
     *decimalPosition = 0;

@@ -19,6 +19,8 @@ int GetCurrentProcessDirectory(char16_t* pDirectory) {
     return 0;
 }
 
+// The library reads no environment, starts no programs, runs no shell commands and opens no files with other
+// programs: every request is refused or answers nothing.
 uint32_t GetEnvironmentVar(const char*, char*, uint32_t) {
     return 0;
 }

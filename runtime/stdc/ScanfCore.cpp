@@ -2,7 +2,8 @@
 //
 // Input comes one character at a time from a reader function; at most one character is given back after a read.
 // Integer destinations follow this machine's sizes (l, j, z, t and %p are 64-bit). Integer overflow wraps modulo
-// 2^64, as the reader accumulates; floating text is converted exactly (correctly rounded) from up to 24 digits.
+// 2^64, as the reader accumulates; floating text is converted exactly (correctly rounded) from up to 24 digits,
+// where multiplying by pow(10, E) digit by digit would miss the nearest double by an ulp or more.
 
 #include <cmath>
 #include <cstdlib>

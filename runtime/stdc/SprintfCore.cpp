@@ -836,6 +836,7 @@ int FILEWriter32(const unsigned int* data, uint32_t count, void* context, WriteF
     return FileWrite(data, count, context);
 }
 int PlatformLogWriter(const char*, uint32_t, void*, WriteFunctionState) {
+    // No platform log to write to here; no entry point uses this writer.
     return -1;
 }
 

@@ -73,7 +73,9 @@ private:
     void WakeWaiter();
 
     // Threads waiting for the lock (in LockContended). A post wakes one of them to try the owner word again: the
-    // lock is not handed over, so a thread that arrives meanwhile may take it first.
+    // lock is not handed over, so a thread that arrives meanwhile may take it first. Unlike a count of lock levels
+    // plus waiters, it leaves the uncontended lock and unlock one compare-and-swap on the owner word (measured
+    // faster); depth, ownership and the wake after the last unlock behave the same.
     AtomicInt<unsigned int> mUseCount;
     // Set while a post is on its way to a waiter that has not run yet: further unlocks then post nothing, so a
     // burst of unlocks costs one wake-up, not one each.

@@ -65,6 +65,7 @@ public:
     enum LockType { kLockTypeNone = 0, kLockTypeRead = 1, kLockTypeWrite = 2 };
 
     explicit RWMutexIP(const RWMutexIPParameters* = nullptr, bool = true) {}
+    // No lock shared between processes on this platform: a placeholder that refuses to start and locks nothing.
     bool Init(const RWMutexIPParameters*) { return false; }
     int Lock(LockType, const ThreadTime& = kTimeoutNone) { return 0; }
     int Unlock() { return 0; }

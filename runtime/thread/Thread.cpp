@@ -391,6 +391,8 @@ void ThreadEnd(int returnValue) {
     pthread_exit(reinterpret_cast<void*>(static_cast<intptr_t>(returnValue)));
 }
 
+// Stacks and processors are the kernel's business here: no stack base is reported, threads are not pinned and
+// every thread counts as on processor 0.
 void* GetThreadStackBase() {
     return nullptr;
 }

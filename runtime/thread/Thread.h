@@ -72,6 +72,7 @@ public:
     // kThreadPriorityUnknown without a record; 0 when the native query fails.
     int GetPriority() const;
     bool SetPriority(int priority);
+    // Threads are not pinned to processors, and a sleeping thread is not woken early.
     void SetProcessor(int) {}
     void Wake() {}
 

@@ -19,7 +19,8 @@ struct ThreadTime : public timespec {
     }
 
     // Adds a millisecond count with at most one carry or borrow of a second, so a normalised time stays
-    // normalised: a negative count must not leave a negative nanosecond field, which every wait refuses.
+    // normalised: a negative count must not leave a negative nanosecond field, which every wait refuses (a carry
+    // alone, without the borrow, would). The whole 64-bit count is taken, not its low 32 bits.
     ThreadTime& operator+=(const long long& milliseconds) {
         tv_sec += static_cast<time_t>(milliseconds / 1000);
         tv_nsec += static_cast<long>((milliseconds % 1000) * 1000000);

@@ -61,6 +61,7 @@ public:
     virtual void SetName(const char* pName) = 0;
     virtual bool IsEnabled() const = 0;
     virtual void SetEnabled(bool bEnabled) = 0;
+    // A reporter that does not buffer has nothing to flush; those that do override both.
     virtual void SetFlushOnWrite(bool) {}
     virtual bool GetFlushOnWrite() const { return false; }
     virtual void SetFilter(ILogFilter* pFilter) = 0;

@@ -63,6 +63,7 @@ public:
     virtual int TraceV(const TraceHelper& helper, const char* pFormat, va_list args) = 0;
     // True when the site must not trace.
     virtual bool IsFiltered(const TraceHelper& helper) = 0;
+    // A tracer that does not buffer has nothing to flush; those that do override both.
     virtual void SetFlushOnWrite(bool) {}
     virtual bool GetFlushOnWrite() const { return false; }
 };

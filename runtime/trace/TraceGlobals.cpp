@@ -172,5 +172,6 @@ int DisplayTraceDialog(const char*, const char*, void*) {
 }  // namespace Qel::Trace
 
 bool QelIsDebuggerPresent() {
+    // Not asked of the machine: traces never break into a debugger.
     return false;
 }

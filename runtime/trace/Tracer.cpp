@@ -72,6 +72,8 @@ int Tracer::TraceV(const TraceHelper& helper, const char* pFormat, va_list args)
     if (!pFormat) return 0;
     Qel::Thread::AutoMutex lock(mMutex);
     if (mbBusy) return 0;
+    // The runtime's formatter itself, which the application's Vsnprintf8 hook only forwards to: the trace library
+    // sits below the application and cannot call up into its hooks.
     const int n = Qel::StdC::Vsnprintf(mBuffer, kBufferSize, pFormat, args);
     if (n < 0 || n >= static_cast<int>(kBufferSize)) return 0;
     return Trace(helper, mBuffer);

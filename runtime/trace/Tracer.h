@@ -22,7 +22,7 @@ public:
     int Trace(const TraceHelper& helper, const char* pText) override;
     // Messages of kBufferSize characters or more are dropped (result 0).
     int TraceV(const TraceHelper& helper, const char* pFormat, va_list args) override;
-    bool IsFiltered(const TraceHelper&) override { return false; }
+    bool IsFiltered(const TraceHelper&) override { return false; }  // The default tracer filters nothing.
     void SetFlushOnWrite(bool bFlush) override { mbFlushOnWrite = bFlush; }
     bool GetFlushOnWrite() const override { return mbFlushOnWrite; }
 

@@ -316,7 +316,7 @@ void Auction::updateHighestBid(const AuctionUIStateData& state) {
     if (m_pHighestBidPanel) m_pHighestBidPanel->image = m_apHighestBidImage[leader];
     if (m_pHighestBidToken)
         if (UIResources* resources = UIResources::resources())
-            m_pHighestBidToken->image = resources->getTokenImageForType(0, uint32_t(state.m_iLeaderToken), 0);
+            m_pHighestBidToken->setImage(resources->getTokenImageForType(0, uint32_t(state.m_iLeaderToken), 0));
     if (m_pHighestBidLabel) {
         m_pHighestBidLabel->setText(MoneyText(kHighestBidTemplate, m_iHighestBid));
         sizeTextViewToLabel(m_pHighestBidTextView, m_pHighestBidLabel);

@@ -30,7 +30,6 @@
 #include "uikit/foundation/CGAffineTransform.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dString.h"
-#include "uikit/foundation/dValue.h"
 #include "uikit/views/GhostView.h"
 #include "uikit/views/UIEvent.h"
 #include "uikit/views/UIImageView.h"
@@ -79,13 +78,6 @@ void EnableButton(QuorvaneButton* button, bool enabled, float disabledAlpha) {
     if (!button) return;
     button->m_enabled = enabled ? 1 : 0;
     button->alpha = enabled ? 1.0f : disabledAlpha;
-}
-
-// The block's second argument says whether it ran to its end; a block without one counts as finished.
-bool BlockFinished(Kestrin::dArray* arguments) {
-    auto* value = arguments && arguments->count() > 1 ? Kestrin::dobj_cast<Kestrin::dValue>(arguments->objectAtIndex(1))
-                                                      : nullptr;
-    return !value || value->boolValue();
 }
 
 // The icons shown normal for the first n of the bank and grey for the rest; only those whose state changes are
@@ -604,12 +596,12 @@ void Build::arrowBounceOut() {
 }
 
 Kestrin::dObject* Build::arrowBounceInStop(Kestrin::dArray* arguments) {
-    if (BlockFinished(arguments)) arrowBounceOut();
+    if (UIView::animationFinished(arguments)) arrowBounceOut();
     return nullptr;
 }
 
 Kestrin::dObject* Build::arrowBounceOutStop(Kestrin::dArray* arguments) {
-    if (BlockFinished(arguments)) arrowBounceIn();
+    if (UIView::animationFinished(arguments)) arrowBounceIn();
     return nullptr;
 }
 

@@ -175,8 +175,8 @@ void Manage::init(const ManageInit& request) {
         UIImage* const* plates = resources ? resources->getPlayerTabletop() : nullptr;
         if (m_pOwnerBadge) m_pOwnerBadge->image = plates ? plates[request.m_iOwner] : nullptr;
         if (m_pOwnerToken)
-            m_pOwnerToken->image =
-                resources ? resources->getTokenImageForType(0, uint32_t(request.m_iOwnerToken), 0u) : nullptr;
+            m_pOwnerToken->setImage(resources ? resources->getTokenImageForType(0, uint32_t(request.m_iOwnerToken), 0u)
+                                              : nullptr);
     }
 
     char16_t format[kManageUnits] = {};
@@ -219,7 +219,7 @@ void Manage::init(const ManageInit& request) {
                       ManageMoneyLine(kGroupInvestedTemplate, request.m_iGroupValue, shortMoney));
     }
 
-    if (m_pDeedImage) m_pDeedImage->image = DealScreen::BoardPicture(request.m_pDeedImage);
+    if (m_pDeedImage) m_pDeedImage->setImage(DealScreen::BoardPicture(request.m_pDeedImage));
     show();
 }
 

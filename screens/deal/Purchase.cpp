@@ -113,7 +113,7 @@ void Purchase::init(const PurchaseInit& request) {
     pellix::PxUString::_snprintf(line, kPurchaseUnits, format, name, money);
     line[kPurchaseUnits - 1] = 0;
     if (m_pPriceLabel) m_pPriceLabel->setText(convertToNSString(line));
-    if (m_pDeedImage) m_pDeedImage->image = DealScreen::BoardPicture(request.m_pDeedImage);
+    if (m_pDeedImage) m_pDeedImage->setImage(DealScreen::BoardPicture(request.m_pDeedImage));
 }
 
 void Purchase::cleanup() {

@@ -891,7 +891,7 @@ bool Trade::beginDrag(UITouch* touch) {
     bool fromBoard = true;
     float hold = 0;
     const TradePlayer* sides = m_TradeData.m_aSides;
-    if (const int32_t square = draggableSquareAt(p); square >= 0) {
+    if (const int32_t square = testTouchAgainstProperties(touch); square >= 0) {
         item = square;
         hold = kHoldSeconds;
         side = sideOfPlayer(m_TradeData.m_aProperties[square].m_cOwner);
@@ -914,8 +914,7 @@ bool Trade::beginDrag(UITouch* touch) {
             }
         }
         for (int s = 0; s < kSides && item == kNoItem; ++s) {
-            int32_t found = -1;
-            if (pointInOfferItem(m_apOfferBox[s], p, &found)) {
+            if (const int32_t found = testTouchAgainstScrollBoxItems(m_apOfferBox[s], touch); found != kNoItem) {
                 item = found;
                 side = s;
                 fromBoard = false;

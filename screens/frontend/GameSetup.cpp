@@ -14,6 +14,7 @@
 #include "game/events/UIEventRecords.h"
 #include "game/net/vNetFuns.h"
 #include "runtime/trace/Log.h"
+#include "screens/ImageViewVariants.h"
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/ScreenTrace.h"
@@ -285,7 +286,7 @@ void GameSetup::setTokenId(uint32_t tokenId, int seat) {
         PlayerBoxGameSetup& box = m_playerBoxOutlets[s];
         SetText(box.m_tokenLabel, resources->getTokenNameFromId(display));
         UIImage* image = _getTokenImageForId(display);
-        if (box.m_tokenImage) box.m_tokenImage->image = image;
+        SetImageOf(box.m_tokenImage, image);
         if (image && image->getGLImage() && s != 1) image->getGLImage()->SetTextureUVOffset(0, 1);
     }
 }
@@ -293,6 +294,11 @@ void GameSetup::setTokenId(uint32_t tokenId, int seat) {
 bool GameSetup::_advanceTokenForPlayer(int seat) {
     GameSetupData& d = setup();
     const bool network = d.m_Wireless.m_bNetworked != 0;
+    const PlayerSelectData& seatData = d.m_aPlayers[seat];
+    const int32_t actualAtStart = seatData.m_iTokenActual, classicAtStart = seatData.m_iTokenZerirad;
+    auto changed = [&] {
+        return seatData.m_iTokenActual != actualAtStart || seatData.m_iTokenZerirad != classicAtStart;
+    };
     for (int pass = 0; pass < 2; ++pass) {
         PlayerSelectData& p = d.m_aPlayers[seat];
         const bool ownList = network && p.m_uiNetVersion > 4;
@@ -305,11 +311,12 @@ bool GameSetup::_advanceTokenForPlayer(int seat) {
         uint32_t i = tokenIdToIndex(uint32_t(p.m_iTokenActual), list, length);
         bool found = false;
         uint32_t candidate = 0;
+        // Round the list once: the seat's own token is no other seat's, so a search that comes back to it takes it
+        // (and, in classic mode, goes on from there below). The bound keeps a list whose every entry is taken from
+        // looping.
         for (uint32_t tries = 0; tries < length && !found; ++tries) {
             i = (i + 1) % length;
             candidate = list[i];
-            // Back at the seat's own token: nothing else fits.
-            if (candidate == (classic ? before : uint32_t(p.m_iTokenActual))) break;
             if (classic && !IsClassic(candidate)) continue;
             bool used = false;
             for (int s = 0; s < 4 && !used; ++s) {
@@ -319,7 +326,7 @@ bool GameSetup::_advanceTokenForPlayer(int seat) {
             }
             found = !used;
         }
-        if (!found) return pass > 0;
+        if (!found) return changed();
         if (classic) {
             p.m_iTokenZerirad = int32_t(candidate);
         } else if (IsClassic(candidate)) {
@@ -346,9 +353,9 @@ bool GameSetup::_advanceTokenForPlayer(int seat) {
         }
         setTokenId(candidate, seat);
         // A classic seat's press always changes its classic token.
-        if (!classic || uint32_t(p.m_iTokenZerirad) != before) return true;
+        if (!classic || uint32_t(p.m_iTokenZerirad) != before) return changed();
     }
-    return true;
+    return changed();
 }
 
 // --- kinds ---
@@ -379,7 +386,7 @@ void GameSetup::setType(int kind, int seat) {
                 Show(v, false);
             break;
         case kHuman:
-            if (box.m_typeImage) box.m_typeImage->image = m_pHumanIcon;
+            SetImageOf(box.m_typeImage, m_pHumanIcon);
             if (box.m_typeLabel) {
                 if (d.m_Wireless.m_bNetworked && p.m_uiClientId)
                     box.m_typeLabel->_set_text(convertToNSString(p.m_aName));
@@ -392,7 +399,7 @@ void GameSetup::setType(int kind, int seat) {
                 Show(v, true);
             break;
         case kComputer:
-            if (box.m_typeImage) box.m_typeImage->image = m_pComputerIcon;
+            SetImageOf(box.m_typeImage, m_pComputerIcon);
             SetText(box.m_typeLabel, kComputerText);
             p.m_bActive = 1;
             p.m_bHuman = 0;

@@ -102,7 +102,8 @@ public:
     static void checkForMaxNetVersion();
     // The starting player's ordinal among the active seats (kept in teacher mode).
     static void setStartingPlayer();
-    // The seat's next free token; false (and nothing changed) when no candidate fits.
+    // The seat's next free token; whether the seat's token (or its classic id) changed: false when no other
+    // candidate fits.
     bool _advanceTokenForPlayer(int seat);
     // The seat's next kind (or, for a remote player's seat on the host, the request to remove that player).
     void _advanceTypeForPlayer(int seat);

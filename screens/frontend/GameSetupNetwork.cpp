@@ -110,6 +110,8 @@ void GameSetup::clientJoinAttempt(const GameSetupClientJoin& join) {
         }
         if (!ListHas(p, uint32_t(p.m_iTokenActual))) _advanceTokenForPlayer(seat);
     } else {
+        // The controller's setPlayersTokenListToOriginalTokens does the same, but the screens link no controller
+        // code: the seat takes the same eight classic tokens from the screen's own table.
         setOwnTokenList(seat, true);
         if (!ContentManager::isTokenInOriginalZeriradPack(uint32_t(p.m_iTokenActual))) {
             _advanceTokenForPlayer(seat);

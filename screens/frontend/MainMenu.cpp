@@ -204,6 +204,7 @@ Kestrin::dObject* MainMenu::animationTimerFired(Kestrin::dArray* arguments) {
 }
 
 Kestrin::dObject* MainMenu::fadeInAnimationDidStop(Kestrin::dArray*) {
+    // The bar's last button (help) ends the fade-in for all of them in bottomBarAnimationDidStop.
     return nullptr;
 }
 

@@ -52,13 +52,13 @@ public:
     virtual Kestrin::dObject* sliderComplete(Kestrin::dArray* arguments);
     // Wired by no layout either: the name field's keyboard came up. The screen has no keyboard of its own to hide.
     virtual Kestrin::dObject* keyboardActivated(Kestrin::dArray* arguments);
-    void hideKeyboard() {}
+    void hideKeyboard() {}  // no keyboard of the screen's own to hide
     // The player-name field's edits (no layout makes the field yet): a name holds at most kMaxNameLength
     // characters and text goes in only at positions up to 8. Taking characters out is always allowed, so a full
     // name can still be shortened.
     static constexpr size_t kMaxNameLength = 9;
     bool textField(size_t location, size_t currentLength, const std::u16string& replacement) const;
-    void textFieldDidEndEditing() {}
+    void textFieldDidEndEditing() {}  // the name is taken as it is typed
     // The return key: the field gives the keyboard up, and the key is taken.
     bool textFieldShouldReturn();
     Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments) override;

@@ -721,8 +721,8 @@ bool HeadlessScreenManager::dismissTutorial() {
     return true;
 }
 
-bool HeadlessScreenManager::isDialogVisible(uint8_t includePurchase) const {
-    return !m_dialogs.empty() || m_passDevice || (includePurchase && m_purchaseShown);
+bool HeadlessScreenManager::isDialogVisible(DialogKinds kinds) const {
+    return !m_dialogs.empty() || m_passDevice || (kinds == DialogKinds::DialogsAndPurchase && m_purchaseShown);
 }
 
 bool HeadlessScreenManager::pressPurchaseButton(PurchaseButton button) {

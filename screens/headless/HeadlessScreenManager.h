@@ -96,7 +96,7 @@ public:
 
     // --- what shows ---
     // A modal overlay: a dialog, the pass-device balloon or, with includePurchase, the buy prompt.
-    bool isDialogVisible(uint8_t includePurchase) const override;
+    bool isDialogVisible(DialogKinds kinds) const override;
     // A full-window screen: trade or auction.
     bool isWindowScreenVisible() const override { return m_tradeShown || m_auctionShown; }
     bool isTutorialVisible() const override { return m_tutorial != nullptr; }

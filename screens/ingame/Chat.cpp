@@ -208,7 +208,7 @@ void Chat::reinit(const uint8_t* players) {
             m_apBubbleImage[i]->hidden = 0;
         }
         if (m_apTokenImage[i]) {
-            m_apTokenImage[i]->image = TokenPicture(m_aRecipients[i].m_tokenId);
+            m_apTokenImage[i]->setImage(TokenPicture(m_aRecipients[i].m_tokenId));
             m_apTokenImage[i]->hidden = 0;
         }
         ChatAssign(m_apUncheckedImages[i], known ? ChatPicture(kUnchecked[id]) : nullptr);
@@ -227,7 +227,7 @@ void Chat::reinit(const uint8_t* players) {
             m_apBubbleImage[n]->hidden = 0;
         }
         if (m_apTokenImage[n]) {
-            m_apTokenImage[n]->image = resources ? resources->getTokenImageAllColors() : nullptr;
+            m_apTokenImage[n]->setImage(resources ? resources->getTokenImageAllColors() : nullptr);
             m_apTokenImage[n]->hidden = 0;
         }
         ChatAssign(m_apUncheckedImages[n], ChatPicture("checkbox_gray"));
@@ -545,7 +545,7 @@ void ChatItem::viewDidLoad() {
     // An item made without a line (the layout alone) keeps the layout's look.
     if (!m_pText) return;
     if (m_pBubbleImage) m_pBubbleImage->image = m_pBubble;
-    if (m_pTokenImage) m_pTokenImage->image = m_pToken;
+    if (m_pTokenImage) m_pTokenImage->setImage(m_pToken);
     if (m_pMessageLabel) m_pMessageLabel->_set_text(m_pText);
     if (m_pHighlightView) m_pHighlightView->hidden = m_bAlternate ? 0 : 1;
 }

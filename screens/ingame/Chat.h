@@ -80,7 +80,7 @@ public:
     bool textField(size_t location, size_t length, const std::u16string& replacement) const;
     // Sends the field's text (when there is one) and empties the field; always false.
     bool textFieldShouldReturn();
-    void textFieldDidEndEditing() {}
+    void textFieldDidEndEditing() {}  // a message leaves by the return key only
     // Typed text, appended where the edit is allowed; backspace; return.
     void insertText(const std::u16string& text);
     void deleteBackward();

@@ -185,6 +185,7 @@ Kestrin::dObject* CombatText::combatTextDidFadeInStopped(Kestrin::dArray* argume
     if (endOrphan(arguments)) return nullptr;
     CombatTextLabel* slot = slotOf(arguments);
     if (!slot || !slot->m_label) return nullptr;
+    if (!UIView::animationFinished(arguments)) return interrupted(*slot);
     UIView::beginAnimations(nullptr, slot->m_context);
     UIView::setAnimationDelegate(this);
     UIView::setAnimationDidStopSelector("combatTextDidAnimateUpStopped");
@@ -198,6 +199,7 @@ Kestrin::dObject* CombatText::combatTextDidAnimateUpStopped(Kestrin::dArray* arg
     if (endOrphan(arguments)) return nullptr;
     CombatTextLabel* slot = slotOf(arguments);
     if (!slot || !slot->m_label) return nullptr;
+    if (!UIView::animationFinished(arguments)) return interrupted(*slot);
     UIView::beginAnimations(nullptr, slot->m_context);
     UIView::setAnimationDelegate(this);
     UIView::setAnimationDidStopSelector("combatTextDidFadeOut");
@@ -212,7 +214,14 @@ Kestrin::dObject* CombatText::combatTextDidFadeOut(Kestrin::dArray* arguments) {
     if (endOrphan(arguments)) return nullptr;
     CombatTextLabel* slot = slotOf(arguments);
     if (!slot) return nullptr;
+    if (!UIView::animationFinished(arguments)) combatTextInterrupted(slot->m_label);
     freeSlot(*slot);
+    return nullptr;
+}
+
+Kestrin::dObject* CombatText::interrupted(CombatTextLabel& slot) {
+    freeSlot(slot);
+    combatTextInterrupted(slot.m_label);
     return nullptr;
 }
 

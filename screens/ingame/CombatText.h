@@ -116,6 +116,8 @@ private:
     // True (and the context let go) when the callback ends a sequence that an unload cut short.
     bool endOrphan(Kestrin::dArray* arguments);
     void freeSlot(CombatTextLabel& slot);
+    // A step cut short: the slot is free at once and its label hidden; the sequence goes no further.
+    Kestrin::dObject* interrupted(CombatTextLabel& slot);
     void releaseAll();
     // The label with the text, sized to it and centred where a text starts.
     void placeAtStart(vUILabel* label, Kestrin::dString* text);

@@ -14,6 +14,7 @@
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
 #include "screens/IScreenRootView.h"
+#include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/ScreenTrace.h"
 #include "screens/UIManager.h"
@@ -275,8 +276,8 @@ void DiceRollOff::setupScreenFromGameSetupData(const CGAffineTransform* boardTra
         }
         if (box.m_pTokenImage) {
             Show(box.m_pTokenImage, true);
-            box.m_pTokenImage->image =
-                resources->getTokenImageForType(UIResources::kTokenImageLarge, resources->tokenIdToIndex(token));
+            SetImageOf(box.m_pTokenImage, resources->getTokenImageForType(UIResources::kTokenImageLarge,
+                                                                          resources->tokenIdToIndex(token)));
         }
         if (box.m_pNameLabel) {
             Show(box.m_pNameLabel, true);
@@ -284,7 +285,7 @@ void DiceRollOff::setupScreenFromGameSetupData(const CGAffineTransform* boardTra
         }
         if (box.m_pTypeImage) {
             Show(box.m_pTypeImage, true);
-            box.m_pTypeImage->image = p.m_bHuman ? m_pHumanIcon : m_pComputerIcon;
+            SetImageOf(box.m_pTypeImage, p.m_bHuman ? m_pHumanIcon : m_pComputerIcon);
         }
     }
 }

@@ -37,6 +37,7 @@ void GraphBarController::viewDidLoad() {
 }
 
 float GraphBarController::calculateMinBarHeight(UIView*) const {
+    // No bar keeps a smallest share: its height follows the percentage down to 0.
     return 0;
 }
 

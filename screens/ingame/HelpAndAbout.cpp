@@ -320,6 +320,7 @@ Kestrin::dObject* HelpAndAbout::usageButtonPressed(Kestrin::dArray*) {
     return nullptr;
 }
 Kestrin::dObject* HelpAndAbout::localNetworkButtonPressed(Kestrin::dArray*) {
+    // No layout shows the local-network topic: network play has no transport here.
     return nullptr;
 }
 Kestrin::dObject* HelpAndAbout::cancelButtonPressed(Kestrin::dArray*) {

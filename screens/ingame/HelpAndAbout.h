@@ -44,7 +44,7 @@ public:
     void setHelpStrings(const uint32_t* stringIds) override;
     void show() override;
     void hide() override;
-    void refresh() override {}
+    void refresh() override {}  // the topics do not show the usage-data setting
     void hardwareKeyPressed(int key) override;
 
     // The id's text from the string table with "|" as a line break; the table's own text is left as it is.

@@ -357,7 +357,7 @@ bool HudBase::dockAcceptsInput() {
 
 void HudBase::dockButtonPressed(Kestrin::dNumber* buttonId) {
     UIManager* manager = UIManager::getInstance();
-    if (manager && manager->isDialogVisible(true)) return;
+    if (manager && manager->isDialogVisible(DialogKinds::DialogsAndPurchase)) return;
     _hideTip();
     if (!dockAcceptsInput() || (manager && manager->isAnyViewAnimating()) || HudProtocol::s_HudDockTouchTimer > 0)
         return;

@@ -211,7 +211,7 @@ public:
 
     void processEventSetDockIcons(uint32_t mask) override;
     void processEventShowDock(bool show) override;
-    void setDockButton(InGameIcons, int) override {}
+    void setDockButton(InGameIcons, int) override {}  // the table-top docks take their icons from the mask alone
     bool isDockVisible() override;
     CGPoint getDockButtonPositionOnScreen(int32_t button) override;
     CGPoint getDockButtonPosition(int32_t button) override;

@@ -259,7 +259,7 @@ void PlayerBox::doSetIndex() {
 void PlayerBox::doSetToken() {
     if (!isViewLoaded() || m_nToken == 0 || !m_pTokenImage) return;
     if (UIResources* resources = UIResources::resources())
-        if (UIImage* token = resources->getTokenImageForType(0, m_nToken, 0)) m_pTokenImage->image = token;
+        if (UIImage* token = resources->getTokenImageForType(0, m_nToken, 0)) m_pTokenImage->setImage(token);
 }
 
 void PlayerBox::doSetMoney() {

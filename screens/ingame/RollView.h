@@ -27,6 +27,7 @@ public:
     // Names "xibRollView" in the screen manager's UI bundle; the view is built when first read.
     Kestrin::dObject* init() override;
     void viewDidLoad() override;
+    // The roll view is placed by its screen at each turn; the rotation leaves it where it is.
     void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation, NSTimeInterval) override {}
     virtual Kestrin::dObject* arrowBounceUpStop(Kestrin::dArray* arguments);
     virtual Kestrin::dObject* arrowBounceDownStop(Kestrin::dArray* arguments);

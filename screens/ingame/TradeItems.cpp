@@ -1,15 +1,20 @@
 #include "screens/ingame/TradeItems.h"
 
+#include <cmath>
+
 #include "screens/UIManager.h"
 #include "screens/vUILabel.h"
 #include "uikit/foundation/CGAffineTransform.h"
 #include "uikit/foundation/dString.h"
+#include "uikit/gl/glimage.h"
+#include "uikit/views/CRectangle.h"
 #include "uikit/views/UIColor.h"
 #include "uikit/views/UIImageView.h"
 
 D_IMPLEMENT_CLASS(TradeDraggablePropertyController);
 D_IMPLEMENT_CLASS(TradeDraggableProperty);
 D_IMPLEMENT_CLASS(TradeLabel);
+D_IMPLEMENT_CLASS(TradeSwatchFrame);
 D_IMPLEMENT_CLASS(TradeLabelView);
 
 namespace {
@@ -20,6 +25,28 @@ Kestrin::dBundle* TradeItemsBundle() {
 }
 
 }  // namespace
+
+// --- the swatch's frame ---
+
+void TradeSwatchFrame::_PostChildsRender(float alpha) {
+    // The scale from this view's points to the screen's pixels, along each axis of the view.
+    const CGAffineTransform t = m_screenTransform;
+    const float across = std::hypot(t.a, t.b), down = std::hypot(t.c, t.d);
+    UIColor* colour = backgroundColor;
+    if ((across >= 1 && down >= 1) || across <= 0 || down <= 0 || !colour) return;
+    // Drawn under the superview's matrix, where the frame stands at its whole points.
+    const CGRect f = frame;
+    const int32_t x = int32_t(f.origin.x), y = int32_t(f.origin.y);
+    const int32_t w = int32_t(f.size.width), h = int32_t(f.size.height);
+    const int32_t ex = across < 1 ? int32_t(std::ceil(1 / across)) : 1,
+                  ey = down < 1 ? int32_t(std::ceil(1 / down)) : 1;
+    const float a = colour->alpha() * alpha;
+    const float r = colour->red(), g = colour->green(), b = colour->blue();
+    CGLImage::FillRectangle(CRectangle(x, y, ex, h), a, r, g, b);
+    CGLImage::FillRectangle(CRectangle(x + w - ex, y, ex, h), a, r, g, b);
+    CGLImage::FillRectangle(CRectangle(x, y, w, ey), a, r, g, b);
+    CGLImage::FillRectangle(CRectangle(x, y + h - ey, w, ey), a, r, g, b);
+}
 
 // --- the dragged item ---
 

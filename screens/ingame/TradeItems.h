@@ -81,6 +81,21 @@ protected:
     ~TradeLabel() override = default;
 };
 
+// The black frame round a row's colour swatch, one point wide. On a window that the fit draws at less than a
+// pixel a point, a point-wide edge can fall between two pixel centres and vanish: the frame of the white swatch of
+// money and cards then lost its left edge and read as a stray glyph before the amount ("\u2290 200 \u20AC"). The
+// frame draws its edges again over the swatch, each at least a pixel wide there.
+class TradeSwatchFrame : public UIView {
+    D_DECLARE_CLASS(TradeSwatchFrame, UIView)
+
+public:
+    TradeSwatchFrame() = default;
+    void _PostChildsRender(float alpha) override;
+
+protected:
+    ~TradeSwatchFrame() override = default;
+};
+
 class TradeLabelView : public UIViewController {
     D_DECLARE_CLASS(TradeLabelView, UIViewController)
 

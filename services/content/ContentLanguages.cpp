@@ -115,8 +115,14 @@ void ContentManager::unloadHelpStringsForRulePack(unsigned long rulesId) {
 }
 
 char16_t ContentManager::getCurrencyCharForRulePack(unsigned long rulesId) const {
+    // In the language current now, as the deeds and the active currency are: the statistics of a euro game
+    // showed "$" once the language had been chosen after the catalogue's scan.
     const Content_Rules* rules = getRuleSet(rulesId);
-    return rules ? rules->m_currencyChar : u'$';
+    const uint32_t language = pellix::PxUtil::getLanguage();
+    if (rules)
+        for (size_t k = 0; k < std::size(m_languages); ++k)
+            if (m_languages[k] == language) return rules->m_currencyChars[k];
+    return u'$';
 }
 
 void ContentManager::setCurrencyCharacters(const uint16_t (&perLanguage)[9]) {

@@ -284,7 +284,10 @@ int ContentManager::getRuleSetIds(uint32_t* out) const {
 void ContentManager::getUIPackIdsFromSet(uint32_t* out, unsigned long setId) const {
     const Content_Set* set = getSet(setId);
     if (!out || !set) return;
-    for (uint32_t id : set->m_uiPacks) *out++ = getUI(id) ? id : 0;
+    // The ids of the set's UI pack records, in the set's order; a pack listed but not installed gives 0.
+    std::vector<Content_UI*> packs(set->m_uiPacks.size(), nullptr);
+    getUIPacksFromSet(packs.data(), setId);
+    for (const Content_UI* pack : packs) *out++ = pack ? pack->m_id : 0;
 }
 
 const char* ContentManager::getRuleSetFolder(unsigned long id) const {

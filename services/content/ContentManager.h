@@ -75,7 +75,9 @@ public:
         uint32_t m_preloadStrings = kNoStrings;
         uint32_t m_helpStrings = kNoStrings;
         uint32_t m_packStrings = kNoStrings;  // the pack's own table, added with each load of the pack
-        char16_t m_currencyChar = u'$';       // for the language current when the pack was registered
+        // The pack's currency character for each of m_languages ('$' where the pack gives none): the pack's sign
+        // is asked for in the language current at the time, which a language chosen after the scan changes.
+        char16_t m_currencyChars[9] = {u'$', u'$', u'$', u'$', u'$', u'$', u'$', u'$', u'$'};
         std::string m_folder;
         std::string m_name;  // packs of version 3 on
         bool m_shortMoney = false;
@@ -133,7 +135,7 @@ public:
     // Deletes every record of every kind, the particle listings and the pending effects; all counts 0, no active
     // UI pack.
     void clearContent();
-    void print() const {}
+    void print() const {}  // the catalogue keeps no listing to print
 
     // --- Scanning.
     // Scans folder (below root) for items, subfolders first or last as their names sort. A token, environment,
@@ -294,8 +296,8 @@ public:
     static bool readListing(const unsigned char* data, unsigned long size, uint32_t& id, uint8_t& kind);
     static bool readSetPack(const unsigned char* data, unsigned long size, Content_Set& set);
     static bool readEnvironmentPack(const unsigned char* data, unsigned long size, Content_Environment& environment);
-    // The head of a rules pack: the currency character is the entry of the language bit (none: '$').
-    static bool readRulesHeader(const unsigned char* data, unsigned long size, uint32_t language, Content_Rules& rules);
+    // The head of a rules pack, its currency block whole (an entry of 0: '$').
+    static bool readRulesHeader(const unsigned char* data, unsigned long size, Content_Rules& rules);
     // The head of a token pack: its version and effect ids; offset goes behind them.
     static bool readTokenHeader(const unsigned char* data, unsigned long size, uint16_t& version,
                                 std::vector<uint32_t>& effects, unsigned long& offset);

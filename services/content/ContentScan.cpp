@@ -142,8 +142,7 @@ bool ContentManager::readEnvironmentPack(const unsigned char* data, unsigned lon
            readText(environment.m_previewImage, data, size, at) && readText(environment.m_model, data, size, at);
 }
 
-bool ContentManager::readRulesHeader(const unsigned char* data, unsigned long size, uint32_t language,
-                                     Content_Rules& rules) {
+bool ContentManager::readRulesHeader(const unsigned char* data, unsigned long size, Content_Rules& rules) {
     // The rules' own reader of the head, so the catalogue and the game read a pack alike.
     RulePackHeader head;
     if (!head.readHead(data, size)) return false;
@@ -152,8 +151,9 @@ bool ContentManager::readRulesHeader(const unsigned char* data, unsigned long si
     rules.m_noMoneyStacks = head.noMoneyStacks != 0;
     if (head.version >= 3) rules.m_name = head.name;
     static_assert(std::size(m_languages) == std::extent_v<decltype(RulePackHeader::currency)>);
+    static_assert(std::size(m_languages) == std::extent_v<decltype(Content_Rules::m_currencyChars)>);
     for (size_t k = 0; k < std::size(m_languages); ++k)
-        if (m_languages[k] == language) rules.m_currencyChar = head.currency[k] ? char16_t(head.currency[k]) : u'$';
+        rules.m_currencyChars[k] = head.currency[k] ? char16_t(head.currency[k]) : u'$';
     return true;
 }
 
@@ -399,7 +399,7 @@ int ContentManager::addContentToMap(const char* root, const char* folder) {
             pack.bytes = readFileFromSearchPath("%s/%s", relative, kPackFile, &pack.size);
             if (pack.bytes) {
                 // Only the head: the rest of the pack belongs to the game controller and the rules engine.
-                const bool ok = readRulesHeader(pack.bytes, pack.size, pellix::PxUtil::getLanguage(), *rules);
+                const bool ok = readRulesHeader(pack.bytes, pack.size, *rules);
                 if (!ok) {
                     refuse(packName, "the rules pack's head runs past its end");
                     break;

@@ -452,11 +452,11 @@ TEST_F(PiecesFixture, TheStampPressesOnlyForAHumanAndWaitsForADialog) {
     EXPECT_EQ(board.getMortgageChangeSquare(), 3);
     DialogInit message{};
     ui->queueDialog(message, 1);
-    ASSERT_TRUE(ui->isDialogVisible(1));
+    ASSERT_TRUE(ui->isDialogVisible(DialogKinds::DialogsAndPurchase));
     for (int frame = 0; frame < 50; ++frame) board.processStamp(0.01f);
     EXPECT_EQ(board.getStampState(), BoardManager::StampIdle);
     ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
-    ASSERT_FALSE(ui->isDialogVisible(1));
+    ASSERT_FALSE(ui->isDialogVisible(DialogKinds::DialogsAndPurchase));
     const float dt = 0.01f;
     float down = -1, marked = -1, idle = -1;
     for (int frame = 0; frame < 300 && idle < 0; ++frame) {

@@ -1,7 +1,7 @@
 #pragma once
 // A controller for a board under test: it shows the board a game and does with the board's reports what the game
 // controller does to the rules (the faces to the rules' roll, the Go money to the player, the tokens onto the
-// players), and writes down what else the board told it. The states it answers are the test's to set.
+// players), and writes down what else the board told it. What it answers of the game's doings is the test's to set.
 
 #include <cstdint>
 #include <vector>
@@ -35,16 +35,17 @@ public:
     bool takesSquareTaps() const override { return squareTaps; }
     const Game& game() const override { return m_game; }
     bool isNetGame() const override { return netGame; }
-    int32_t getState() const override { return state; }
-    int32_t getLastState() const override { return lastState; }
-    int32_t getNetworkOverrideState() const override { return overrideState; }
+    bool gameStarting() const override { return starting; }
+    bool managing() const override { return managingNow; }
+    bool manageOverrideRunning() const override { return overrideManaging; }
+    bool cameFromTrade() const override { return fromTrade; }
     uint8_t pendingManagePropChanges() const override { return pendingChanges; }
     unsigned long getSelectedRuleSet() const override { return ruleSet; }
     uint32_t getDiceLook() const override { return diceLook; }
     IScreenManager* getScreens() const override { return screens; }
 
     // What the board asks.
-    int32_t state = -1, lastState = -1, overrideState = 0;
+    bool starting = false, managingNow = false, overrideManaging = false, fromTrade = false;
     uint8_t pendingChanges = 0;
     bool netGame = false, diceTakeTouches = false, squareTaps = false;
     unsigned long ruleSet = 0;

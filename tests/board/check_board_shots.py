@@ -157,12 +157,17 @@ def nearest_seat(seats, colour):
     return best if distances[best] <= SEAT_DISTANCE else None
 
 
+# The player bar's rectangle is its cached container's, which stands a pixel below the tray it holds, and the
+# tray's picture leaves its last row clear: the painted bar ends this many pixels above the rectangle's bottom.
+BAR_CLEAR_ROWS = 2
+
+
 def player_bar(shot):
-    """The drawn rectangle of the player bar, or None."""
+    """The painted part of the player bar's drawn rectangle, or None."""
     w, h = shot["size"]
     for left, top, width, height in shot["drawn"]:
         if top <= 0 < top + height <= 0.2 * h and width >= w / 2:
-            return left, top, width, height
+            return left, top, width, height - BAR_CLEAR_ROWS
     return None
 
 
@@ -452,12 +457,15 @@ def check(folder):
         for square, slot in shot["buildings"]:
             x, z = building_place(square, slot, shot["perhotel"])
             standing.append(("building %d of" % slot, square, (x, BUILDING_MIDDLE, z)))
-        # A token or a die standing in front of a marker or a building hides its middle (a building's own box is
-        # not one that hides it).
+        # A token or a die standing in front of a marker or a building hides its middle, and a building hides a
+        # marker's (a hotel stands in the middle of its square's edge, on the marker's middle); a building's own
+        # box is not one that hides it.
         in_front = occluders(shot, buildings=False)
+        in_front_of_markers = occluders(shot)
         for what, square, point in standing:
             pixel = project(shot, point)
-            if pixel is None or under_screens(shot, pixel) or any(inside(r, pixel) for r in in_front):
+            hiding = in_front_of_markers if what == "marker" else in_front
+            if pixel is None or under_screens(shot, pixel) or any(inside(r, pixel) for r in hiding):
                 continue
             got = sample(picture, pixel)
             if np.max(np.abs(got - colours[square])) <= TOKEN_DIFFERENCE:

@@ -14,13 +14,16 @@ screen's corner), with the control and trace hooks, and touches the window with 
     lines, "click X Y" with a tap there and "drag X1 Y1 X2 Y2 N" with a press at the first point, N moves to
     the second and the release; the game holds its frames meanwhile, so no shot is taken while it runs.
 The person's actions are counted from the event log (his buys and building) and the trace (bids, his trade
-offers, pause requests, confirmed saves, loads). tests/e2e/check_shots.py W checks the shots. A seed whose game shows
-no action of some kind is followed by the next one (three at most). Prints
+offers, pause requests, confirmed saves, loads); the kinds he set out on come from his errands' lines, and a kind
+the game never offered him (no whole colour group, say) is reported, not failed. tests/e2e/check_shots.py W checks
+the shots. Prints
     actions: drags N, buys N, bids N, trades N, builds N, pauses N, saves N, loads N
+    not offered: KINDS (or none)
     load steps L, repeated R
-    game over: turns T, rolls R, physics R, violations V
+    game over: turns T, rolls R, physics R, violations V     (turn limit: ... with --turns)
     shots S, mismatches M
-and exits 0 when the game ended with no violation, every action was seen and no shot mismatched.
+and exits 0 when the game reached its end with no violation, every kind of action he set out on reached the game
+and no shot mismatched.
 With --front-end only the first start is made.
 """
 
@@ -38,12 +41,12 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "screens"))
 
 import on_screen  # noqa: E402  (the screens' harness: the game's control hooks, dumps and clicks)
 import check_shots  # noqa: E402
+from person_driver import Hand  # noqa: E402  (the person hook's clicks and drags, answered with the X pointer)
 from on_screen import Failure, STARTUP_SECONDS, STEP_SECONDS  # noqa: E402
 
 GAME_SECONDS = 40 * 60
 # Idle answers between a shot whose pictures did not match its dump and the next try.
 RETAKE_FRAMES = 10
-SEEDS = 3
 SEAT = on_screen.SEAT
 
 
@@ -63,7 +66,7 @@ class PersonGame(on_screen.Game):
             if line.startswith("control: "):
                 self.answers.put(line[len("control: "):].strip())
             elif line.startswith(("click ", "drag ")):
-                self.person.put(line.split())
+                self.person.put(line.rstrip("\n"))
         self.answers.put(None)
         self.person.put(None)
 
@@ -98,39 +101,6 @@ def drawn(dump):
     return [(v.cls, v.window, v.hidden, v.alpha, v.file) for s in sorted(dump.screens) for v in dump.views(s)]
 
 
-def xdotool(*steps):
-    for step in steps:
-        subprocess.run(["xdotool"] + [str(s) for s in step], check=True, timeout=60)
-
-
-def tap(x, y):
-    xdotool(["mousemove", int(x), int(y)], ["mousedown", 1], ["mouseup", 1])
-
-
-def drag(x1, y1, x2, y2, moves):
-    """Pressed at the first point, moved there in even steps, released: the game takes one pointer event a frame."""
-    steps = [["mousemove", int(x1), int(y1)], ["mousedown", 1]]
-    moves = max(1, int(moves))
-    for k in range(1, moves + 1):
-        steps.append(["mousemove", int(x1 + (x2 - x1) * k / moves), int(y1 + (y2 - y1) * k / moves)])
-    steps.append(["mouseup", 1])
-    xdotool(*steps)
-
-
-def choose(game, screen, button, popup, text, tries=3):
-    """The harness's pop-up choice, its entry tapped again while the list stays open (a tap a loaded machine's
-    slow frame took for the start of a scroll)."""
-    on_screen.pick(game, screen, button)
-    for attempt in range(tries):
-        game.click(game.steady(screen, lambda d: on_screen.popup_entry(d, screen, popup, text)), [])
-        try:
-            game.wait_for(screen, 60, until=lambda d: not d.outlet(screen, popup).shown())
-            return
-        except Failure:
-            if attempt + 1 == tries:
-                raise
-
-
 def front_end(game, out):
     """Splash, language, main menu, set-up with four seats, house rules with every property dealt, start."""
     dump = game.wait_for("SplashScreen", STARTUP_SECONDS)
@@ -155,7 +125,7 @@ def front_end(game, out):
     game.keep("setup", out)
     on_screen.pick(game, "GameSetup", "m_houseRulesButton")
     game.wait_for("HouseRules", absent=("GameSetup",))
-    choose(game, "HouseRules", "m_ruleValueButtons[0]", "m_rulePopups[0]", "All")
+    on_screen.choose(game, "HouseRules", "m_ruleValueButtons[0]", "m_rulePopups[0]", "All")
     game.keep("houserules", out)
     on_screen.pick(game, "HouseRules", "m_confirmButton")
     game.wait_for("GameSetup", absent=("HouseRules",))
@@ -185,13 +155,14 @@ def keep_looks(looks, shots):
 
 
 def figures(game):
+    """The load steps the game printed and its last figures: "game over: ..." or, with --turns, "turn limit: ..."."""
     lines = game.lines
     steps = [int(l.split()[2]) for l in lines if l.startswith("load step ")]
-    over = next((l for l in lines if l.startswith("game over: ")), None)
+    over = next((l for l in lines if l.startswith(("game over: ", "turn limit: "))), None)
     return steps, over
 
 
-def play_game(game):
+def play_game(game, hand):
     """Answers the person hook's lines until the game ends (the program ends with it)."""
     deadline = time.monotonic() + GAME_SECONDS
     while True:
@@ -204,19 +175,25 @@ def play_game(game):
             continue
         if line is None:
             break
-        if line[0] == "click":
-            tap(float(line[1]), float(line[2]))
-        else:
-            drag(*(float(v) for v in line[1:5]), int(line[5]))
+        hand.answer(line)
     game.process.wait(60)
     if figures(game)[1] is None:
         raise Failure(f"the game ended without its figures (see {game.log.name})")
 
 
-def count_actions(out, trace, drags):
+KINDS = ["drag", "buy", "bid", "trade", "build", "pause", "save", "load"]
+# The person's lines that say he set out to do a kind of action: the game offered it to him (a buy prompt he can
+# pay for, an auction he can spare a bid for, a property that would complete a group, a whole group and money for
+# a house, his save turn). A kind he never set out on is one the dice did not offer in this game.
+ERRANDS = {"buy": "person: he buys ", "bid": "person: he bids ", "trade": "person: he offers ",
+           "build": "person: he builds on the group ", "pause": "he pauses, saves and quits",
+           "save": "he pauses, saves and quits", "load": "he pauses, saves and quits"}
+
+
+def count_actions(game, out):
     """What the person at seat 0 did, from the event log (his lines) and the events the game took."""
-    counts = dict.fromkeys(["drag", "buy", "bid", "trade", "build", "pause", "save", "load"], 0)
-    counts["drag"] = drags
+    counts = dict.fromkeys(KINDS, 0)
+    counts["drag"] = sum(line.startswith("drag ") for line in game.lines)
     with open(os.path.join(out, "events.txt"), encoding="utf-8") as f:
         for line in f:
             if not line.startswith('  log 0 "'):
@@ -230,35 +207,15 @@ def count_actions(out, trace, drags):
     # His pauses are his presses of the dock's pause button (10301): a loaded game also opens paused, and the
     # pause screen's own request (10300) follows both.
     ids = {10222: "bid", 10301: "pause", 10195: "save", 10173: "load", 10244: "trade"}
-    for _, queue_name, event in game_events(trace):
+    for _, queue_name, event in game.trace():
         if queue_name == "game" and event in ids:
             counts[ids[event]] += 1
     return counts
 
 
-def game_events(trace):
-    with open(trace) as f:
-        for line in f:
-            parts = line.split()
-            if len(parts) == 3:
-                yield int(parts[0]), parts[1], int(parts[2])
-
-
-def answer_dialogs(game):
-    """The game's first messages (who goes first: OK; tips for new players: no), until the HUD shows alone."""
-    deadline = time.monotonic() + STARTUP_SECONDS
-    while time.monotonic() < deadline:
-        dump = game.dump()
-        if "Dialog" not in dump.screens:
-            if dump.ready("InGame"):
-                return
-            continue
-        for outlet in ("m_pNegativeButton", "m_pOKButton"):
-            button = dump.outlet("Dialog", outlet)
-            if button.shown() and not dump.screens["Dialog"][1]:
-                game.click(game.steady("Dialog", lambda d, o=outlet: d.outlet("Dialog", o)), [])
-                break
-    raise Failure(f"the game's first dialogs did not give way to its HUD within {STARTUP_SECONDS} s")
+def offered_kinds(game):
+    """The kinds of action the game offered the person: he throws at every turn of his, and set out on the rest."""
+    return ["drag"] + [k for k in KINDS[1:] if any(ERRANDS[k] in line for line in game.lines)]
 
 
 def at_rest(game, screen, seconds=STARTUP_SECONDS):
@@ -283,7 +240,7 @@ def front_end_only(args):
     game = PersonGame(args.bin, args.out, "1024x600", ["--frame-step", "0.1", "--draw-every", "4", "--log-load"])
     try:
         front_end(game, args.out)
-        answer_dialogs(game)
+        on_screen.answer_dialogs(game, "InGame")
         at_rest(game, "InGame")
         game.keep("firstturn", args.out)
     except Failure as f:
@@ -317,57 +274,62 @@ def main():
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable] + sys.argv)
     if args.front_end:
         return front_end_only(args)
-    status = 1
-    for seed in range(args.seed, args.seed + SEEDS):
-        out = args.out if seed == args.seed else f"{args.out}-seed{seed}"
-        shutil.rmtree(out, ignore_errors=True)
-        os.makedirs(out)
-        # The front end by clicks first: the person's game starts from the main menu by itself.
-        front = subprocess.run([sys.executable, os.path.abspath(__file__), "--front-end", "--seed", str(seed), "--out",
-                                os.path.join(out, "front"), "--bin", args.bin] if not args.skip_front_end else ["true"],
-                               capture_output=True, text=True)
-        sys.stdout.write(front.stdout)
-        sys.stderr.write(front.stderr)
-        os.makedirs(os.path.join(out, "turns"))
-        os.makedirs(os.path.join(out, "looks"))
-        game = PersonGame(args.bin, out, "1024x600",
-                          ["--autoplay", "4", "--starting-properties", args.starting_properties, "--human-seat", "0",
-                           "--person", "drag", "--errands", "--seed", str(seed),
-                           "--frame-step", "0.1", "--draw-every", "4", "--log-load", "--shots",
-                           os.path.join(out, "turns"), "--event-log", os.path.join(out, "events.txt"),
-                           "--check-rules", "--looks", os.path.join(out, "looks")]
-                          + (["--turns", str(args.turns)] if args.turns else []))
-        failure = None
-        try:
-            play_game(game)
-        except Failure as f:
-            failure = str(f)
-        finally:
-            game.close()
-        counts = count_actions(out, game.trace_path, sum(l.startswith("drag ") for l in game.lines))
-        print(f"seed {seed}:", flush=True)
-        print("actions: " + ", ".join(f"{k}s {v}" for k, v in counts.items()), flush=True)
-        steps, over = figures(game)
-        print(f"load steps {len(set(steps))}, repeated {len(steps) - len(set(steps))}", flush=True)
-        print(over or "game over: not reached", flush=True)
-        # The front end's shots beside the game's turn shots.
-        shots = os.path.join(out, "shots")
-        if os.path.isdir(os.path.join(out, "front", "shots")):
-            shutil.copytree(os.path.join(out, "front", "shots"), shots, dirs_exist_ok=True)
-        keep_looks(os.path.join(out, "looks"), shots)
-        check = subprocess.run([sys.executable, os.path.join(HERE, "check_shots.py"), out], capture_output=True,
-                               text=True)
-        sys.stdout.write(check.stdout)
-        if failure or front.returncode != 0:
-            print(f"FAILED {failure or 'the front end'}", file=sys.stderr)
-            break
-        if not all(counts.values()):
-            print(f"seed {seed} showed no {[k for k, v in counts.items() if not v]}: the next seed", flush=True)
-            continue
-        if check.returncode == 0 and over.endswith("violations 0"):
-            status = 0
-        break
-    return status
+    seed, out = args.seed, args.out
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    # The front end by clicks first: the person's game starts from the main menu by itself.
+    front = subprocess.run([sys.executable, os.path.abspath(__file__), "--front-end", "--seed", str(seed), "--out",
+                            os.path.join(out, "front"), "--bin", args.bin] if not args.skip_front_end else ["true"],
+                           capture_output=True, text=True)
+    sys.stdout.write(front.stdout)
+    sys.stderr.write(front.stderr)
+    os.makedirs(os.path.join(out, "turns"))
+    os.makedirs(os.path.join(out, "looks"))
+    game = PersonGame(args.bin, out, "1024x600",
+                      ["--autoplay", "4", "--starting-properties", args.starting_properties, "--human-seat", "0",
+                       "--person", "drag", "--errands", "--seed", str(seed),
+                       "--frame-step", "0.1", "--draw-every", "4", "--log-load", "--shots",
+                       os.path.join(out, "turns"), "--event-log", os.path.join(out, "events.txt"),
+                       "--check-rules", "--looks", os.path.join(out, "looks")]
+                      + (["--turns", str(args.turns)] if args.turns else []))
+    failure = None
+    try:
+        play_game(game, Hand(game.env))
+    except (Failure, RuntimeError, subprocess.SubprocessError) as f:
+        failure = str(f)
+    finally:
+        game.close()
+    counts = count_actions(game, out)
+    offered = offered_kinds(game)
+    print(f"seed {seed}:", flush=True)
+    print("actions: " + ", ".join(f"{k}s {v}" for k, v in counts.items()), flush=True)
+    # A kind the game never offered him is no fault of the screens: said, not failed. One he set out on and that
+    # never reached the game is.
+    print("not offered: " + (", ".join(k for k in KINDS if k not in offered) or "none"), flush=True)
+    missed = [k for k in offered if not counts[k]]
+    if missed and not failure:
+        failure = f"the person set out to {missed} and the game took none"
+    steps, over = figures(game)
+    print(f"load steps {len(set(steps))}, repeated {len(steps) - len(set(steps))}", flush=True)
+    print(over or "game over: not reached", flush=True)
+    # The front end's shots beside the game's turn shots.
+    shots = os.path.join(out, "shots")
+    if os.path.isdir(os.path.join(out, "front", "shots")):
+        shutil.copytree(os.path.join(out, "front", "shots"), shots, dirs_exist_ok=True)
+    keep_looks(os.path.join(out, "looks"), shots)
+    check = subprocess.run([sys.executable, os.path.join(HERE, "check_shots.py"), out], capture_output=True,
+                           text=True)
+    sys.stdout.write(check.stdout)
+    if not failure and front.returncode != 0:
+        failure = "the front end"
+    if not failure and check.returncode != 0:
+        failure = "the shot check"
+    if not failure and not (over or "").endswith("violations 0"):
+        failure = f"the game's figures: {over}"
+    if failure:
+        print(f"FAILED {failure}", file=sys.stderr, flush=True)
+        return 1
+    return 0
 
 
 if __name__ == "__main__":

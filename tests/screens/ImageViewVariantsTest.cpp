@@ -87,11 +87,11 @@ TEST_F(ImageVariants, RoundedViewsPutTheCentredImageOnWholePixels) {
         {100, 100, 104, 100},  // the image wider by an even count: kept
     };
     for (const Case& c : cases) {
+        // As a layout makes it: init, then its frame (the design frame), then perhaps a frame of the screen's.
         RoundedImageView* view = Made(RoundedImageView::_alloc_impl());
         view->init();
         view->frame = CGRectMake(0, 0, c.design, 20);
-        view->myInit();  // the design frame, as a coder's initialiser records it
-        view->frame = CGRectMake(0, 0, c.frame, 20);
+        if (c.frame != c.design) view->frame = CGRectMake(0, 0, c.frame, 20);
         view->setImage(Image(c.image, 20));
         EXPECT_FLOAT_EQ(view->frame->size.width, c.after) << c.frame << " " << c.image;
         view->setImage(Image(c.image, 20));

@@ -15,7 +15,8 @@ and a dialog), setup (a local game's set-up, then a table-top set-up, its roll-o
 the table-top HUD), hud (a person's first turn of an --autoplay game and of a table-top one; ctest
 screens.tools.HudOnScreen), side (options, help, the local-network menu and lobby, the chat typed into, the load
 screen), leave (a game with house rules set, a throw, left from the pause menu, then the table-top set-up),
-overlays (a game's card, event log, floating texts, fly-in, pass-device prompt, keypad and pause menu),
+overlays (a game's card, event log, floating texts, fly-in, pass-device prompt, keypad and pause menu), dicelook
+(a dice look chosen in the options of a paused game, worn by the next throw's dice),
 fit (every screen in every language at four displays, one game per display taking the languages in turn; at
 1024x600 and 600x1024 a game per language, which then walks the states a game shows, FIT_STATES, and
 --states-results DIR keeps what each found; the games make frames only as the walk asks and draw no board) and
@@ -2208,12 +2209,46 @@ def leave(game):
         game.failures.append(f"the game ended with status {game.process.returncode}")
 
 
+def dice_look(game):
+    """A person's game paused at the first turn, the options' dice look changed from Classic to Ruby there, the
+    options closed and the game resumed: the board puts the new look on the dice at once (it says so), and the
+    throw from the dock shows them in it (shots kept: dice-before.png, then dice-NN.png of the throw)."""
+    answer_dialogs(game, "InGame")
+    until_dock(game, "Pause")
+    game.command(f"shot {os.path.join(game.work, 'dice-before.png')}")
+    deadline = time.monotonic() + STEP_SECONDS
+    while not game.click(game.steady("InGame", dock_icon("InGame", "Pause")), [("game", 10301)], 20, counted=False):
+        if time.monotonic() > deadline:
+            raise Failure("the dock's Pause did not take a tap")
+        until_dock(game, "Pause")
+    game.wait_for("Pause")
+    pick(game, "Pause", "m_pOptionsButton", [("ui", 10126)])
+    game.wait_for("Options", absent=("Pause",))
+    choose(game, "Options", "m_diceButton", "m_dicePopup", "Ruby")
+    pick(game, "Options", "m_returnButton", [("ui", 10127), ("ui", 10128), ("game", 10129)])
+    game.wait_for("Pause", absent=("Options",))
+    game.command("idle")
+    with open(game.log.name) as f:
+        worn = [line.strip() for line in f if line.startswith("dice: look ")]
+    if worn != ["dice: look 2 on the dice"]:
+        game.failures.append(f"after the options closed the board said {worn}, not that the dice wear look 2")
+    pick(game, "Pause", "m_pResumeButton", [("ui", 10303)])
+    game.wait_for("InGame", absent=("Pause",))
+    until_dock(game, "Roll")
+    game.click(game.steady("InGame", dock_icon("InGame", "Roll")), [("game", 10280)])
+    for n in range(6):
+        game.command("idle")
+        game.command(f"shot {os.path.join(game.work, f'dice-{n:02}.png')}")
+
+
 PARALLEL_GROUPS = {"fit"}
 GROUPS = {
     "frontend": (frontend, ["1024x768", "1024x600"]),
     "setup": (setup, ["1024x768", "1024x768"]),
     "side": (side, ["1024x768"]),
     "leave": (leave, [("1024x768", ["--seed", "3", "--frame-step", "0.05"])]),
+    "dicelook": (dice_look, [(d, ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"])
+                             for d in ("1024x600", "600x1024")]),
     "overlays": (overlays, [("1024x768", ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"])]),
     "fit": (fit, [(d, FIT_GAME) for d in FIT_DISPLAYS]),
     # Adds up what the fit group's games wrote of the game's states (--states-results): no game of its own.

@@ -4,7 +4,8 @@
 holds its frames until the touch has come, so a click is one press and release; a drag is a press, N moves and a
 release, which the game takes one a frame.
 
-Used by person_hook.py (the short check) and play_game.py (whole games); run inside an X server.
+Used by person_hook.py (the short check), play_game.py (whole games) and tests/e2e/play.py (its Hand answers a
+game's lines there); run inside an X server.
 """
 
 import os
@@ -17,29 +18,26 @@ CLICK = re.compile(r"^click (-?\d+) (-?\d+)$")
 DRAG = re.compile(r"^drag (-?\d+) (-?\d+) (-?\d+) (-?\d+) (\d+)$")
 
 
-def xdotool(*args):
-    subprocess.run(["xdotool", *[str(a) for a in args]], check=True, timeout=60)
+class Hand:
+    """The X pointer in the game's window, answering the person hook's lines: "click X Y" is one press and release
+    there, "drag X1 Y1 X2 Y2 N" a press at the first point, N even moves to the second and the release (the game
+    takes one pointer event a frame and holds its frames until the touch has come). The window is found by its
+    name at the first touch; env: the X server's (its DISPLAY)."""
 
-
-class PersonGame:
-    """One run of the game program; lines are kept in order, clicks and drags answered as they come."""
-
-    def __init__(self, binary, options, log_path, env=None):
-        self.lines = []
+    def __init__(self, env=None):
+        self.env = env
+        self.window = None
         self.clicks = 0
         self.drags = 0
-        self.window = None
-        self.failure = None
-        self.log = open(log_path, "w")
-        self.proc = subprocess.Popen([binary, *options], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                                     bufsize=1, env=env)
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
+
+    def _xdotool(self, *args):
+        subprocess.run(["xdotool", *[str(a) for a in args]], check=True, timeout=60, env=self.env)
 
     def _find_window(self):
         deadline = time.monotonic() + 120
         while self.window is None and time.monotonic() < deadline:
-            found = subprocess.run(["xdotool", "search", "--name", "^Quorvane$"], capture_output=True, text=True)
+            found = subprocess.run(["xdotool", "search", "--name", "^Quorvane$"], capture_output=True, text=True,
+                                   env=self.env)
             ids = found.stdout.split()
             if ids:
                 self.window = ids[0]
@@ -48,28 +46,52 @@ class PersonGame:
         raise RuntimeError("no game window")
 
     def _move(self, x, y):
-        xdotool("mousemove", "--window", self.window, x, y)
+        self._xdotool("mousemove", "--window", self.window, x, y)
 
-    def _answer(self, line):
+    def answer(self, line):
+        """Touches the window as the line asks; False for a line that is neither a click nor a drag."""
         click = CLICK.match(line)
         drag = DRAG.match(line)
         if not click and not drag:
-            return
+            return False
         if self.window is None:
             self._find_window()
         if click:
             self._move(int(click[1]), int(click[2]))
-            xdotool("mousedown", 1)
-            xdotool("mouseup", 1)
+            self._xdotool("mousedown", 1)
+            self._xdotool("mouseup", 1)
             self.clicks += 1
-            return
+            return True
         x1, y1, x2, y2, steps = (int(v) for v in drag.groups())
         self._move(x1, y1)
-        xdotool("mousedown", 1)
+        self._xdotool("mousedown", 1)
         for k in range(1, steps + 1):
             self._move(round(x1 + (x2 - x1) * k / steps), round(y1 + (y2 - y1) * k / steps))
-        xdotool("mouseup", 1)
+        self._xdotool("mouseup", 1)
         self.drags += 1
+        return True
+
+
+class PersonGame:
+    """One run of the game program; lines are kept in order, clicks and drags answered as they come."""
+
+    def __init__(self, binary, options, log_path, env=None):
+        self.lines = []
+        self.hand = Hand(env)
+        self.failure = None
+        self.log = open(log_path, "w")
+        self.proc = subprocess.Popen([binary, *options], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                     bufsize=1, env=env)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    @property
+    def clicks(self):
+        return self.hand.clicks
+
+    @property
+    def drags(self):
+        return self.hand.drags
 
     def _read(self):
         try:
@@ -80,7 +102,7 @@ class PersonGame:
                 self.lines.append(line)
                 if self.failure is None:
                     try:
-                        self._answer(line)
+                        self.hand.answer(line)
                     except (RuntimeError, subprocess.SubprocessError) as error:
                         self.failure = str(error)
         finally:

@@ -1,6 +1,7 @@
 // The package globals, FreeType's memory, styles, font records and the character predicates.
 #include <gtest/gtest.h>
 
+#include "runtime/allocator/CoreAllocator.h"
 #include "tests/text/TextTestSupport.h"
 #include "text/Font.h"
 #include "text/FontServer.h"
@@ -112,6 +113,25 @@ TEST(FontRecords, DescriptionsCompareFamilyWithoutCaseAndIgnoreLookFields) {
     b = a;
     b.mSize = 12;
     EXPECT_NE(a, b);
+}
+
+// An array of descriptions is one block: the count in front, then the descriptions with their defaults.
+TEST(FontRecords, DescriptionArraysKeepTheirCountInFrontAndGoBackWhole) {
+    TextTest::CountingAllocator allocator;
+    FontDescription* faces = Qel::Allocator::create_array<FontDescription>(&allocator, 3, "Test/Faces");
+    ASSERT_NE(faces, nullptr);
+    EXPECT_EQ(allocator.Bytes(), long(4 + 3 * sizeof(FontDescription)));
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(faces)[-1], 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(faces[i].mFamily[0], 0);
+        EXPECT_FLOAT_EQ(faces[i].mWeight, 400);
+        EXPECT_FLOAT_EQ(faces[i].mStretch, 1);
+        EXPECT_EQ(faces[i].mEffectColor, 0xFF000000u);
+    }
+    Qel::Allocator::delete_array(faces, &allocator);
+    EXPECT_EQ(allocator.Blocks(), 0);
+    allocator.FailAfter(0);
+    EXPECT_EQ(Qel::Allocator::create_array<FontDescription>(&allocator, 3, "Test/Faces"), nullptr);
 }
 
 TEST(FontRecords, PointsAndRectanglesOrderFieldByField) {

@@ -76,17 +76,8 @@ uint32_t CreateInstructionList(const char* text, size_t length, uint32_t* words,
         ++line;
         char tokens[kMaxTokens][kMaxTokenLength + 1];
         int n = 0;
-        for (const char* q = p; q < lineEnd && n < kMaxTokens;) {
-            while (q < lineEnd && *q == ' ') ++q;
-            if (q == lineEnd) break;
-            const char* start = q;
-            while (q < lineEnd && *q != ' ') ++q;
-            size_t len = size_t(q - start);
-            if (len > kMaxTokenLength) len = kMaxTokenLength;
-            std::memcpy(tokens[n], start, len);
-            tokens[n][len] = 0;
-            ++n;
-        }
+        for (const char* q = p; q < lineEnd && n < kMaxTokens; ++n)
+            if (!StdC::SplitTokenSeparated(q, uint32_t(lineEnd - q), ' ', tokens[n], kMaxTokenLength + 1, &q)) break;
         p = next ? next : end;
         if (n == 0 || std::strncmp(tokens[0], "//", 2) == 0) continue;
 

@@ -350,6 +350,7 @@ uint32_t ParagraphBreakIterator::GetPrevParagraphBreak() {
 
 // ---- Lines ----
 
+// No word dictionary, so no dictionary breaks of South-East Asian scripts: nothing to load, and never a break.
 void InitWordBreakDictionary() {}
 void ShutdownWordBreakDictionary() {}
 void AddWordBreakDictionaryEntry(const char16_t*) {}

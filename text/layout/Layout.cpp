@@ -517,6 +517,7 @@ uint32_t Layout::LayoutTextParagraph(const char16_t* text, uint32_t count, float
         float lineWidths[kMaxParagraphLines];
         lineCount = LineBreakText(&run, 1, 0, count, s.mCharToGlyph, analyses, s.mAttributes, right - left, lineEnds,
                                   kMaxParagraphLines, lineWidths);
+        OrderText(analyses);
         const float yScale = mLayoutSettings.mfYScale;
         if (style->mVAlignment == kVAMiddle)
             top = (bottom - top - float(lineCount) * lineHeight) * 0.5f * yScale + top;

@@ -70,7 +70,7 @@ struct LayoutScratchpad {
     GlyphAttributes mAttributes[kLayoutScratchCapacity];
     GlyphDisplayEntry mDisplayEntries[kLayoutScratchCapacity];
     Thread::Futex mFutex;
-    void Release() {}
+    void Release() {}  // The area is static: nothing to give back.
 };
 
 struct AnalysisArray {
@@ -132,7 +132,7 @@ public:
     uint32_t LineBreakText(const TextRun* runs, uint32_t runCount, uint32_t begin, uint32_t length,
                            const uint32_t* charToGlyph, AnalysisVector& analyses, const GlyphAttributes* attributes,
                            float maxWidth, uint32_t* lineEnds, uint32_t lineCapacity, float* lineWidths);
-    void OrderText(AnalysisVector&) {}
+    void OrderText(AnalysisVector&) {}  // No bidirectional reordering in this path: lines keep their text order.
     void JustifyGlyphs(const TextRun* runs, uint32_t runCount, uint32_t start, uint32_t length,
                        const uint32_t* charToGlyph, GlyphAttributes* attributes, float extra, bool scale);
     uint32_t PlaceGlyphs(const Analysis* analyses, uint32_t count, const uint32_t* charToGlyph,

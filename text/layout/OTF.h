@@ -352,11 +352,11 @@ private:
     friend class OTFReader;
     bool ReadTableDirectory();
     bool ReadHead();
-    bool ReadName() { return true; }
+    bool ReadName() { return true; }  // Names are not needed: nothing read, and that is no failure.
     // Without the table, false with nothing read; a malformed table sets mbMalformed.
     bool ReadGdef();
     bool ReadGsub();
-    bool ReadGpos() { return false; }
+    bool ReadGpos() { return false; }  // Positioning tables are not read; kerning comes from FreeType.
     // The table's bytes, or false when it is absent or does not lie inside the stream.
     [[nodiscard]] bool LoadTableBytes(int type, uint8_t*& data, uint32_t& length);
     void FreeTableBytes(uint8_t* data, uint32_t length);

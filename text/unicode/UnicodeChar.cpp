@@ -426,6 +426,7 @@ int GetCombiningClass(char16_t c) {
 }
 
 int GetDecompositionType(char16_t) {
+    // No decomposition data is kept: every character counts as having none.
     return 0;
 }
 

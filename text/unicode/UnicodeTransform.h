@@ -98,6 +98,7 @@ public:
 
     explicit Collator(bool unused = false, Allocator::ICoreAllocator* allocator = nullptr);
 
+    // The collator compares by its options alone: no locale rules, no cache, no sort keys.
     void SetLocale(const char16_t*) {}
     void EnableCache(bool) {}
     void BuildSortKey(const char16_t*, uint8_t*) {}

@@ -343,8 +343,9 @@ public:
         m_double.queueTutorial(init);
         enqueueEvent(kDrainDouble, 0);
     }
-    bool isDialogVisible(uint8_t includePurchase) const override {
-        return m_double.isDialogVisible(0) || (includePurchase && visible(UIManager::kSlotPurchase));
+    bool isDialogVisible(DialogKinds kinds) const override {
+        return m_double.isDialogVisible(DialogKinds::Dialogs) ||
+               (kinds == DialogKinds::DialogsAndPurchase && visible(UIManager::kSlotPurchase));
     }
     bool isWindowScreenVisible() const override {
         return m_double.isWindowScreenVisible() || visible(UIManager::kSlotAuction) || visible(UIManager::kSlotTrade);

@@ -252,7 +252,7 @@ GameResult ControllerSimulator::playGame(int index) {
                                                     : 0;
         if (saveTurn && !savedOnce && started && g.getCurrentTurn() >= saveTurn && m.anyHuman &&
             (c.getState() == StateAwaitAction || c.getState() == StateAIAction) && !m.ui->getShownDialog() &&
-            !c.isPaused() && !m.screens->port()->isDialogVisible(1)) {
+            !c.isPaused() && !m.screens->port()->isDialogVisible(DialogKinds::DialogsAndPurchase)) {
             savedOnce = true;
             const int savedTurn = g.getCurrentTurn();
             bool saveFailed = false;

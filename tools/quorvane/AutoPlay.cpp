@@ -205,6 +205,19 @@ void AppendDrawn(std::string& line, bool& any, UIView* view, float alpha) {
     for (int32_t i = 0; i < view->subviewCount(); ++i) AppendDrawn(line, any, view->subviewAt(i), alpha);
 }
 
+// Whether the board shows every square as the rules have it: no change of owner still waiting for its view (the
+// marker keeps the old owner's colour until the board shows the square changing hands) and every mortgage seal
+// as the rules mortgage (while a computer sells and mortgages to pay, the board shows a seal a second or so
+// after the rules have the square mortgaged).
+bool BoardShowsTheSquares(BoardManager& board, NetGame& g) {
+    for (short s = 0; s < BoardManager::kSquares; ++s) {
+        if (board.hasChangedOwner(s)) return false;
+        const pellix::PxGraphObject* seal = board.getMortgageMarker(s);
+        if (seal && g.getPropertyOwner(s) >= 0 && (seal->isEnabled() != 0) != g.isPropertyMortgaged(s)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool AutoPlay::writePicture(const std::string& name) {
@@ -529,9 +542,10 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
     const IScreenManager* ui = c->getScreens();
     const int16_t current = g.getCurrentPlayerID();
     const bool offered = m_options.humanSeat >= 0 && board && layer && ui && current >= 0 && current < 4 &&
-                         ((m_options.humanSeats >> current) & 1u) && board->canDiceRoll(1) && !board->isAnimating() &&
-                         overview && !ui->isTutorialVisible() && !ui->isWindowScreenVisible() &&
-                         !ui->isDialogVisible(1) && ui->isInteractableUIVisible() && !ui->isAnyViewAnimating();
+                         ((m_options.humanSeats >> current) & 1u) && board->canDiceRoll(DiceRollKind::ArmedAtRest) &&
+                         !board->isAnimating() && overview && !ui->isTutorialVisible() &&
+                         !ui->isWindowScreenVisible() && !ui->isDialogVisible(DialogKinds::DialogsAndPurchase) &&
+                         ui->isInteractableUIVisible() && !ui->isAnyViewAnimating();
     if (!offered) {
         m_humanDiceOffered = false;
     } else if (!m_humanDiceOffered) {
@@ -553,7 +567,7 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
         for (short s = 0; s < BoardManager::kSquares; ++s)
             squares += std::to_string(g.getPropertyOwner(s)) + (g.isPropertyMortgaged(s) ? "m" : "") +
                        std::to_string(g.getPropertyHouses(s)) + ",";
-        const bool settled = squares == m_shotSquares;
+        const bool settled = squares == m_shotSquares && BoardShowsTheSquares(*board, g);
         m_shotSquares = std::move(squares);
         if (!settled || !Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) {
             Qel::QuorvaneZerirad::shellRecord().requestDraw();

@@ -57,11 +57,12 @@ bool FrameTimes::open() {
     return true;
 }
 
-void FrameTimes::onPointer(void* context, int kind, float x, float y, uint64_t frame) {
+void FrameTimes::onPointer(void* context, Qel::QuorvaneZerirad::PointerKind kind, float x, float y, uint64_t frame) {
+    using Qel::QuorvaneZerirad::PointerKind;
     auto* self = static_cast<FrameTimes*>(context);
-    if (!self->m_file || (kind != 0 && kind != 2)) return;
+    if (!self->m_file || (kind != PointerKind::Down && kind != PointerKind::Up)) return;
     std::fprintf(self->m_file, "touch %llu %s %.0f %.0f t %.3f\n", static_cast<unsigned long long>(frame),
-                 kind == 0 ? "down" : "up", double(x), double(y), clockMs(CLOCK_MONOTONIC));
+                 kind == PointerKind::Down ? "down" : "up", double(x), double(y), clockMs(CLOCK_MONOTONIC));
 }
 
 void FrameTimes::frameLine(uint64_t frame, const char* game) {

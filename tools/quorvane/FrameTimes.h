@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/ShellRecord.h"
+
 namespace Quorvane::Tools {
 
 class FrameTimes {
@@ -34,7 +36,7 @@ public:
     void memory(const char* what, int turn);
 
 private:
-    static void onPointer(void* context, int kind, float x, float y, uint64_t frame);
+    static void onPointer(void* context, Qel::QuorvaneZerirad::PointerKind kind, float x, float y, uint64_t frame);
     void frameLine(uint64_t frame, const char* game);
 
     std::string m_path;

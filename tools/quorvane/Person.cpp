@@ -495,8 +495,9 @@ struct Person::Impl {
         if (!c || !board || !layer || !ui) return false;
         pellix::PxCameraController* camera = board->getOverviewCamera();
         const bool overview = camera && layer->getPrimaryCameraController() == camera && !camera->isAnimating();
-        if (!overview || !board->canDiceRoll(1) || board->isAnimating() || ui->isTutorialVisible() ||
-            ui->isWindowScreenVisible() || ui->isDialogVisible(1) || !ui->isInteractableUIVisible())
+        if (!overview || !board->canDiceRoll(DiceRollKind::ArmedAtRest) || board->isAnimating() ||
+            ui->isTutorialVisible() || ui->isWindowScreenVisible() ||
+            ui->isDialogVisible(DialogKinds::DialogsAndPurchase) || !ui->isInteractableUIVisible())
             return false;
         const pellix::PxCamera* view = layer->getRenderCamera();
         if (!view) return false;

@@ -393,6 +393,8 @@ struct Errands::Impl {
         if (!me || int64_t(me->getMoney()) - g.getPropertyCost(me->getPosition()) < cushion(g)) return false;
         if (!screens.pressPurchaseButton(HeadlessScreenManager::PurchaseBuy)) return false;
         boughtOnTurn = g.getCurrentTurn();
+        std::printf("person: he buys square %d\n", int(me->getPosition()));
+        std::fflush(stdout);
         return true;
     }
 

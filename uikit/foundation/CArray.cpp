@@ -461,9 +461,9 @@ void CArray::removeObjectsFromIndices(const int32_t* indices, int32_t n) {
     }
 }
 
-void CArray::setArray(const CArray* other) {
+void CArray::setArray(CArray* other) const {
     if (!other || other == this) return;
-    replaceObjectsInRangeWithObjectsFromArray(dMakeRange(0, m_count), other);
+    other->replaceObjectsInRangeWithObjectsFromArray(dMakeRange(0, other->m_count), this);
 }
 
 void CArray::sort() {
@@ -485,7 +485,7 @@ void CArray::_copyItems(void* destination, const void* source, int32_t n) const 
     if (n > 0 && destination != source) std::memmove(destination, source, size_t(n) * size_t(m_itemSize));
 }
 
-void CArray::_destroyItems(void*, int32_t) const {}
+void CArray::_destroyItems(void*, int32_t) const {}  // plain bytes: the arrays of objects release theirs
 
 int CArray::_compare(const void* a, const void* b) const {
     return uALGO::defaultComparator(*static_cast<const int32_t*>(_comparatorContext()), a, b);
@@ -496,6 +496,7 @@ const void* CArray::_comparatorContext() const {
 }
 
 bool CArray::_isSupportComparable() const {
+    // Byte comparison tells equal from unequal only, not an order to sort by.
     return false;
 }
 

@@ -84,8 +84,8 @@ public:
     void removeObjectsInArray(const CArray* other);
     // indices ascending and distinct, each below count.
     void removeObjectsFromIndices(const int32_t* indices, int32_t n);
-    // This array's items become copies of other's (the array is left as it is when other is null).
-    void setArray(const CArray* other);
+    // Other's items become copies of this array's, which stays as it is (nothing when other is null).
+    void setArray(CArray* other) const;
     void sort();
 
     static int _comparatorCallback(const void* a, const void* b, void* context);

@@ -19,9 +19,6 @@
 
 #include "io/StorageDirectory.h"
 #include "runtime/codec/ByteCodec.h"
-#include "runtime/thread/Condition.h"
-#include "runtime/thread/Mutex.h"
-#include "runtime/thread/Thread.h"
 #include "runtime/trace/Log.h"
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/foundation/dNull.h"
@@ -267,141 +264,6 @@ bool CPreferencesHolder::FileImage::reserve(size_t size) {
     return true;
 }
 
-// --- writer thread ---
-
-// Writes snapshots of the store, one at a time, on a thread of its own. The writer never looks at the store:
-// it only sees file images handed to it, so the game may change values while a file is being written. Three
-// buffers go round: the one being written, the pending one, and a spare the caller serialises into.
-class CPreferencesWriter {
-public:
-    typedef CPreferencesHolder::FileImage FileImage;
-
-    explicit CPreferencesWriter(std::string path) : m_path(std::move(path)), m_owner(::getpid()) {}
-    ~CPreferencesWriter() { stop(); }
-    CPreferencesWriter(const CPreferencesWriter&) = delete;
-    CPreferencesWriter& operator=(const CPreferencesWriter&) = delete;
-
-    bool start() {
-        Qel::Thread::ThreadParameters parameters;
-        parameters.mpName = "prefs-writer";
-        m_started = m_thread.Begin(&CPreferencesWriter::run, this, &parameters) != Qel::Thread::kThreadIdInvalid;
-        return m_started;
-    }
-    bool ownedByThisProcess() const { return m_owner == ::getpid(); }
-
-    // The spare buffer, to serialise into; handed back by submit or giveBack.
-    void takeSpare(FileImage& image) {
-        Qel::Thread::AutoMutex lock(m_mutex);
-        std::swap(image, m_spare);
-    }
-    void giveBack(FileImage& image) {
-        Qel::Thread::AutoMutex lock(m_mutex);
-        std::swap(image, m_spare);
-    }
-    // Queues image (replacing a snapshot not yet started) and keeps the buffer it replaces as the spare.
-    // Answers whether the newest finished write succeeded.
-    bool submit(FileImage& image, uint64_t generation) {
-        Qel::Thread::AutoMutex lock(m_mutex);
-        std::swap(m_pending, image);
-        std::swap(m_spare, image);
-        m_pendingGeneration = generation;
-        m_hasPending = true;
-        m_condition.Signal(true);
-        return !m_lastFailed;
-    }
-    // Drops a snapshot not yet started and waits for one in progress.
-    void dropPendingAndWait() {
-        Qel::Thread::AutoMutex lock(m_mutex);
-        m_hasPending = false;
-        while (m_busy) m_condition.Wait(&m_mutex);
-    }
-    bool waitIdle() {
-        Qel::Thread::AutoMutex lock(m_mutex);
-        while (m_hasPending || m_busy) m_condition.Wait(&m_mutex);
-        return !m_lastFailed;
-    }
-    // A synchronous write that succeeded holds everything a failed background write held.
-    void noteWrittenAtOnce() {
-        Qel::Thread::AutoMutex lock(m_mutex);
-        m_lastFailed = false;
-    }
-    uint64_t writtenGeneration() {
-        Qel::Thread::AutoMutex lock(m_mutex);
-        return m_writtenGeneration;
-    }
-    unsigned long writes() {
-        Qel::Thread::AutoMutex lock(m_mutex);
-        return m_writes;
-    }
-
-private:
-    static int run(void* self) {
-        static_cast<CPreferencesWriter*>(self)->loop();
-        return 0;
-    }
-
-    void loop() {
-        for (;;) {
-            m_mutex.Lock();
-            while (!m_hasPending && !m_stopping) m_condition.Wait(&m_mutex);
-            if (!m_hasPending) {  // stopping, and nothing is left to write
-                m_mutex.Unlock();
-                return;
-            }
-            std::swap(m_current, m_pending);
-            m_hasPending = false;
-            m_busy = true;
-            const uint64_t generation = m_pendingGeneration;
-            m_mutex.Unlock();
-
-            const bool ok = writeFileSafely(m_path, m_current.bytes.get(), m_current.length);
-
-            m_mutex.Lock();
-            m_busy = false;
-            ++m_writes;
-            m_lastFailed = !ok;
-            if (ok && generation > m_writtenGeneration) m_writtenGeneration = generation;
-            m_condition.Signal(true);
-            m_mutex.Unlock();
-        }
-    }
-
-    // Whatever is pending is written before the thread ends.
-    void stop() {
-        if (!m_started) return;
-        m_mutex.Lock();
-        m_stopping = true;
-        m_condition.Signal(true);
-        m_mutex.Unlock();
-        m_thread.WaitForEnd();
-        m_started = false;
-    }
-
-    Qel::Thread::Mutex m_mutex;
-    Qel::Thread::Condition m_condition;
-    Qel::Thread::Thread m_thread;
-    const std::string m_path;
-    const pid_t m_owner;
-    bool m_started = false;  // touched by the owning thread only
-    // Guarded by m_mutex (m_current belongs to the writer thread while m_busy).
-    FileImage m_pending, m_current, m_spare;
-    uint64_t m_pendingGeneration = 0;
-    uint64_t m_writtenGeneration = 0;
-    unsigned long m_writes = 0;
-    bool m_hasPending = false;
-    bool m_busy = false;
-    bool m_stopping = false;
-    bool m_lastFailed = false;
-};
-
-namespace {
-
-void waitForWriterAtExit() {
-    if (_g_pref_holder) _g_pref_holder->waitForWriter();
-}
-
-}  // namespace
-
 // --- items ---
 
 CPreferencesHolder::TPreferencesItem::TPreferencesItem(const void* source, int32_t sz, int32_t tp) : type(tp) {
@@ -423,8 +285,6 @@ CPreferencesHolder::TPreferencesItem::~TPreferencesItem() {
 CPreferencesHolder::CPreferencesHolder() = default;
 
 CPreferencesHolder::~CPreferencesHolder() {
-    dropForeignWriter();
-    m_writer.reset();  // writes what is pending, then ends the thread
     for (auto& entry : m_items) delete entry.second;
 }
 
@@ -450,7 +310,6 @@ void CPreferencesHolder::setValueForKey(const char* key, CFTypeRef value, int32_
     } else {
         m_items.emplace(key, item);
     }
-    ++m_generation;
 }
 
 CPreferencesHolder::TPreferencesItem* CPreferencesHolder::newItemForValueAndType(CFTypeRef value, int32_t type) {
@@ -613,12 +472,7 @@ bool CPreferencesHolder::swapFile() {
         m_path = preferencesPath(nullptr);
     }
     if (!readableOrRetried()) return false;
-    // The writer thread must not be writing the same new file meanwhile.
-    dropForeignWriter();
-    if (m_writer) m_writer->dropPendingAndWait();
     if (!serialize(m_image) || !writeFileSafely(m_path, m_image.bytes.get(), m_image.length)) return false;
-    m_durableGeneration = m_generation;
-    if (m_writer) m_writer->noteWrittenAtOnce();
     m_initialized = true;
     return true;
 }
@@ -636,57 +490,8 @@ bool CPreferencesHolder::readableOrRetried() {
     return false;
 }
 
-// A child forked from a process with a writer inherits the object but not its thread: it gets a writer of its
-// own. The inherited object is left alone (its lock may have been held by the thread that is gone).
-void CPreferencesHolder::dropForeignWriter() {
-    if (m_writer && !m_writer->ownedByThisProcess()) (void)m_writer.release();
-}
-
 bool CPreferencesHolder::synchronize() {
     return swapFile();
-}
-
-bool CPreferencesHolder::synchronizeInBackground() {
-    if (m_path.empty()) {
-        m_path = preferencesPath(nullptr);
-    }
-    if (!readableOrRetried()) return false;
-    dropForeignWriter();
-    if (!m_writer) {
-        std::unique_ptr<CPreferencesWriter> writer(new (std::nothrow) CPreferencesWriter(m_path));
-        if (!writer || !writer->start()) {
-            logLine("no writer thread, writing at once", m_path, 0);
-            return synchronize();
-        }
-        m_writer = std::move(writer);
-        static bool exitHookSet = false;
-        if (!exitHookSet) exitHookSet = std::atexit(waitForWriterAtExit) == 0;
-    }
-    FileImage image;
-    m_writer->takeSpare(image);
-    if (!serialize(image)) {
-        m_writer->giveBack(image);
-        return false;
-    }
-    const bool previousOk = m_writer->submit(image, m_generation);
-    // The store's values are newer than any file from here on: never read the file back into them.
-    m_initialized = true;
-    return previousOk;
-}
-
-bool CPreferencesHolder::waitForWriter() {
-    dropForeignWriter();
-    return m_writer ? m_writer->waitIdle() : true;
-}
-
-bool CPreferencesHolder::dirty() const {
-    uint64_t durable = m_durableGeneration;
-    if (m_writer && m_writer->ownedByThisProcess()) durable = std::max(durable, m_writer->writtenGeneration());
-    return durable != m_generation;
-}
-
-unsigned long CPreferencesHolder::backgroundWrites() const {
-    return m_writer && m_writer->ownedByThisProcess() ? m_writer->writes() : 0;
 }
 
 CPreferencesWriteFunction setPreferencesWriteFunction(CPreferencesWriteFunction function) {
@@ -739,6 +544,8 @@ void CFPreferencesSetAppValueNumber(CFStringRef key, CFTypeRef value, CFStringRe
                                     CPreferencesHolder::kTypeNumber);
 }
 
+// The store keeps data, strings and numbers by their own setters; a value of no stated kind and a date are not
+// kept.
 void CFPreferencesSetAppValue(CFStringRef, CFTypeRef, CFStringRef) {}
 void CFPreferencesSetAppValueDate(CFStringRef, CFTypeRef, CFStringRef) {}
 
@@ -769,6 +576,8 @@ CFDataRef CFDataCreateWithBytesNoCopy(CFAllocatorRef, const unsigned char* bytes
 long CFDataGetLength(CFDataRef data) {
     return data ? long(data->length()) : 0;
 }
+// The store's callers read strings, booleans and numbers through the toolkit's own objects: these conversions
+// are never needed and answer nothing.
 bool CFStringGetCString(CFStringRef, char*, long, uint32_t) {
     return false;
 }

@@ -27,8 +27,6 @@ typedef double CFAbsoluteTime;
 
 extern const CFStringRef kCFPreferencesCurrentApplication;
 
-class CPreferencesWriter;
-
 class CPreferencesHolder {
 public:
     enum ValueType : int32_t { kTypeNone = -1, kTypeData = 0, kTypeString = 1, kTypeNumber = 2 };
@@ -63,21 +61,8 @@ public:
 
     void openFile(const char* name);
     bool initialized() const { return m_initialized; }
-    // Writes the file on the calling thread and reports the result. A background write not yet started is
-    // dropped (this write holds everything it held) and one in progress is waited for first.
+    // Writes the file and reports the result.
     bool synchronize();
-    // Takes a snapshot of the whole store now and leaves writing, flushing and renaming it to the writer
-    // thread, in the same safe order as synchronize(); a newer snapshot replaces one the writer has not
-    // started. False when no snapshot could be made, or when the newest finished background write failed: that
-    // failure was logged, the old file stayed, and the values stay dirty until a later write succeeds.
-    bool synchronizeInBackground();
-    // Blocks until the writer has nothing pending or in progress. True unless the newest background write
-    // failed.
-    bool waitForWriter();
-    // A value was set since the file that last reached the disk was made.
-    bool dirty() const;
-    // How many snapshots the writer thread has written or failed to write (coalesced ones are not counted).
-    unsigned long backgroundWrites() const;
     // A new object owned by the caller, or null.
     CFTypeRef valueForKey(const char* key) const;
     void setValueForKey(const char* key, CFTypeRef value, int32_t type);
@@ -87,8 +72,7 @@ public:
 
     bool readFile(const char* name);
     // Writes a new file beside the old one, checks every write, flushes it to disk and renames it over the old
-    // one. On any failure the old file is left as it was and the result is false. Like synchronize(), it first
-    // drops a pending background snapshot and waits for a running one.
+    // one. On any failure the old file is left as it was and the result is false.
     bool swapFile();
 
     // The size of the file the store would write now, and that file in one pass into image.
@@ -100,14 +84,10 @@ public:
 
 private:
     bool serializeInto(unsigned char* out, size_t capacity) const;
-    void dropForeignWriter();
     bool readableOrRetried();
 
     ItemMap m_items;
     FileImage m_image;
-    std::unique_ptr<CPreferencesWriter> m_writer;
-    uint64_t m_generation = 0;         // one more for every change of a value
-    uint64_t m_durableGeneration = 0;  // of the newest file written on the calling thread
     std::string m_path;
     bool m_initialized = false;
     // The file exists but could not be read, or it is damaged and no copy of it could be kept: it must not be
@@ -119,11 +99,11 @@ private:
 };
 
 CPreferencesHolder* preferences();
-// The write(2) through which the store writes its file, its damaged copies and its writer thread's files; null
-// is the system's. Returns the previous one. Tests fail it with ENOSPC to stand for a full disk.
+// The write(2) through which the store writes its file and its damaged copies; null is the system's. Returns the
+// previous one. Tests fail it with ENOSPC to stand for a full disk.
 typedef ssize_t (*CPreferencesWriteFunction)(int fd, const void* bytes, size_t count);
 CPreferencesWriteFunction setPreferencesWriteFunction(CPreferencesWriteFunction function);
-// Waits for the writer thread to finish what it holds, then drops the store without writing.
+// Drops the store without writing.
 void shutdown_CPreferences();
 // The path of the preferences file name (null: "PrefCurApp") with ".bin", autoreleased.
 CFStringRef getAppPreferencesFile(const char* name);

@@ -120,6 +120,8 @@ bool CGSizeMakeWithDictionaryRepresentation(CFDictionaryRef, CGSize*) { notImpl(
 CFDictionaryRef CGRectCreateDictionaryRepresentation(CGRect) { notImpl("const __CFDictionary* CGRectCreateDictionaryRepresentation(CGRect)"); return nullptr; }
 bool CGRectMakeWithDictionaryRepresentation(CFDictionaryRef, CGRect*) { notImpl("bool CGRectMakeWithDictionaryRepresentation(const __CFDictionary*, CGRect*)"); return false; }
 
+// Text is drawn by the text engine into the toolkit's own images, never into a drawing context: these do
+// nothing and, unlike the geometry above, say nothing either.
 void CGContextShowGlyphsAtPoint(CGContextRef, CGFloat, CGFloat, const CGGlyph*, size_t) {}
 void CGContextShowGlyphs(CGContextRef, const CGGlyph*, size_t) {}
 void CGContextSetShadowWithColor(CGContextRef, CGSize, CGFloat, CGColorRef) {}

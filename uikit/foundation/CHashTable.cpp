@@ -1,52 +1,39 @@
 #include "uikit/foundation/CHashTable.h"
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 
 namespace Kestrin {
 
-namespace {
-
-typedef CHashTable::EntryHeader EntryHeader;
-
-// A table of n empty buckets, or null when there is no memory.
-EntryHeader** newTable(int32_t n) {
-    return static_cast<EntryHeader**>(std::calloc(size_t(n), sizeof(EntryHeader*)));
-}
-
-}  // namespace
-
 void CHashTable::Iterator::reset() {
-    m_bucket = m_table->m_buckets ? m_table->m_bucketCount : 0;
-    m_current = nullptr;
+    m_bucket = m_table ? m_table->count() : 0;
+    m_index = 0;
+    m_list = nullptr;
     m_entry = nullptr;
 }
 
 bool CHashTable::Iterator::next() {
-    EntryHeader* next = m_current ? m_current->next : nullptr;
-    while (!next) {
+    while (m_index == 0) {
         if (m_bucket == 0) {
-            m_current = nullptr;
             m_entry = nullptr;
             return false;
         }
-        next = m_table->m_buckets[--m_bucket];
+        m_list = m_table->objectAtIndex(--m_bucket);
+        m_index = m_list == emptyBucket() ? 0 : m_list->count();
     }
-    m_current = next;
-    m_entry = _item(next);
+    m_entry = m_list->objectAtIndex(--m_index);
     return true;
 }
 
 CHashTable::~CHashTable() = default;
 
 void CHashTable::_dealloc() {
-    EntryHeader** buckets = m_buckets;
-    const int32_t count = m_bucketCount;
+    BucketTable* table = m_buckets;
     m_buckets = nullptr;
-    m_bucketCount = 0;
     m_count = 0;
-    _removeAllObjects(buckets, count);
+    if (!table) return;
+    _removeAllObjects(table);
+    delete table;
 }
 
 void CHashTable::initWithDefaults(int32_t itemSize) {
@@ -58,22 +45,25 @@ void CHashTable::initWithCapacity(int32_t itemSize, int32_t n) {
         _ThrowInvalidArgException();
         return;
     }
-    // Entries are placed by their hash modulo the bucket count: there is always at least one bucket.
+    // An entry's bucket is its hash modulo the bucket count: there is always at least one bucket.
     if (n < 1) n = 1;
     m_itemSize = itemSize;
     if (m_count > 0) {
         _rehashToCapacity(n);
         return;
     }
+    _dealloc();
+    m_buckets = new BucketTable();
     _addEmptyBucketsForCapacity(n);
 }
 
 void CHashTable::_addEmptyBucketsForCapacity(int32_t n) {
-    EntryHeader** fresh = newTable(n);
-    if (!fresh) return;
-    _removeAllObjects(m_buckets, m_bucketCount);
-    m_buckets = fresh;
-    m_bucketCount = n;
+    if (!m_buckets || n < m_buckets->count()) {
+        _ThrowInvalidArgException();
+        return;
+    }
+    m_buckets->setCapacity(n, -1);
+    while (m_buckets->count() < n) m_buckets->addObject(emptyBucket());
 }
 
 void CHashTable::initWithCArray(int32_t itemSize, const void* buffer, int32_t n) {
@@ -91,47 +81,51 @@ void CHashTable::initWithHashTable(const CHashTable* other) {
         _ThrowInvalidArgException();
         return;
     }
-    initWithCapacity(other->m_itemSize, other->m_bucketCount);
+    initWithCapacity(other->m_itemSize, other->bucketCount());
     for (Iterator it(*other); it.next();) addObject(it.object());
 }
 
-EntryHeader** CHashTable::_find(EntryHeader** link, const void* item, uint32_t hash) const {
-    for (; *link; link = &(*link)->next)
-        if ((*link)->hash == hash && _isEqualKeys(item, _item(*link)) == 0) return link;
-    return nullptr;
+int32_t CHashTable::_find(const void* item, int32_t* slot) const {
+    *slot = int32_t(_hash(item) % uint32_t(m_buckets->count()));
+    const BucketList* list = m_buckets->objectAtIndex(*slot);
+    if (list == emptyBucket()) return -1;
+    for (int32_t i = 0; i < list->count(); ++i)
+        if (_isEqualKeys(item, list->objectAtIndex(i)) == 0) return i;
+    return -1;
 }
 
 void* CHashTable::objectForKey(const void* item) const {
-    if (!item || m_bucketCount == 0) {
+    if (!item || bucketCount() == 0) {
         _ThrowInvalidArgException();
         return nullptr;
     }
-    const uint32_t hash = _hash(item);
-    EntryHeader** found = _find(m_buckets + hash % uint32_t(m_bucketCount), item, hash);
-    return found ? _item(*found) : nullptr;
+    int32_t slot;
+    const int32_t i = _find(item, &slot);
+    return i < 0 ? nullptr : bucketAt(slot)->objectAtIndex(i);
 }
 
 void CHashTable::addObject(const void* item) {
-    if (!item || m_bucketCount == 0) {
+    if (!item || bucketCount() == 0) {
         _ThrowInvalidArgException();
         return;
     }
-    const uint32_t hash = _hash(item);
-    EntryHeader** head = m_buckets + hash % uint32_t(m_bucketCount);
-    if (EntryHeader** found = _find(head, item, hash)) {
-        EntryHeader* old = *found;
-        EntryHeader* fresh = _header(_allocCopy(item));
-        fresh->next = old->next;
-        fresh->hash = hash;
-        *found = fresh;
-        _allocDestroy(_item(old));
+    int32_t slot;
+    const int32_t i = _find(item, &slot);
+    BucketList* list = bucketAt(slot);
+    if (i >= 0) {
+        // The new entry goes in before the old one is dropped: an object stored again under its own key keeps
+        // the reference the table held.
+        void* old = list->objectAtIndex(i);
+        list->replaceObjectAtIndexWithObject(i, _allocCopy(item));
+        _allocDestroy(old);
         return;
     }
-    EntryHeader* fresh = _header(_allocCopy(item));
-    fresh->next = *head;
-    fresh->hash = hash;
-    *head = fresh;
-    if (++m_count > m_bucketCount) _rehashToCapacity(2 * m_bucketCount + 1);
+    if (list == emptyBucket()) {
+        list = new BucketList();
+        m_buckets->replaceObjectAtIndexWithObject(slot, list);
+    }
+    list->addObject(_allocCopy(item));
+    if (++m_count > m_buckets->count()) _rehashToCapacity(2 * m_buckets->count() + 1);
 }
 
 void CHashTable::addObjectsFromHashTable(const CHashTable* other) {
@@ -144,41 +138,42 @@ void CHashTable::addObjectsFromHashTable(const CHashTable* other) {
 }
 
 void CHashTable::removeObject(const void* item) {
-    if (!item || m_bucketCount == 0) {
+    if (!item || bucketCount() == 0) {
         _ThrowInvalidArgException();
         return;
     }
-    const uint32_t hash = _hash(item);
-    EntryHeader** found = _find(m_buckets + hash % uint32_t(m_bucketCount), item, hash);
-    if (!found) return;
-    EntryHeader* entry = *found;
-    *found = entry->next;
+    int32_t slot;
+    const int32_t i = _find(item, &slot);
+    if (i < 0) return;
+    BucketList* list = bucketAt(slot);
+    // Out of its list first: a drop that reaches back into this table finds it consistent.
+    void* entry = list->objectAtIndex(i);
+    list->removeObjectAtIndex(i);
     --m_count;
-    _allocDestroy(_item(entry));
+    _allocDestroy(entry);
 }
 
 // The entries are taken out with their table before any is dropped: a drop that reaches back into this table
 // finds it empty, not half cleared.
 void CHashTable::removeAllObjects() {
     if (!m_buckets) return;
-    EntryHeader** fresh = newTable(m_bucketCount);
-    if (!fresh) return;
-    EntryHeader** old = m_buckets;
-    m_buckets = fresh;
+    BucketTable* old = m_buckets;
+    m_buckets = new BucketTable();
     m_count = 0;
-    _removeAllObjects(old, m_bucketCount);
+    _addEmptyBucketsForCapacity(old->count());
+    _removeAllObjects(old);
+    delete old;
 }
 
-void CHashTable::_removeAllObjects(EntryHeader** buckets, int32_t count) const {
-    if (!buckets) return;
-    for (int32_t b = 0; b < count; ++b) {
-        for (EntryHeader* entry = buckets[b]; entry;) {
-            EntryHeader* next = entry->next;
-            _allocDestroy(_item(entry));
-            entry = next;
-        }
+void CHashTable::_removeAllObjects(BucketTable* table) const {
+    if (!table) return;
+    for (int32_t b = 0; b < table->count(); ++b) {
+        BucketList* list = table->objectAtIndex(b);
+        if (list == emptyBucket()) continue;
+        for (int32_t i = 0; i < list->count(); ++i) _allocDestroy(list->objectAtIndex(i));
+        delete list;
+        table->replaceObjectAtIndexWithObject(b, emptyBucket());
     }
-    std::free(buckets);
 }
 
 bool CHashTable::isEqualToHashTable(const CHashTable* other) const {
@@ -198,51 +193,39 @@ void CHashTable::_copyItem(void* destination, const void* source) const {
     std::memcpy(destination, source, size_t(m_itemSize));
 }
 
-void CHashTable::_destroyItem(void*) const {}
+void CHashTable::_destroyItem(void*) const {}  // plain bytes: the containers of objects release theirs
 
 int CHashTable::_compare(const void* a, const void* b) const {
     return uALGO::defaultComparator(m_itemSize, a, b);
 }
 
 const void* CHashTable::_comparatorContext() const {
+    // The default comparison needs only the item size, which the table holds.
     return nullptr;
 }
 
 void* CHashTable::_allocCopy(const void* item) const {
-    EntryHeader* header = reinterpret_cast<EntryHeader*>(new char[sizeof(EntryHeader) + size_t(m_itemSize)]);
-    header->next = nullptr;
-    header->hash = 0;
-    void* entry = _item(header);
+    void* entry = new char[size_t(m_itemSize)];
     _copyItem(entry, item);
     return entry;
 }
 
 void CHashTable::_allocDestroy(void* entry) const {
     _destroyItem(entry);
-    delete[] reinterpret_cast<char*>(_header(entry));
+    delete[] static_cast<char*>(entry);
 }
 
-// The entries move to the new table as they are, in iteration order (a bucket's newest entry then older ones),
-// each becoming the newest of its new bucket: no entry is copied, dropped or hashed again, so no object is
-// retained, released or asked for its hash.
+// Every entry of the old table is stored again (hashed, and copied through the policy) into a new table of n
+// buckets, in iteration order; then the old entries are dropped and the old table deleted.
 void CHashTable::_rehashToCapacity(int32_t n) {
-    if (n < 1) n = 1;
-    EntryHeader** fresh = newTable(n);
-    if (!fresh) return;
-    EntryHeader** old = m_buckets;
-    const int32_t oldCount = m_bucketCount;
-    for (int32_t b = oldCount; b-- > 0;) {
-        for (EntryHeader* entry = old[b]; entry;) {
-            EntryHeader* next = entry->next;
-            EntryHeader** head = fresh + entry->hash % uint32_t(n);
-            entry->next = *head;
-            *head = entry;
-            entry = next;
-        }
-    }
-    m_buckets = fresh;
-    m_bucketCount = n;
-    std::free(old);
+    BucketTable* old = m_buckets;
+    m_buckets = nullptr;
+    m_count = 0;
+    _dealloc();
+    initWithCapacity(m_itemSize, n);
+    for (Iterator it(old); it.next();) addObject(it.object());
+    _removeAllObjects(old);
+    delete old;
 }
 
 }  // namespace Kestrin

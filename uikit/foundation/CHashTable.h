@@ -1,9 +1,11 @@
 #pragma once
 // The hash table under the toolkit's sets and dictionaries, the class registry and the action tables: separate
-// chaining over a table of buckets, each entry a block of a fixed byte size of its own, behind a small header that
-// links it to the next entry of its bucket and keeps its key's hash: a lookup compares keys only when the hashes
-// agree, and a rebuild never hashes again. When the entries outnumber
-// the buckets the table is rebuilt with twice the buckets plus one (16, 33, 67, 135, ...); it never shrinks.
+// chaining over a table of buckets. The bucket table is an array of bucket slots; each slot holds the address of
+// __kNull while its bucket is empty, else a bucket list, an array of entry pointers (a list stays once made, even
+// when it empties). Every entry is a block of a fixed byte size of its own. When the entries outnumber the
+// buckets the table is rebuilt with twice the buckets plus one (16, 33, 67, 135, ...): each entry is hashed and
+// stored again through the policy (an object is retained once more), then the old entry dropped (released once).
+// The table never shrinks.
 //
 // Iteration runs from the last bucket to the first and, within a bucket, from the last entry to the first.
 // What storing and dropping an entry means, and how entries are hashed and compared, is the typed template's
@@ -13,31 +15,34 @@
 #include <cstdint>
 #include <new>
 
+#include "uikit/foundation/CArray.h"
 #include "uikit/foundation/uALGO.h"
 
 namespace Kestrin {
 
 class CHashTable {
 public:
-    // What the table keeps in front of every entry's block: the next entry of its bucket and its key's hash.
-    struct EntryHeader {
-        EntryHeader* next;
-        uint32_t hash;
-        uint32_t unused;
-    };
+    // A bucket's entry pointers, and the table of bucket slots.
+    typedef CArrayT<void*> BucketList;
+    typedef CArrayT<BucketList*> BucketTable;
+
+    // The slot of an empty bucket.
+    static BucketList* emptyBucket() { return reinterpret_cast<BucketList*>(const_cast<char*>(&__kNull)); }
 
     // Walks the entries of one table; object() is the current entry's address.
     class Iterator {
     public:
-        explicit Iterator(const CHashTable& table) : m_table(&table) { reset(); }
+        explicit Iterator(const CHashTable& table) : m_table(table.m_buckets) { reset(); }
+        explicit Iterator(const BucketTable* table) : m_table(table) { reset(); }
         void reset();
         bool next();
         void* object() const { return m_entry; }
 
     private:
-        const CHashTable* m_table;
-        int32_t m_bucket = 0;
-        EntryHeader* m_current = nullptr;
+        const BucketTable* m_table;
+        int32_t m_bucket = 0;  // the bucket of the current entry
+        int32_t m_index = 0;   // the current entry's index in its bucket's list
+        const BucketList* m_list = nullptr;
         void* m_entry = nullptr;
     };
 
@@ -51,14 +56,17 @@ public:
     virtual void _dealloc();
 
     void initWithDefaults(int32_t itemSize);
-    // A fresh table of n empty buckets (at least one). Entries already held move into it.
+    // A fresh table of n empty buckets (at least one: an entry's bucket is its hash modulo the bucket count).
+    // Entries already held move into it.
     void initWithCapacity(int32_t itemSize, int32_t n);
     void initWithCArray(int32_t itemSize, const void* buffer, int32_t n);
     void initWithHashTable(const CHashTable* other);
 
     int32_t count() const { return m_count; }
     int32_t itemSize() const { return m_itemSize; }
-    int32_t bucketCount() const { return m_bucketCount; }
+    int32_t bucketCount() const { return m_buckets ? m_buckets->count() : 0; }
+    // The slot of bucket b: emptyBucket() or its list.
+    BucketList* bucketAt(int32_t b) const { return m_buckets ? m_buckets->objectAtIndex(b) : nullptr; }
 
     // The stored entry whose key matches item's, or null.
     void* objectForKey(const void* item) const;
@@ -81,22 +89,17 @@ protected:
 
     void* _allocCopy(const void* item) const;
     void _allocDestroy(void* entry) const;
-    // Replaces the (empty) table by n empty buckets.
+    // Grows the bucket table to n slots with empty buckets (n must not be below the bucket count).
     void _addEmptyBucketsForCapacity(int32_t n);
     void _rehashToCapacity(int32_t n);
-    // Drops every entry of a table taken out of the hash table, and frees it.
-    void _removeAllObjects(EntryHeader** buckets, int32_t count) const;
-    // The link that points at the entry whose key matches item's (the bucket's head or an entry's next), or null.
-    EntryHeader** _find(EntryHeader** head, const void* item, uint32_t hash) const;
-    static void* _item(EntryHeader* header) { return header + 1; }
-    static EntryHeader* _header(void* item) { return static_cast<EntryHeader*>(item) - 1; }
+    // Drops every entry of a bucket table, deletes its lists and leaves every slot empty.
+    void _removeAllObjects(BucketTable* table) const;
+    // The slot of item's bucket, and the index in its list of the entry whose key matches item's, or -1.
+    int32_t _find(const void* item, int32_t* slot) const;
 
     int32_t m_itemSize = 0;
     int32_t m_count = 0;
-    // Each bucket is the newest of its entries, which link to the older ones: a bucket's entries are walked
-    // from the last stored to the first.
-    EntryHeader** m_buckets = nullptr;
-    int32_t m_bucketCount = 0;
+    BucketTable* m_buckets = nullptr;
 };
 
 // Plain values: copied on store, nothing on drop.
@@ -107,7 +110,7 @@ struct CCopyDeleteZeriradSetPolicyT {
         *destination = *source;
     }
     template <class Context>
-    static void destroyItem(T*, Context) {}
+    static void destroyItem(T*, Context) {}  // plain values own nothing
 };
 
 // A set of T. HashEqual gives hashValueForKey(const T*) and isEqualKeys(const T*, const T*, context).
@@ -165,7 +168,8 @@ struct SPair {
     K* key;
 };
 
-// The two cells of an entry, which live in the entry's block right after its pair.
+// The two cells of an entry, which live in the entry's block right after its pair: one allocation per entry
+// rather than one for the pair and one for each cell.
 template <class V, class K>
 struct CDictCells {
     V value;

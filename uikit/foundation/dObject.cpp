@@ -166,7 +166,7 @@ int dObject::_get_retainCount() const {
     return m_retainCount;
 }
 
-void dObject::dealloc() {}
+void dObject::dealloc() {}  // the root object owns nothing
 
 dObject* dObject::_create_instance() {
     void* block = std::calloc(1, sizeof(dObject));

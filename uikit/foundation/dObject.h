@@ -121,7 +121,8 @@ private:
     mutable int32_t m_retainCount = 1;
 };
 
-// The members every class of the model declares (records are defined with D_IMPLEMENT_CLASS in its source).
+// The members every class of the model declares (records are defined with D_IMPLEMENT_CLASS in its source). As
+// for dObject, operator delete frees nothing: the last release frees the memory.
 #define D_CLASS_MEMBERS(Class, Super)                              \
 public:                                                            \
     Class* retain() const override {                               \

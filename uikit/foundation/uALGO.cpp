@@ -7,6 +7,7 @@ namespace Kestrin {
 
 const char __kNull = 0;
 
+// A bad argument is refused where it is tested; the hook throws nothing and reports nothing.
 void _ThrowInvalidArgException() {}
 
 namespace uALGO {

@@ -172,6 +172,7 @@ int32_t _CGFontTextSize(CGFont* font, const char* text, int32_t& width, int32_t&
     return unscaled;
 }
 
+// GetBMP32FromRAW swaps the channels itself: nothing is blitted by hand.
 void _ManualBlitting32bit() {}
 
 // --- manager ---
@@ -214,6 +215,8 @@ int32_t CGFontGetDescent(CGFontRef font) {
 int32_t CGFontGetLeading(CGFontRef font) {
     return font ? font->current.lineSkip : 0;
 }
+// A font here is a sheet of pre-rendered characters: it has no outlines, so the outline queries below answer
+// 1, the zero rectangle, 0, null or false.
 int32_t CGFontGetUnitsPerEm(CGFontRef) {
     return 1;
 }

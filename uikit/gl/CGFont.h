@@ -59,6 +59,8 @@ public:
     int32_t GetTextSize(const char* text, int32_t& width, int32_t& height) const;
     const std::string& description() const { return m_meta.description; }
 
+    // The sheet lives in memory only and its description comes with the font; characters are blitted by
+    // _FillSurfaceWithText, so these three do nothing (the blit reports no character drawn).
     void _SaveSurfaceToFile() {}
     void _FillFontDescription() {}
     bool _BlitCharacter() { return false; }

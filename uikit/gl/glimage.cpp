@@ -305,6 +305,7 @@ bool hasAlpha(int imageType, uint32_t glFormat) {
     return imageType == 2 || imageType == 4 || glFormat == CGLImage::kGL_ALPHA;
 }
 
+// The engine's 2D layer sets up and restores its own state for each draw.
 void Begin2D() {}
 void End2D() {}
 
@@ -351,6 +352,7 @@ int32_t UImageFilterScale(int32_t components, int32_t sourceWidth, int32_t sourc
     return components;
 }
 
+// Text is drawn with a font only, by RenderTextTTF: without one there is nothing to draw.
 void CFont::RenderText(const char*, int32_t, int32_t, int32_t, int32_t) {}
 
 void CFont::RenderTextTTF(CGFont* font, const char* text, int32_t x, int32_t y, int32_t width, int32_t height,

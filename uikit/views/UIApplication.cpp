@@ -46,6 +46,8 @@ bool UIApplication::isIgnoringInteractionEvents() {
     return g_nIgnoringInteractionEvents > 0;
 }
 
+// Pages and mail leave through the platform's launchers (app/PlatformPages), never through the application
+// object: it opens nothing.
 bool UIApplication::openURL(Kestrin::dObject*) {
     return false;
 }
@@ -54,12 +56,15 @@ bool UIApplication::canOpenURL(Kestrin::dObject*) {
     return false;
 }
 
+// Touches go from the root view down the view tree and controls call their targets themselves: the application
+// object dispatches nothing.
 void UIApplication::sendEvent(UIEvent*) {}
 
 bool UIApplication::sendAction(const char*, Kestrin::dObject*, Kestrin::dObject*, UIEvent*) {
     return false;
 }
 
+// The game fills the screen: no status bar, and no notifications reach it.
 void UIApplication::setStatusBarStyle(UIStatusBarStyle, bool) {}
 void UIApplication::setStatusBarHidden(bool, bool) {}
 void UIApplication::setStatusBarOrientation(UIInterfaceOrientation, bool) {}

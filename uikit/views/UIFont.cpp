@@ -10,6 +10,7 @@
 
 #include "engine/hooks/ApplicationHooks.h"
 #include "io/StorageDirectory.h"
+#include "runtime/allocator/CoreAllocator.h"
 #include "runtime/stdc/EncodingConvert.h"
 #include "runtime/stdc/NumberText.h"
 #include "runtime/stdc/Sprintf.h"
@@ -112,8 +113,16 @@ UIFont* UIFont::createFont(Kestrin::dString* family, float size, float weight) {
     }
     Qel::Text::FontDescription probe;
     const uint32_t count = server->EnumerateFonts(&probe, 1);
-    std::vector<Qel::Text::FontDescription> faces(count);
-    if (count) server->EnumerateFonts(faces.data(), count);
+    // The faces' descriptions, counted and then copied into an array of the application's allocator.
+    Qel::Allocator::ICoreAllocator* allocator = Qel::QuorvaneZerirad::GameApplicationGetAllocator();
+    Qel::Text::FontDescription* faces = count && allocator ? Qel::Allocator::create_array<Qel::Text::FontDescription>(
+                                                                 allocator, count, "UIFont/FontDescriptions")
+                                                           : nullptr;
+    if (count && !faces) {
+        Qel::Log::Error("UIFont: no memory for the descriptions of %u fonts", count);
+        return nullptr;
+    }
+    const uint32_t listed = faces ? std::min(count, server->EnumerateFonts(faces, count)) : 0;
 
     UIFont* font = UIFont::_alloc_impl();
     font->init();
@@ -123,16 +132,14 @@ UIFont* UIFont::createFont(Kestrin::dString* family, float size, float weight) {
     style.mWeight = size < 13.0f ? 550.0f : weight;
 
     const Qel::Text::FontDescription* match = nullptr;
-    for (const Qel::Text::FontDescription& d : faces)
-        if (name.size() < size_t(Qel::Text::kFamilyNameCapacity) && name == d.mFamily) {
-            match = &d;
-            break;
-        }
+    for (uint32_t i = 0; i < listed && !match; ++i)
+        if (name.size() < size_t(Qel::Text::kFamilyNameCapacity) && name == faces[i].mFamily) match = &faces[i];
+    if (match) std::memcpy(style.mFamilyNames[0], match->mFamily, sizeof style.mFamilyNames[0]);
+    Qel::Allocator::delete_array(faces, allocator);
     if (!match) {
         font->release();
         return nullptr;
     }
-    std::memcpy(style.mFamilyNames[0], match->mFamily, sizeof style.mFamilyNames[0]);
     font->m_textFont = server->GetFont(&style, static_cast<Qel::Text::Font**>(nullptr), 0, 0xFFFF, -1, false);
     if (!font->m_textFont) {
         font->release();

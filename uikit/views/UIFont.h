@@ -37,6 +37,7 @@ public:
     static Kestrin::dString* GetDefaultFontName();
     static Kestrin::dString* GetDefaultFontPath();
     static const char* GetDefaultFontPathC();
+    // Fonts are drawn at the size asked for: no default scale on this display.
     static float GetDefaultFontScale() { return 1.0f; }
     static float GetDefaultLineHeightScale() { return 1.0f; }
     static Kestrin::dObject* familyNames();

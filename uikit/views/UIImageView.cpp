@@ -97,6 +97,7 @@ Kestrin::dObject* UIImageView::removeFromSuperview(Kestrin::dArray* unused) {
     return UIView::removeFromSuperview(unused);
 }
 
+// The image is drawn by _Render; there is nothing more to draw.
 void UIImageView::drawRect(const CGRect&, const pellix::PxColor&) {}
 
 bool UIImageView::advanceAnimation() {

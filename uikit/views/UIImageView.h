@@ -28,7 +28,7 @@ public:
     Kestrin::dObject* removeFromSuperview(Kestrin::dArray* unused = nullptr) override;
     void drawRect(const CGRect& rect, const pellix::PxColor& colour) override;
 
-    virtual void myInit() {}
+    virtual void myInit() {}  // the hook of the game's image views; a plain one has nothing to set up
     // Sets the image and, for an image, the frame (0, 0, its size).
     virtual UIImageView* initWithImage(UIImage* image);
     virtual UIImageView* initWithImage(UIImage* image, UIImage* highlighted);

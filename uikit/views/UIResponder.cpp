@@ -9,6 +9,7 @@ void notImplemented(const char* signature) {
 }  // namespace
 
 UIResponder* UIResponder::nextResponder() {
+    // Touches are passed down the view tree, never up a responder chain.
     return nullptr;
 }
 
@@ -37,6 +38,7 @@ bool UIResponder::isFirstResponder() {
     return false;
 }
 
+// A responder of its own takes no touch: the views and screens that do override these.
 bool UIResponder::touchesBegan(NSSet*, UIEvent*) {
     return false;
 }

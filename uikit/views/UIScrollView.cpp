@@ -87,6 +87,7 @@ void UIScrollView::zoomToRect(CGRect, bool) {
     Kestrin::_PrintNotImplemented("virtual void UIScrollView::zoomToRect(CGRect, BOOL)");
 }
 
+// The scroll view draws its content through its subviews and its clip in _Render: nothing more to draw here.
 void UIScrollView::drawRect(const CGRect&, const pellix::PxColor&) {}
 
 // --- geometry ---

@@ -56,7 +56,7 @@ public:
     // Stored as given, unclamped.
     virtual void setContentOffset(CGPoint offset, bool animated);
     virtual void scrollRectToVisible(CGRect rect, bool animated);
-    virtual void flashScrollIndicators() {}
+    virtual void flashScrollIndicators() {}  // the game's scroll indicator shows itself (screens/QuorvaneScrollView)
     virtual bool touchesShouldBegin(NSSet* touches, UIEvent* event, UIView* view);
     virtual bool touchesShouldCancelInContentView(UIView* view);
     virtual void setZoomScale(float scale, bool animated);

@@ -109,6 +109,7 @@ void UISlider::layoutSubviews() {
 }
 
 bool UISlider::touchesBegan(NSSet*, UIEvent*) {
+    // The slider takes the touch; the thumb follows it in touchesMoved.
     return true;
 }
 

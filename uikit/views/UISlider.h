@@ -72,7 +72,7 @@ public:
     virtual UIActivityIndicatorView* initWithActivityIndicatorStyle(UIActivityIndicatorViewStyle style);
     virtual void startAnimating() { m_animating = 1; }
     virtual void stopAnimating() { m_animating = 0; }
-    void _Render(float) override {}
+    void _Render(float) override {}  // a spinner that draws nothing of its own
     bool isAnimating() override { return m_animating != 0; }
 
     uint8_t m_animating = 0;

@@ -263,6 +263,7 @@ CGRect UIView::convertRect(CGRect rect, UIView* view, int flag) {
 }
 
 CGSize UIView::sizeThatFits(CGSize) {
+    // A plain view has no content to size itself by.
     return CGSizeZero;
 }
 
@@ -285,6 +286,7 @@ CGRect UIView::ApplyTransform(const CGRect& r, const CGAffineTransform& t) {
 
 // --- drawing ---
 
+// A plain view draws only its background colour (in Render); the kinds of view that draw override these.
 void UIView::_Render(float) {}
 
 void UIView::_PostChildsRender(float) {}

@@ -129,6 +129,7 @@ public:
     D_PROPERTY(UIView, UIViewType, viewType);
 
     // --- virtual operations, in slot order after UIResponder's ---
+    // A plain view suppresses no drawing below it and has no popup to hide.
     virtual int getSpecialViewState() { return 0; }
     virtual void hideImmediately() {}
     // Drawing hooks: _Render under the view's matrix, in its superview's coordinates (it uses its own frame);
@@ -160,15 +161,16 @@ public:
     virtual CGSize sizeThatFits(CGSize size);
     // No view has a layer of its own here.
     static const Kestrin::dClass* layerClass() { return nullptr; }
-    virtual void sizeToFit() {}
+    virtual void sizeToFit() {}  // a plain view has no content to fit
     // The argument is not used (it is the named action's argument list).
     virtual Kestrin::dObject* removeFromSuperview(Kestrin::dArray* unused = nullptr);
     virtual void insertSubview(UIView* view, int32_t index);
-    virtual void exchangeSubviewAtIndex(int32_t, int32_t) {}
+    virtual void exchangeSubviewAtIndex(int32_t, int32_t) {}  // nothing reorders subviews by index
     virtual void addSubview(UIView* view);
     virtual void insertSubview(UIView* view, UIView* sibling, int below);
     virtual void bringSubviewToFront(UIView* view);
     virtual void sendSubviewToBack(UIView* view);
+    // Hooks of the view tree's changes for the kinds of view that must hear of them; a plain view need not.
     virtual void didAddSubview(UIView*) {}
     virtual void willRemoveSubview(UIView*) {}
     virtual void willMoveToSuperview(UIView*) {}
@@ -181,8 +183,9 @@ public:
     virtual void setNeedsLayout() { m_needsLayout = true; }
     // Lays out the ancestors first, then this view when due.
     virtual void layoutIfNeeded();
-    virtual void layoutSubviews() {}
+    virtual void layoutSubviews() {}  // the hook of the views that place their subviews themselves
     virtual void drawRect(const CGRect& rect, const pellix::PxColor& colour);
+    // Every view is drawn again each frame: there is nothing to mark.
     virtual void setNeedsDisplay() {}
     virtual void setNeedsDisplayInRect(const CGRect&) {}
     virtual void _set_backgroundColor(UIColor* colour);
@@ -246,6 +249,7 @@ public:
     static void setAnimationRepeatCount(float count);
     static void setAnimationRepeatAutoreverses(int autoreverses);
     static void setAnimationBeginsFromCurrentState(int fromCurrent);
+    // Blocks start when they are committed and animate properties only: no start date, no transitions.
     static void setAnimationStartDate(Kestrin::dObject*) {}
     static void setAnimationTransition(UIViewAnimationTransition, UIView*, int) {}
     // Drops every record of that non-empty name; no selector is invoked, no end value set.
@@ -256,6 +260,10 @@ public:
     // One step of every record on the clock `ticks`.
     static void _ProcessAnimations();
     static void __DumpStack(const AnimationStack& record);
+    // A did-stop selector's finished flag, its arguments' second entry: a block that ran to its end passes its
+    // duration there, read as true; a caller that passes false there tells of a block cut short. Arguments
+    // without that entry count as finished.
+    static bool animationFinished(Kestrin::dArray* arguments);
 
     static std::vector<AnimationStack> _allAnimations;
     static int32_t _stackPointer;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "runtime/trace/Log.h"
+#include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dNull.h"
 #include "uikit/foundation/dString.h"
@@ -304,6 +305,12 @@ void UIView::_ProcessAnimations() {
         ++r;
     }
     _stackPointer = open;
+}
+
+bool UIView::animationFinished(Kestrin::dArray* arguments) {
+    auto* value = arguments && arguments->count() > 1 ? Kestrin::dobj_cast<Kestrin::dValue>(arguments->objectAtIndex(1))
+                                                      : nullptr;
+    return !value || value->boolValue();
 }
 
 void UIView::__DumpStack(const AnimationStack& record) {

@@ -212,5 +212,6 @@ UIBarButtonItem* UIViewController::editButtonItem() {
 }
 
 Kestrin::dObject* UIViewController::actionBack(Kestrin::dArray*) {
+    // A controller without a screen to go back from ignores the back button.
     return nullptr;
 }

@@ -37,7 +37,7 @@ public:
     // leaves the controller without a view (and logs the key once per call).
     virtual void loadView();
     virtual void viewDidLoad();
-    virtual void viewDidUnload() {}
+    virtual void viewDidUnload() {}  // the hooks of the controller's life below are for subclasses
     virtual bool isViewLoaded() const { return m_view != nullptr; }
     virtual void _set_nibName(Kestrin::dString* name);
     // The name set, else the runtime class name up to "Controller".
@@ -45,6 +45,7 @@ public:
     virtual void _set_nibBundle(Kestrin::dBundle* bundle);
     // The bundle set, else the main bundle.
     virtual Kestrin::dBundle* _get_nibBundle();
+    // Hooks for subclasses: the render reports the appearances (UIView::Render), nothing reports the "will"s.
     virtual void viewWillAppear(bool) {}
     virtual void viewDidAppear(bool) {}
     virtual void viewWillDisappear(bool) {}
@@ -55,6 +56,7 @@ public:
     virtual bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation orientation);
     virtual UIView* rotatingHeaderView();
     virtual UIView* rotatingFooterView();
+    // Hooks for subclasses; the rotation itself is willAnimateRotationToInterfaceOrientation's.
     virtual void willRotateToInterfaceOrientation(UIInterfaceOrientation, NSTimeInterval) {}
     virtual void didRotateFromInterfaceOrientation(UIInterfaceOrientation) {}
     virtual void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation, NSTimeInterval duration);

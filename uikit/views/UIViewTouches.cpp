@@ -76,6 +76,7 @@ bool UIView::hideAllPopups() {
 }
 
 UIView* UIView::hitTest(CGPoint, UIEvent*) {
+    // Touches are handed down the tree by _sendTouchesToSubviews, which does not hit-test: a plain view answers no one.
     return nullptr;
 }
 

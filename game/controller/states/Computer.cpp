@@ -10,7 +10,7 @@ using controller_detail::tableText;
 
 void GameController::enterAIAction() {
     Player* cur = m_game.getCurrentPlayer();
-    m_buyOfferShown = 0;
+    m_turn.m_buyOfferShown = 0;
     if (isLocalHuman(cur))
         setState(StateAwaitAction);
     else
@@ -20,27 +20,27 @@ void GameController::enterAIAction() {
 void GameController::workAIAction(float) {
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
-    if (!m_buyOfferShown) {
-        m_buyOfferShown = 1;
+    if (!m_turn.m_buyOfferShown) {
+        m_turn.m_buyOfferShown = 1;
         m_board->lookAtCurrentPlayer(0.5f);
         postToScreens(ScreenEvents::kCameraSettled);
         postToScreens(ScreenEvents::kShowDock, 1);
         return;
     }
-    m_aiAction = ActionNone;
+    m_turn.m_aiAction = ActionNone;
     long value = 0;
-    if (!cur->isHuman() && (!g.isNetGame() || (g.isServer() && !m_tradePending)))
-        m_aiAction = cur->aiDoTurn();
+    if (!cur->isHuman() && (!g.isNetGame() || (g.isServer() && !m_trade.m_tradePending)))
+        m_turn.m_aiAction = cur->aiDoTurn();
     else
-        m_aiAction = g.popCommand(value);
-    if (m_aiAction == ActionNone) return;
-    doAIAction(m_aiAction, value);
+        m_turn.m_aiAction = g.popCommand(value);
+    if (m_turn.m_aiAction == ActionNone) return;
+    doAIAction(m_turn.m_aiAction, value);
 }
 
 void GameController::touchAIAction(int, int16_t) {
     Player* cur = m_game.getCurrentPlayer();
-    if (m_aiAction == ActionPaidBail || m_aiAction == ActionUsedJailCard) {
-        if (m_aiAction == ActionUsedJailCard) m_board->dealCards();
+    if (m_turn.m_aiAction == ActionPaidBail || m_turn.m_aiAction == ActionUsedJailCard) {
+        if (m_turn.m_aiAction == ActionUsedJailCard) m_board->dealCards();
         if (cur->hasMovedThisTurn()) setState(StateMoveToken);
     }
 }
@@ -48,13 +48,13 @@ void GameController::touchAIAction(int, int16_t) {
 void GameController::enterDialog35() {
     Player* cur = m_game.getCurrentPlayer();
     if (showDialog()) {
-        pellix::PxUString::strncpy(m_titleText, getPlayerName(cur), 256);
-        m_titleMade = madeOf(getPlayerName(cur));
+        pellix::PxUString::strncpy(m_texts.m_titleText, getPlayerName(cur), 256);
+        m_texts.m_titleMade = madeOf(getPlayerName(cur));
         formatText(0x3A1CFBA3, getPlayerName(cur));
         DialogInit d;
         d.m_iKind = DialogInit::KindMessage;
-        d.m_pTitle = m_titleText;
-        d.m_pMessage = m_text;
+        d.m_pTitle = m_texts.m_titleText;
+        d.m_pMessage = m_texts.m_text;
         queueDialogTold(d);
     }
 }
@@ -72,13 +72,14 @@ void GameController::doAIAction(int32_t action, long value) {
             // A computer on this device throws the board's dice when it has real ones; the faces then reach the
             // rules (and the peers) from the board. Without physics dice, and for a peer's computer, the rules'
             // generator rolls (or the peer's faces arrive).
+            // Not the rules' throw for a hosted game's own computer: its dice would lie unthrown, on old faces.
             if (g.isNetGame() && (net->isRemote() || !m_board->hasPhysicsDice())) {
                 if (!net->isRemote()) g.rollDice();
-                m_lastState = m_state;
-                m_rollTextStep = 0;
-                m_state = StateRollDice;
+                m_machine.m_lastState = m_machine.m_state;
+                m_turn.m_rollTextStep = 0;
+                m_machine.m_state = StateRollDice;
             } else {
-                m_flags &= ~FlagRollByTouch;
+                m_machine.m_flags &= ~FlagRollByTouch;
                 setState(StateRollDice);
             }
             break;
@@ -90,8 +91,8 @@ void GameController::doAIAction(int32_t action, long value) {
                 formatTitle(0x324CCDC3, getPlayerName(cur));
                 DialogInit d;
                 d.m_iKind = DialogInit::KindMessage;
-                d.m_pTitle = m_titleText;
-                d.m_pMessage = m_text;
+                d.m_pTitle = m_texts.m_titleText;
+                d.m_pMessage = m_texts.m_text;
                 queueDialogTold(d);
             }
             if (action == ActionPaidBail && cur->isBankrupt()) {
@@ -105,7 +106,7 @@ void GameController::doAIAction(int32_t action, long value) {
             break;
         }
         case ActionTradeOffered:
-            m_tradePending = 1;
+            m_trade.m_tradePending = 1;
             g.tradeOffer();
             generateAndSendShowTradeIndicatorIcons(true);
             if (!g.isNetGame() || g.getTradePlayerID(1) == g.getMyId()) {
@@ -123,18 +124,18 @@ void GameController::doAIAction(int32_t action, long value) {
             setState(StateAutosell);
             break;
         case ActionEndTurn:
-            if (!m_tradePending) setState(StateEndTurn);
+            if (!m_trade.m_tradePending) setState(StateEndTurn);
             break;
         case ActionRemoteEndTurn:
             setState(StateEndTurnCheck);
             break;
         case ActionTradeAccepted:
         case ActionTradeRejected:
-            if (g.isServer() && m_tradePending) {
+            if (g.isServer() && m_trade.m_tradePending) {
                 handleEventTrade(action == ActionTradeAccepted ? ControllerEvents::kEventTradeAccepted
                                                                : ControllerEvents::kEventTradeRejected,
                                  0);
-                m_tradePending = 0;
+                m_trade.m_tradePending = 0;
             }
             break;
         case ActionTradeCountered:
@@ -148,7 +149,7 @@ void GameController::doAIAction(int32_t action, long value) {
                 setState(StateAuction);
             } else {
                 formatText(0xBF633C7B, getPlayerName(cur),
-                           tableText(m_strings, g.getPropertyName(static_cast<uint16_t>(cur->getPosition()))));
+                           tableText(m_texts.m_strings, g.getPropertyName(static_cast<uint16_t>(cur->getPosition()))));
                 logText(false);
                 if (!net->isRemote()) setState(StateEndTurn);
             }
@@ -171,13 +172,14 @@ void GameController::doAIAction(int32_t action, long value) {
 void GameController::answerOfferFromAnotherDevice() {
     NetGame& g = m_game;
     if (g.getTradePlayerID(1) == g.getMyId()) {
-        m_lastState = m_state;
-        m_state = StateTrade;
-        m_tradeAnswering = 1;
-        m_tradeByHuman = 0;
-        m_tradeFirstPlayer = g.getTradePlayerID(0);
-        m_tradeOpponent = g.getTradePlayerID(1);
-        if (m_networkOverrideState == StateOverrideManage) setNetworkOverrideState(StateOverrideEnd, StateNone);
+        m_machine.m_lastState = m_machine.m_state;
+        m_machine.m_state = StateTrade;
+        m_trade.m_tradeAnswering = 1;
+        m_trade.m_tradeByHuman = 0;
+        m_trade.m_tradeFirstPlayer = g.getTradePlayerID(0);
+        m_trade.m_tradeOpponent = g.getTradePlayerID(1);
+        if (m_machine.m_networkOverrideState == StateOverrideManage)
+            setNetworkOverrideState(StateOverrideEnd, StateNone);
         setTradeState(3);  // the trade screen is up
         initTradeUI(0);
         return;
@@ -189,7 +191,7 @@ void GameController::answerOfferFromAnotherDevice() {
     Player* answering = nullptr;
     if (partner && !partner->isHuman())
         answering = partner;
-    else if (m_tradePending && offerer && !offerer->isHuman())
+    else if (m_trade.m_tradePending && offerer && !offerer->isHuman())
         answering = offerer;
     if (!answering) return;
     const int32_t answer = answering->aiAskApproveTrade();
@@ -206,5 +208,6 @@ void GameController::answerOfferFromAnotherDevice() {
     } else if (answer == ActionTradeCountered) {
         g.tradeOffer();
     }
-    if (answering == offerer && (answer == ActionTradeAccepted || answer == ActionTradeRejected)) m_tradePending = 0;
+    if (answering == offerer && (answer == ActionTradeAccepted || answer == ActionTradeRejected))
+        m_trade.m_tradePending = 0;
 }

@@ -10,33 +10,34 @@ using controller_detail::tableText;
 void GameController::enterTrade() {
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
-    m_tradeAnswering = 0;
+    m_trade.m_tradeAnswering = 0;
     setTradeState(6);
     if (cur->isHuman()) {
-        m_tradeByHuman = 1;
-        m_tradeFirstPlayer = g.getCurrentPlayerID();
-        m_tradeOpponent = m_tradeFirstPlayer;
+        m_trade.m_tradeByHuman = 1;
+        m_trade.m_tradeFirstPlayer = g.getCurrentPlayerID();
+        m_trade.m_tradeOpponent = m_trade.m_tradeFirstPlayer;
         for (int k = 1; k <= g.getNumberOfPlayers(); ++k) {
-            const int16_t p = static_cast<int16_t>((m_tradeFirstPlayer + k) % g.getNumberOfPlayers());
-            if (p != m_tradeFirstPlayer && !g.getPlayer(p)->isEliminatedFromGame()) {
-                m_tradeOpponent = p;
+            const int16_t p = static_cast<int16_t>((m_trade.m_tradeFirstPlayer + k) % g.getNumberOfPlayers());
+            if (p != m_trade.m_tradeFirstPlayer && !g.getPlayer(p)->isEliminatedFromGame()) {
+                m_trade.m_tradeOpponent = p;
                 break;
             }
         }
         if (g.getNumberOfPlayersLeft() <= 2) {
-            g.initTrade(m_tradeFirstPlayer, m_tradeOpponent);
+            g.initTrade(m_trade.m_tradeFirstPlayer, m_trade.m_tradeOpponent);
             setTradeState(3);
         }
         initTradeUI(1);
     } else {
-        m_tradeByHuman = 0;
-        m_tradeFirstPlayer = g.getTradePlayerID(0);
-        m_tradeOpponent = g.getTradePlayerID(1);
-        Player* first = g.getPlayer(m_tradeFirstPlayer);
-        Player* second = g.getPlayer(m_tradeOpponent);
-        if (!first->isHuman() && second->isHuman()) m_tradeAnswering = 1;
+        m_trade.m_tradeByHuman = 0;
+        m_trade.m_tradeFirstPlayer = g.getTradePlayerID(0);
+        m_trade.m_tradeOpponent = g.getTradePlayerID(1);
+        Player* first = g.getPlayer(m_trade.m_tradeFirstPlayer);
+        Player* second = g.getPlayer(m_trade.m_tradeOpponent);
+        if (!first->isHuman() && second->isHuman()) m_trade.m_tradeAnswering = 1;
         if (g.getNumberOfHumanPlayersLeft() > 1)
-            preparePassPhoneDialog(m_tradeFirstPlayer == g.getCurrentPlayerID() ? m_tradeOpponent : m_tradeFirstPlayer);
+            preparePassPhoneDialog(m_trade.m_tradeFirstPlayer == g.getCurrentPlayerID() ? m_trade.m_tradeOpponent
+                                                                                        : m_trade.m_tradeFirstPlayer);
         setTradeState(3);
         initTradeUI(0);
     }
@@ -48,8 +49,8 @@ void GameController::workTrade(float dt) {
 
 void GameController::enterTradeMessage() {
     NetGame& g = m_game;
-    formatText(0xE1A8821A, tableText(m_strings, playerNameId(g.getPlayer(g.getTradePlayerID(0)))),
-               tableText(m_strings, playerNameId(g.getPlayer(g.getTradePlayerID(1)))));
+    formatText(0xE1A8821A, tableText(m_texts.m_strings, playerNameId(g.getPlayer(g.getTradePlayerID(0)))),
+               tableText(m_texts.m_strings, playerNameId(g.getPlayer(g.getTradePlayerID(1)))));
     // The trade has its line in the log already, from the moment it was carried out.
     announceTextOnly();
 }
@@ -57,10 +58,11 @@ void GameController::enterTradeMessage() {
 void GameController::enterManage() {
     NetGame& g = m_game;
     postToScreens(ScreenEvents::kManageShow);
-    m_activeManagePlayer = m_activeAuctionPlayer != -1 ? m_activeAuctionPlayer : g.getCurrentPlayerID();
+    m_manage.m_activeManagePlayer =
+        m_auction.m_activeAuctionPlayer != -1 ? m_auction.m_activeAuctionPlayer : g.getCurrentPlayerID();
     openManageAtFirstSquare();
-    m_board->backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
-    g.initBuilding(m_activeManagePlayer);
+    m_board->backUpBuildings(g.getPropertyGroupID(m_manage.m_managePropSel), false);
+    g.initBuilding(m_manage.m_activeManagePlayer);
     enableDockIconsFromGameState();
     postToScreens(ScreenEvents::kBuildCamera);
     setupManageTutorial();
@@ -81,7 +83,7 @@ void GameController::enterAuction() {
     setAuctionState(0);
     if (m_utils->isNetworkOverriding()) setNetworkOverrideState(StateOverrideEnd, StateNone);
     formatText(0xDF051D1D, getPlayerName(cur),
-               tableText(m_strings, g.getPropertyName(static_cast<uint16_t>(cur->getPosition()))));
+               tableText(m_texts.m_strings, g.getPropertyName(static_cast<uint16_t>(cur->getPosition()))));
     logText(false);
     g.initAuction(cur->getPosition());
     handleEvent(ControllerEvents::kEventAuctionStep, 0);
@@ -93,8 +95,8 @@ void GameController::workAuction(float dt) {
 }
 
 void GameController::enterAuctionSub() {
-    m_auctionResumed = 1;
-    m_state = StateAuction;
+    m_auction.m_auctionResumed = 1;
+    m_machine.m_state = StateAuction;
     handleEvent(ControllerEvents::kEventAuctionStep, 0);
     setAuctionState(0);
 }
@@ -103,7 +105,7 @@ void GameController::enterAuctionNext() {
     NetGame& g = m_game;
     startAuction();
     g.initAuction(g.findNextPropertyForAuction(0));
-    m_state = StateAuction;
+    m_machine.m_state = StateAuction;
     refreshAuctionUI();
     handleEvent(ControllerEvents::kEventAuctionStep, 0);
     setAuctionState(0);
@@ -112,16 +114,16 @@ void GameController::enterAuctionNext() {
 
 void GameController::startAuction() {
     NetGame& g = m_game;
-    m_activeAuctionPlayer = g.getCurrentPlayerID();
-    m_auctionLeader = -1;
-    m_auctionRound = -1;
-    m_auctionPassFlag = 0;
-    m_auctionViewer = -1;
+    m_auction.m_activeAuctionPlayer = g.getCurrentPlayerID();
+    m_auction.m_auctionLeader = -1;
+    m_auction.m_auctionRound = -1;
+    m_auction.m_auctionPassFlag = 0;
+    m_auction.m_auctionViewer = -1;
     const int16_t n = g.getNumberOfPlayers();
     for (int16_t k = 0; k < n; ++k) {
         const int16_t p = static_cast<int16_t>(((g.getCurrentPlayerID() - k) % n + n) % n);
         if (g.getPlayer(p)->isHuman()) {
-            m_auctionViewer = p;
+            m_auction.m_auctionViewer = p;
             break;
         }
     }

@@ -10,10 +10,10 @@
 using controller_detail::tableText;
 
 void GameController::enterMainMenu() {
-    if (m_lastState != StateNetLobby) m_board->setupMainMenu();
-    if (!(m_flags & FlagMenuMusicOn)) {
+    if (m_machine.m_lastState != StateNetLobby) m_board->setupMainMenu();
+    if (!(m_machine.m_flags & FlagMenuMusicOn)) {
         playMusic();
-        m_flags |= FlagMenuMusicOn;
+        m_machine.m_flags |= FlagMenuMusicOn;
     }
 }
 
@@ -29,7 +29,7 @@ void GameController::touchMainMenu(int id, int16_t) {
         }
     }
     if (id == TouchPlaySelectedRules || id == TouchPlayFirstRules) {
-        m_saveSlot = -1;
+        m_saves.m_saveSlot = -1;
         setUIFromRules();
         loadRuleSet(s_uiRuleSet);
         g.setNetGame(false);
@@ -40,7 +40,7 @@ void GameController::touchMainMenu(int id, int16_t) {
 
 void GameController::enterStartNewGame() {
     NetGame& g = m_game;
-    m_flags |= FlagStartPending | FlagNoSave;
+    m_machine.m_flags |= FlagStartPending | FlagNoSave;
     if (g.isServer() || !g.isNetGame()) {
         g.startGame();
         updateAllPlayersHUDJailStatus();
@@ -54,26 +54,26 @@ void GameController::enterStartNewGame() {
     m_board->startGame();
     m_board->startCinematicStartCam(g.isClient() && g.isGameInProgres() ? IBoardManager::StartCamOverview
                                                                         : IBoardManager::StartCamIntro);
-    m_flags |= FlagIgnoreTouchesOnStart;
+    m_machine.m_flags |= FlagIgnoreTouchesOnStart;
 }
 
 void GameController::workStartNewGame(float) {
     NetGame& g = m_game;
-    if (!(m_flags & FlagStartPending)) return;
-    m_flags &= ~FlagStartPending;
+    if (!(m_machine.m_flags & FlagStartPending)) return;
+    m_machine.m_flags &= ~FlagStartPending;
     if (g.getTabletopMode()) {
         const int32_t side = g.getNextPlayer()->getScreenOrientation();
         m_board->getDiceManager()->setDiceOrientation(side);
         postToScreens(ScreenEvents::kSetTabletopSide, side);
     }
-    m_rollButtonShown = 0;
+    m_hud.m_rollButtonShown = 0;
     startGame();
-    m_dialogsHoldGame = 1;
+    m_turn.m_dialogsHoldGame = 1;
     if (!g.isNetGame() && !g.getTeacherMode()) {
         DialogInit d;
         d.m_iKind = DialogInit::KindQuestion;
-        d.m_pTitle = tableText(m_strings, 0x8D5B2BEB);
-        d.m_pMessage = tableText(m_strings, 0x09606A73);
+        d.m_pTitle = tableText(m_texts.m_strings, 0x8D5B2BEB);
+        d.m_pMessage = tableText(m_texts.m_strings, 0x09606A73);
         d.m_pHandler = this;
         d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventIntroTutorialsOn;
         d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventIntroTutorialsOff;
@@ -84,8 +84,8 @@ void GameController::workStartNewGame(float) {
         g.endTurn();
         setState(StateNextTurn);
     } else {
-        m_lastState = m_state;
-        m_state = StateAIAction;
+        m_machine.m_lastState = m_machine.m_state;
+        m_machine.m_state = StateAIAction;
     }
 }
 
@@ -95,7 +95,7 @@ void GameController::workResumeGame(float) {
     g.continueGame();
     postToScreens(ScreenEvents::kSetHudType, g.getTabletopMode() ? 2 : 1);
     if (cur->getScreenOrientation() != 0) postToScreens(ScreenEvents::kSetOrientation, cur->getScreenOrientation());
-    m_dialogsHoldGame = 1;
+    m_turn.m_dialogsHoldGame = 1;
     // The devices that play with this host take the game up where it was.
     if (g.isServer()) g.syncToServer();
     m_board->startGame();
@@ -111,7 +111,7 @@ void GameController::workResumeGame(float) {
     m_board->startCinematicStartCam(g.isNetGame() ? IBoardManager::StartCamOverview : IBoardManager::StartCamResume);
     if (!g.isNetGame()) {
         postToScreens(ScreenEvents::kMultipleHumans, g.getNumberOfHumanPlayers() > 1 ? 1 : 0);
-        postToScreens(ScreenEvents::kPause, (m_flags & FlagNoSave) ? 0 : 1);
+        postToScreens(ScreenEvents::kPause, (m_machine.m_flags & FlagNoSave) ? 0 : 1);
     }
-    m_flags &= ~FlagIgnoreTouchesOnStart;
+    m_machine.m_flags &= ~FlagIgnoreTouchesOnStart;
 }

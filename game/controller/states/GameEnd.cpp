@@ -19,11 +19,12 @@ constexpr uint32_t kTextResigns = 0x7b3e61c2;
 void GameController::enterBankrupt() {
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
-    if (m_networkOverrideState != StateNone) setNetworkOverrideState(StateOverrideEnd, StateNone);
+    if (m_machine.m_networkOverrideState != StateNone) setNetworkOverrideState(StateOverrideEnd, StateNone);
     cur->goBankrupt(0);
     if (g.isNetGame() && cur->getId() == g.getMyId()) {
-        m_flags |= FlagNoSave;
-        if (m_saveGameMgr) m_saveSlot = static_cast<int32_t>(m_saveGameMgr->erase(m_saveSlot));
+        m_machine.m_flags |= FlagNoSave;
+        if (m_saves.m_saveGameMgr)
+            m_saves.m_saveSlot = static_cast<int32_t>(m_saves.m_saveGameMgr->erase(m_saves.m_saveSlot));
     }
     const int16_t id = g.getCurrentPlayerID();
     for (IBoardManager::MoneyStack stack :
@@ -41,14 +42,14 @@ void GameController::workBankrupt(float) {
     Player* cur = g.getCurrentPlayer();
     IScreenManager* ui = m_screens;
     const int16_t id = g.getCurrentPlayerID();
-    if (!ui->isDialogVisible(1) && g.getNumberOfPlayersLeft() != 1) {
+    if (!ui->isDialogVisible(DialogKinds::DialogsAndPurchase) && g.getNumberOfPlayersLeft() != 1) {
         // A player who resigned is announced as leaving by his own choice, not as bankrupt.
-        const bool resigned = m_resignedPlayer == id;
+        const bool resigned = m_turn.m_resignedPlayer == id;
         formatText(resigned ? kTextResigns : 0x23ECC069, getPlayerName(cur));
         DialogInit d;
         d.m_iKind = DialogInit::KindMessage;
-        d.m_pTitle = tableText(m_strings, resigned ? kTitleResign : 0x3915DB85);
-        d.m_pMessage = m_text;
+        d.m_pTitle = tableText(m_texts.m_strings, resigned ? kTitleResign : 0x3915DB85);
+        d.m_pMessage = m_texts.m_text;
         if (!g.isNetGame()) {
             d.m_pHandler = this;
             d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventBankruptcyShown;
@@ -70,13 +71,14 @@ void GameController::enterGameOver() {
         m_board->getDiceManager()->setDiceOrientation(side);
         postToScreens(ScreenEvents::kSetTabletopSide, side);
     }
-    if (m_networkOverrideState != StateNone) setNetworkOverrideState(StateOverrideEnd, StateNone);
+    if (m_machine.m_networkOverrideState != StateNone) setNetworkOverrideState(StateOverrideEnd, StateNone);
     const bool localWinner = g.isNetGame() ? winner == g.getMyId() : g.getPlayer(winner)->isHuman();
     g.endGame(true, localWinner);
-    if (m_persistence) {
+    if (m_saves.m_persistence) {
         performSave();
         statsSave(g.getStatData(), s_uiRuleSet);
-        if (m_saveGameMgr) m_saveSlot = static_cast<int32_t>(m_saveGameMgr->erase(m_saveSlot));
+        if (m_saves.m_saveGameMgr)
+            m_saves.m_saveSlot = static_cast<int32_t>(m_saves.m_saveGameMgr->erase(m_saves.m_saveSlot));
     }
     enableDockIconsFromGameState();
     m_board->startCinematicCam(IBoardManager::CinematicWinner);
@@ -84,11 +86,11 @@ void GameController::enterGameOver() {
         if (i != winner)
             if (IToken* t = m_board->getToken(i)) t->setVisible(false);
     formatText(0x58B2A1F6, getPlayerName(g.getPlayer(winner)));
-    pellix::PxUString::toUpperCase(m_text);
-    controller_detail::TextRecipe winnerText = m_textMade.recipe;
+    pellix::PxUString::toUpperCase(m_texts.m_text);
+    controller_detail::TextRecipe winnerText = m_texts.m_textMade.recipe;
     winnerText.capitals = true;
-    noteShown(std::move(winnerText), m_text);
-    postToScreens<ScreenEvents::kWinnerText>(m_utils->getNSString(m_text));
+    noteShown(std::move(winnerText), m_texts.m_text);
+    postToScreens<ScreenEvents::kWinnerText>(m_utils->getNSString(m_texts.m_text));
 }
 
 void GameController::touchGameOver(int, int16_t) {

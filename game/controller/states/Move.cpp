@@ -8,8 +8,8 @@
 using controller_detail::tableText;
 
 void GameController::enterRollDice() {
-    m_rollTextStep = 0;
-    m_board->rollDice((m_flags & FlagRollByTouch) ? 1 : 0);
+    m_turn.m_rollTextStep = 0;
+    m_board->rollDice((m_machine.m_flags & FlagRollByTouch) ? 1 : 0);
     enableDockIconsFromGameState();
 }
 
@@ -17,14 +17,14 @@ void GameController::workRollDice(float) {
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
     IScreenManager* ui = m_screens;
-    if (m_rollTextStep == 0) {
-        m_rollTextStep = 2;
+    if (m_turn.m_rollTextStep == 0) {
+        m_turn.m_rollTextStep = 2;
         addDiceEventText();
-    } else if (m_rollTextStep == 1) {
-        m_rollTextStep = 2;
+    } else if (m_turn.m_rollTextStep == 1) {
+        m_turn.m_rollTextStep = 2;
         return;
     }
-    if (m_rollTextStep != 2) return;
+    if (m_turn.m_rollTextStep != 2) return;
     const JailRoll jail = g.settleJailRoll();
     if (jail != JailRoll::NotInJail) {
         if (jail == JailRoll::Leaves) {
@@ -58,9 +58,10 @@ void GameController::enterMoveToken() {
         g.currentPlayerHandleLastCard();
     } else {
         g.moveCurrentPlayer();
-        if (g.isNetGame() && m_networkOverrideState == StateOverrideManage) handleBuildInfo();
+        if (g.isNetGame() && m_machine.m_networkOverrideState == StateOverrideManage) handleBuildInfo();
         if (cur->isInJail() && !wasInJail) {
-            m_nextState = (g.isNetGame() && static_cast<NetPlayer*>(cur)->isRemote()) ? StateAIAction : StateEndTurn;
+            m_machine.m_nextState =
+                (g.isNetGame() && static_cast<NetPlayer*>(cur)->isRemote()) ? StateAIAction : StateEndTurn;
             if (animations)
                 m_board->lookAtCurrentToken(0);
             else
@@ -72,7 +73,7 @@ void GameController::enterMoveToken() {
     performAutoSave();
     postToScreens(ScreenEvents::kShowDock, 1);
     if (animations) {
-        if (m_networkOverrideState != StateOverrideManage) {
+        if (m_machine.m_networkOverrideState != StateOverrideManage) {
             postToScreens(ScreenEvents::kTokenMoveStarted);
             m_board->lookAtCurrentToken(0);
             enableDockIconsFromGameState();
@@ -93,7 +94,7 @@ void GameController::workMoveToken(float) {
         const int16_t square = cur->getPosition();
         if (!(square == kSquareFreeParking && g.getFreeParkingMoneyPaid())) {
             formatText(0xAA4F7C98, getPlayerName(cur),
-                       tableText(m_strings, g.getPropertyName(static_cast<uint16_t>(square))));
+                       tableText(m_texts.m_strings, g.getPropertyName(static_cast<uint16_t>(square))));
             logText(false);
         }
         if (g.getPropertyOwner(square) < 0 && g.getPropertyGroupID(square) >= 0)
@@ -108,8 +109,8 @@ void GameController::workMoveToken(float) {
 void GameController::enterAfterMove() {
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
-    if (m_flags & FlagPurchaseAfterTutorial) {
-        m_flags &= ~FlagPurchaseAfterTutorial;
+    if (m_machine.m_flags & FlagPurchaseAfterTutorial) {
+        m_machine.m_flags &= ~FlagPurchaseAfterTutorial;
         showPurchaseDialog();
     } else if (checkAndShowColorGroupTutorials()) {
         return;
@@ -133,8 +134,8 @@ void GameController::enterAfterMove() {
             if (g.getFreeParkingMoneyPaid()) {
                 formatMoney(g.getFreeParkingMoneyPaid());
                 formatText(0x8A060E47, getPlayerName(cur),
-                           tableText(m_strings, g.getPropertyName(static_cast<uint16_t>(cur->getPosition()))),
-                           m_moneyText);
+                           tableText(m_texts.m_strings, g.getPropertyName(static_cast<uint16_t>(cur->getPosition()))),
+                           m_texts.m_moneyText);
                 logText(true);
             }
             setState(StateAwaitAction);
@@ -142,7 +143,8 @@ void GameController::enterAfterMove() {
         case AfterMoveGoToJail:
             mayAccept = false;
             enableDockIconsFromGameState();
-            m_nextState = (g.isNetGame() && static_cast<NetPlayer*>(cur)->isRemote()) ? StateAIAction : StateEndTurn;
+            m_machine.m_nextState =
+                (g.isNetGame() && static_cast<NetPlayer*>(cur)->isRemote()) ? StateAIAction : StateEndTurn;
             setState(StateGoToJail);
             break;
         case AfterMoveIncomeTax:
@@ -153,7 +155,7 @@ void GameController::enterAfterMove() {
             setState(StateAwaitAction);
             break;
     }
-    if (mayAccept && m_pendingClient && g.isServer()) acceptPendingClient();
+    if (mayAccept && m_net.m_pendingClient && g.isServer()) acceptPendingClient();
 }
 
 void GameController::enterLookAtGroup() {
@@ -169,10 +171,10 @@ void GameController::workLookAtGroup(float) {
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
     if (!g.isNetGame()) {
-        m_lastState = StateLookAtGroup;
-        m_state = StateAfterMove;
+        m_machine.m_lastState = StateLookAtGroup;
+        m_machine.m_state = StateAfterMove;
         if (checkAndShowColorGroupTutorials()) {
-            m_flags |= FlagPurchaseAfterTutorial;
+            m_machine.m_flags |= FlagPurchaseAfterTutorial;
             return;
         }
     }
@@ -208,48 +210,48 @@ void GameController::enterGoToJail() {
     const bool animations = s_options.m_bAnimations != 0;
     performAutoSave();
     if (animations) {
-        m_jailStep = cur->getPrevPosition() == kSquareJail ? 1 : 0;
+        m_jail.m_jailStep = cur->getPrevPosition() == kSquareJail ? 1 : 0;
         generateAndSendParticlesShow(3);
     } else {
-        m_jailStep = 4;
+        m_jail.m_jailStep = 4;
     }
 }
 
 void GameController::workGoToJail(float dt) {
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
-    m_jailTimer += dt;
+    m_jail.m_jailTimer += dt;
     IToken* token = m_board->getToken(g.getCurrentPlayerID());
-    switch (m_jailStep) {
+    switch (m_jail.m_jailStep) {
         case 0:
             if (m_utils->isNetworkOverriding()) setNetworkOverrideState(StateOverrideEnd, StateNone);
-            m_jailTimer = 0;
+            m_jail.m_jailTimer = 0;
             if (token) token->setState(TokenStateGoToJail);
             _playSFX(SFX::SfxJailBars, 0);
-            m_jailStep = 1;
+            m_jail.m_jailStep = 1;
             break;
         case 1:
-            if ((!token || token->getState() != TokenStateGoToJail) && m_jailTimer > 0.5f) {
-                m_jailTimer = 0;
+            if ((!token || token->getState() != TokenStateGoToJail) && m_jail.m_jailTimer > 0.5f) {
+                m_jail.m_jailTimer = 0;
                 m_board->teleportToken(g.getCurrentPlayerID(), kSquareJail);
                 m_board->startCinematicCam(IBoardManager::CinematicGoToJail);
                 formatText(0xE0B52446, getPlayerName(cur));
                 logText(true);
-                m_jailStep = 2;
+                m_jail.m_jailStep = 2;
             }
             break;
         case 2:
-            if (m_jailTimer > 0.5f) {
-                m_jailTimer = 0;
+            if (m_jail.m_jailTimer > 0.5f) {
+                m_jail.m_jailTimer = 0;
                 m_board->setJailBarsState(IBoardManager::JailBarsBuild, 1);
-                m_jailStep = 3;
+                m_jail.m_jailStep = 3;
             }
             break;
         case 3:
-            if (m_jailTimer > 2.0f) {
+            if (m_jail.m_jailTimer > 2.0f) {
                 generateAndSendParticlesHide();
-                const int32_t next = m_nextState;
-                m_nextState = StateNone;
+                const int32_t next = m_machine.m_nextState;
+                m_machine.m_nextState = StateNone;
                 setState(next);
             }
             break;
@@ -258,8 +260,8 @@ void GameController::workGoToJail(float dt) {
             m_board->setJailBarsState(IBoardManager::JailBarsBuilt, 1);
             formatText(0xE0B52446, getPlayerName(cur));
             logText(true);
-            const int32_t next = m_nextState;
-            m_nextState = StateNone;
+            const int32_t next = m_machine.m_nextState;
+            m_machine.m_nextState = StateNone;
             setState(next);
             break;
         }

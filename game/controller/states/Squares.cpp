@@ -29,17 +29,17 @@ void GameController::enterPayRent() {
     const char16_t* ownerName = owner >= 0 ? getPlayerName(g.getPlayer(owner)) : u"";
     if (g.isPropertyMortgaged(square)) {
         g.payRent(0, cur);
-        formatText(0xB62B639E, getPlayerName(cur), tableText(m_strings, g.getPropertyName(square)));
+        formatText(0xB62B639E, getPlayerName(cur), tableText(m_texts.m_strings, g.getPropertyName(square)));
         logText(true);
     } else if (showDialog() && cur->isCheatAvailable(Player::CheatRentDodge)) {
         cur->setShowingRentDodge(true);
-        formatText(0xB42530FD, m_moneyText, ownerName);
+        formatText(0xB42530FD, m_texts.m_moneyText, ownerName);
         DialogInit d;
         d.m_iKind = DialogInit::KindQuestion;
-        d.m_pTitle = tableText(m_strings, 0x3A719D63);
-        d.m_pMessage = m_text;
-        d.m_pPositiveTitle = tableText(m_strings, 0xC546A529);
-        d.m_pNegativeTitle = tableText(m_strings, 0xDE6330A8);
+        d.m_pTitle = tableText(m_texts.m_strings, 0x3A719D63);
+        d.m_pMessage = m_texts.m_text;
+        d.m_pPositiveTitle = tableText(m_texts.m_strings, 0xC546A529);
+        d.m_pNegativeTitle = tableText(m_texts.m_strings, 0xDE6330A8);
         d.m_pHandler = this;
         const bool net = g.isNetGame();
         d.m_aiEvents[DialogInit::SlotPositiveClosed] =
@@ -49,7 +49,7 @@ void GameController::enterPayRent() {
         queueDialogTold(d);
     } else if (!(g.isNetGame() && cur->isHuman() && cur->isCheatAvailable(Player::CheatRentDodge))) {
         g.payRent(0, cur);
-        formatText(0xB7A1152A, getPlayerName(cur), m_moneyText, ownerName);
+        formatText(0xB7A1152A, getPlayerName(cur), m_texts.m_moneyText, ownerName);
         logText(true);
         enableDockIconsFromGameState();
     }
@@ -61,14 +61,14 @@ void GameController::enterPayTax() {
     Player* cur = g.getCurrentPlayer();
     const bool income = cur->getPosition() == kSquareIncomeTax;
     formatMoney(income ? cur->getIncomeTax() : g.getCreditCardDebtAmount());
-    formatText(income ? 0x6A16E9E9 : 0x1745DA31, getPlayerName(cur), m_moneyText);
+    formatText(income ? 0x6A16E9E9 : 0x1745DA31, getPlayerName(cur), m_texts.m_moneyText);
     logText(true);
     setState(StateAwaitAction);
 }
 
 void GameController::workPayment(float) {
     IScreenManager* ui = m_screens;
-    if (!ui->isDialogVisible(1)) setState(StateAwaitAction);
+    if (!ui->isDialogVisible(DialogKinds::DialogsAndPurchase)) setState(StateAwaitAction);
 }
 
 void GameController::touchPayment(int, int16_t) {
@@ -78,12 +78,12 @@ void GameController::touchPayment(int, int16_t) {
 void GameController::enterShowCard() {
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
-    m_cardDisplayTime = (g.isNetGame() && cur->getId() != g.getMyId()) ? 5.0f : 0.0f;
+    m_turn.m_cardDisplayTime = (g.isNetGame() && cur->getId() != g.getMyId()) ? 5.0f : 0.0f;
 }
 
 void GameController::workShowCard(float dt) {
-    if (m_cardDisplayTime > 0) m_cardDisplayTime -= dt;
-    if (m_cardDisplayTime <= 0) postToScreens(ScreenEvents::kHideCard);
+    if (m_turn.m_cardDisplayTime > 0) m_turn.m_cardDisplayTime -= dt;
+    if (m_turn.m_cardDisplayTime <= 0) postToScreens(ScreenEvents::kHideCard);
 }
 
 void GameController::touchShowCard(int id, int16_t) {
@@ -116,7 +116,8 @@ void GameController::touchShowCard(int id, int16_t) {
         }
         case CardTypeGoToJail:
             g.currentPlayerHandleLastCard();
-            m_nextState = (g.isNetGame() && static_cast<NetPlayer*>(cur)->isRemote()) ? StateAIAction : StateEndTurn;
+            m_machine.m_nextState =
+                (g.isNetGame() && static_cast<NetPlayer*>(cur)->isRemote()) ? StateAIAction : StateEndTurn;
             setState(StateGoToJail);
             break;
         case CardTypeGetOutOfJailFree:

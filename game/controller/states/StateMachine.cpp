@@ -9,18 +9,18 @@
 #include "game/events/ScreenEvents.h"
 
 bool GameController::setState(int32_t state) {
-    if (state == m_state) return true;
+    if (state == m_machine.m_state) return true;
     s_endTurnTimer = 0;
-    m_lastState = m_state;
-    if (m_lastState == StateMoveToken) pellix::PxUtil::setTimeAccel(1.0f);
-    if (m_lastState == StateManage) postToScreens(ScreenEvents::kHideManageTip);
-    m_state = state;
+    m_machine.m_lastState = m_machine.m_state;
+    if (m_machine.m_lastState == StateMoveToken) pellix::PxUtil::setTimeAccel(1.0f);
+    if (m_machine.m_lastState == StateManage) postToScreens(ScreenEvents::kHideManageTip);
+    m_machine.m_state = state;
     enableDockIconsFromGameState();
 
     if (state == StateShowCard) {
         const long card = m_game.getLastCard() + static_cast<long>(m_game.getLastDeck()) * m_game.getCardsPerDeck();
         performAutoSave();
-        if (m_networkOverrideState == StateOverrideManage) {
+        if (m_machine.m_networkOverrideState == StateOverrideManage) {
             onTouch(TouchCardDismissed);
             return true;
         }
@@ -83,12 +83,12 @@ void GameController::enterState(int32_t state) {
 }
 
 void GameController::stateWork(float dt) {
-    const StateUnit* unit = unitOf(m_state);
+    const StateUnit* unit = unitOf(m_machine.m_state);
     if (unit && unit->work) (this->*unit->work)(dt);
 }
 
 void GameController::stateTouch(int object, int16_t square) {
-    const StateUnit* unit = unitOf(m_state);
+    const StateUnit* unit = unitOf(m_machine.m_state);
     if (unit && unit->touch)
         (this->*unit->touch)(object, square);
     else if (object != TouchCardDismissed)

@@ -25,7 +25,7 @@ void GameController::enterNextTurn() {
     if (!g.isNetGame() && cur->isHuman()) {
         if (g.getNumberOfHumanPlayersLeft() > 1) {
             preparePassPhoneDialog(g.getCurrentPlayerID());
-            m_passDevicePlayer = g.getCurrentPlayerID();
+            m_turn.m_passDevicePlayer = g.getCurrentPlayerID();
         } else if (g.getTabletopMode()) {
             const int32_t side = cur->getScreenOrientation();
             m_board->getDiceManager()->setDiceOrientation(side);
@@ -55,7 +55,7 @@ void GameController::workTurnStart(float) {
     if (over) {
         setState(StateGameOver);
     } else if (localHuman) {
-        if (m_state == StateTurn14 && g.getPropertyOwner(cur->getPosition()) == kNoOwner &&
+        if (m_machine.m_state == StateTurn14 && g.getPropertyOwner(cur->getPosition()) == kNoOwner &&
             g.doesPlayerHaveChoiceToBuyProperty()) {
             showPurchaseDialog();
             setState(StateAfterMove);
@@ -77,7 +77,7 @@ void GameController::enterAwaitAction() {
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
     performAutoSave();
-    m_buyOfferShown = 0;
+    m_turn.m_buyOfferShown = 0;
     if (!isLocalHuman(cur)) {
         setState(StateAIAction);
         return;
@@ -102,7 +102,9 @@ void GameController::workAwaitAction(float) {
     Player* cur = g.getCurrentPlayer();
     IScreenManager* ui = m_screens;
     const bool localHuman = isLocalHuman(cur);
-    if (m_buyOfferShown || m_board->getCardBeingShown() != -1 || ui->isDialogVisible(1)) return;
+    if (m_turn.m_buyOfferShown || m_board->getCardBeingShown() != -1 ||
+        ui->isDialogVisible(DialogKinds::DialogsAndPurchase))
+        return;
     postToScreens(ScreenEvents::kShowDock, 1);
     const int16_t square = cur->getPosition();
     const bool offer = g.doesPlayerHaveChoiceToBuyProperty() && !g.isGameOver() && localHuman &&
@@ -119,16 +121,16 @@ void GameController::workAwaitAction(float) {
         showPurchaseDialog();
     else if (cur->isShowingRentDodge())
         setState(StatePayRent);
-    m_buyOfferShown = 1;
+    m_turn.m_buyOfferShown = 1;
     enableDockIconsFromGameState();
 }
 
 void GameController::touchAwaitAction(int, int16_t square) {
     IScreenManager* ui = m_screens;
-    if (ui->isWindowScreenVisible() || ui->isDialogVisible(1)) return;
+    if (ui->isWindowScreenVisible() || ui->isDialogVisible(DialogKinds::DialogsAndPurchase)) return;
     if (isPropertySquare(square)) {
-        m_managePropSel = square;
-        m_keepManagePropSel = 1;
+        m_manage.m_managePropSel = square;
+        m_manage.m_keepManagePropSel = 1;
         _playSFX(SFX::SfxSelect, 0);
         setState(StateManage);
     }
@@ -151,15 +153,15 @@ void GameController::workEndTurn(float) {
         setState(StateBankrupt);
         return;
     }
-    if (m_state == StateEndTurn) g.endTurn();
+    if (m_machine.m_state == StateEndTurn) g.endTurn();
     NetPlayer* next = g.getNextNetPlayer();
     if (next->getClientId(false) == vNetFuns::getMyNetId() && g.isNetGame() &&
-        m_networkOverrideState == StateOverrideManage) {
+        m_machine.m_networkOverrideState == StateOverrideManage) {
         setNetworkOverrideState(StateOverrideEndKeepCamera, StateManage);
         g.nextTurn();
         performAutoSave();
         postToScreens<ScreenEvents::kTurnChanged>(turnRecord(g));
-        m_keepManagePropSel = 1;
+        m_manage.m_keepManagePropSel = 1;
         setState(StateManage);
     } else {
         setState(StateNextTurn);

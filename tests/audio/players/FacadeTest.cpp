@@ -116,6 +116,29 @@ TEST_F(Facade, ASoundPlaysEndsAndItsVoiceIsReleasedOnce) {
     QelAudioCoreWrapper::ReleaseVoice(v);
 }
 
+// A play is playing from the moment Play returns, however the audio thread's taking it up interleaves with the
+// question: it once counted as done while the thread was between handling the play and queuing its request.
+TEST_F(Facade, ASoundJustPlayedIsPlayingWhileTheAudioThreadTakesItUp) {
+    const std::vector<uint8_t>& asset = Keep(Tone(22050));  // 1 s
+    const SoundData sound{asset.data(), static_cast<uint32_t>(asset.size())};
+    for (int k = 0; k < 40; ++k) {
+        Voice* v = QelAudioCoreWrapper::CreateVoice();
+        ASSERT_NE(v, nullptr);
+        const float id = QelAudioCoreWrapper::Play(v, &sound);
+        ASSERT_NE(id, 0.0f);
+        // Asked again and again over the first 20 ms, while the play is handled, queued and started.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+        long asked = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            ASSERT_TRUE(QelAudioCoreWrapper::IsPlaying(v, id)) << "play " << k << ", question " << asked;
+            ++asked;
+        }
+        QelAudioCoreWrapper::Stop(v);
+        QelAudioCoreWrapper::ReleaseVoice(v);
+        QelAudioCoreWrapper::Update();
+    }
+}
+
 TEST_F(Facade, BadSoundsAreRefusedAndStopForgetsTheVoiceAtOnce) {
     Voice* v = QelAudioCoreWrapper::CreateVoice();
     const std::vector<uint8_t>& asset = Keep(Tone(2000));

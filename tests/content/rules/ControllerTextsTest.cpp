@@ -77,7 +77,6 @@ const Use kUses[] = {
     {0x73e7e024, ""},
     {0xebfc8dad, ""},
     {0xce6b64b8, ""},
-    {0x1d46d28f, ""},
     {0x96e61a85, ""},
     {0x1b9c19e6, ""},
     // Mortgaging from the property card: the street and the amount.

@@ -207,6 +207,49 @@ TEST_F(DefaultRulesPack, OtherLanguagesAreTranslations) {
     }
 }
 
+// A card that moves money names its amounts as every money text of the language does: through the UI table's
+// template of a whole amount (the sign where the language puts it, which the labels draw as the pack's), never
+// as a bare figure ("Collect 10").
+TEST_F(DefaultRulesPack, CardsWriteTheirAmountsAsTheLanguageWritesMoney) {
+    Game game;
+    RulePackHeader header;
+    ASSERT_TRUE(loadPack(game, pack, header));
+    int checked = 0;
+    for (const char* locale : {"enUS", "enUK", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "zhCN"}) {
+        SCOPED_TRACE(locale);
+        std::map<uint32_t, std::string> ui =
+            packTexts(readFile(std::string("../../../strings/strings_") + locale + ".dat"));
+        const std::string form = ui[0xD0FCC035];  // a whole amount with its sign
+        ASSERT_NE(form.find("%s"), std::string::npos) << form;
+        std::map<uint32_t, std::string> texts = packTexts(readFile(std::string("strings/strings_") + locale + ".dat"));
+        for (int16_t d = 0; d < 2; ++d)
+            for (int16_t k = 0; k < 16; ++k) {
+                const uint16_t type = static_cast<uint16_t>(game.getCardData(d, k, 0));
+                std::vector<int32_t> amounts;
+                if (type == CardTypeCollect || type == CardTypePay || type == CardTypeCollectFromEachPlayer ||
+                    type == CardTypePayEachPlayer)
+                    amounts = {game.getCardData(d, k, 1)};
+                else if (type == CardTypeRepairs)
+                    amounts = {game.getCardData(d, k, 1), game.getCardData(d, k, 2)};
+                std::string text = texts[game.getStringForCard(d, k)];
+                for (int32_t amount : amounts) {
+                    std::string money = form;
+                    money.replace(money.find("%s"), 2, std::to_string(amount));
+                    const size_t at = text.find(money);
+                    ASSERT_NE(at, std::string::npos)
+                        << "card " << d << "/" << k << " \"" << text << "\" lacks " << money;
+                    text.erase(at, money.size());
+                    ++checked;
+                }
+                // No figure of an amount is left bare.
+                for (int32_t amount : amounts)
+                    EXPECT_EQ(text.find(std::to_string(amount)), std::string::npos)
+                        << "card " << d << "/" << k << ": " << texts[game.getStringForCard(d, k)];
+            }
+    }
+    EXPECT_EQ(checked, 9 * 20);
+}
+
 // The house-rules amounts sit in the pack's table and the help texts in the help table, in every language.
 TEST_F(DefaultRulesPack, HouseRulesAndHelpTexts) {
     RulePackHeader header;

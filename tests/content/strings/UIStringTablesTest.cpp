@@ -210,6 +210,27 @@ TEST(UIStringTables, MoneyTemplatesCarryTheSignOnceAndTheUnitOfTheirRange) {
     }
 }
 
+// The trade screen names a side's token as the rest of the game does (the player boxes, the turn's
+// announcement: "Cat", not "The Cat"), and its revert button says what it does: not the "back" of the screens'
+// back buttons, nor the caption of another of its own buttons.
+TEST(UIStringTables, TheTradeScreenNamesTokensAndItsButtonsAsTheRestOfTheGame) {
+    constexpr uint32_t kTokenName = 0x61b68df4, kRevert = 0x5723245d;
+    const uint32_t backs[] = {0xf3fe70d7, 0xf2a99630};
+    const uint32_t others[] = {0xede64ca1, 0x6263f3b4, 0xdd72278d, 0x08d064e7, 0x7e191f40};
+    for (const char* locale : kLocales) {
+        SCOPED_TRACE(locale);
+        const char* name = Quorvane::Content::Strings::uiText(kTokenName, locale);
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(name, "%s");
+        const char* revert = Quorvane::Content::Strings::uiText(kRevert, locale);
+        ASSERT_NE(revert, nullptr);
+        for (uint32_t id : backs)
+            EXPECT_STRNE(revert, Quorvane::Content::Strings::uiText(id, locale)) << std::hex << id;
+        for (uint32_t id : others)
+            EXPECT_STRNE(revert, Quorvane::Content::Strings::uiText(id, locale)) << std::hex << id;
+    }
+}
+
 TEST(UIStringTables, NoTextPutsASignOfItsOwnByAnAmount) {
     // An amount reaches a text as its money text, sign included: a sign next to a "%s" would show twice. Only the
     // money templates themselves write one.
@@ -393,7 +414,8 @@ TEST(UIStringTables, TheHouseRulesNameTheBoardsSquares) {
 }
 
 // The help's cheats and pause topics send the player where those things are: the cheats to the game set-up (its
-// title as the screen shows it), not the house rules; the pause menu has no speed to change.
+// title as the screen shows it), not the house rules; the pause menu has no speed to change. The house rules are
+// chosen on the set-up screen too (named with its row's caption): in a game the pause menu only shows them.
 TEST(UIStringTables, TheCheatsAndPauseTopicsSendThePlayerToTheRightScreens) {
     const Quorvane::Content::Rules::RulesPackDescription pack = Quorvane::Content::Rules::defaultRulesPack();
     // Topics in pairs: the cheats are pair 5, the pause options pair 6.
@@ -412,7 +434,9 @@ TEST(UIStringTables, TheCheatsAndPauseTopicsSendThePlayerToTheRightScreens) {
         EXPECT_NE(cheatsText.find(setup), std::string::npos) << cheatsText << " lacks " << setup;
         EXPECT_EQ(cheatsText.find(houseRules), std::string::npos) << cheatsText;
         EXPECT_EQ(pauseText.find(speed[column]), std::string::npos) << pauseText;
-        EXPECT_FALSE(pauseText.empty());
+        const std::string houseRulesText = help(5);
+        EXPECT_NE(houseRulesText.find(setup), std::string::npos) << houseRulesText << " lacks " << setup;
+        EXPECT_NE(houseRulesText.find(houseRules), std::string::npos) << houseRulesText << " lacks " << houseRules;
     }
 }
 

@@ -52,6 +52,13 @@ protected:
         c.reset();
         PrefsTestDir::TearDown();
     }
+    // The next case of a table: a new controller over the process-wide values of a new process (the end-turn
+    // count, the options, the selected rule set), which the last case's controller may have left changed.
+    void restart() {
+        TearDown();
+        GameController::resetForTests();
+        SetUp();
+    }
 
     static void observe(void* self, uint32_t id, intptr_t param) {
         auto* t = static_cast<ControllerTest*>(self);

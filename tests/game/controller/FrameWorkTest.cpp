@@ -48,8 +48,7 @@ TEST_F(FrameWork, EndTurnTimerWarnsOnceAndEndsTheTurnAtZero) {
             EXPECT_EQ(GameControllerProbe::s_endTurnTimer, 0.0f);
             EXPECT_EQ(c->getNetGame()->getCurrentPlayerID(), 1);  // the turn ended as if end turn had been pressed
         }
-        TearDown();
-        SetUp();
+        restart();
     }
 }
 

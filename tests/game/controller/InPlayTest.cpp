@@ -69,12 +69,10 @@ TEST_F(InPlay, DockMaskFollowsTheGameState) {
             ui->queueDialog(d, 0);
         }
         probe(*c).m_state = k.state;
-        GameControllerProbe::s_endTurnTimer = 0;
         c->enableDockIconsFromGameState();
         EXPECT_EQ(lastMask(), k.mask) << std::hex << lastMask();
-        EXPECT_EQ(board.canDiceRoll(0), k.diceMayRoll);
-        TearDown();
-        SetUp();
+        EXPECT_EQ(board.canDiceRoll(DiceRollKind::Armed), k.diceMayRoll);
+        restart();
     }
 }
 
@@ -93,7 +91,7 @@ TEST_F(InPlay, TutorialWaitWithOnePlayerLeftOffersOnlyPause) {
 TEST_F(InPlay, TheEndTurnTimerStartsOnce) {
     beginFirstTurn(2);
     player(0).setMovedThisTurn(true);
-    GameControllerProbe::s_endTurnTimer = 0;
+    ASSERT_EQ(GameController::getEndTurnTimer(), 0.0f);
     c->enableDockIconsFromGameState();
     EXPECT_EQ(GameControllerProbe::s_endTurnTimer, GameController::kEndTurnSeconds);
     GameControllerProbe::s_endTurnTimer = 7.5f;

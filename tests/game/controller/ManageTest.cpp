@@ -194,25 +194,25 @@ TEST_F(Manage, TheBuildScreenIsServedOnlyToAPersonHereWithNoDialog) {
     EXPECT_EQ(countPosted(S::kHideBuildButtons), 1u);
 }
 
-// Manage opens on the squares, to mortgage as much as to build: it says nothing of building. A person who then asks
-// for the build view (Build, after Odds) and holds no whole group free of mortgages finds nothing on it and is told
-// why, once; one who looks at a square's deed is not.
-TEST_F(Manage, TheBuildViewSaysWhyItOffersNothingWhenAskedFor) {
+// Manage opens on the squares, to mortgage as much as to build. A person who asks for the build view (Build, after
+// Odds) and holds no whole group free of mortgages finds no build buttons on it and no dialog either; one with a
+// whole group gets the buttons.
+TEST_F(Manage, TheBuildViewWithoutAWholeGroupShowsNoBuildButtonsAndNoDialog) {
     enum How { kManage, kBuildAfterOdds, kDeed };
     struct Case {
         const char* name;
         std::vector<int16_t> owned;
         int16_t mortgaged;  // -1: none
         How how;
-        bool told;
+        bool buttons;
     } const cases[] = {
         {"manage with nothing owned", {}, -1, kManage, false},
         {"manage with two streets of a group of three", {6, 8}, -1, kManage, false},
-        {"build with nothing owned", {}, -1, kBuildAfterOdds, true},
-        {"build with two streets of a group of three", {6, 8}, -1, kBuildAfterOdds, true},
-        {"build with a whole group, a street mortgaged", {1, 3}, 1, kBuildAfterOdds, true},
-        {"build with a whole group, not the one shown first", {6, 8, 9}, -1, kBuildAfterOdds, false},
+        {"build with nothing owned", {}, -1, kBuildAfterOdds, false},
+        {"build with two streets of a group of three", {6, 8}, -1, kBuildAfterOdds, false},
+        {"build with a whole group, a street mortgaged", {1, 3}, 1, kBuildAfterOdds, false},
         {"a look at a deed", {}, -1, kDeed, false},
+        {"build with the whole group shown first", {1, 3}, -1, kBuildAfterOdds, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -226,23 +226,18 @@ TEST_F(Manage, TheBuildViewSaysWhyItOffersNothingWhenAskedFor) {
         ASSERT_EQ(c->getState(), StateManage);
         settle();
         if (k.how == kBuildAfterOdds) {
-            EXPECT_EQ(ui->getShownDialog(), nullptr) << "on opening";
             c->handleEvent(E::kEventDockHideManage, 0);
             settle();
+            posted.clear();
             c->handleEvent(E::kEventDockShowManage, 0);
             settle();
+            for (int i = 0; i < 120; ++i) frame();  // the camera on the group, then the buttons
+            EXPECT_EQ(countPosted(S::kShowBuildButtons) > 0, k.buttons);
         }
-        const DialogInit* shown = ui->getShownDialog();
-        ASSERT_EQ(shown != nullptr, k.told);
-        if (shown) {
-            EXPECT_EQ(shown->m_iKind, DialogInit::KindMessage);
-            ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
-            settle();
-            EXPECT_EQ(c->getState(), StateManage);
-            c->handleBuildInfo();  // the camera on the next group: told once
-            settle();
-            EXPECT_EQ(ui->getShownDialog(), nullptr);
-        }
+        EXPECT_EQ(ui->getShownDialog(), nullptr);
+        c->handleBuildInfo();  // the camera on the next group
+        settle();
+        EXPECT_EQ(ui->getShownDialog(), nullptr);
         TearDown();
         SetUp();
     }

@@ -93,9 +93,9 @@ TEST_F(ScreenManager, AnAfterCloseEventArrivesOnlyOnceTheDialogHasGoneAndCarries
     d.m_aData[DialogInit::SlotNegativeClosed] = 42;
     ui->queueDialog(d, 0);
     EXPECT_TRUE(controller.ids().empty());  // nothing when it shows
-    EXPECT_TRUE(ui->isDialogVisible(0));
+    EXPECT_TRUE(ui->isDialogVisible(DialogKinds::Dialogs));
     ui->pressDialogButton(HeadlessScreenManager::ButtonNegative);
-    EXPECT_FALSE(ui->isDialogVisible(0));
+    EXPECT_FALSE(ui->isDialogVisible(DialogKinds::Dialogs));
     controller.processEvents();
     ASSERT_EQ(controller.seen.size(), 1u);
     EXPECT_EQ(controller.seen[0].first, 10197u);
@@ -419,8 +419,8 @@ TEST_F(ScreenManager, TheBuyPromptShowsUntilTheControllerClosesIt) {
     ui->processEvents();
     ASSERT_NE(ui->getShownPurchasePrompt(), nullptr);
     EXPECT_EQ(ui->getShownPurchasePrompt()->m_iPrice, 120);
-    EXPECT_TRUE(ui->isDialogVisible(1));
-    EXPECT_FALSE(ui->isDialogVisible(0));
+    EXPECT_TRUE(ui->isDialogVisible(DialogKinds::DialogsAndPurchase));
+    EXPECT_FALSE(ui->isDialogVisible(DialogKinds::Dialogs));
     EXPECT_TRUE(ui->pressPurchaseButton(HeadlessScreenManager::PurchasePass));
     EXPECT_EQ(controller.ids(), (std::vector<uint32_t>{ControllerEvents::kEventPurchasePass}));
     EXPECT_NE(ui->getShownPurchasePrompt(), nullptr);

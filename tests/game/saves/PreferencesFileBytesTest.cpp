@@ -77,7 +77,6 @@ TEST_F(PreferencesFileBytes, OneSavedGameInSlotZeroAndTheAutosave) {
         ASSERT_TRUE(ok);
         slotTime = mgr.getMetaData(0)->m_saveTime;
         autosaveTime = mgr.getMetaData(SaveGameMgr::kAutosaveId)->m_saveTime;
-        ASSERT_TRUE(QuorvanePreferences::waitForBackgroundWrites());
     }
     dir.restart();
 

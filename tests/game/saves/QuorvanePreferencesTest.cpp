@@ -118,3 +118,47 @@ TEST_F(QuorvanePreferencesTest, FailedSynchroniseIsReported) {
     EXPECT_TRUE(QuorvanePreferences::load("a", &v, 1));
     EXPECT_EQ(v, '1');
 }
+
+// Legacy typed values: the stored bytes as they are, or read as a bool, float or int by the boxed value.
+TEST_F(QuorvanePreferencesTest, LegacyTypedValuesAreReadThroughTheNumberConversions) {
+    using P = QuorvanePreferences;
+    const float half = 0.5f;
+    std::vector<unsigned char> halfBytes(4);
+    std::memcpy(halfBytes.data(), &half, 4);
+    storeRaw("flag", {0, 1, 0, 0});  // a bool in four bytes: set, though its first byte is 0
+    storeRaw("off", {0, 0, 0, 0});
+    storeRaw("one", {1});
+    storeRaw("half", halfBytes);
+    storeRaw("int", {0xfe, 0xff, 0xff, 0xff, 9});
+    storeRaw("short", {7, 0});
+    const struct {
+        const char* key;
+        P::PreferenceVersion1Type type;
+        long capacity;
+        bool ok;
+        std::vector<unsigned char> out;
+    } cases[] = {
+        {"flag", P::kPrefV1Bool, 1, true, {1}},
+        {"off", P::kPrefV1Bool, 1, true, {0}},
+        {"one", P::kPrefV1Bool, 1, true, {1}},
+        {"half", P::kPrefV1Float, 4, true, halfBytes},
+        {"int", P::kPrefV1Int, 4, true, {0xfe, 0xff, 0xff, 0xff}},  // -2; the fifth byte is not the value's
+        {"int", P::kPrefV1Data, 5, true, {0xfe, 0xff, 0xff, 0xff, 9}},
+        {"int", P::kPrefV1Data, 4, false, {}},   // the whole value does not fit
+        {"short", P::kPrefV1Int, 4, false, {}},  // two bytes are no int
+        {"half", P::kPrefV1Int, 3, false, {}},
+        {"missing", P::kPrefV1Bool, 1, false, {}},
+        {"one", P::PreferenceVersion1Type(4), 8, false, {}},
+    };
+    for (const auto& c : cases) {
+        unsigned char out[8] = {0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa};
+        long length = -1;
+        EXPECT_EQ(P::_load(c.key, out, c.capacity, &length, c.type), c.ok) << c.key << " " << c.type;
+        if (!c.ok) {
+            EXPECT_EQ(length, -1) << c.key;
+            continue;
+        }
+        EXPECT_EQ(length, long(c.out.size())) << c.key;
+        EXPECT_EQ(std::vector<unsigned char>(out, out + c.out.size()), c.out) << c.key << " " << c.type;
+    }
+}

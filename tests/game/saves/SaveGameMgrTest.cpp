@@ -181,7 +181,7 @@ TEST_F(SaveSlots, LoadAndResumeGiveBackTheSavedGameTime) {
     ASSERT_EQ(mgr.save(-1, ok), 0);
     clock = 120;
     mgr.autoSave(ok);
-    ASSERT_TRUE(QuorvanePreferences::waitForBackgroundWrites());
+    ASSERT_TRUE(ok);
     clock = 0;
     ASSERT_TRUE(mgr.resume());
     EXPECT_DOUBLE_EQ(clock, 120);
@@ -205,7 +205,7 @@ TEST_F(SaveSlots, LoadAndResumeHandTheStoredEventLogOn) {
     ASSERT_EQ(mgr.save(-1, ok), 0);
     ASSERT_EQ(mgr.save(-1, ok), 1);
     mgr.autoSave(ok);
-    ASSERT_TRUE(QuorvanePreferences::waitForBackgroundWrites());
+    ASSERT_TRUE(ok);
     const std::string slotLog("\xff\xff\xff\xff\x01\0\0\0\0\0\0\0", 12), autoLog("\0\0\0\0", 4);
     ASSERT_TRUE(QuorvanePreferences::save("savegame.log0", slotLog.data(), long(slotLog.size())));
     ASSERT_TRUE(QuorvanePreferences::save("savegame.autolog", autoLog.data(), long(autoLog.size())));
@@ -232,33 +232,32 @@ TEST_F(SaveSlots, ErasingTheAutosavesSlotErasesTheAutosave) {
         EXPECT_FALSE(QuorvanePreferences::exists(k)) << k;
 }
 
-TEST_F(SaveSlots, AFailedBackgroundAutosaveIsReportedNextTimeAndTheNextSaveStoresIt) {
+// The autosave's records are on disk when the call returns, and a write that fails is reported by that call.
+TEST_F(SaveSlots, AnAutosaveReportsItsOwnWrite) {
     unsigned char ok = 0;
     {
         SaveGameMgr mgr(&game, nullptr);
         P(1).m_money = 100;
         EXPECT_EQ(mgr.autoSave(ok), SaveGameMgr::kAutosaveId);
         EXPECT_TRUE(ok);
-        EXPECT_TRUE(QuorvanePreferences::waitForBackgroundWrites());
+        shutdown_CPreferences();  // nothing kept in memory: what a restart finds is on disk
+        P(1).m_money = 1;
+        ASSERT_TRUE(mgr.resume());
+        EXPECT_EQ(P(1).m_money, 100);
         const auto before = dir.bytes();
         ASSERT_EQ(std::system("mkdir -p data/PrefCurApp.bin.new/x"), 0);
         P(1).m_money = 321;
         mgr.autoSave(ok);
-        EXPECT_TRUE(ok);  // queued; the disk has not answered yet
-        EXPECT_FALSE(QuorvanePreferences::waitForBackgroundWrites());
+        EXPECT_FALSE(ok);  // this write failed, and says so
         EXPECT_EQ(dir.bytes(), before);
-        mgr.autoSave(ok);
-        EXPECT_FALSE(ok);  // the failure of the write before
         ASSERT_EQ(std::system("rm -rf data/PrefCurApp.bin.new"), 0);
-        EXPECT_EQ(mgr.save(-1, ok), 0);  // written at once, the autosave records with it
+        mgr.autoSave(ok);
         EXPECT_TRUE(ok);
     }
     shutdown_CPreferences();
     SaveGameMgr mgr(&game, nullptr);
     P(1).m_money = 1;
     ASSERT_TRUE(mgr.resume());
-    EXPECT_EQ(P(1).m_money, 321);
-    ASSERT_TRUE(mgr.load(0));
     EXPECT_EQ(P(1).m_money, 321);
 }
 
@@ -315,7 +314,6 @@ TEST_F(SaveSlots, DamagedPreferenceFilesKeepEveryWholeGameAndFullDisksKeepTheFil
             ASSERT_TRUE(ok);
         }
     }
-    ASSERT_TRUE(QuorvanePreferences::waitForBackgroundWrites());
     shutdown_CPreferences();
     const std::vector<unsigned char> saved = dir.bytes();
     const std::vector<FileRecord> records = fileRecords(saved);
@@ -384,7 +382,6 @@ TEST_F(SaveSlots, DamagedPreferenceFilesKeepEveryWholeGameAndFullDisksKeepTheFil
                             << key << " written over";
                     }
                 }
-                QuorvanePreferences::waitForBackgroundWrites();
                 const std::string log = qv_test::TakeLogCapture();
                 setPreferencesWriteFunction(previous);
                 if (full) {

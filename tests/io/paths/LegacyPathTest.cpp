@@ -163,6 +163,18 @@ TEST(FilePath, PartsAndReplacement) {
     g.SetDirectory(u"");
     EXPECT_EQ(U8(g.GetPath()), "/f");
 
+    // A path is stored whole or not at all: one longer than the path holds is refused and the old one kept.
+    FilePath set(u"a/./b");
+    EXPECT_EQ(U8(set.GetPath()), "a/b");
+    const std::u16string fits(FilePath::kMaxPathLength - 1, u'x'), over(FilePath::kMaxPathLength, u'x');
+    EXPECT_FALSE(set.SetPath(over.c_str()));
+    EXPECT_EQ(U8(set.GetPath()), "a/b");
+    ASSERT_TRUE(set.SetPath(fits.c_str()));  // past the normaliser's reach, kept as given
+    EXPECT_EQ(std::u16string(set.GetPath()), fits);
+    const std::u16string mid = u"d/" + std::u16string(1500, u'y');
+    ASSERT_TRUE(set.SetPath(mid.c_str()));
+    EXPECT_EQ(std::u16string(set.GetPath()), mid);
+
     FilePath big(u"dir/file");
     std::u16string tooLong(2100, u'x');
     EXPECT_FALSE(big.SetFileName(tooLong.c_str()));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "io/AssetStream.h"
 #include "io/StackArray.h"
@@ -230,18 +231,45 @@ TEST(SpecialDirectory, DesktopConventions) {
     ScopedEnv home("HOME", "/home/u");
     ScopedEnv cfg("XDG_CONFIG_HOME", dir.path().c_str());
     ScopedEnv dataHome("XDG_DATA_HOME", nullptr);
+    ScopedEnv dataDirs("XDG_DATA_DIRS", nullptr);
+    ScopedEnv desktop("XDG_DESKTOP_DIR", nullptr), documents("XDG_DOCUMENTS_DIR", nullptr);
+    ScopedEnv music("XDG_MUSIC_DIR", nullptr);
     ScopedEnv tmp("TMPDIR", "/t");
+    // Every row with the desktop's defaults (no user-dirs file, no XDG variables); "" for a row Linux lacks.
+    const struct {
+        int which;
+        const char* path;
+    } rows[] = {
+        {0, ""},
+        {1, "/t/"},
+        {2, ""},
+        {3, "/home/u/.local/share/Trash/"},
+        {4, "/home/u/.local/share/fonts/"},
+        {5, ""},
+        {6, "/home/u/Desktop/"},
+        {7, ""},
+        {8, "/home/u/.local/share/"},
+        {9, "/usr/local/share/"},
+        {10, "/home/u/Documents/"},
+        {11, ""},
+        {12, "/home/u/Music/"},
+        {13, ""},
+        {14, "/home/u/.local/share/applications/"},
+        {15, "/usr/local/share/applications/"},
+        {16, ""},
+    };
+    for (const auto& row : rows) {
+        char buf[256] = "untouched";
+        const int n = GetSpecialDirectory(static_cast<SpecialDirectory>(row.which), buf, false, sizeof(buf));
+        if (!*row.path) {
+            EXPECT_EQ(n, -1) << row.which;
+            continue;
+        }
+        EXPECT_EQ(n, static_cast<int>(std::strlen(row.path))) << row.which;
+        EXPECT_STREQ(buf, row.path) << row.which;
+    }
+
     char buf[256];
-    EXPECT_EQ(GetSpecialDirectory(kSpecialDirectoryUserDocuments, buf, false, sizeof(buf)), 18);
-    EXPECT_STREQ(buf, "/home/u/Documents/");
-    EXPECT_EQ(GetSpecialDirectory(static_cast<SpecialDirectory>(5), buf, false, sizeof(buf)), -1);
-    EXPECT_EQ(GetSpecialDirectory(static_cast<SpecialDirectory>(16), buf, false, sizeof(buf)), -1);
-    GetSpecialDirectory(kSpecialDirectoryTemp, buf, false, sizeof(buf));
-    EXPECT_STREQ(buf, "/t/");
-    GetSpecialDirectory(kSpecialDirectoryUserApplicationData, buf, false, sizeof(buf));
-    EXPECT_STREQ(buf, "/home/u/.local/share/");
-    GetSpecialDirectory(kSpecialDirectoryTrash, buf, false, sizeof(buf));
-    EXPECT_STREQ(buf, "/home/u/.local/share/Trash/");
     qvtest::WriteFile(dir / "user-dirs.dirs",
                       "# comment\nXDG_MUSIC_DIR=\"$HOME/Tunes\"\nXDG_DESKTOP_DIR=\"/abs/desk\"\n");
     GetSpecialDirectory(kSpecialDirectoryUserMusic, buf, false, sizeof(buf));
@@ -250,6 +278,26 @@ TEST(SpecialDirectory, DesktopConventions) {
     GetSpecialDirectory(kSpecialDirectoryUserDesktop, wide, false, 256);
     EXPECT_EQ(U8(wide), "/abs/desk/");
     EXPECT_EQ(GetSpecialDirectory(kSpecialDirectoryUserDocuments, buf, false, 5), 18);  // cut: the length tells
+    {
+        ScopedEnv variable("XDG_DOCUMENTS_DIR", "/docs");  // the variable before the file
+        ScopedEnv data("XDG_DATA_HOME", "/data");
+        ScopedEnv shared("XDG_DATA_DIRS", "/opt/share:/usr/share");
+        const struct {
+            SpecialDirectory which;
+            const char* path;
+        } moved[] = {{kSpecialDirectoryUserDocuments, "/docs/"},
+                     {kSpecialDirectoryTrash, "/data/Trash/"},
+                     {kSpecialDirectoryUserApplicationData, "/data/"},
+                     {kSpecialDirectoryCommonApplicationData, "/opt/share/"},
+                     {kSpecialDirectoryCommonPrograms, "/opt/share/applications/"}};
+        for (const auto& row : moved) {
+            GetSpecialDirectory(row.which, buf, false, sizeof(buf));
+            EXPECT_STREQ(buf, row.path) << row.which;
+        }
+    }
+    ScopedEnv noHome("HOME", nullptr);  // the temporary folder stands in for HOME
+    GetSpecialDirectory(kSpecialDirectoryUserApplicationData, buf, false, sizeof(buf));
+    EXPECT_STREQ(buf, "/t/.local/share/");
 }
 
 TEST(Drives, FreeSpaceAndNames) {

@@ -65,6 +65,15 @@ TEST(TypedStream, Strings) {
     EXPECT_STREQ(two, "a");
     EXPECT_EQ(s.GetPosition(), 7);
     EXPECT_EQ(ReadString(&s, two, 2, kEndianLittle), kSizeError);
+    // A buffer with no room at all takes nothing, yet the string is read past: the next read starts behind it.
+    ASSERT_TRUE(WriteString(&s, "de", kLengthUnknown, kEndianLittle));
+    s.SetPosition(0);
+    char none[1] = {'x'};
+    EXPECT_EQ(ReadString(&s, none, 0, kEndianLittle), 3u);
+    EXPECT_EQ(none[0], 'x');
+    EXPECT_EQ(s.GetPosition(), 7);
+    EXPECT_EQ(ReadString(&s, two, 2, kEndianLittle), 2u);
+    EXPECT_STREQ(two, "d");
 
     FaultStream w;
     ASSERT_TRUE(WriteString(&w, u"h\u00e9", kLengthUnknown, kEndianBig));

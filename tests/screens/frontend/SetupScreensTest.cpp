@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -187,6 +188,31 @@ TEST_F(SetupScreens, KindButtonsCycleAndANewSeatGetsAFreeToken) {
     }
 }
 
+// The set-up screen puts the token and kind pictures into the layout's rounded views, which keep them on whole
+// pixels: each view's size moves by at most a pixel from the layout's so that the centred picture's slack is whole.
+TEST_F(SetupScreens, TokenAndKindPicturesLandOnWholePixels) {
+    Seat(0, 1, kClassic[0]);
+    Seat(1, 2, kClassic[1]);
+    auto* screen = MakeSetup();
+    for (int seat = 0; seat < 2; ++seat) {
+        const GameSetup::PlayerBoxGameSetup& box = screen->m_playerBoxOutlets[seat];
+        for (UIImageView* view : {box.m_tokenImage, box.m_typeImage}) {
+            SCOPED_TRACE(testing::Message() << "seat " << seat << (view == box.m_tokenImage ? " token" : " kind"));
+            auto* rounded = Kestrin::dobj_cast<RoundedImageView>(view);
+            ASSERT_NE(rounded, nullptr);
+            UIImage* image = view->image;
+            ASSERT_NE(image, nullptr);
+            const CGRect f = view->frame;
+            const CGSize s = *image->GetSize();
+            EXPECT_EQ(std::floor((f.size.width - s.width) / 2), (f.size.width - s.width) / 2) << f.size.width;
+            EXPECT_EQ(std::floor((f.size.height - s.height) / 2), (f.size.height - s.height) / 2) << f.size.height;
+            EXPECT_LE(std::fabs(f.size.width - rounded->m_designFrame.size.width), 1.0f);
+            EXPECT_LE(std::fabs(f.size.height - rounded->m_designFrame.size.height), 1.0f);
+            EXPECT_GT(rounded->m_designFrame.size.width, 0.0f);
+        }
+    }
+}
+
 TEST_F(SetupScreens, EveryTokenPictureSitsOnItsPlateAndLeavesItsNameClear) {
     // The picture is drawn centred in its frame from its texel offset; its opaque pixels must fall inside the
     // token button's plate and off the token's name below it (the pack's first large icons covered both).
@@ -261,6 +287,30 @@ TEST_F(SetupScreens, ClassicTokenPressesVisitOnlyFreeClassicTokens) {
         visited.insert(now);
     }
     EXPECT_EQ(visited.size(), 8u);
+}
+
+// A classic seat whose classic id is not its token's (another seat's press moved it on) meets its own classic id
+// on the way round: no other seat uses it, so the search takes it and, the press having to change the classic
+// id, goes on from there to the next free one.
+TEST_F(SetupScreens, AClassicSearchThatMeetsTheSeatsOwnClassicIdGoesOnPastIt) {
+    auto* screen = MakeSetup();
+    Network(true, 0);
+    for (int s = 0; s < 3; ++s) Seat(s, 1, kClassic[s]);
+    screen->setupScreenFromGameSetupData(true);
+    for (uint32_t i = 0; i < screen->m_numCachedTokens; ++i)
+        if (screen->m_apCachedTokenImages[i]) screen->m_apCachedTokenImages[i]->release();
+    delete[] screen->m_apCachedTokenImages;
+    delete[] screen->m_aCachedTokenIds;
+    screen->m_apCachedTokenImages = new UIImage*[8]();
+    screen->m_aCachedTokenIds = new uint32_t[8];
+    std::memcpy(screen->m_aCachedTokenIds, kClassic, 8 * sizeof(uint32_t));
+    screen->m_numCachedTokens = 8;
+    PlayerSelectData& p = D().m_aPlayers[0];
+    p.m_uiNetVersion = 4;
+    p.m_iTokenZerirad = int32_t(kClassic[3]);
+    ASSERT_TRUE(screen->_advanceTokenForPlayer(0));
+    EXPECT_EQ(uint32_t(p.m_iTokenZerirad), kClassic[4]);
+    EXPECT_EQ(uint32_t(p.m_iTokenActual), kClassic[4]);
 }
 
 TEST_F(SetupScreens, AnEmptyOrFullyTakenTokenListKeepsTheToken) {

@@ -27,6 +27,8 @@
 #include "screens/vUILabelVariants.h"
 #include "services/util/Utils.h"
 #include "tests/screens/ingame/OverlayFixture.h"
+#include "uikit/foundation/dArray.h"
+#include "uikit/foundation/dValue.h"
 #include "uikit/views/UIColor.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
@@ -208,6 +210,46 @@ TEST_F(OverlayScreens, ATextCutShortByAnUnloadKeepsItsContextUntilItsAnimationEn
     EXPECT_TRUE(combat->m_orphans.empty());
     EXPECT_EQ(int(context->retainCount), held - 1);  // the callback let the sequence's go
     context->release();
+}
+
+// A step of a text's sequence that ends cut short (its did-stop selector told "not finished") hides the label and
+// frees the slot at once, and the sequence goes no further: no rise after the fade-in, no fade-out after the rise.
+TEST_F(OverlayScreens, AnInterruptedStepHidesItsTextAndFreesItsSlot) {
+    using Step = Kestrin::dObject* (CombatText::*)(Kestrin::dArray*);
+    const struct {
+        const char* name;
+        int frames;  // into the sequence: fading in, rising, fading out
+        Step step;
+    } cases[] = {{"fade-in", 3, &CombatText::combatTextDidFadeInStopped},
+                 {"rise", 30, &CombatText::combatTextDidAnimateUpStopped},
+                 {"fade-out", 110, &CombatText::combatTextDidFadeOut}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* combat = Make<CombatText>("xibCombatText", "", 38);
+        combat->processEventShowCombatText(S("Crown's turn."));
+        combat->update(0.02f);
+        for (int i = 0; i < c.frames; ++i) Frame();
+        ASSERT_TRUE(combat->slotBusy(0));
+        vUILabel* label = combat->m_slots[0].m_label;
+        ASSERT_GT(float(label->alpha), 0.0f);
+        // The toolkit drops the step's block and tells its delegate the step did not finish.
+        UIView::clearAnimationStack();
+        Kestrin::dArray* args = Kestrin::dArray::_alloc_impl();
+        args->init();
+        args->addObject(S(""));
+        args->addObject(Kestrin::dNumber::numberWithBool(false));
+        args->addObject(combat->m_slots[0].m_context);
+        (combat->*c.step)(args);
+        args->release();
+        EXPECT_FALSE(combat->slotBusy(0));
+        EXPECT_EQ(combat->m_slots[0].m_context, nullptr);
+        EXPECT_FLOAT_EQ(label->alpha, 0.0f);
+        const float y = label->center->y;
+        for (int i = 0; i < 100; ++i) Frame();
+        EXPECT_FLOAT_EQ(label->alpha, 0.0f);
+        EXPECT_FLOAT_EQ(label->center->y, y);
+        EXPECT_TRUE(UIView::_allAnimations.empty());
+    }
 }
 
 // --- money fly-in ---

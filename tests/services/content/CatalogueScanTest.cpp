@@ -312,6 +312,29 @@ TEST_F(Tree, TheCurrencyFollowsTheLanguageOnceAPackGaveOnePerLanguage) {
     pellix::PxUtil::setLanguage(before);
 }
 
+// The game asks for a pack's sign in the language of the moment (the statistics compare it with the active one):
+// a language chosen after the scan gives that language's entry, not the scan's.
+TEST_F(Tree, APacksCurrencyIsItsEntryForTheLanguageCurrentNow) {
+    const uint16_t currency[9] = {'A', 0, 'C', 'D', 'E', 'F', 'G', 'H', 'I'};
+    const Bytes head = rulesHead(3, "Named", currency);
+    item("r1", 1, Cat::kRules, &head);
+    const uint32_t before = pellix::PxUtil::getLanguage();
+    pellix::PxUtil::setLanguage(1);
+    scan();
+    const uint16_t block[9] = {'A', '$', 'C', 'D', 'E', 'F', 'G', 'H', 'I'};
+    cm->setCurrencyCharacters(block);
+    const struct {
+        uint32_t language;
+        char16_t sign;
+    } cases[] = {{1, u'A'}, {8, u'D'}, {16, u'E'}, {2, u'$'}, {256, u'$'}, {512, u'I'}};
+    for (const auto& c : cases) {
+        pellix::PxUtil::setLanguage(c.language);
+        EXPECT_EQ(cm->getCurrencyCharForRulePack(1), c.sign) << "language " << c.language;
+        EXPECT_EQ(cm->getCurrencyCharForRulePack(1), cm->getCurrencyCharacter()) << "language " << c.language;
+    }
+    pellix::PxUtil::setLanguage(before);
+}
+
 TEST_F(Tree, TheActiveUIPackSurvivesARebuildWhileInstalled) {
     item("ui42", 42, Cat::kUI);
     item("ui43", 43, Cat::kUI);

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 3: {
             CM::Content_Rules rules;
-            ok = CM::readRulesHeader(file, length, 1u << (size % 10), rules);
+            ok = CM::readRulesHeader(file, length, rules);
             if (rules.m_name.size() > CM::kMaxString) std::abort();
             break;
         }

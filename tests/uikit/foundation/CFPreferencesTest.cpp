@@ -391,7 +391,6 @@ TEST_F(CFPreferences, ADamagedFileThatCannotBeCopiedIsNotWrittenOver) {
     setData("b", "3");
     EXPECT_FALSE(CFPreferencesAppSynchronize(nullptr));
     EXPECT_FALSE(CFPreferencesAppSynchronize(nullptr));
-    EXPECT_FALSE(preferences()->synchronizeInBackground());
     std::string log = qv_test::TakeLogCapture();
     EXPECT_NE(
         log.find("ERROR:  preferences: the damaged file cannot be kept, so it is kept in place and not written over: " +

@@ -216,12 +216,16 @@ TEST(CArray, RemovalsAndReplacements) {
     d.setObjectsToRange(two, dMakeRange(0, 1), true);  // truncated after the written item
     EXPECT_EQ(items(d), (std::vector<int>{50}));
 
+    // setArray copies this array's items over all of the other's.
     IntArray e, f;
     fill(e, 4);
     fill(f, 2);
+    f.addObject(7);
     e.setArray(&f);
-    EXPECT_EQ(items(e), (std::vector<int>{0, 1}));
-    EXPECT_TRUE(e.isEqualToArray(&f));
+    EXPECT_EQ(items(e), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(items(f), (std::vector<int>{0, 1, 2, 3}));
+    e.setArray(nullptr);
+    EXPECT_EQ(items(e), (std::vector<int>{0, 1, 2, 3}));
 }
 
 // Every index or range outside the items is refused with nothing changed.
@@ -317,6 +321,68 @@ TEST(CHashTable, GrowsToTwiceItsBucketsPlusOne) {
     set.removeAllObjects();
     EXPECT_EQ(set.count(), 0);
     EXPECT_EQ(set.bucketCount(), 67);  // the table never shrinks
+}
+
+// What a rebuild does to each entry: hashed again, stored again through the policy, the old one dropped.
+struct Counts {
+    static inline int hashes = 0, copies = 0, drops = 0;
+    static void clear() { hashes = copies = drops = 0; }
+};
+struct CountingHash {
+    static uint32_t hashValueForKey(const int* k) {
+        ++Counts::hashes;
+        return uint32_t(*k);
+    }
+    static bool isEqualKeys(const int* a, const int* b, const void*) { return *a == *b; }
+};
+struct CountingCopies {
+    template <class Context>
+    static void copyItem(int* destination, const int* source, Context) {
+        ++Counts::copies;
+        *destination = *source;
+    }
+    template <class Context>
+    static void destroyItem(int*, Context) {
+        ++Counts::drops;
+    }
+};
+
+TEST(CHashTable, ARebuildHashesAndStoresEveryEntryAgainAndDropsTheOldOnes) {
+    typedef CSetT<int, CountingHash, int, CountingCopies> CountedSet;
+    Counts::clear();
+    {
+        CountedSet set;
+        for (int i = 1; i <= 16; ++i) set.addObject(i);
+        EXPECT_EQ(Counts::hashes, 16);
+        EXPECT_EQ(Counts::copies, 16);
+        EXPECT_EQ(Counts::drops, 0);
+        set.addObject(17);  // the 17th entry rebuilds the table with 33 buckets
+        EXPECT_EQ(set.bucketCount(), 33);
+        EXPECT_EQ(Counts::hashes, 17 + 17);
+        EXPECT_EQ(Counts::copies, 17 + 17);
+        EXPECT_EQ(Counts::drops, 17);
+        for (int i = 1; i <= 17; ++i) EXPECT_TRUE(set.containsObject(i)) << i;
+    }
+    EXPECT_EQ(Counts::drops, 17 + 17);  // and the set's end drops the stored ones
+}
+
+// Empty buckets hold the address of __kNull; a bucket's list stays once made, also when it empties.
+TEST(CHashTable, EmptyBucketsAreMarkedAndEmptiedListsStay) {
+    IntSet set;
+    for (int32_t b = 0; b < set.bucketCount(); ++b) EXPECT_EQ(set.bucketAt(b), IntSet::emptyBucket()) << b;
+    EXPECT_EQ(static_cast<const void*>(IntSet::emptyBucket()), static_cast<const void*>(&__kNull));
+    set.addObject(3);
+    set.addObject(19);  // bucket 3 as well
+    CHashTable::BucketList* list = set.bucketAt(3);
+    ASSERT_NE(list, IntSet::emptyBucket());
+    EXPECT_EQ(list->count(), 2);
+    set.removeObject(3);
+    set.removeObject(19);
+    EXPECT_EQ(set.bucketAt(3), list);
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_FALSE(set.containsObject(3));
+    set.removeAllObjects();
+    for (int32_t b = 0; b < set.bucketCount(); ++b) EXPECT_EQ(set.bucketAt(b), IntSet::emptyBucket()) << b;
 }
 
 TEST(CHashTable, IteratesFromTheLastBucketAndTheLastEntry) {

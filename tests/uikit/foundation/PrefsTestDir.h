@@ -1,7 +1,6 @@
 #pragma once
 // Every test runs in a fresh working folder whose "data" folder is the store's data folder (QUORVANE_DATA_DIR), so
-// "data/PrefCurApp.bin" is its own. The store is dropped at the end of each test after its writer thread has
-// finished.
+// "data/PrefCurApp.bin" is its own. The store is dropped at the end of each test.
 
 #include <gtest/gtest.h>
 #include <unistd.h>

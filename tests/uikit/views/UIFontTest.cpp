@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/hooks/ApplicationHooks.h"
@@ -29,6 +30,29 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The process allocator, noting the blocks of the font descriptions UIFont takes from it: their sizes while they
+// are out, and how many were given back.
+class DescriptionCounting : public Qel::Allocator::CoreAllocatorNewDelete {
+public:
+    void* Alloc(size_t size, const char* name, unsigned flags) override {
+        void* p = CoreAllocatorNewDelete::Alloc(size, name, flags);
+        if (p && name && std::strcmp(name, "UIFont/FontDescriptions") == 0) out.push_back({p, size});
+        return p;
+    }
+    using CoreAllocatorNewDelete::Alloc;
+    void Free(void* pointer, size_t size) override {
+        for (size_t i = 0; i < out.size(); ++i)
+            if (out[i].first == pointer) {
+                sizes.push_back(out[i].second);
+                out.erase(out.begin() + long(i));
+                break;
+            }
+        CoreAllocatorNewDelete::Free(pointer, size);
+    }
+    std::vector<std::pair<void*, size_t>> out;
+    std::vector<size_t> sizes;  // of the blocks given back, in order
+};
 
 // The application's hooks with a text service of its own, made once for the whole program: the font cache and
 // the font folder are the process's.
@@ -56,7 +80,7 @@ public:
         return *hooks;
     }
 
-    Qel::Allocator::CoreAllocatorNewDelete allocator;
+    DescriptionCounting allocator;
     Qel::Text::TextService service;
     Qel::Graphics::IGraphicsContext* context = nullptr;  // the fixture's recording GL
 };
@@ -113,6 +137,23 @@ TEST_F(Fonts, SizesAreScaledAndSmallOnesGrowHeavierUnderTheirAskedKey) {
     EXPECT_EQ(fallback, a);
     EXPECT_EQ(UIFont::createFont(S("Nowhere Grotesk"), 15, 400), nullptr);
     EXPECT_EQ(UIFont::fonts().size(), 3u);  // the failure is not remembered
+}
+
+// Each font made enumerates the faces into one array from the application's allocator and gives it back; a
+// font found in the cache enumerates nothing.
+TEST_F(Fonts, TheFaceDescriptionsComeFromTheApplicationsAllocatorAndGoBack) {
+    ASSERT_NE(UIFont::fontWithName(S("DejaVu Sans"), 30, 400), nullptr);  // the font folder is read by now
+    DescriptionCounting& allocator = TextHooks::Get().allocator;
+    allocator.sizes.clear();
+    Qel::Text::FontDescription probe;
+    const uint32_t faces = TextHooks::Get().service.GetFontServer()->EnumerateFonts(&probe, 1);
+    ASSERT_GT(faces, 0u);
+    ASSERT_NE(UIFont::fontWithName(S("DejaVu Sans"), 24, 400), nullptr);
+    ASSERT_NE(UIFont::fontWithName(S("DejaVu Sans"), 24, 400), nullptr);
+    EXPECT_EQ(UIFont::createFont(S("Nowhere Grotesk"), 15, 400), nullptr);
+    EXPECT_TRUE(allocator.out.empty());
+    const size_t block = 4 + faces * sizeof(Qel::Text::FontDescription);  // the count, then the descriptions
+    EXPECT_EQ(allocator.sizes, (std::vector<size_t>{block, block}));
 }
 
 TEST_F(Fonts, MeasuringAddsThePairOffsetsOfGlyphIds) {
