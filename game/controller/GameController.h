@@ -168,6 +168,7 @@ public:
     bool managing() const override { return m_machine.m_state == StateManage; }
     bool manageOverrideRunning() const override { return m_machine.m_networkOverrideState == StateOverrideManage; }
     bool cameFromTrade() const override { return m_machine.m_lastState == StateTrade; }
+    bool manageViewOpen() const override { return managing() || manageOverrideRunning(); }
     Game* getGame() { return &m_game; }
     NetGame* getNetGame() { return &m_game; }
     const Game& game() const override { return m_game; }
@@ -607,6 +608,8 @@ private:
     void clearPendingClient();
     int txNet(vPacket* packet, unsigned long connection, int32_t exclusion);
     void sendPendingJoin();
+    // A Bluetooth client that knows its host's version, or waited long enough for it, asks to join the lobby.
+    void joinHostsLobby();
     bool takeAuctionHandOver();
     void handleJoinRequest(SystemPacket& packet);
     void refuseJoin(uint32_t connection, bool known, uint32_t reason);

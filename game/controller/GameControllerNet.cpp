@@ -305,6 +305,16 @@ void GameController::sendPendingJoin() {
     m_net.m_pendingJoinKind = -1;
 }
 
+void GameController::joinHostsLobby() {
+    postToScreens(ScreenEvents::kHideDialog);
+    storeHostVersion(0);
+    std::unique_ptr<LobbyPacket> join(createPlayerJoinPacket());
+    join->setVersion(static_cast<unsigned long>(m_net.m_hostVersion));
+    txNet(join.get(), 0, 0);
+    handleEvent(ControllerEvents::kEventJoinLobbyAsClient, 0);
+    m_net.m_pendingJoinKind = -1;
+}
+
 bool GameController::takeAuctionHandOver() {
     if (!m_game.isGameInProgres() || !m_board->hasBoardStarted() || !m_net.m_netMgr) return false;
     std::unique_ptr<vPacket> taken(m_net.m_netMgr->popPacket(PacketTypeGameState));
@@ -418,13 +428,7 @@ int GameController::updateNetGame(float dt) {
     if (takeAuctionHandOver()) postToScreens(ScreenEvents::kHideDialog);
     if (runTimer(m_net.m_versionReplyTimer, dt)) {
         b->setPeerVersion(1);
-        postToScreens(ScreenEvents::kHideDialog);
-        storeHostVersion(0);
-        std::unique_ptr<LobbyPacket> join(createPlayerJoinPacket());
-        join->setVersion(static_cast<unsigned long>(m_net.m_hostVersion));
-        txNet(join.get(), 0, 0);
-        handleEvent(ControllerEvents::kEventJoinLobbyAsClient, 0);
-        m_net.m_pendingJoinKind = -1;
+        joinHostsLobby();
     }
     if (runTimer(m_net.m_btKillServerTimer, dt)) {
         b->killServer();

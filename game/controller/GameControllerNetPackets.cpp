@@ -308,15 +308,7 @@ bool GameController::handleSystemPacketBluetooth(SystemPacket& p) {
                 m_net.m_versionReplyTimer = 0;
                 b->setPeerVersion(usable);
                 recordPeerVersion(0, oldest, version);
-                if (m_net.m_pendingJoinKind == 0) {
-                    postToScreens(ScreenEvents::kHideDialog);
-                    storeHostVersion(0);
-                    std::unique_ptr<LobbyPacket> join(createPlayerJoinPacket());
-                    join->setVersion(static_cast<unsigned long>(m_net.m_hostVersion));
-                    txNet(join.get(), 0, 0);
-                    handleEvent(ControllerEvents::kEventJoinLobbyAsClient, 0);
-                    m_net.m_pendingJoinKind = -1;
-                }
+                if (m_net.m_pendingJoinKind == 0) joinHostsLobby();
             }
             break;
         }

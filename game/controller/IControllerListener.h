@@ -61,8 +61,9 @@ public:
     virtual bool manageOverrideRunning() const = 0;
     // The state before this one was the trade:
     virtual bool cameFromTrade() const = 0;
-    // A manage view is open, the manage screen's or the override's: a drag turns the manage camera.
-    bool manageViewOpen() const { return managing() || manageOverrideRunning(); }
+    // A manage view is open, the manage screen's or the override's (one of the two above): a drag turns the
+    // manage camera.
+    virtual bool manageViewOpen() const = 0;
     // Buildings placed on the manage screen and not yet committed.
     virtual uint8_t pendingManagePropChanges() const = 0;
     // The rule set the board's pieces are loaded for.

@@ -39,6 +39,7 @@ public:
     bool managing() const override { return managingNow; }
     bool manageOverrideRunning() const override { return overrideManaging; }
     bool cameFromTrade() const override { return fromTrade; }
+    bool manageViewOpen() const override { return managingNow || overrideManaging; }
     uint8_t pendingManagePropChanges() const override { return pendingChanges; }
     unsigned long getSelectedRuleSet() const override { return ruleSet; }
     uint32_t getDiceLook() const override { return diceLook; }

@@ -138,6 +138,9 @@ struct Errands::Impl {
     const int saveTurn = SaveTurn();
     int16_t tradeSquare = -1, tradeOwner = -1;
     int32_t tradeAmount = 0;
+    // Looks at the trade screen at rest before he composes his offer.
+    static constexpr int kTradeSettledLooks = 5;
+    int tradeSettledLooks = 0;
     // The trade with the other person: offered once he owns a street, watched until the trade has closed.
     bool tradedWithPerson = false, watchingTrade = false;
     int16_t buildSquare = -1;
@@ -481,6 +484,13 @@ struct Errands::Impl {
             case Step::TradeCompose: {
                 const TradeData* shown = screens.shownTrade();
                 if (!shown || c.getState() != StateTrade) return wait("the trade screen");
+                // The screen's tutorials are asked for as its show ends and come up a frame or two later: he lets
+                // them come (and reads them away) before he presses anything, as a player would not be quicker.
+                if (!settled<Trade>(UIManager::kSlotTrade)) {
+                    tradeSettledLooks = 0;
+                    return wait("the trade screen at rest");
+                }
+                if (++tradeSettledLooks < kTradeSettledLooks) return true;
                 int side = -1;
                 for (int s = 0; s < 2; ++s)
                     if (shown->m_aSides[s].m_cPlayer == seat) side = s;

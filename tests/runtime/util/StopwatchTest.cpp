@@ -135,17 +135,21 @@ TEST(LimitStopwatch, ExpiresAfterItsLimit) {
     EXPECT_LT(zero.GetTimeRemainingFloat(), 0.0f);
     EXPECT_FALSE(zero.IsRunning());
 
+    // A long limit, so that a loaded machine's pause between the start and the reading stays well inside it.
+    LimitStopwatch running(Stopwatch::kUnitMilliseconds, 20000, true);
+    EXPECT_TRUE(running.IsRunning());
+    EXPECT_FALSE(running.IsTimeUp());
+    const float left = running.GetTimeRemainingFloat();
+    EXPECT_GT(left, 10000.0f);
+    EXPECT_LE(left, 20000.0f);
+
+    // Slept past its limit, however much longer the sleep takes.
     LimitStopwatch limit(Stopwatch::kUnitMilliseconds, 30, true);
-    EXPECT_TRUE(limit.IsRunning());
-    EXPECT_FALSE(limit.IsTimeUp());
-    const float left = limit.GetTimeRemainingFloat();
-    EXPECT_GT(left, 20.0f);
-    EXPECT_LE(left, 30.0f);
     SleepNs(40000000);
     EXPECT_TRUE(limit.IsTimeUp());
     EXPECT_LT(limit.GetTimeRemainingFloat(), -5.0f);
 
-    limit.SetTimeLimit(1000, false);  // a new limit counts from now
+    limit.SetTimeLimit(20000, false);  // a new limit counts from now
     EXPECT_FALSE(limit.IsTimeUp());
 }
 
