@@ -965,8 +965,10 @@ void Tutorial::passPointerData(TutorialPointerAnimData* data) {
             if (hidden) {
                 fadeIn(kFadeInCycle, data);
             } else {
-                moveToPoint(kMoveCycle, 0.5, d.m_stepFlag ? 1.0 : 0.0, data);
+                // The flag is set before the move: a move to where the pointer already stands frees the record.
+                const bool stepped = d.m_stepFlag;
                 d.m_stepFlag = true;
+                moveToPoint(kMoveCycle, 0.5, stepped ? 1.0 : 0.0, data);
             }
             break;
         case kStartSwipe:
