@@ -10,6 +10,7 @@
 #include "engine/core/PxUtil.h"
 #include "engine/world/PxCamera.h"
 #include "game/controller/ControllerRecords.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenQueue.h"
 #include "runtime/trace/Log.h"
 #include "screens/BaseViewController.h"
@@ -118,8 +119,7 @@ UIManager::~UIManager() {
         m_events.pop_front();
         freeRecord(e.id, e.param);
     }
-    for (const auto& [id, param] : m_afterCard) freeRecord(id, param);
-    m_afterCard.clear();
+    dropWaiting(0);
     if (auto* map = screenAs<HeatMapProtocol>(kSlotHeatMap)) {
         delete map->getHeatMapData();
         map->setHeatMapData(nullptr);
@@ -177,6 +177,21 @@ BaseViewController* UIManager::getScreen(int slot) const {
 
 IViewController* UIManager::getViewController(int slot) {
     return getScreen(slot);
+}
+
+void UIManager::freeRecord(uint32_t id, intptr_t data) {
+    ScreenEvents::freeRecord(id, data);
+}
+
+void UIManager::dropWaiting(uint32_t id) {
+    for (auto at = m_afterCard.begin(); at != m_afterCard.end();) {
+        if (id != 0 && at->first != id) {
+            ++at;
+            continue;
+        }
+        freeRecord(at->first, at->second);
+        at = m_afterCard.erase(at);
+    }
 }
 
 bool UIManager::isScreenVisible(int slot) const {

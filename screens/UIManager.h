@@ -158,7 +158,7 @@ public:
     // Applies the kind of HUD (other values change nothing), then the dock icons to the HUD when one is set.
     void setHudType(HudType type) override;
     HudType getHudType() const { return m_eHudType; }
-    // Money flying between two players' HUD boxes; the request is freed here.
+    // Money flying between two players' HUD boxes; the request stays the caller's.
     void handleParticlesMoneyBetweenPlayers(EventParticlesMoneyBetweenPlayers* request);
     void updateParticles(double dt);
     // The back key on the main menu: asks whether to leave the game (event kExitApplication leaves).
@@ -279,8 +279,9 @@ public:
     // that screen does: a request for it comes to nothing once the screen has gone, and a page up when it goes
     // closes the tutorial.
     int tutorialScreen(int32_t tutorial) const;
-    // Finds the points of the control the record names and hands the record to the tutorial screen.
-    void tutorialFindPositionData(TutorialPointerAnimData* data);
+    // Finds the points of the control the record names and hands the record to the tutorial screen; true when the
+    // screen took it (it keeps and frees it), false when there is none.
+    bool tutorialFindPositionData(TutorialPointerAnimData* data);
     void tutorialFakeTouch(const TutorialFakeTouch& touch);
     void initUI(unsigned long uiPackId) override;
     void loadAllViews() override;
@@ -317,13 +318,16 @@ private:
     void requestDialog(DialogInit& init, bool queued);
     // A row that needs the HUD, the chooser or a screen made only later (slots 4 and 37) while it is missing.
     void missing(uint32_t id, const char* what) const;
-    // For a row that needs the HUD: true when it is there, else the row is consumed (its record freed) with a log
-    // line.
-    bool hudThere(const HudProtocol* hud, uint32_t id, intptr_t data) const;
+    // For a row that needs the HUD: true when it is there, else the row is consumed with a log line.
+    bool hudThere(const HudProtocol* hud, uint32_t id) const;
     void applyLanguage();
     void setupScreenPlayers(const GameSetupData& from);
     // Frees a record the manager consumes, with what it owns (the row of its event).
     static void freeRecord(uint32_t id, intptr_t data);
+    // The answer to an event, from the group that answers its id; the dispatch (handleEvent) frees its record after.
+    int answerEvent(uint32_t id, intptr_t data);
+    // Said by an answer whose record a screen keeps, or that waits for the card: the dispatch leaves it.
+    void keepRecord() { m_recordKept = true; }
     // The answers to the events of one screen or group of screens each; handled turns false on an id that is
     // none of the group's.
     int handleEventStartUp(uint32_t id, intptr_t data, bool& handled);
@@ -352,7 +356,11 @@ private:
     // What waits for the card on the screen to close, in the order it came: the money fly-ins, the coins and the
     // roll prompt's request (each event's id and record), which would be drawn over the card's text.
     std::vector<std::pair<uint32_t, intptr_t>> m_afterCard;
+    // Keeps the event for the card's close when a card shows (its record kept with it).
     bool deferredForTheCard(uint32_t id, intptr_t data);
+    // Drops what waits for the card with that id (0: all of it), with its records.
+    void dropWaiting(uint32_t id);
+    bool m_recordKept = false;  // the answer in progress keeps its record
     bool cardOnScreen() const;
     IScreenRootView* m_pRootView = nullptr;
     Kestrin::dBundle* m_pUIBundle = nullptr;

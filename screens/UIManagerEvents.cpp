@@ -2,10 +2,11 @@
 // reaches them (start-up and menus, set-up, options and help, the money pad, the game's HUD and overlays, deals,
 // chat and effects). What the manager posts to the game controller is named in ControllerEvents.h.
 //
-// Who frees a record: a row that consumes its record frees it here (freeRecord); a record handed to a screen
-// that keeps it (the HUD's players and money lines, the roll button's requests, the load screen's slots, the
-// tutorial's pointer record, the help text request, the heat map's data) is that screen's; when the screen is
-// missing the record is freed here too.
+// Who frees a record: the dispatch (handleEvent), once the answer is over, by its row's owner in
+// game/events/EventRecords.h. An answer that hands its record to a screen that keeps it (the HUD's players and money
+// lines, the roll button's requests, the load screen's slots, the tutorial's pointer record, the help text request,
+// the heat map's data), or keeps it to show once the card has gone, says so (keepRecord); when the screen is missing
+// the dispatch frees the record too.
 
 #include <cstring>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "game/events/ScreenButtons.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEvents.h"
+#include "game/net/ChatPacket.h"
 #include "game/net/vNetFuns.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "runtime/trace/Log.h"
@@ -199,10 +201,12 @@ void UIManager::sendToBack(int slot) {
 }
 
 void UIManager::post(uint32_t id, intptr_t data) {
+    // Without a game to hear it, the event is dropped with what the game would have freed of its record (the
+    // controller's row: the two queues give the same number to different events).
     if (m_pGameController)
         m_pGameController->enqueueEvent(id, data);
     else
-        freeRecord(id, data);
+        ControllerEvents::freeRecord(id, data);
 }
 
 void UIManager::queue(uint32_t id, intptr_t data) {
@@ -213,10 +217,9 @@ void UIManager::missing(uint32_t id, const char* what) const {
     Qel::Log::Error("screens: event %u needs %s, which is not there: ignored", unsigned(id), what);
 }
 
-bool UIManager::hudThere(const HudProtocol* hud, uint32_t id, intptr_t data) const {
+bool UIManager::hudThere(const HudProtocol* hud, uint32_t id) const {
     if (hud) return true;
     missing(id, "the HUD");
-    freeRecord(id, data);
     return false;
 }
 
@@ -286,14 +289,21 @@ void UIManager::setupScreenPlayers(const GameSetupData& from) {
     }
 }
 
-void UIManager::freeRecord(uint32_t id, intptr_t data) {
-    ScreenEvents::freeRecord(id, data);
-}
-
 // --- the handler ---
 
 int UIManager::handleEvent(uint32_t id, intptr_t data) {
-    // Each group answers its own ids and leaves handled false for any other.
+    // An answer may hand on events of its own to be answered at once: each answer keeps or leaves its own record.
+    const bool outerKept = std::exchange(m_recordKept, false);
+    const int result = answerEvent(id, data);
+    // Answered, the record goes by its row's owner, unless a screen or the wait for the card kept it; an event
+    // left at the front of the queue (a zero answer) keeps its record for the next try.
+    if (result != 0 && !m_recordKept) freeRecord(id, data);
+    m_recordKept = outerKept;
+    return result;
+}
+
+int UIManager::answerEvent(uint32_t id, intptr_t data) {
+    // Each group answers its own ids and leaves handled false for any other, which is consumed.
     using Group = int (UIManager::*)(uint32_t, intptr_t, bool&);
     static constexpr Group kGroups[] = {
         &UIManager::handleEventStartUp,     &UIManager::handleEventRequests,       &UIManager::handleEventNewGame,
@@ -307,8 +317,6 @@ int UIManager::handleEvent(uint32_t id, intptr_t data) {
         const int result = (this->*group)(id, data, handled);
         if (handled) return result;
     }
-    // Any other id is consumed; a record it might carry is freed.
-    freeRecord(id, data);
     return 1;
 }
 
@@ -449,7 +457,6 @@ int UIManager::handleEventStartUp(uint32_t id, intptr_t data, bool& handled) {
                 if (id == ScreenEvents::kTeacherMenuState)
                     menu->setAutosaveTeacherAvailable(s->m_bResumable, s->m_bSavesPresent);
             }
-            freeRecord(id, data);
             break;
         case ScreenEvents::kExitApplication:
             if (m_pRootView) m_pRootView->exitApplication(0);
@@ -467,9 +474,9 @@ int UIManager::handleEventRequests(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kShowDialog: {
             auto* d = take<ScreenEvents::kShowDialog>(data);
             if (!d) break;
+            // The texts go with the conversion, the record after the answer; a dialog not shown yet waits in the
+            // queue with its record.
             if (!initDialog(*d, true, false)) return 0;
-            // The texts went with the conversion; the record goes now.
-            delete d;
             break;
         }
         case ScreenEvents::kHideDialog:
@@ -479,22 +486,19 @@ int UIManager::handleEventRequests(uint32_t id, intptr_t data, bool& handled) {
             auto* d = take<ScreenEvents::kShowPassDevice>(data);
             if (!d) break;
             if (!initPassDevice(*d, true)) return 0;
-            delete d;
             break;
         }
         case ScreenEvents::kShowTutorial: {
             auto* d = take<ScreenEvents::kShowTutorial>(data);
             if (!d) break;
             if (!initTutorial(*d, true)) return 0;
-            delete d;
             break;
         }
         case ScreenEvents::kTutorialPointer:
-            tutorialFindPositionData(take<ScreenEvents::kTutorialPointer>(data));
+            if (tutorialFindPositionData(take<ScreenEvents::kTutorialPointer>(data))) keepRecord();
             break;
         case ScreenEvents::kTutorialFakeTouch:
             if (data) tutorialFakeTouch(*take<ScreenEvents::kTutorialFakeTouch>(data));
-            freeRecord(id, data);
             break;
         default:
             handled = false;
@@ -508,7 +512,6 @@ int UIManager::handleEventNewGame(uint32_t id, intptr_t data, bool& handled) {
     switch (id) {
         case ScreenEvents::kLearnersSetup: {
             if (data) m_GameSetupData = *take<ScreenEvents::kLearnersSetup>(data);
-            freeRecord(id, data);
             setHudType(HudNormal);
             DialogInit d;
             d.m_iKind = DialogInit::KindBusy;
@@ -582,7 +585,6 @@ int UIManager::handleEventNewGame(uint32_t id, intptr_t data, bool& handled) {
             } else if (auto* s = screenAs<WiFiMenuProtocol>(kSlotWiFiMenu); s && data) {
                 s->setWiFiMenuData(*take<ScreenEvents::kLocalMenuState>(data));
             }
-            freeRecord(id, data);
             break;
         case ScreenEvents::kHideBluetoothMenu:
             hide(kSlotBluetoothMenu);
@@ -606,12 +608,10 @@ int UIManager::handleEventNewGame(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kLocalHosts:
             if (auto* s = screenAs<LobbyProtocol>(kSlotLobby); s && data)
                 s->refreshDataFromTCP(*take<ScreenEvents::kLocalHosts>(data));
-            freeRecord(id, data);
             break;
         case ScreenEvents::kBluetoothHosts:
             if (auto* s = screenAs<LobbyProtocol>(kSlotLobby); s && data)
                 s->refreshDataFromBluetooth(*take<ScreenEvents::kBluetoothHosts>(data));
-            freeRecord(id, data);
             break;
         case ScreenEvents::kJoinBusy: {
             DialogInit d;
@@ -688,13 +688,11 @@ int UIManager::handleEventLobby(uint32_t id, intptr_t data, bool& handled) {
                 if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) s->setupScreenFromGameSetupData(true);
             if (hasViews(kSlotEnvironment))
                 if (auto* s = screenAs<EnvironmentSelectProtocol>(kSlotEnvironment)) s->setupScreenFromGameSetupData();
-            freeRecord(id, data);
             break;
         case ScreenEvents::kLobbyClientJoin:
             if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot); s && data)
                 s->clientJoinAttempt(*take<ScreenEvents::kLobbyClientJoin>(data));
             if (auto* s = screenAs<HouseRulesProtocol>(kSlotHouseRules)) s->setupScreenFromGameSetupData();
-            freeRecord(id, data);
             break;
         case ScreenEvents::kLobbyClientLeft:
             if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) s->clientTokenChange(uint32_t(data));
@@ -702,7 +700,6 @@ int UIManager::handleEventLobby(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kLobbyClientReady:
             if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot); s && data)
                 s->clientReadiness(*take<ScreenEvents::kLobbyClientReady>(data));
-            freeRecord(id, data);
             break;
         case ScreenEvents::kPeerLostInLobby:
         case ScreenEvents::kClientBooted:
@@ -724,7 +721,6 @@ int UIManager::handleEventLobby(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kHouseRulesReceived:
             if (auto* s = screenAs<HouseRulesProtocol>(kSlotHouseRules); s && data)
                 s->updateClientHouseRules(*take<ScreenEvents::kHouseRulesReceived>(data));
-            freeRecord(id, data);
             break;
         case ScreenEvents::kClientAvailability:
             if (auto* d = take<ScreenEvents::kClientAvailability>(data)) {
@@ -747,7 +743,6 @@ int UIManager::handleEventLobby(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kHouseRulesStrings:
             if (auto* s = screenAs<HouseRulesProtocol>(kSlotHouseRules))
                 s->setStrings(take<ScreenEvents::kHouseRulesStrings>(data));
-            freeRecord(id, data);
             break;
         default:
             handled = false;
@@ -768,7 +763,6 @@ int UIManager::handleEventSetupFlow(uint32_t id, intptr_t data, bool& handled) {
                 rules->enableControls(request->m_bEditable != 0);
                 rules->showTimer(request->m_bShowTimer != 0);
             }
-            delete request;
             if (m_uFlags & FlagPausedInGame) {
                 if (auto* s = screenAs<PauseProtocol>(kSlotPause)) s->hide();
             } else if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) {
@@ -788,8 +782,6 @@ int UIManager::handleEventSetupFlow(uint32_t id, intptr_t data, bool& handled) {
                 if (rules) rules->setInitialRules(nullptr);
                 show(kSlotHouseRules);
             }
-            // Unread or read, the record ends here.
-            freeRecord(id, data);
             break;
         }
         case ScreenEvents::kHideHouseRules:
@@ -866,7 +858,6 @@ int UIManager::handleEventSetupFlow(uint32_t id, intptr_t data, bool& handled) {
             break;
         case ScreenEvents::kNewGameSetup:
             if (data) m_GameSetupData = *take<ScreenEvents::kNewGameSetup>(data);
-            freeRecord(id, data);
             if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) s->setupScreenFromGameSetupData(false);
             if (!(m_uFlags & FlagSetupPending)) {
                 if (auto* s = screenAs<HouseRulesProtocol>(kSlotHouseRules)) s->setupScreenFromGameSetupData();
@@ -945,7 +936,6 @@ int UIManager::handleEventOptions(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kHelpStrings:
             if (auto* s = screenAs<HelpAndAboutProtocol>(kSlotHelp))
                 s->setHelpStrings(take<ScreenEvents::kHelpStrings>(data));
-            freeRecord(id, data);
             break;
         case ScreenEvents::kShowHelp:
             if (isScreenVisible(kSlotHelp)) break;
@@ -975,8 +965,7 @@ int UIManager::handleEventOptions(uint32_t id, intptr_t data, bool& handled) {
             if (auto* s = screenAs<HelpAboutTextControllerProtocol>(kSlotHelpText)) {
                 s->show();
                 s->handleEventHelpAboutTextShow(take<ScreenEvents::kShowHelpText>(data));
-            } else {
-                freeRecord(id, data);
+                keepRecord();
             }
             unhide(kSlotHelpText);
             break;
@@ -1047,10 +1036,7 @@ int UIManager::handleEventStats(uint32_t id, intptr_t data, bool& handled) {
             if (record && record->m_iHideScreen != -1 && record->m_iHideScreen != kSlotStats)
                 hide(record->m_iHideScreen);
             auto* map = screenAs<HeatMapProtocol>(kSlotHeatMap);
-            if (!map) {
-                freeRecord(id, data);
-                break;
-            }
+            if (!map) break;
             load(kSlotHeatMap);
             unhide(kSlotHeatMap);
             raise(kSlotHeatMap);
@@ -1058,6 +1044,7 @@ int UIManager::handleEventStats(uint32_t id, intptr_t data, bool& handled) {
             // A record still shown is replaced: the screen never owns it, the manager does.
             if (HeatMapData* old = map->getHeatMapData(); old && old != record) delete old;
             map->setHeatMapData(record);
+            keepRecord();
             break;
         }
         case ScreenEvents::kHeatMapClosing: {
@@ -1100,8 +1087,7 @@ int UIManager::handleEventStats(uint32_t id, intptr_t data, bool& handled) {
                     s->processEventShowGameLoad(take<ScreenEvents::kLoadGameShow>(data));
                 else
                     s->processEventRefreshSlots(take<ScreenEvents::kLoadGameRefresh>(data));
-            } else {
-                freeRecord(id, data);
+                keepRecord();
             }
             break;
         case ScreenEvents::kGameLoaded:
@@ -1213,6 +1199,7 @@ bool UIManager::cardOnScreen() const {
 bool UIManager::deferredForTheCard(uint32_t id, intptr_t data) {
     if (!cardOnScreen()) return false;
     m_afterCard.emplace_back(id, data);
+    keepRecord();
     return true;
 }
 
@@ -1220,7 +1207,7 @@ int UIManager::handleEventHud(uint32_t id, intptr_t data, bool& handled) {
     HudProtocol* hud = getHud();
     const int hudSlot = m_eHudType == HudTabletop ? kSlotInTabletop : kSlotInGame;
     // Rows that need the HUD without asking whether there is one: consumed with a log line when there is none.
-    auto needHud = [&]() { return hudThere(hud, id, data); };
+    auto needHud = [&]() { return hudThere(hud, id); };
     switch (id) {
         case ScreenEvents::kTokenMoveStarted:
         case ScreenEvents::kTokenMoveEnded:
@@ -1248,11 +1235,9 @@ int UIManager::handleEventHud(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kShowRollButton:
         case ScreenEvents::kSetRollButtonPosition:
             if (id == ScreenEvents::kShowRollButton && deferredForTheCard(id, data)) break;
+            if (id == ScreenEvents::kShowRollButton ? !needHud() : !hud) break;
             // The HUD keeps these records.
-            if (id == ScreenEvents::kShowRollButton ? !needHud() : !hud) {
-                if (id != ScreenEvents::kShowRollButton) freeRecord(id, data);
-                break;
-            }
+            keepRecord();
             if (id == ScreenEvents::kSetPlayers) hud->processEventSetPlayers(take<ScreenEvents::kSetPlayers>(data));
             if (id == ScreenEvents::kSetPlayerMoney)
                 hud->processEventSetPlayerMoney(take<ScreenEvents::kSetPlayerMoney>(data));
@@ -1266,7 +1251,6 @@ int UIManager::handleEventHud(uint32_t id, intptr_t data, bool& handled) {
                 const auto* players = take<ScreenEvents::kTurnChanged>(data);
                 hud->setCurrentPlayer(players[0], players[1]);
             }
-            freeRecord(id, data);
             break;
         case ScreenEvents::kSetDockIcons:
             m_uDockIcons = uint32_t(data);
@@ -1275,13 +1259,7 @@ int UIManager::handleEventHud(uint32_t id, intptr_t data, bool& handled) {
             break;
         case ScreenEvents::kHideRollButton:
             // A prompt that waited for the card is not wanted any more.
-            for (auto at = m_afterCard.begin(); at != m_afterCard.end();)
-                if (at->first == ScreenEvents::kShowRollButton) {
-                    freeRecord(at->first, at->second);
-                    at = m_afterCard.erase(at);
-                } else {
-                    ++at;
-                }
+            dropWaiting(ScreenEvents::kShowRollButton);
             if (hud) hud->processEventHideRollButton();
             break;
         case ScreenEvents::kSetHudType:
@@ -1388,7 +1366,6 @@ int UIManager::handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled)
                 const auto* line = take<ScreenEvents::kEventLogLine>(data);
                 s->addEvent(line->m_pText, line->m_iPlayer);
             }
-            freeRecord(id, data);
             break;
         case ScreenEvents::kClearEventLog:
             if (auto* s = screenAs<EventLogProtocol>(kSlotEventLog)) s->clearEvents();
@@ -1396,7 +1373,6 @@ int UIManager::handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled)
         case ScreenEvents::kCardImages:
             if (auto* s = screenAs<CardViewControllerProtocol>(kSlotCard); s && data)
                 s->processEventSetCardImages(*take<ScreenEvents::kCardImages>(data));
-            freeRecord(id, data);
             break;
         case ScreenEvents::kShowCard:
             if (const auto* card = take<ScreenEvents::kShowCard>(data)) {
@@ -1415,7 +1391,6 @@ int UIManager::handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled)
                     m_bTextsAsideForCard = true;
                 }
             }
-            freeRecord(id, data);
             break;
         case ScreenEvents::kHideCard:
             hide(kSlotCard);
@@ -1441,8 +1416,7 @@ int UIManager::handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled)
         case ScreenEvents::kFloatingText:
             if (auto* s = screenAs<CombatTextProtocol>(kSlotCombatText))
                 s->processEventShowCombatText(take<ScreenEvents::kFloatingText>(data));
-            // The text is the event's reference; a screen that keeps it retains it.
-            freeRecord(id, data);
+            // The text is the event's reference, released after the answer; a screen that keeps it retains it.
             break;
         case ScreenEvents::kOrientationChanged:
             if (isScreenVisible(kSlotBuild))
@@ -1476,7 +1450,7 @@ int UIManager::handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled)
 int UIManager::handleEventChatAndEffects(uint32_t id, intptr_t data, bool& handled) {
     HudProtocol* hud = getHud();
     // Rows that need the HUD without asking whether there is one: consumed with a log line when there is none.
-    auto needHud = [&]() { return hudThere(hud, id, data); };
+    auto needHud = [&]() { return hudThere(hud, id); };
     switch (id) {
         case ScreenEvents::kChatPlayers:
         case ScreenEvents::kChatPlayersRefresh:
@@ -1489,7 +1463,6 @@ int UIManager::handleEventChatAndEffects(uint32_t id, intptr_t data, bool& handl
                 loadView(kSlotChat);
             if (!getScreen(kSlotChat)) {
                 missing(id, "the chat screen");
-                freeRecord(id, data);
                 break;
             }
             if (id == ScreenEvents::kChatPlayers) {
@@ -1514,7 +1487,6 @@ int UIManager::handleEventChatAndEffects(uint32_t id, intptr_t data, bool& handl
                 if (!isScreenVisible(kSlotChat))
                     if (auto* h = screenAs<HudProtocol>(kSlotInGame)) h->setDockIconAnimating(DockButtons::Chat, true);
             }
-            freeRecord(id, data);
             break;
         case ScreenEvents::kChatSend:
             post<ControllerEvents::kEventSendChat>(take<ScreenEvents::kChatSend>(data));
@@ -1573,7 +1545,6 @@ int UIManager::handleEventChatAndEffects(uint32_t id, intptr_t data, bool& handl
                 unhide(kSlotAnimatedText);
                 raise(kSlotAnimatedText);
             }
-            freeRecord(id, data);
             break;
         }
         case ScreenEvents::kCinematicOver:
@@ -1595,12 +1566,9 @@ int UIManager::handleEventAuction(uint32_t id, intptr_t data, bool& handled) {
     const int hudSlot = m_eHudType == HudTabletop ? kSlotInTabletop : kSlotInGame;
     TradePartnersProtocol* chooser = getTradePartners();
     const int chooserSlot = m_eHudType == HudTabletop ? kSlotTradePartnersTT : kSlotTradePartners;
-    auto needHud = [&]() { return hudThere(hud, id, data); };
+    auto needHud = [&]() { return hudThere(hud, id); };
     auto needChooser = [&]() {
-        if (!chooser) {
-            missing(id, "the trade-partner chooser");
-            freeRecord(id, data);
-        }
+        if (!chooser) missing(id, "the trade-partner chooser");
         return chooser != nullptr;
     };
     switch (id) {
@@ -1616,12 +1584,10 @@ int UIManager::handleEventAuction(uint32_t id, intptr_t data, bool& handled) {
                 hud->showPlayerShelf(false);
                 raise(hudSlot);
             }
-            freeRecord(id, data);
             break;
         case ScreenEvents::kAuctionRefresh:
             if (auto* s = screenAs<AuctionProtocol>(kSlotAuction); s && data)
                 s->refresh(*take<ScreenEvents::kAuctionRefresh>(data));
-            freeRecord(id, data);
             break;
         case ScreenEvents::kAuctionHide:
             if (!needHud()) break;
@@ -1667,7 +1633,6 @@ int UIManager::handleEventAuction(uint32_t id, intptr_t data, bool& handled) {
                 trace(chooserSlot, "show");
                 chooser->show();
             }
-            freeRecord(id, data);
             break;
         }
         case ScreenEvents::kTradePartnersChosen:
@@ -1701,7 +1666,7 @@ int UIManager::handleEventAuction(uint32_t id, intptr_t data, bool& handled) {
 int UIManager::handleEventTrade(uint32_t id, intptr_t data, bool& handled) {
     HudProtocol* hud = getHud();
     const int hudSlot = m_eHudType == HudTabletop ? kSlotInTabletop : kSlotInGame;
-    auto needHud = [&]() { return hudThere(hud, id, data); };
+    auto needHud = [&]() { return hudThere(hud, id); };
     // The trade screen's questions (game/events/ScreenButtons.h), asked as the double asks them.
     auto question = [&](const TradeButtons::Question& q) {
         DialogInit d;
@@ -1726,7 +1691,6 @@ int UIManager::handleEventTrade(uint32_t id, intptr_t data, bool& handled) {
                 }
                 unhide(kSlotTradeDeed);
             }
-            freeRecord(id, data);
             break;
         case ScreenEvents::kTradeDeedHide:
             if (auto* s = screenAs<TradeDeedProtocol>(kSlotTradeDeed)) s->hide();
@@ -1742,12 +1706,10 @@ int UIManager::handleEventTrade(uint32_t id, intptr_t data, bool& handled) {
             }
             load(kSlotTradeDeed);
             mark(kSlotTradeDeed, false);
-            freeRecord(id, data);
             break;
         case ScreenEvents::kTradeRefresh:
             if (auto* s = screenAs<TradeProtocol>(kSlotTrade); s && data)
                 s->refresh(*take<ScreenEvents::kTradeRefresh>(data));
-            freeRecord(id, data);
             break;
         case ScreenEvents::kTradeRevertQuestion:
         case ScreenEvents::kTradeAcceptQuestion:
@@ -1817,7 +1779,6 @@ int UIManager::handleEventManage(uint32_t id, intptr_t data, bool& handled) {
             if (auto* s = screenAs<BuildProtocol>(kSlotBuild); s && data)
                 s->setInitData(*take<ScreenEvents::kBuildInit>(data));
             if (hud) hud->hideManageTip();
-            freeRecord(id, data);
             break;
         case ScreenEvents::kShowBuildButtons:
             if (auto* s = screenAs<BuildProtocol>(kSlotBuild)) s->showBuildUI(true, false);
@@ -1837,7 +1798,6 @@ int UIManager::handleEventManage(uint32_t id, intptr_t data, bool& handled) {
             if (isScreenVisible(kSlotBuild))
                 if (auto* s = screenAs<BuildProtocol>(kSlotBuild); s && data)
                     s->updateBuildInfo(*take<ScreenEvents::kHouseInfo>(data));
-            freeRecord(id, data);
             break;
         case ScreenEvents::kBuildingsAnimating:
         case ScreenEvents::kBuildingsSettled:
@@ -1848,7 +1808,6 @@ int UIManager::handleEventManage(uint32_t id, intptr_t data, bool& handled) {
             if (auto* s = screenAs<ManageProtocol>(kSlotManage); s && data)
                 s->init(*take<ScreenEvents::kManageInit>(data));
             unhide(kSlotManage);
-            freeRecord(id, data);
             break;
         case ScreenEvents::kManageShownRelay:
             post(ControllerEvents::kEventManageShown);
@@ -1862,7 +1821,6 @@ int UIManager::handleEventManage(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kMortgageChanged:
             if (auto* s = screenAs<ManageProtocol>(kSlotManage); s && data)
                 s->setMortgaged(*take<ScreenEvents::kMortgageChanged>(data) != 0);
-            freeRecord(id, data);
             break;
         case ScreenEvents::kPurchaseShow: {
             auto* s = screenAs<PurchaseProtocol>(kSlotPurchase);
@@ -1874,7 +1832,6 @@ int UIManager::handleEventManage(uint32_t id, intptr_t data, bool& handled) {
                 if (isScreenVisible(kSlotTutorial)) raise(kSlotTutorial);
             }
             if (s) s->initText();
-            freeRecord(id, data);
             handleEvent(ScreenEvents::kParticlesShow, 7);
             queue(ScreenEvents::kHideRollButton);
             break;

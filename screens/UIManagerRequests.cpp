@@ -105,7 +105,6 @@ void UIManager::handleParticlesMoneyBetweenPlayers(EventParticlesMoneyBetweenPla
         unhide(kSlotParticles);
         bringToFront(kSlotParticles);
     }
-    delete request;
 }
 
 void UIManager::exitToOS() {
@@ -375,8 +374,8 @@ bool UIManager::isAnyViewAnimating() const {
 
 // --- the tutorial's controls ---
 
-void UIManager::tutorialFindPositionData(TutorialPointerAnimData* data) {
-    if (!data) return;
+bool UIManager::tutorialFindPositionData(TutorialPointerAnimData* data) {
+    if (!data) return false;
     TutorialPointerAnimData& d = *data;
     HudProtocol* hud = screenAs<HudProtocol>(isTabletopMode() ? kSlotInTabletop : kSlotInGame);
     auto* purchase = screenAs<PurchaseProtocol>(kSlotPurchase);
@@ -540,10 +539,9 @@ void UIManager::tutorialFindPositionData(TutorialPointerAnimData* data) {
             break;
     }
     if (known) d.m_pointCount = n;
-    if (auto* tutorial = screenAs<TutorialProtocol>(kSlotTutorial))
-        tutorial->passPointerData(data);
-    else
-        delete data;
+    auto* tutorial = screenAs<TutorialProtocol>(kSlotTutorial);
+    if (tutorial) tutorial->passPointerData(data);
+    return tutorial != nullptr;
 }
 
 void UIManager::tutorialFakeTouch(const TutorialFakeTouch& touch) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Lists the functions of C++ sources with their length in lines, longest first.
 
-A function's length runs from the line of its name to the line of its closing brace. Comments, string and
+A function's length runs from its first line (its template line, or the line of its name; an access label or a
+macro's line before it is not the function's) to the line of its closing brace. Comments, string and
 character literals and preprocessor lines are left out before the scan, so a brace inside them counts for
 nothing; a lambda counts as part of the function it is written in.
   function-lengths.py [--root DIR] [--max N] [--top K] FOLDER...
@@ -19,6 +20,14 @@ CONTROL = re.compile(r'^(?:if|for|while|switch|catch|do|else|return|sizeof|declt
 QUALIFIERS = re.compile(r'\)(?:\s*(?:const|volatile|override|final|mutable|noexcept(?:\s*\([^()]*\))?|&&?|'
                         r'->\s*[\w:<>,\s*&]+?|requires\b[^{]*))*\s*$')
 INIT_LIST = re.compile(r'\)\s*(?:noexcept\s*)?:(?!:)')
+
+
+def in_number(text, i):
+    """Whether the quote at i stands inside a number: the word before it begins with a digit."""
+    j = i
+    while j > 0 and (text[j - 1].isalnum() or text[j - 1] in "_.'"):
+        j -= 1
+    return j < i and (text[j].isdigit() or (text[j] == '.' and text[j + 1].isdigit()))
 
 
 def blank(text):
@@ -62,16 +71,19 @@ def blank(text):
             i = end
             continue
         if c in '"\'':
-            # A digit separator (1'000) is no literal.
-            if c == "'" and i > 0 and text[i - 1].isalnum() and i + 1 < n and text[i + 1].isalnum():
+            # A digit separator (1'000, 0xFF'FF) is no literal; a prefixed character (u'x') is one.
+            if c == "'" and i + 1 < n and text[i + 1].isalnum() and in_number(text, i):
                 out.append(' ')
                 i += 1
                 continue
             j = i + 1
             while j < n and text[j] != c and text[j] != '\n':
                 j += 2 if text[j] == '\\' else 1
-            out.append(' ' * (min(j + 1, n) - i))
-            i = j + 1
+            # A literal left open ends with its line: the line break stays, or every later line would be
+            # counted one too high.
+            end = j + 1 if j < n and text[j] == c else min(j, n)
+            out.append(' ' * (end - i))
+            i = end
             continue
         out.append(c)
         i += 1
@@ -101,6 +113,20 @@ def name_of(header):
     m = re.search(r'((?:[\w~]+(?:<[^<>;{}]*>)?::)*(?:operator\s*(?:\(\)|[^\s\w(]+|\w[\w\s:*&<>]*)|~?\w+))$',
                   before)
     return m.group(1).strip() if m else '?'
+
+
+# What may stand before a function's first line without a semicolon of its own: an access label, or a line that
+# calls a macro (which makes members the scan cannot see).
+LEADER = re.compile(r'\s*(?:(?:public|protected|private)\s*:(?!:)|'
+                    r'[A-Z_][A-Z0-9_]*(?:\s*\((?:[^()]|\([^()]*\))*\))?[ \t]*\n)')
+
+
+def first_line(header):
+    """The offset in the header of the function's first line: its template line, or the line of its name."""
+    pos = 0
+    while (m := LEADER.match(header, pos)) and header[m.end():].strip():
+        pos = m.end()
+    return pos + len(header[pos:]) - len(header[pos:].lstrip())
 
 
 def functions(text):
@@ -147,8 +173,7 @@ def functions(text):
                 is_function = (QUALIFIERS.search(flat) or (INIT_LIST.search(flat) and re.search(r'[)}]\s*$', flat))) \
                     and not CONTROL.match(flat) and not re.search(r'=\s*$', flat)
                 if is_function:
-                    # The name's line: the first line of the header that holds text.
-                    offset = header_start + (len(header) - len(header.lstrip()))
+                    offset = header_start + first_line(header)
                     stack.append(('function', src.count('\n', 0, offset) + 1, name_of(flat)))
                 else:
                     stack.append(('outer', 0, ''))

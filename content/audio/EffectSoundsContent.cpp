@@ -20,10 +20,8 @@ bool WriteEffectSounds(const Quorvane::Content::Output& out) {
         const std::vector<uint8_t> asset = Snd::writeEffectSound(i);
         if (asset.empty() || !out.WriteFile(std::string("Sounds/") + Snd::effectSoundFileName(i), asset)) return false;
     }
-    const auto& list = audio::defaultSoundEffects();
-    const auto files = audio::defaultEffectFiles();
-    for (size_t k = 0; k < list.size() && k < files.size(); ++k)
-        if (!out.WriteFile("Quorvane/" + list[k].file + ".bin", audio::writeEffectFile(files[k]))) return false;
+    for (const auto& e : audio::defaultEffectFiles())
+        if (!out.WriteFile("Quorvane/" + e.name + ".bin", audio::writeEffectFile(e.effect))) return false;
     for (const auto& token : Quorvane::Content::Catalogue::classicTokens()) {
         for (const auto& e : audio::tokenEffectFiles(token.name)) {
             const std::string path = std::string(kTokensFolder) + "/" + token.name + "/sounds/data/" + e.name + ".bin";

@@ -1,57 +1,20 @@
-// The game's sound-effect list: the effects in the order the game numbers them (game/events/SoundEffects.h), each
-// with its number and the file that describes it.
+// The game's sound-effect list and its effect files, both from the game's table of effects
+// (game/events/SoundEffects.h): each entry with its number and the file that describes it.
 
 #include "content/audio/SoundListWriter.h"
-
-#include <cstddef>
-#include <iterator>
 
 #include "game/events/SoundEffects.h"
 #include "runtime/codec/ByteCodec.h"
 
 namespace Quorvane::Content::Audio {
 
-namespace {
-
-struct ListEntry {
-    SFX id;
-    const char* file;
-};
-
-// Numbers 6 and 8 are kept free in the game's numbering; their entries hold the place.
-constexpr ListEntry kSoundList[] = {
-    {SFX::SfxCardShown, "audio/data/fx_card_turn"},
-    {SFX::SfxMoneyReceived, "audio/data/fx_coins_in"},
-    {SFX::SfxMoneyPaid, "audio/data/fx_coins_out"},
-    {SFX::SfxChatMessage, "audio/data/fx_message_chime"},
-    {SFX::SfxDiceImpact, "audio/data/fx_dice_knock"},
-    {SFX::SfxDiceOnBoard, "audio/data/fx_dice_table"},
-    {SFX{6}, "audio/data/fx_spare_a"},
-    {SFX::SfxJailBars, "audio/data/fx_cell_door"},
-    {SFX{8}, "audio/data/fx_spare_b"},
-    {SFX::SfxPassGo, "audio/data/fx_start_bonus"},
-    {SFX::SfxPropertyMarker, "audio/data/fx_marker_pop"},
-    {SFX::SfxBuilding, "audio/data/fx_hammer"},
-    {SFX::SfxSelect, "audio/data/fx_tap"},
-};
-
-constexpr bool eachEntryAtItsNumber() {
-    for (size_t i = 0; i < std::size(kSoundList); ++i)
-        if (sfxIndex(kSoundList[i].id) != static_cast<int32_t>(i)) return false;
-    return true;
-}
-
-// The game plays an effect by its entry: the list holds one entry for each number, at its place.
-static_assert(static_cast<int32_t>(std::size(kSoundList)) == kSFXListEntries,
-              "one entry of the list for each sound effect number");
-static_assert(eachEntryAtItsNumber(), "each sound effect at the entry of its number");
-
-}  // namespace
+// An effect file that plays a sound the bank does not make would be silent in the game.
+static_assert(playsOnlyTheBank(kSoundEffects), "each sound an effect plays is one of the bank's");
 
 const std::vector<SoundEffect>& defaultSoundEffects() {
     static const std::vector<SoundEffect> effects = [] {
         std::vector<SoundEffect> list;
-        for (const ListEntry& e : kSoundList) list.push_back({sfxIndex(e.id), e.file});
+        for (const SoundEffectRow& row : kSoundEffects) list.push_back({sfxIndex(row.id), row.file});
         return list;
     }();
     return effects;
@@ -108,23 +71,15 @@ EffectFile playing(std::vector<std::string> sounds, float volume = 1.0f) {
 
 }  // namespace
 
-std::vector<EffectFile> defaultEffectFiles() {
-    return {
-        playing({"snd_sys_card_chest.snr"}),
-        playing({"snd_sys_cash_gain_big.snr"}),
-        playing({"snd_sys_cash_loose_big.snr"}),
-        playing({"snd_sys_chat_received.snr"}),
-        playing({"snd_sys_dice_1.snr", "snd_sys_dice_2.snr", "snd_sys_dice_3.snr", "snd_sys_dice_4.snr",
-                 "snd_sys_dice_5.snr"}),
-        playing({"snd_sys_dice_end_1.snr", "snd_sys_dice_end_2.snr"}),
-        playing({"snd_sys_swipe.snr"}),
-        playing({"snd_sys_jail.snr"}),
-        playing({"snd_sys_jail_leave.snr"}),
-        playing({"snd_sys_passgo.snr"}),
-        playing({"snd_sys_prop_buy.snr"}),
-        playing({"snd_sys_prop_improve.snr"}),
-        playing({"snd_sys_select.snr"}),
-    };
+std::vector<NamedEffect> defaultEffectFiles() {
+    std::vector<NamedEffect> files;
+    for (const SoundEffectRow& row : kSoundEffects) {
+        std::vector<std::string> sounds;
+        for (const char* sound : row.sounds)
+            if (sound) sounds.emplace_back(sound);
+        files.push_back({row.file, playing(std::move(sounds))});
+    }
+    return files;
 }
 
 std::vector<NamedEffect> tokenEffectFiles(const std::string& token) {

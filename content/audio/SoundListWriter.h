@@ -2,9 +2,14 @@
 // The writer of the sound-effect list "audio/data/sfx_list.bin": a u16 count, then per effect its i32 number
 // and the name of its effect file (an i16 length and the bytes).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "content/snd/EffectSounds.h"
+#include "game/events/SoundEffects.h"
 
 namespace Quorvane::Content::Audio {
 
@@ -13,7 +18,21 @@ struct SoundEffect {
     std::string file;
 };
 
-// The 13 effects of the default pack, in the game's order.
+// Whether every sound the rows' effect files play is one the bank makes (the list's writer checks the game's
+// table when it compiles).
+template <size_t N>
+constexpr bool playsOnlyTheBank(const SoundEffectRow (&rows)[N]) {
+    for (const SoundEffectRow& row : rows)
+        for (const char* sound : row.sounds) {
+            if (!sound) continue;
+            bool made = false;
+            for (const char* name : Snd::kEffectSoundNames) made = made || std::string_view(sound) == name;
+            if (!made) return false;
+        }
+    return true;
+}
+
+// The effects of the default pack, in the game's order (the rows of game/events/SoundEffects.h).
 const std::vector<SoundEffect>& defaultSoundEffects();
 std::vector<uint8_t> writeSoundList(const std::vector<SoundEffect>& effects);
 
@@ -40,14 +59,16 @@ struct EffectFile {
 };
 std::vector<uint8_t> writeEffectFile(const EffectFile& effect);
 
-// The effect file of each entry of the default list, in list order (dice knocks and dice on the table are bags).
-std::vector<EffectFile> defaultEffectFiles();
-// A token's three movement effects, "token_step", "token_walk" and "token_cheer", for the token pack named (its
-// move sound, and for the rocket the scooter's start, motor and stop).
+// An effect file with its name.
 struct NamedEffect {
     std::string name;
     EffectFile effect;
 };
+// The effect file of each entry of the default list, in list order, each named by the list's entry (dice knocks
+// and dice on the table are bags).
+std::vector<NamedEffect> defaultEffectFiles();
+// A token's three movement effects, "token_step", "token_walk" and "token_cheer", for the token pack named (its
+// move sound, and for the rocket the scooter's start, motor and stop).
 std::vector<NamedEffect> tokenEffectFiles(const std::string& token);
 
 }  // namespace Quorvane::Content::Audio

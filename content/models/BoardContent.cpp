@@ -109,6 +109,20 @@ Rgba GroupRing(uint32_t size, Rgb c) {
     return p;
 }
 
+// A lit square's highlight: a bright frame round a faint warm tint, so that the square reads as picked out and
+// its own colours still show (an even pale wash over the whole square looked faded, as if dimmed).
+Rgba LitFrame(uint32_t size, Rgb frame, Rgb tint) {
+    Rgba p = Fill(size, size, tint, 40);
+    const int band = static_cast<int>(size) / 10;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const int edge = std::min({static_cast<int>(x), static_cast<int>(y), static_cast<int>(size - 1 - x),
+                                       static_cast<int>(size - 1 - y)});
+            if (edge < band) Put(p, size, static_cast<int>(x), static_cast<int>(y), frame, edge < band - 1 ? 240 : 150);
+        }
+    return p;
+}
+
 // The board picture: 1024 x 1024 over board x and z from -25 to 25; u runs along +x, v along -z. At the overview
 // camera a board unit covers about 15 window pixels, so 20 texels a unit keep the squares' lettering sharp.
 constexpr uint32_t kBoardPixels = 1024;
@@ -486,6 +500,8 @@ Light BoardLight(uint32_t id, uint32_t parent) {
 constexpr float kMarkerSize = 1.8f;
 // The first id of the squares' odds window nodes, one a square.
 constexpr uint32_t kInsightIds = 300;
+// The first id of the highlights of the squares nobody owns (corners, cards, taxes), one a square.
+constexpr uint32_t kPlainHighlightIds = 340;
 
 Bytes BoardElements() {
     ModelFile f;
@@ -499,13 +515,20 @@ Bytes BoardElements() {
     f.Add(Node(4, "unlitgroup"));
     uint32_t id = 10;
     // The squares a player can own (streets, stations and utilities), as the pack's rules group them, carry the
-    // marker, highlight and mortgage quads; the corners, card and tax squares none.
+    // marker, highlight and mortgage quads; the corners, card and tax squares a highlight alone.
     const Rules::RulesPackDescription pack = Rules::defaultRulesPack();
     for (int s = 0; s < kBoardSquares; ++s) {
-        if (pack.ruleSet.squares[s].groupID < 1) continue;
         const SquareRect r = SquareRectOf(s);
         char suffix[8];
         std::snprintf(suffix, sizeof suffix, "%02d", s);
+        if (pack.ruleSet.squares[s].groupID < 1) {
+            // A highlight all the same: a view that lights some squares dims every other, the corners, cards and
+            // taxes too, or those stand out as lit among the dimmed. (Numbered apart, so that the meshes keep
+            // theirs.)
+            f.Add(QuadMesh(kPlainHighlightIds + uint32_t(s), std::string("property_hili") + suffix, r.width, r.depth,
+                           {r.cx, 0.12f, r.cz}, 2));
+            continue;
+        }
         // Markers sit on the square's coloured band, towards the board's middle: moved from the centre along the
         // square's long side (across the board's edge), never along the row, where the next square begins. All
         // three start hidden.
@@ -706,7 +729,7 @@ bool WriteBoard(const Output& out) {
 
     // By bare name: the square highlights and the dice pictures of options 0 to 6.
     const std::string common = std::string(kCommon) + "/";
-    pictures.push_back({common + "propertyhili", 64, 64, Fill(64, 64, {255, 255, 210}, 120)});
+    pictures.push_back({common + "propertyhili", 64, 64, LitFrame(64, {255, 214, 40}, {255, 250, 220})});
     pictures.push_back({common + "propertyhili_dark", 64, 64, Fill(64, 64, {20, 20, 40}, 140)});
     // The ring under a token, white for its seat's colour to tint: solid across the band's middle, fading at its
     // inner and outer edges (v runs across the band, from its inner edge in the bottom row).

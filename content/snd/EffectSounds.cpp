@@ -15,21 +15,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRate = kEffectSoundRate;
 
-const char* const kNames[kEffectSoundCount] = {
-    "snd_sys_card_chest.snr",     "snd_sys_cash_gain_big.snr",  "snd_sys_cash_loose_big.snr",
-    "snd_sys_chat_received.snr",  "snd_sys_dice_1.snr",         "snd_sys_dice_2.snr",
-    "snd_sys_dice_3.snr",         "snd_sys_dice_4.snr",         "snd_sys_dice_5.snr",
-    "snd_sys_dice_end_1.snr",     "snd_sys_dice_end_2.snr",     "snd_sys_jail.snr",
-    "snd_sys_jail_leave.snr",     "snd_sys_loosegame.snr",      "snd_sys_passgo.snr",
-    "snd_sys_prop_buy.snr",       "snd_sys_prop_improve.snr",   "snd_sys_select.snr",
-    "snd_sys_swipe.snr",          "snd_sys_confirm.snr",        "snd_sys_wingame.snr",
-    "snd_token_anchor_move.snr",  "snd_token_cat_move.snr",     "snd_token_crown_move.snr",
-    "snd_token_kettle_move.snr",  "snd_token_lantern_move.snr", "snd_token_tram_move.snr",
-    "snd_token_tram_start.snr",   "snd_token_tram_stop.snr",    "snd_token_bell_move.snr",
-    "snd_token_bicycle_move.snr", "snd_token_scooter_move.snr", "snd_token_scooter_start.snr",
-    "snd_token_scooter_stop.snr",
-};
-
 // A small linear congruential generator: the same noise for the same seed on every machine.
 class Noise {
 public:
@@ -133,7 +118,7 @@ std::vector<float> tokenMotif(int root, const std::vector<std::pair<double, doub
 }  // namespace
 
 const char* effectSoundFileName(int index) {
-    return index >= 0 && index < kEffectSoundCount ? kNames[index] : nullptr;
+    return index >= 0 && index < kEffectSoundCount ? kEffectSoundNames[index] : nullptr;
 }
 
 std::vector<float> synthesiseEffectSound(int index) {

@@ -694,7 +694,8 @@ private:
 
     static PlatformServices* s_platform;
 
-    // --- the controller's state, a record per concern; the members keep the names the rules give them ---
+    // --- the controller's state, a record per concern; each member keeps its field's own name
+    // (m_auction.m_auctionState) ---
 
     // The rules object, and the neighbours the controller reaches through their ports (borrowed).
     NetGame m_game;

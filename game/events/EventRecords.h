@@ -18,7 +18,8 @@
 //   Sender    the sender's own (a shared record, a screen's copy, the rules' data): read, never freed;
 //   PassedOn  handed on unchanged with another event, whose row says who frees it.
 // freeRecord(id, param) frees what its row's receiver, screen or retained object owns and leaves the others; the
-// screen managers (the drawn one and the headless double) call it for every record they consume without keeping.
+// screen managers (the drawn one and the headless double) call it once their answer to an event is over, for every
+// record no screen kept, and a sender whose event has no receiver calls its queue's.
 //
 // The types of the records are named here only: their definitions live with the layers that fill them
 // (UIEventRecords.h below every layer, game/controller/ControllerRecords.h for those that carry the engine's, the
@@ -268,24 +269,27 @@ constexpr bool kSameRecord = (std::is_same_v<typename First::Type, typename Same
         return EventRecords::ownWord<Record<Id>>(param);                                                      \
     }
 
+// Frees what the receiver owns of an event's record (nothing for a record its sender keeps or one passed on, and
+// for an id without a record): what the receiver does once it has consumed the event, and what a sender does with
+// an event that has no receiver to go to. Made where it is called, with every record whole; Tag only defers that.
+#define QV_EVENT_RECORD_FREER(TABLE)               \
+    template <typename Tag = void>                 \
+    void freeRecord(uint32_t id, intptr_t param) { \
+        if (!param) return;                        \
+        switch (id) {                              \
+            TABLE(QV_EVENT_RECORD_FREE)            \
+            default:                               \
+                break;                             \
+        }                                          \
+    }
+
 namespace ScreenEvents {
 
 template <uint32_t Id>
 struct Record;  // no row: the event carries no record
 QV_SCREEN_EVENT_RECORDS(QV_EVENT_RECORD_ROW)
 QV_EVENT_RECORD_HELPERS
-
-// Frees what the receiver owns of an event's record (nothing for a record its sender keeps or one passed on, and
-// for an id without a record). Made where it is called, with every record whole; Tag only defers that.
-template <typename Tag = void>
-void freeRecord(uint32_t id, intptr_t param) {
-    if (!param) return;
-    switch (id) {
-        QV_SCREEN_EVENT_RECORDS(QV_EVENT_RECORD_FREE)
-        default:
-            break;
-    }
-}
+QV_EVENT_RECORD_FREER(QV_SCREEN_EVENT_RECORDS)
 
 }  // namespace ScreenEvents
 
@@ -295,9 +299,11 @@ template <uint32_t Id>
 struct Record;  // no row: the event carries no record
 QV_CONTROLLER_EVENT_RECORDS(QV_EVENT_RECORD_ROW)
 QV_EVENT_RECORD_HELPERS
+QV_EVENT_RECORD_FREER(QV_CONTROLLER_EVENT_RECORDS)
 
 }  // namespace ControllerEvents
 
+#undef QV_EVENT_RECORD_FREER
 #undef QV_EVENT_RECORD_HELPERS
 #undef QV_EVENT_RECORD_FREE
 #undef QV_EVENT_RECORD_ROW

@@ -1,13 +1,16 @@
 #pragma once
-// What a press of each button of the game's screens posts, and to which queue: to the controller's, or to the
-// screen manager's, which answers it itself first (a question to ask, a screen to hide before the press goes on to
-// the controller). The drawn screens post from these tables, and the headless double presses its buttons through
-// them, so a press travels the same way on both.
+// The buttons of the game's screens, one table for each screen: its buttons (the one list of them: the drawn screen
+// and the headless double both name a button by it), and what a press of each posts, and to which queue: to the
+// controller's, or to the screen manager's, which answers it itself first (a question to ask, a screen to hide
+// before the press goes on to the controller). The drawn screens post from these tables, and the headless double
+// presses its buttons through them, so a press travels the same way on both.
 
 #include <cstdint>
 
 #include "game/events/ControllerEvents.h"
+#include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
+#include "game/events/UIEventRecords.h"
 
 struct ButtonPress {
     enum Queue : uint8_t { ToController, ToScreens };
@@ -111,16 +114,19 @@ inline constexpr ButtonPress kPresses[kCount] = {
 // decline the other's; its revert asks to take the rules' offer back. The screen manager asks the questions.
 namespace TradeButtons {
 
-enum Button : int {
+enum Button : int { Accept = 0, Cancel = 1, Revert = 2, kCount = 3 };
+
+// What the buttons post, by the offer's state.
+enum Press : int {
     Propose = 0,
     AcceptQuestion = 1,
     CancelQuestion = 2,
     RejectQuestion = 3,
     RevertQuestion = 4,
-    kCount = 5
+    kPressCount = 5
 };
 
-inline constexpr ButtonPress kPresses[kCount] = {
+inline constexpr ButtonPress kPresses[kPressCount] = {
     {ButtonPress::ToController, ControllerEvents::kEventTradePropose},
     {ButtonPress::ToScreens, ScreenEvents::kTradeAcceptQuestion},
     {ButtonPress::ToScreens, ScreenEvents::kTradeCancelQuestion},
@@ -128,13 +134,21 @@ inline constexpr ButtonPress kPresses[kCount] = {
     {ButtonPress::ToScreens, ScreenEvents::kTradeRevertQuestion},
 };
 
-// The accept button's press in the offer's mode (0 composing, 2 received), changed or not since it came.
-constexpr Button acceptPress(int32_t mode, bool changed) {
-    return mode == 0 || changed ? Propose : AcceptQuestion;
+// The button's press in the offer's mode (0 composing, 2 received), changed or not since it came: accept proposes
+// while composing or once changed, cancel withdraws one's own offer while composing and else declines the other's.
+constexpr Press pressOf(Button button, int32_t mode, bool changed) {
+    switch (button) {
+        case Accept:
+            return mode == 0 || changed ? Propose : AcceptQuestion;
+        case Cancel:
+            return mode == 0 ? CancelQuestion : RejectQuestion;
+        default:
+            return RevertQuestion;
+    }
 }
-// The cancel button's: withdrawing one's own offer while composing, else declining the other's.
-constexpr Button cancelPress(int32_t mode) {
-    return mode == 0 ? CancelQuestion : RejectQuestion;
+// The word the press carries: a proposal carries the screen's offer.
+inline intptr_t wordOf(Press press, const TradeData* offer) {
+    return press == Propose ? ControllerEvents::word<ControllerEvents::kEventTradePropose>(offer) : 0;
 }
 
 // The questions the screen manager asks for the trade screen: a yes-or-no dialog with the trade's title whose yes
@@ -167,6 +181,31 @@ constexpr const Question* questionFor(uint32_t id) {
 }
 
 }  // namespace TradeButtons
+
+// The dialog's buttons: each posts its immediate slot's event at once and its after-close slot's once the dialog
+// has gone (DialogInit). A two-choice dialog shows positive and negative, a message OK, a three-button dialog all
+// three; OK posts the positive slots when the request gave it no after-close event of its own.
+namespace DialogButtons {
+
+enum Button : int { Positive = 0, Negative = 1, Ok = 2, kCount = 3 };
+
+// Whether a dialog of the kind shows the button.
+constexpr bool shows(Button button, int32_t kind) {
+    if (button == Ok) return kind == DialogInit::KindMessage || kind == DialogInit::KindThreeButtons;
+    return kind == DialogInit::KindQuestion || kind == DialogInit::KindThreeButtons;
+}
+
+struct Slots {
+    DialogInit::Slot immediate, closed;
+};
+// The slots a press of the button posts, for the request's events.
+constexpr Slots slotsOf(Button button, const int32_t (&events)[DialogInit::kEventSlots]) {
+    if (button == Negative) return {DialogInit::SlotNegative, DialogInit::SlotNegativeClosed};
+    if (button == Ok && events[DialogInit::SlotOkClosed] != -1) return {DialogInit::SlotOk, DialogInit::SlotOkClosed};
+    return {DialogInit::SlotPositive, DialogInit::SlotPositiveClosed};
+}
+
+}  // namespace DialogButtons
 
 // The trade-partner chooser: the chosen partner, or back out of the trade; the screen manager hides the chooser and
 // tells the controller.

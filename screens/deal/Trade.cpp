@@ -647,22 +647,14 @@ Kestrin::dObject* Trade::action(Kestrin::dArray* arguments) {
     Kestrin::dObject* sender = arguments->objectAtIndex(0);
     if (!sender) return nullptr;
     _hideTip();
-    if (sender == m_pAcceptButton) {
-        const bool counter = m_pRevertButton && m_pRevertButton->m_enabled;
-        const TradeButtons::Button accept = TradeButtons::acceptPress(m_TradeData.m_iMode, counter);
-        // A proposal carries the screen's offer.
-        postPress(TradeButtons::kPresses[accept],
-                  accept == TradeButtons::Propose
-                      ? ControllerEvents::word<ControllerEvents::kEventTradePropose>(&m_TradeData)
-                      : 0);
-        return nullptr;
-    }
-    if (sender == m_pCancelButton) {
-        postPress(TradeButtons::kPresses[TradeButtons::cancelPress(m_TradeData.m_iMode)]);
-        return nullptr;
-    }
-    if (sender == m_pRevertButton) {
-        postPress(TradeButtons::kPresses[TradeButtons::RevertQuestion]);
+    if (sender == m_pAcceptButton || sender == m_pCancelButton || sender == m_pRevertButton) {
+        const TradeButtons::Button button = sender == m_pAcceptButton   ? TradeButtons::Accept
+                                            : sender == m_pCancelButton ? TradeButtons::Cancel
+                                                                        : TradeButtons::Revert;
+        // The offer counts as changed while it can be reverted.
+        const bool changed = m_pRevertButton && m_pRevertButton->m_enabled;
+        const TradeButtons::Press press = TradeButtons::pressOf(button, m_TradeData.m_iMode, changed);
+        postPress(TradeButtons::kPresses[press], TradeButtons::wordOf(press, &m_TradeData));
         return nullptr;
     }
     for (int s = 0; s < kSides; ++s) {

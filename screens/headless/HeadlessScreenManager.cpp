@@ -429,9 +429,9 @@ HeadlessViewController* HeadlessScreenManager::getViewController(int slot) {
     }
 }
 
-bool HeadlessScreenManager::pressAuctionButton(AuctionButton button) {
+bool HeadlessScreenManager::pressAuctionButton(AuctionButtons::Button button) {
     if (!m_auctionShown || m_moneyKeypad.isVisible()) return false;
-    if (button < AuctionPass || button > AuctionBid) return false;
+    if (button < 0 || button >= AuctionButtons::kCount) return false;
     press(AuctionButtons::kPresses[button]);
     return true;
 }
@@ -536,36 +536,21 @@ bool HeadlessScreenManager::changeTrade(const TradeData& offer) {
     return true;
 }
 
-bool HeadlessScreenManager::pressTradeButton(TradeButton button) {
+bool HeadlessScreenManager::pressTradeButton(TradeButtons::Button button) {
     // Locked while the other side decides: every button is off.
     if (!m_tradeShown || m_trade.m_iMode == 1) return false;
-    switch (button) {
-        case TradeAccept: {
-            if (!m_tradeAcceptEnabled) return false;
-            const TradeButtons::Button accept = TradeButtons::acceptPress(m_trade.m_iMode, m_tradeChanged);
-            // A proposal carries the screen's offer.
-            press(TradeButtons::kPresses[accept],
-                  accept == TradeButtons::Propose
-                      ? ControllerEvents::word<ControllerEvents::kEventTradePropose>(&m_trade)
-                      : 0);
-            return true;
-        }
-        case TradeCancel:
-            press(TradeButtons::kPresses[TradeButtons::cancelPress(m_trade.m_iMode)]);
-            return true;
-        case TradeRevert:
-            // Enabled by a change only.
-            if (!m_tradeChanged) return false;
-            press(TradeButtons::kPresses[TradeButtons::RevertQuestion]);
-            return true;
-        default:
-            return false;
-    }
+    if (button < 0 || button >= TradeButtons::kCount) return false;
+    // Accept is off while nothing is offered, revert until the offer was changed.
+    if (button == TradeButtons::Accept && !m_tradeAcceptEnabled) return false;
+    if (button == TradeButtons::Revert && !m_tradeChanged) return false;
+    const TradeButtons::Press pressed = TradeButtons::pressOf(button, m_trade.m_iMode, m_tradeChanged);
+    press(TradeButtons::kPresses[pressed], TradeButtons::wordOf(pressed, &m_trade));
+    return true;
 }
 
-bool HeadlessScreenManager::pressResume() {
-    if (!m_pauseScreen.isVisible()) return false;
-    press(PauseButtons::kPresses[PauseButtons::Resume]);
+bool HeadlessScreenManager::pressPauseButton(PauseButtons::Button button) {
+    if (!m_pauseScreen.isVisible() || button < 0 || button >= PauseButtons::kCount) return false;
+    press(PauseButtons::kPresses[button]);
     return true;
 }
 
@@ -590,18 +575,6 @@ bool HeadlessScreenManager::pressLoadBack() {
     if (!m_loadScreen) return false;
     m_loadScreen.reset();
     press(LoadButtons::kPresses[LoadButtons::Back]);
-    return true;
-}
-
-bool HeadlessScreenManager::pressPauseSaveAndQuit() {
-    if (!m_pauseScreen.isVisible()) return false;
-    press(PauseButtons::kPresses[PauseButtons::SaveAndQuit]);
-    return true;
-}
-
-bool HeadlessScreenManager::pressPauseQuit() {
-    if (!m_pauseScreen.isVisible()) return false;
-    press(PauseButtons::kPresses[PauseButtons::Quit]);
     return true;
 }
 
@@ -653,38 +626,15 @@ const DialogInit* HeadlessScreenManager::getShownDialog() const {
     return m_dialogs.empty() ? nullptr : &m_dialogs.front()->init;
 }
 
-bool HeadlessScreenManager::pressDialogButton(DialogButton button) {
+bool HeadlessScreenManager::pressDialogButton(DialogButtons::Button button) {
     if (m_dialogs.empty()) return false;
     const DialogInit d = m_dialogs.front()->init;
-    int immediate, closed;
-    switch (button) {
-        case ButtonPositive:
-            if (d.m_iKind != DialogInit::KindQuestion && d.m_iKind != DialogInit::KindThreeButtons) return false;
-            immediate = DialogInit::SlotPositive;
-            closed = DialogInit::SlotPositiveClosed;
-            break;
-        case ButtonNegative:
-            if (d.m_iKind != DialogInit::KindQuestion && d.m_iKind != DialogInit::KindThreeButtons) return false;
-            immediate = DialogInit::SlotNegative;
-            closed = DialogInit::SlotNegativeClosed;
-            break;
-        case ButtonOk:
-            if (d.m_iKind != DialogInit::KindMessage && d.m_iKind != DialogInit::KindThreeButtons) return false;
-            if (d.m_aiEvents[DialogInit::SlotOkClosed] == -1) {
-                immediate = DialogInit::SlotPositive;
-                closed = DialogInit::SlotPositiveClosed;
-            } else {
-                immediate = DialogInit::SlotOk;
-                closed = DialogInit::SlotOkClosed;
-            }
-            break;
-        default:
-            return false;
-    }
-    post(d.m_pHandler, d.m_aiEvents[immediate], d.m_aData[immediate]);
+    if (button < 0 || button >= DialogButtons::kCount || !DialogButtons::shows(button, d.m_iKind)) return false;
+    const DialogButtons::Slots slots = DialogButtons::slotsOf(button, d.m_aiEvents);
+    post(d.m_pHandler, d.m_aiEvents[slots.immediate], d.m_aData[slots.immediate]);
     // The hide animation is over at once: the dialog goes, then its after-close event is posted.
     m_dialogs.pop_front();
-    post(d.m_pHandler, d.m_aiEvents[closed], d.m_aData[closed]);
+    post(d.m_pHandler, d.m_aiEvents[slots.closed], d.m_aData[slots.closed]);
     dialogShown();
     syncDialogScreen();
     return true;
@@ -725,15 +675,15 @@ bool HeadlessScreenManager::isDialogVisible(DialogKinds kinds) const {
     return !m_dialogs.empty() || m_passDevice || (kinds == DialogKinds::DialogsAndPurchase && m_purchaseShown);
 }
 
-bool HeadlessScreenManager::pressPurchaseButton(PurchaseButton button) {
+bool HeadlessScreenManager::pressPurchaseButton(PurchaseButtons::Button button) {
     if (!m_purchaseShown) return false;
-    if (button < PurchaseBuy || button > PurchaseTrade) return false;
+    if (button < 0 || button >= PurchaseButtons::kCount) return false;
     press(PurchaseButtons::kPresses[button]);
     return true;
 }
 
 bool HeadlessScreenManager::pressDockButton(int button) {
-    if (button < 0 || button >= kDockButtons) return false;
+    if (button < 0 || button >= DockButtons::kCount) return false;
     if (!(m_uDockIcons & (1u << button))) return false;
     press(DockButtons::kPresses[button]);
     return true;

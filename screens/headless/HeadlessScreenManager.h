@@ -9,7 +9,8 @@
 // reports back (kEventTradeClosed), a hidden card continues the turn (kEventCardClosed), and a pressed dialog button
 // posts its immediate and its after-close event. Given the controller's services, the trade screen pauses the game from
 // its show to its hide, as the drawn one does. A headless player or a test presses the buttons through the answering
-// interface below, each as the drawn screen's button posts (game/events/ScreenButtons.h). It frees what it consumes as
+// interface below, each as the drawn screen's button posts, and names each button by its row there
+// (game/events/ScreenButtons.h: the one list of the buttons). It frees what it consumes as
 // the drawn manager does, from the table of event records (game/events/EventRecords.h).
 //
 // Main thread only.
@@ -32,18 +33,6 @@ class IControllerServices;
 
 class HeadlessScreenManager final : public EventHandler, public IScreenManager {
 public:
-    // The buttons are pressed as the drawn screens' are (game/events/ScreenButtons.h): a press the drawn screens
-    // post to the screen manager is answered by this one at once.
-    enum DialogButton : int32_t { ButtonPositive = 0, ButtonNegative = 1, ButtonOk = 2 };
-    enum PurchaseButton : int32_t {
-        PurchaseBuy = PurchaseButtons::Buy,
-        PurchasePass = PurchaseButtons::Pass,
-        PurchaseManage = PurchaseButtons::Manage,
-        PurchaseTrade = PurchaseButtons::Trade,
-    };
-    static constexpr int kDockButtons = DockButtons::kCount;
-    static constexpr int kDockBackButton = DockButtons::Back;
-
     // Creates the manager when there is none; its answers go to the game controller's queue (null: nowhere).
     // It then installs its queue as the screen queue of the layers below (ScreenQueue).
     static HeadlessScreenManager* instantiate(void* rootView, EventHandler* gameController);
@@ -122,9 +111,9 @@ public:
     // The dialog showing (texts are the manager's copies), or null; dialogs waiting behind it.
     const DialogInit* getShownDialog() const;
     size_t queuedDialogs() const { return m_dialogs.empty() ? 0 : m_dialogs.size() - 1; }
-    // Presses a button of the shown dialog: its immediate event, then its after-close event, go to the dialog's
-    // handler; the next queued dialog shows. False when no dialog shows or its kind has no such button.
-    bool pressDialogButton(DialogButton button);
+    // Presses a button of the shown dialog (DialogButtons): its immediate event, then its after-close event, go to
+    // the dialog's handler; the next queued dialog shows. False when no dialog shows or its kind has no such button.
+    bool pressDialogButton(DialogButtons::Button button);
     const PassDeviceInit* getShownPassDevice() const;
     // The balloon goes; it posts its event. False when none shows.
     bool dismissPassDevice();
@@ -135,7 +124,7 @@ public:
     const PurchaseInit* getShownPurchasePrompt() const { return m_purchaseShown ? &m_purchase : nullptr; }
     // Presses the button (PurchaseButtons): buy and pass go to the controller, manage and trade hide the prompt on
     // their way to it; false without a prompt.
-    bool pressPurchaseButton(PurchaseButton button);
+    bool pressPurchaseButton(PurchaseButtons::Button button);
     // The dock mask of the last update (event kSetDockIcons): bit k enables button k.
     uint32_t getDockIcons() const { return m_uDockIcons; }
     // Presses an enabled dock button as the drawn dock does (DockButtons: the end-turn button with its value 1);
@@ -143,12 +132,7 @@ public:
     bool pressDockButton(int button);
     // The auction screen's buttons (AuctionButtons): pass, withdraw and bid, each a question or the money
     // keypad the controller answers with; false when the auction screen does not show.
-    enum AuctionButton : int32_t {
-        AuctionPass = AuctionButtons::Pass,
-        AuctionWithdraw = AuctionButtons::Withdraw,
-        AuctionBid = AuctionButtons::Bid,
-    };
-    bool pressAuctionButton(AuctionButton button);
+    bool pressAuctionButton(AuctionButtons::Button button);
     bool isAuctionShown() const { return m_auctionShown; }
     // The money keypad (opened by kAuctionKeypad) takes an amount: it closes and posts kEventAuctionBid with it. False
     // when it does not show.
@@ -180,17 +164,17 @@ public:
     // 2), says so (kEventTradeModified); accept is enabled while anything is offered. An amount above the side's money
     // is refused with a message and the offer kept. False when the trade screen does not show or is locked (mode 1).
     bool changeTrade(const TradeData& offer);
-    // The trade screen's buttons. Accept proposes the offer (kEventTradePropose) while composing or once it was
-    // changed, else asks to accept it as it came (answered kEventTradeAccepted); it does nothing while disabled (an
-    // offer of nothing, and while composing until something is offered). Revert is off until the offer was changed, and
-    // every button while the offer is locked (mode 1). Cancel asks to withdraw the offer while composing
+    // The trade screen's buttons (TradeButtons). Accept proposes the offer (kEventTradePropose) while composing or once
+    // it was changed, else asks to accept it as it came (answered kEventTradeAccepted); it does nothing while disabled
+    // (an offer of nothing, and while composing until something is offered). Revert is off until the offer was changed,
+    // and every button while the offer is locked (mode 1). Cancel asks to withdraw the offer while composing
     // (kEventTradeRejectSent, then the screen closes) or else to decline it (kEventTradeRejected); revert asks to take
     // the rules' offer back (kEventTradeRevert).
-    enum TradeButton : int32_t { TradeAccept = 0, TradeCancel = 1, TradeRevert = 2 };
-    bool pressTradeButton(TradeButton button);
-    // The pause screen's resume button: the screen closes and the controller hears kEventResume. False when it does not
-    // show.
-    bool pressResume();
+    bool pressTradeButton(TradeButtons::Button button);
+    // Presses a button of the pause screen (PauseButtons): resume closes the screen and the controller hears
+    // kEventResume; save-and-exit (kEventSaveAndQuitRequest) and abandon (kEventQuitRequest) go to the controller.
+    // False when the screen does not show.
+    bool pressPauseButton(PauseButtons::Button button);
     // The dice statistics screen showing since kShowHeatMap, or null; it closes when its close event comes back.
     const HeatMapData* getShownHeatMap() const { return m_heatMap.get(); }
     bool isCardShown() const { return m_cardShown; }
@@ -215,10 +199,6 @@ public:
     bool pressLoadSlot(int k);
     // The load screen's back button: it hides and the controller hears kEventLoadGameClosed.
     bool pressLoadBack();
-    // The pause menu's save-and-exit (kEventSaveAndQuitRequest) and abandon (kEventQuitRequest) buttons; false while it
-    // does not show.
-    bool pressPauseSaveAndQuit();
-    bool pressPauseQuit();
 
     // Drops every queued event, freeing the records it knows, and everything shown (tests and shutdown).
     void discardEvents();

@@ -57,22 +57,22 @@ void Dialog::post(int32_t slot) const {
     m_handler->enqueueEvent(uint32_t(id), slot < DialogInit::kDataSlots ? m_data[slot] : 0);
 }
 
-void Dialog::answer(int32_t closedSlot, int32_t pressSlot) {
-    m_pendingEvent = m_events[closedSlot];
-    m_pendingData = m_data[closedSlot];
-    post(pressSlot);
+void Dialog::answer(DialogButtons::Button button) {
+    const DialogButtons::Slots slots = DialogButtons::slotsOf(button, m_events);
+    m_pendingEvent = m_events[slots.closed];
+    m_pendingData = m_data[slots.closed];
+    post(slots.immediate);
     hide();
 }
 
 void Dialog::setKindControls(int32_t kind) {
-    const bool choices = kind == DialogInit::KindQuestion || kind == DialogInit::KindThreeButtons;
     switch (kind) {
         case DialogInit::KindQuestion:
         case DialogInit::KindMessage:
         case DialogInit::KindThreeButtons:
-            SetButton(m_pNegativeButton, m_pNegativeLabel, choices);
-            SetButton(m_pPositiveButton, m_pPositiveLabel, choices);
-            SetButton(m_pOKButton, m_pOKLabel, kind != DialogInit::KindQuestion);
+            SetButton(m_pNegativeButton, m_pNegativeLabel, DialogButtons::shows(DialogButtons::Negative, kind));
+            SetButton(m_pPositiveButton, m_pPositiveLabel, DialogButtons::shows(DialogButtons::Positive, kind));
+            SetButton(m_pOKButton, m_pOKLabel, DialogButtons::shows(DialogButtons::Ok, kind));
             Show(m_pButtonDock, true);
             Show(m_pActivityIndicator, false);
             Show(m_pSheenView, true);
@@ -171,27 +171,22 @@ void Dialog::update(float dt) {
 }
 
 Kestrin::dObject* Dialog::actionPositive(Kestrin::dArray*) {
-    if (!isAnimating()) answer(DialogInit::SlotPositiveClosed, DialogInit::SlotPositive);
+    if (!isAnimating()) answer(DialogButtons::Positive);
     return nullptr;
 }
 
 Kestrin::dObject* Dialog::actionNegative(Kestrin::dArray*) {
-    if (!isAnimating()) answer(DialogInit::SlotNegativeClosed, DialogInit::SlotNegative);
+    if (!isAnimating()) answer(DialogButtons::Negative);
     return nullptr;
 }
 
 Kestrin::dObject* Dialog::actionOK(Kestrin::dArray*) {
-    if (isAnimating()) return nullptr;
-    if (m_events[DialogInit::SlotOkClosed] == -1)
-        answer(DialogInit::SlotPositiveClosed, DialogInit::SlotPositive);
-    else
-        answer(DialogInit::SlotOkClosed, DialogInit::SlotOk);
+    if (!isAnimating()) answer(DialogButtons::Ok);
     return nullptr;
 }
 
 void Dialog::hardwareKeyPressed(int key) {
-    if ((key == kBackKey || key == kEscapeKey) && m_kind == DialogInit::KindQuestion)
-        answer(DialogInit::SlotNegativeClosed, DialogInit::SlotNegative);
+    if ((key == kBackKey || key == kEscapeKey) && m_kind == DialogInit::KindQuestion) answer(DialogButtons::Negative);
 }
 
 Kestrin::dObject* Dialog::animationDidStop(Kestrin::dArray* arguments) {

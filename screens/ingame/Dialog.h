@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "game/events/ScreenButtons.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/BaseViewController.h"
 #include "screens/ScreenProtocols.h"
@@ -89,8 +90,9 @@ protected:
 
 private:
     void post(int32_t slot) const;
-    // Stores the after-close event of the slot, posts the press's own event and closes.
-    void answer(int32_t closedSlot, int32_t pressSlot);
+    // A press of the button: stores its after-close event for the end of the hide, posts its immediate one and
+    // closes.
+    void answer(DialogButtons::Button button);
     void setKindControls(int32_t kind);
     void forgetOutlets();
 

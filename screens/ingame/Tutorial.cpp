@@ -751,6 +751,15 @@ bool Tutorial::isStale(const TutorialPointerAnimData& data) const {
     return !m_visible || data.m_step != m_page || data.m_layoutCount != m_layoutCount;
 }
 
+void Tutorial::dropPointerAnimations() {
+    // A stale chain ends at its next step, but the step on its way still moves the pointer: the swipe slides two
+    // seconds after it came to rest, and took the next page's pointer away from the control that page shows.
+    for (const char* name : kPointerAnimations) UIView::removeAnimation(Kestrin::dString::stringWithCString(name));
+    // The records those animations carried end with them.
+    for (size_t i = m_held.size(); i-- > 0;)
+        if (isStale(*m_held[i].data)) releaseRecord(m_held[i].data, true);
+}
+
 // --- the pointer's paths ---
 
 void Tutorial::useLowerLeft(bool byOrientation) {
@@ -788,6 +797,7 @@ void Tutorial::useLowerLeft(bool byOrientation) {
 
 void Tutorial::setupPointerAnim(bool relayout) {
     m_layoutCount = relayout ? m_layoutCount + 1 : 0;
+    dropPointerAnimations();
     const int32_t page = m_page;
     if (OneOf(page, {21, 32, 33, 35, 40})) {
         if (m_activePointer && int(m_activePointer->hidden) == 0) fadeOut(kFadeOut);
@@ -955,8 +965,10 @@ void Tutorial::passPointerData(TutorialPointerAnimData* data) {
             if (hidden) {
                 fadeIn(kFadeInCycle, data);
             } else {
-                moveToPoint(kMoveCycle, 0.5, d.m_stepFlag ? 1.0 : 0.0, data);
+                // The flag is set before the move: a move to where the pointer already stands frees the record.
+                const bool stepped = d.m_stepFlag;
                 d.m_stepFlag = true;
+                moveToPoint(kMoveCycle, 0.5, stepped ? 1.0 : 0.0, data);
             }
             break;
         case kStartSwipe:

@@ -151,6 +151,9 @@ private:
     void postRecord(EventHandler* queue, TutorialPointerAnimData* data);
     void postFakeTouch();
     bool isStale(const TutorialPointerAnimData& data) const;
+    // Ends the pointer's animations under way (of the page before, or of the path before a rotation) and frees
+    // the records they carried.
+    void dropPointerAnimations();
 
     void fadeIn(const char* name, TutorialPointerAnimData* data);
     void fadeOut(const char* name);

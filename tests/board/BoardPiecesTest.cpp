@@ -455,7 +455,7 @@ TEST_F(PiecesFixture, TheStampPressesOnlyForAHumanAndWaitsForADialog) {
     ASSERT_TRUE(ui->isDialogVisible(DialogKinds::DialogsAndPurchase));
     for (int frame = 0; frame < 50; ++frame) board.processStamp(0.01f);
     EXPECT_EQ(board.getStampState(), BoardManager::StampIdle);
-    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
+    ui->pressDialogButton(DialogButtons::Ok);
     ASSERT_FALSE(ui->isDialogVisible(DialogKinds::DialogsAndPurchase));
     const float dt = 0.01f;
     float down = -1, marked = -1, idle = -1;

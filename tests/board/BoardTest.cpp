@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -868,6 +870,47 @@ TEST(BoardCameras, TheTableTopDiceReturnFollowsHeightAndTurn) {
         EXPECT_NEAR(moving.getPostAngle(), k.angle, 1e-5) << k.elapsed;
         EXPECT_NEAR(moving.getFOV(), std::atan2(37.108f, k.y - 0.317f), 1e-5) << k.elapsed;
     }
+}
+
+// The colour-group tutorial's page over the board the pack writes, from a person's turn: the page that says "these
+// squares make up one colour group" lights the group's square another player holds, leaves the person's own as
+// it is and dims every other square, the corners, cards and taxes too; its close clears every highlight.
+TEST_F(FlightFixture, TheColourGroupPageLightsTheGroupAndDimsEveryOtherSquare) {
+    std::ifstream model(QV_TEST_BINARY_DIR
+                        "/app/native/Quorvane/content_full_zerirad/classic/rules/models/"
+                        "boardelements.pxs",
+                        std::ios::binary);
+    ASSERT_TRUE(model) << "the content pack is not written";
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(model)), std::istreambuf_iterator<char>());
+    write("classic/rules/models/boardelements.pxs", bytes);
+    setUpGame(2);
+    NetGame& g = *c->getNetGame();
+    g.setGenericTutorialsEnabled(1);
+    g.setTutorialDisplayed(0, 1);  // the welcome was read before
+    g.setPlayerAsPropertyOwner(0, 1);
+    g.setPlayerAsPropertyOwner(1, 3);
+    // The person's turn comes to him: its entry looks at his groups.
+    g.m_currentPlayer = 0;
+    c->setState(StateAwaitAction);
+    ui->processEvents();
+    const TutorialInit* shown = ui->getShownTutorial();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->m_iTutorial, 4);
+    c->enqueueEvent(ControllerEvents::kEventTutorialFocusGroup, shown->m_pData);  // the page as it is set up
+    c->processEvents();
+    for (short s = 0; s < BoardManager::kSquares; ++s) {
+        PxGraphObject* node = board.getHighlightNode(s);
+        ASSERT_NE(node, nullptr) << "square " << s << " has no highlight";
+        if (s == 1) {
+            EXPECT_FALSE(node->isEnabled()) << "the person's own square of the group";
+            continue;
+        }
+        ASSERT_TRUE(node->isEnabled()) << s;
+        EXPECT_EQ(node->getModifierMaterial(0), board.getHighlightMaterial(s == 3 ? 2 : 1)) << s;
+    }
+    ASSERT_TRUE(ui->dismissTutorial());
+    c->processEvents();
+    for (short s = 0; s < BoardManager::kSquares; ++s) EXPECT_FALSE(board.getHighlightNode(s)->isEnabled()) << s;
 }
 
 TEST_F(FlightFixture, SeatTurnsFollowTheScreensOrientationOnlyAtTheTable) {

@@ -490,12 +490,18 @@ TEST_F(ScreenManager, AFlyInAndTheRollPromptWaitForTheCardOnTheScreen) {
         Handle(10295, reinterpret_cast<intptr_t>(card));
         Kestrin::dString* paid = Kestrin::dString::stringWithCString("-50");
         paid->retain();
+        // The test's own reference shows the event's: kept while the text waits, released once it has shown.
+        paid->retain();
+        const int held = paid->retainCount;
         std::string meanwhile = Handle(10395, reinterpret_cast<intptr_t>(paid));
         meanwhile += Handle(10266, reinterpret_cast<intptr_t>(new EventHudShowRollButton()));
         if (hidden) meanwhile += Handle(10267);
         EXPECT_EQ(meanwhile.find("setNegativeText"), std::string::npos) << meanwhile;
         EXPECT_EQ(meanwhile.find("processEventShowRollButton"), std::string::npos) << meanwhile;
+        EXPECT_EQ(paid->retainCount, held);
         const std::string closed = Handle(10322);
+        EXPECT_EQ(paid->retainCount, held - 1);
+        paid->release();
         const size_t text = closed.find("setNegativeText -50"), prompt = closed.find("processEventShowRollButton");
         EXPECT_NE(text, std::string::npos) << closed;
         if (hidden) {
@@ -685,6 +691,22 @@ TEST_F(ScreenManager, HouseRulesWhilePausedTakeTheRecord) {
     EXPECT_EQ(Handle(10113, reinterpret_cast<intptr_t>(rules)),
               "32 HouseRules.showTimer 1; 32 HouseRules.setInitialRules record; 32 HouseRules.show; "
               "32 HouseRules.raise");
+}
+
+// Without a game to hear them, the requests the manager posts are dropped with what the game would have freed:
+// the set-up request of a new game (a leak before, found by the leak checker of the sanitizer build).
+TEST_F(ScreenManager, WithoutAGameWhatItPostsIsDroppedWithItsRecord) {
+    UIManager::destroy();
+    m_manager = UIManager::instantiate(&m_root, nullptr);
+    m_manager->loadAllViews();
+    for (uint32_t id : {ScreenEvents::kNewGame, ScreenEvents::kNewTabletopGame, ScreenEvents::kNewLearnersGame,
+                        ScreenEvents::kHostSetup, ScreenEvents::kLoadedGameSetup}) {
+        SCOPED_TRACE(id);
+        int result = -1;
+        Handle(id, 0, &result);
+        EXPECT_EQ(result, 1);
+        EXPECT_TRUE(m_game.events().empty());
+    }
 }
 
 TEST_F(ScreenManager, HudAndChatRowsWithoutTheirScreenAreConsumedWithALogLine) {

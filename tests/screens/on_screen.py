@@ -21,7 +21,8 @@ fit (every screen in every language at four displays, one game per display takin
 1024x600 and 600x1024 a game per language, which then walks the states a game shows, FIT_STATES, and
 --states-results DIR keeps what each found; the games make frames only as the walk asks and draw no board) and
 states (adds up the fit games' results in DIR and prints "states S, languages L, displays D, labels N, cut C,
-truncated T, overlapping O, covered V").
+truncated T, overlapping O, covered V") and guide (a person's game with his errands and tutorials: each page that
+lights squares or points at a control lights and points at what its text names).
 """
 
 import argparse
@@ -55,6 +56,8 @@ FRAME_TOLERANCE = 0.5
 IMAGE_MAX_SHARE = 0.02
 
 FIELD = re.compile(r'(\w+)=("(?:[^"\\]|\\.)*"|\S+)')
+PERSON_CLICK = re.compile(r"^click (-?\d+) (-?\d+)$")
+PERSON_DRAG = re.compile(r"^drag (-?\d+) (-?\d+) (-?\d+) (-?\d+) (\d+)$")
 
 
 class Failure(Exception):
@@ -135,7 +138,12 @@ class Dump:
 
 class Game:
     def __init__(self, bin_dir, work, display, options=(), own_server=False):
+        # "{work}" in an option stands for the game's folder (the person's looks go there).
+        options = [o.replace("{work}", work) for o in options]
         self.bin_dir, self.work, self.display, self.options = bin_dir, work, display, list(options)
+        # With --person the game says where its scripted person presses ("click X Y", "drag X1 Y1 X2 Y2 N"): the
+        # pointer does it, as person_driver.py does.
+        self.person = "--person" in self.options
         self.width, self.height = (int(v) for v in display.split("x"))
         os.makedirs(work, exist_ok=True)
         self.fifo = os.path.join(work, "control")
@@ -185,7 +193,27 @@ class Game:
             self.log.flush()
             if line.startswith("control: "):
                 self.answers.put(line[len("control: "):].strip())
+            elif self.person:
+                self._press(line.strip())
         self.answers.put(None)
+
+    def _press(self, line):
+        click = PERSON_CLICK.match(line)
+        drag = PERSON_DRAG.match(line)
+        try:
+            if click:
+                self.xdotool("mousemove", click[1], click[2])
+                self.xdotool("mousedown", 1)
+                self.xdotool("mouseup", 1)
+            elif drag:
+                x1, y1, x2, y2, steps = (int(v) for v in drag.groups())
+                self.xdotool("mousemove", x1, y1)
+                self.xdotool("mousedown", 1)
+                for k in range(1, steps + 1):
+                    self.xdotool("mousemove", round(x1 + (x2 - x1) * k / steps), round(y1 + (y2 - y1) * k / steps))
+                self.xdotool("mouseup", 1)
+        except (subprocess.SubprocessError, OSError) as error:
+            self.log.write(f"the pointer failed: {error}\n")
 
     def close(self):
         try:
@@ -1991,6 +2019,153 @@ def until_dock(game, caption, seconds=STEP_SECONDS):
     raise Failure(f"the dock did not offer {caption!r} within {seconds} s")
 
 
+# The guide in a game a person plays with his errands (a trade, a build, the deed, the odds): the person's tutorial
+# pages, each read as its pointer presses its control or comes to rest (tools/quorvane's --guide: a line per page
+# and its look), are checked against what the screens and the board show. He holds half of two colour groups, so
+# that the colour-group page comes and his trade has a square to ask for.
+GUIDE_GAME = ["--autoplay", "4", "--human-seat", "0", "--person", "--errands", "--guide", "--looks", "{work}/looks",
+              "--seed", "3", "--frame-step", "0.05", "--draw-every", "4", "--starting-properties", "0"]
+GUIDE_OWN = ["game own 0 1 37", "game own 1 3 39"]
+# The page kinds the walk must have checked: the colour group (8), a control on the HUD (10, the dock's Trade), the
+# trade screen's own squares (15 their check boxes, 16 the squares), money and buttons (17, 18, 19), the board's
+# marker (26) and the HUD's odds (27), the build screen's buttons (37).
+GUIDE_KINDS = {8: "colour group", 10: "dock", 15: "check box", 16: "square", 17: "other's money",
+               18: "own money", 19: "trade buttons", 26: "board marker", 27: "dock", 37: "build buttons"}
+GUIDE_SECONDS = 900
+GUIDE_LINE = re.compile(r"^guide (\d+) tutorial (\d+) page (\d+)(?: AGAIN)?(?: OUT OF PLACE)?: (.*?); pointer (.*?); "
+                        r"([^;]*)$")
+
+
+def fingertip(view):
+    """Where a guide's pointer picture touches: the corner its finger points to (upright: outside table-top)."""
+    x, y, w, h = view.window
+    return (x, y + h) if "m_pPointerLowerLeft" in view.outlets else (x + w, y)
+
+
+def contains(rect, point, slack=0.0):
+    x, y, w, h = rect
+    return x - slack <= point[0] <= x + w + slack and y - slack <= point[1] <= y + h + slack
+
+
+def captions_of(dump, control):
+    """The texts that name a control: its own labels, and those of the labels just below it (a dock icon's and a
+    deal screen button's caption)."""
+    x, y, w, h = control.window
+    near = [x, y, w, h + 40]
+    return [v.text for screen in dump.screens for v in dump.views(screen)
+            if v.text and v.shown() and v.cls.endswith("Label") and overlaps(near, v.window)
+            and (is_under(v, control) or v.window[1] >= y + h / 2)]
+
+
+def guide_check(page, pointer, text, dump):
+    """What is wrong with a page as its look shows it (None: nothing). The pointer's part of its guide line holds
+    the board's too (highlights, the chosen marker, the page's group)."""
+    fields = pointer
+    views = [v for screen in screens_in_order(dump) if screen != "Tutorial" for v in dump.views(screen)]
+    shown = [v for v in dump.views("Tutorial") if v.shown() and {"m_pPointerLowerLeft", "m_pPointerUpRight"} & set(v.outlets)]
+    tip = fingertip(shown[0]) if shown else None
+    pressing = re.search(r"pressing (\d+)\.(\d+)", pointer)
+    controls = [v for v in views if v.shown() and v.fields.get("control") == "1"]
+    under = [v for v in controls if tip and contains(v.window, tip)]
+
+    def outlet_near(prefix, slack):
+        return [v for v in views if v.shown() and any(o.startswith(prefix) for o in v.outlets)
+                and tip and contains(v.window, tip, slack)]
+    if page == 8:
+        lit = re.search(r"lit ([-\d,]+); dim ([-\d,]+)", fields)
+        group = re.search(r"group (\d+) ([\d,]+)", fields)
+        if not lit or not group:
+            return f"no highlights ({fields})"
+        squares = {int(v) for v in group[2].split(",")}
+        lit_set = {int(v) for v in lit[1].split(",") if v != "-"}
+        dim_set = {int(v) for v in lit[2].split(",") if v != "-"}
+        if not lit_set or not lit_set <= squares or set(range(40)) - dim_set != squares:
+            return f"group {group[1]} {sorted(squares)}: lit {sorted(lit_set)}, not dimmed {sorted(set(range(40)) - dim_set)}"
+        return None
+    if tip is None:
+        return "no pointer"
+    if page == 26:
+        marker = re.search(r"marker (\d+) (-?\d+) (-?\d+)", fields)
+        if not marker:
+            return "no marker chosen"
+        # The tap path rests on the marker and 28 points beside it.
+        if math.hypot(tip[0] - int(marker[2]), tip[1] - int(marker[3])) > 30:
+            return f"the pointer at {tip} is not at square {marker[1]}'s marker ({marker[2]}, {marker[3]})"
+        return None
+    # The trade screen's controls bear no caption: the (English) page names them by what they are. A square's
+    # check box adds it; a square itself is dragged (a tap on it shows its deed).
+    words = text.lower()
+    if page == 15:
+        if not outlet_near("m_apPropertyButtonList", 30):
+            return f"the pointer at {tip} is at no square's check box"
+        return None if "box" in words else "the pointer is at the squares' check boxes, which the text does not name"
+    if page == 16:
+        if not pressing:
+            return "the pointer did not press"
+        if not outlet_near("m_apDeedButtonList", 0):
+            return f"the pointer at {tip} is on no square"
+        return None if "drag" in words else "the pointer is on a square, which the text does not tell to drag"
+    if page in (17, 18):
+        if not pressing:
+            return "the pointer did not press"
+        sides = [k for k in (0, 1) for v in under if f"m_apCashButton[{k}]" in v.outlets]
+        if not sides:
+            return f"the pointer at {tip} presses {[v.outlets or v.cls for v in under]}, not a money button"
+        # The person opened the trade: his is side 0.
+        own = sides[0] == 0
+        if ("other" in words) == own or ("your" in words) != own:
+            whose = "his own" if own else "the other player's"
+            return f"the pointer presses {whose} money, which the text does not name"
+        return None
+    if not pressing:
+        return "the pointer did not press"
+    named = [c for v in under for c in captions_of(dump, v)]
+    if not any(c.lower() in text.lower() for c in named):
+        return f"the pointer at {tip} presses a control captioned {named}, which the text does not name"
+    return None
+
+
+def guide(game):
+    """A person's game with his tutorials: each page that lights squares or points at a control lights and points
+    at what its text names. Prints "guide pages N, checked C, kinds K/K"."""
+    # The person writes his looks into the folder once it is there (the first page comes at his first turn).
+    os.makedirs(os.path.join(game.work, "looks"), exist_ok=True)
+    game.wait_for("InGame", STARTUP_SECONDS)
+    for line in GUIDE_OWN:
+        game.command(line)
+    deadline = time.monotonic() + GUIDE_SECONDS
+    read = {}
+    while True:
+        with open(os.path.join(game.work, "game.log"), encoding="utf-8") as log:
+            for line in log:
+                m = GUIDE_LINE.match(line.rstrip("\n"))
+                if m:
+                    read[int(m[1])] = m
+        if set(GUIDE_KINDS) <= {int(m[3]) for m in read.values()}:
+            break
+        if time.monotonic() > deadline or game.process.poll() is not None:
+            break
+        time.sleep(2)
+    checked, kinds = 0, set()
+    for number, m in sorted(read.items()):
+        tutorial, page, pointer, text = int(m[2]), int(m[3]), m[5], m[6]
+        if page not in GUIDE_KINDS:
+            continue
+        path = os.path.join(game.work, "looks", f"Guide-{number:03}-t{tutorial:02}-p{page:02}.txt")
+        if not os.path.exists(path):
+            game.failures.append(f"page {page}: no look {path}")
+            continue
+        fault = guide_check(page, pointer, text, Dump(path))
+        checked += 1
+        kinds.add(page)
+        if fault:
+            game.failures.append(f"guide page {page} (\"{text}\"): {fault}")
+    missing = sorted(set(GUIDE_KINDS) - kinds)
+    print(f"guide pages {len(read)}, checked {checked}, kinds {len(kinds)}/{len(GUIDE_KINDS)}", flush=True)
+    if missing:
+        game.failures.append(f"no page of the kinds {[GUIDE_KINDS[k] for k in missing]} came")
+
+
 def leave(game):
     """A game set up with house rules (two streets dealt, 2000 to start, no auctions) between a person and a
     computer, each list taking its first tap, a throw, the buy prompt passed, the game left from the pause menu;
@@ -2078,6 +2253,7 @@ GROUPS = {
     "fit": (fit, [(d, FIT_GAME) for d in FIT_DISPLAYS]),
     # Adds up what the fit group's games wrote of the game's states (--states-results): no game of its own.
     "states": (None, []),
+    "guide": (guide, [("1024x768", GUIDE_GAME)]),
     "hud": (hud, [("1024x768", ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"]),
                   ("1024x768", ["--autoplay", "4", "--tabletop", "--human-seat", "0", "--seed", "3", "--frame-step",
                                 "0.05"])]),

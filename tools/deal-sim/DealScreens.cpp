@@ -707,13 +707,13 @@ const PurchaseInit* DealScreens::shownPurchasePrompt() const {
     return screen && screen->isVisible() && !screen->isAnimating() ? &m->split.purchase : nullptr;
 }
 
-bool DealScreens::pressPurchaseButton(HeadlessScreenManager::PurchaseButton button) {
+bool DealScreens::pressPurchaseButton(PurchaseButtons::Button button) {
     auto* prompt = m->manager ? dynamic_cast<Purchase*>(m->manager->getScreen(UIManager::kSlotPurchase)) : nullptr;
     if (!prompt || !shownPurchasePrompt()) return false;
-    UIView* control = button == HeadlessScreenManager::PurchaseBuy      ? prompt->m_pPurchaseButton
-                      : button == HeadlessScreenManager::PurchasePass   ? prompt->m_pPassButton
-                      : button == HeadlessScreenManager::PurchaseManage ? prompt->m_pManageButton
-                                                                        : prompt->m_pTradeButton;
+    UIView* control = button == PurchaseButtons::Buy      ? prompt->m_pPurchaseButton
+                      : button == PurchaseButtons::Pass   ? prompt->m_pPassButton
+                      : button == PurchaseButtons::Manage ? prompt->m_pManageButton
+                                                          : prompt->m_pTradeButton;
     return m->touch(UIManager::kSlotPurchase, control);
 }
 
@@ -722,12 +722,12 @@ bool DealScreens::isAuctionShown() const {
     return screen && screen->isVisible() && !screen->isAnimating();
 }
 
-bool DealScreens::pressAuctionButton(HeadlessScreenManager::AuctionButton button) {
+bool DealScreens::pressAuctionButton(AuctionButtons::Button button) {
     auto* auction = m->manager ? dynamic_cast<Auction*>(m->manager->getScreen(UIManager::kSlotAuction)) : nullptr;
     if (!auction || !isAuctionShown()) return false;
-    UIView* control = button == HeadlessScreenManager::AuctionBid    ? auction->m_pBidButton
-                      : button == HeadlessScreenManager::AuctionPass ? auction->m_pPassButton
-                                                                     : auction->m_pForfeitButton;
+    UIView* control = button == AuctionButtons::Bid    ? auction->m_pBidButton
+                      : button == AuctionButtons::Pass ? auction->m_pPassButton
+                                                       : auction->m_pForfeitButton;
     return m->touch(UIManager::kSlotAuction, control);
 }
 
@@ -855,14 +855,14 @@ bool DealScreens::changeTrade(const TradeData& offer) {
     return true;
 }
 
-bool DealScreens::pressTradeButton(HeadlessScreenManager::TradeButton button) {
+bool DealScreens::pressTradeButton(TradeButtons::Button button) {
     if (!m_tradeReal) return ScreenAnswers::pressTradeButton(button);
     Trade* trade = shownTradeScreen();
     if (!trade || trade->m_TradeData.m_iMode == 1) return false;
-    QuorvaneButton* control = button == HeadlessScreenManager::TradeAccept   ? trade->m_pAcceptButton
-                              : button == HeadlessScreenManager::TradeCancel ? trade->m_pCancelButton
-                              : button == HeadlessScreenManager::TradeRevert ? trade->m_pRevertButton
-                                                                             : nullptr;
+    QuorvaneButton* control = button == TradeButtons::Accept   ? trade->m_pAcceptButton
+                              : button == TradeButtons::Cancel ? trade->m_pCancelButton
+                              : button == TradeButtons::Revert ? trade->m_pRevertButton
+                                                               : nullptr;
     // A button that is off takes no press, as on the double.
     if (!control || !control->m_enabled) return false;
     return m->touch(UIManager::kSlotTrade, control);

@@ -52,9 +52,9 @@ public:
     void reset() override;
 
     const PurchaseInit* shownPurchasePrompt() const override;
-    bool pressPurchaseButton(HeadlessScreenManager::PurchaseButton button) override;
+    bool pressPurchaseButton(PurchaseButtons::Button button) override;
     bool isAuctionShown() const override;
-    bool pressAuctionButton(HeadlessScreenManager::AuctionButton button) override;
+    bool pressAuctionButton(AuctionButtons::Button button) override;
     const ManageInit* shownManageWindow() const override;
     bool pressMortgageButton() override;
     bool closeManageWindow() override;
@@ -63,7 +63,7 @@ public:
     bool leaveTradePartners() override;
     const TradeData* shownTrade() const override;
     bool changeTrade(const TradeData& offer) override;
-    bool pressTradeButton(HeadlessScreenManager::TradeButton button) override;
+    bool pressTradeButton(TradeButtons::Button button) override;
 
     // Steps of the screens' clock so far, and presses that found no control to touch.
     long uiSteps() const;

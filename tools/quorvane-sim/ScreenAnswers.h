@@ -38,15 +38,13 @@ public:
 
     // The dialog showing (null while none does) and its buttons.
     virtual const DialogInit* shownDialog() const { return m_double.getShownDialog(); }
-    virtual bool pressDialogButton(HeadlessScreenManager::DialogButton button) {
-        return m_double.pressDialogButton(button);
-    }
+    virtual bool pressDialogButton(DialogButtons::Button button) { return m_double.pressDialogButton(button); }
     // The pass-device balloon and the tutorial: a touch closes them. False when none shows.
     virtual bool dismissPassDevice() { return m_double.dismissPassDevice(); }
     virtual bool dismissTutorial() { return m_double.dismissTutorial(); }
-    // The pause screen and its resume button.
+    // The pause screen and its buttons.
     virtual bool isPauseShown() const { return m_double.getViewController(IScreenManager::SlotPause)->isVisible(); }
-    virtual bool pressResume() { return m_double.pressResume(); }
+    virtual bool pressPauseButton(PauseButtons::Button button) { return m_double.pressPauseButton(button); }
     // The dock's enabled buttons (bit k: button k) and a press of one.
     virtual uint32_t dockIcons() const { return m_double.getDockIcons(); }
     virtual bool pressDockButton(int button) { return m_double.pressDockButton(button); }
@@ -58,14 +56,10 @@ public:
 
     // The buy prompt: what it offers while it shows (null otherwise), and its four buttons.
     virtual const PurchaseInit* shownPurchasePrompt() const { return m_double.getShownPurchasePrompt(); }
-    virtual bool pressPurchaseButton(HeadlessScreenManager::PurchaseButton button) {
-        return m_double.pressPurchaseButton(button);
-    }
+    virtual bool pressPurchaseButton(PurchaseButtons::Button button) { return m_double.pressPurchaseButton(button); }
     // The auction screen and its pass, withdraw and bid buttons.
     virtual bool isAuctionShown() const { return m_double.isAuctionShown(); }
-    virtual bool pressAuctionButton(HeadlessScreenManager::AuctionButton button) {
-        return m_double.pressAuctionButton(button);
-    }
+    virtual bool pressAuctionButton(AuctionButtons::Button button) { return m_double.pressAuctionButton(button); }
     // The property card of one square: what it shows (null while it does not), its mortgage button, its close.
     virtual const ManageInit* shownManageWindow() const { return m_double.getShownManageWindow(); }
     virtual bool pressMortgageButton() { return m_double.pressMortgageButton(); }
@@ -76,9 +70,7 @@ public:
     virtual bool leaveTradePartners() { return m_double.leaveTradePartners(); }
     virtual const TradeData* shownTrade() const { return m_double.getShownTrade(); }
     virtual bool changeTrade(const TradeData& offer) { return m_double.changeTrade(offer); }
-    virtual bool pressTradeButton(HeadlessScreenManager::TradeButton button) {
-        return m_double.pressTradeButton(button);
-    }
+    virtual bool pressTradeButton(TradeButtons::Button button) { return m_double.pressTradeButton(button); }
 
 protected:
     HeadlessScreenManager& m_double;

@@ -164,14 +164,14 @@ bool ScriptedHuman::trade() {
     // The computer's turn at the screen: its answer comes as a dialog.
     if (seat >= 4 || !m_human[seat]) return true;
     if (++m_tradeActions > kTradeActionLimit) {
-        m_screens.pressTradeButton(HeadlessScreenManager::TradeCancel);
+        m_screens.pressTradeButton(TradeButtons::Cancel);
         return true;
     }
     if (m_screensOnly) {
         // Only the screen's accept and cancel buttons: his own offers are withdrawn, an offer to him taken or
         // turned down.
         const bool take = shown->m_iMode != 0 && balance(*shown, side) >= 0;
-        m_screens.pressTradeButton(take ? HeadlessScreenManager::TradeAccept : HeadlessScreenManager::TradeCancel);
+        m_screens.pressTradeButton(take ? TradeButtons::Accept : TradeButtons::Cancel);
         return true;
     }
     if (chance(5)) {
@@ -184,32 +184,32 @@ bool ScriptedHuman::trade() {
         }
     }
     if (chance(3)) {
-        m_screens.pressTradeButton(HeadlessScreenManager::TradeRevert);
+        m_screens.pressTradeButton(TradeButtons::Revert);
         return true;
     }
     TradeData offer = *shown;
     if (offer.m_iMode == 0) {
         // His own offer: he makes one, and after two that were turned down he gives up.
         if (m_proposals >= 2 || chance(10)) {
-            m_screens.pressTradeButton(HeadlessScreenManager::TradeCancel);
+            m_screens.pressTradeButton(TradeButtons::Cancel);
             return true;
         }
         compose(offer, side);
         ++m_proposals;
         m_screens.changeTrade(offer);
-        m_screens.pressTradeButton(HeadlessScreenManager::TradeAccept);
+        m_screens.pressTradeButton(TradeButtons::Accept);
         return true;
     }
     // An offer made to him: a good one he takes, a poor one he counters once or declines.
     if (balance(offer, side) >= 0 || chance(10)) {
-        m_screens.pressTradeButton(HeadlessScreenManager::TradeAccept);
+        m_screens.pressTradeButton(TradeButtons::Accept);
     } else if (!m_countered && chance(60)) {
         m_countered = true;
         counter(offer, side);
         m_screens.changeTrade(offer);
-        m_screens.pressTradeButton(HeadlessScreenManager::TradeAccept);
+        m_screens.pressTradeButton(TradeButtons::Accept);
     } else {
-        m_screens.pressTradeButton(HeadlessScreenManager::TradeCancel);
+        m_screens.pressTradeButton(TradeButtons::Cancel);
     }
     return true;
 }

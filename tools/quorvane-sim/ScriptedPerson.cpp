@@ -73,10 +73,9 @@ void ScriptedPerson::answerDialog(const DialogInit& d) {
             yes = m_introTutorials;
         else if (positive == ControllerEvents::kEventPayRentDodge)
             yes = chance(50);  // dodge the rent with the cheat, or pay it in full
-        m_screens.pressDialogButton(yes ? HeadlessScreenManager::ButtonPositive
-                                        : HeadlessScreenManager::ButtonNegative);
+        m_screens.pressDialogButton(yes ? DialogButtons::Positive : DialogButtons::Negative);
     } else if (d.m_iKind == DialogInit::KindMessage) {
-        m_screens.pressDialogButton(HeadlessScreenManager::ButtonOk);
+        m_screens.pressDialogButton(DialogButtons::Ok);
     }
 }
 
@@ -112,7 +111,7 @@ void ScriptedPerson::act() {
         // The pause screen shows before the controller has heard of it: he waits for the game to stop.
         if (!m_controller.isPaused()) return;
         if (chance(50) || m_screensOnly)
-            m_screens.pressResume();
+            m_screens.pressPauseButton(PauseButtons::Resume);
         else
             m_controller.togglePause();  // the pause key
         return;
@@ -175,12 +174,11 @@ void ScriptedPerson::act() {
         const bool buy = int64_t(me->getMoney()) - g.getPropertyCost(me->getPosition()) >= cushion;
         // Before deciding he sometimes looks at his properties or trades from the prompt.
         if (chance(5) && !m_screensOnly)
-            m_screens.pressPurchaseButton(HeadlessScreenManager::PurchaseManage);
+            m_screens.pressPurchaseButton(PurchaseButtons::Manage);
         else if (chance(4) && !m_screensOnly)
-            m_screens.pressPurchaseButton(HeadlessScreenManager::PurchaseTrade);
+            m_screens.pressPurchaseButton(PurchaseButtons::Trade);
         else
-            m_screens.pressPurchaseButton(buy ? HeadlessScreenManager::PurchaseBuy
-                                              : HeadlessScreenManager::PurchasePass);
+            m_screens.pressPurchaseButton(buy ? PurchaseButtons::Buy : PurchaseButtons::Pass);
         return;
     }
     if (state == StateHighlightProperty) {
@@ -274,11 +272,11 @@ void ScriptedPerson::auction() {
     // The same cushion as for buying outright, for the same reason.
     const int32_t cushion = (bidder == m_humanSeat ? 5 : 15) * g.getMoneyForPassingGo();
     if (int64_t(me->getMoney()) - wanted >= cushion && wanted <= price / 3) {
-        m_screens.pressAuctionButton(HeadlessScreenManager::AuctionBid);
+        m_screens.pressAuctionButton(AuctionButtons::Bid);
     } else if (open && chance(50)) {
-        m_screens.pressAuctionButton(HeadlessScreenManager::AuctionPass);
+        m_screens.pressAuctionButton(AuctionButtons::Pass);
     } else {
-        m_screens.pressAuctionButton(HeadlessScreenManager::AuctionWithdraw);
+        m_screens.pressAuctionButton(AuctionButtons::Withdraw);
     }
 }
 

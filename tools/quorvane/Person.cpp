@@ -1,5 +1,6 @@
 #include "tools/quorvane/Person.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -107,14 +108,14 @@ public:
         for (int slot = 0; slot < DialogInit::kEventSlots; ++slot) m_dialog.m_aiEvents[slot] = d->event(slot);
         return &m_dialog;
     }
-    bool pressDialogButton(HeadlessScreenManager::DialogButton button) override {
+    bool pressDialogButton(DialogButtons::Button button) override {
         Dialog* d = settled<Dialog>(UIManager::kSlotDialog);
         if (!d) return false;
         return press(UIManager::kSlotDialog, [button](BaseViewController* s) -> UIView* {
             auto* d = static_cast<Dialog*>(s);
-            return button == HeadlessScreenManager::ButtonPositive   ? d->m_pPositiveButton
-                   : button == HeadlessScreenManager::ButtonNegative ? d->m_pNegativeButton
-                                                                     : d->m_pOKButton;
+            return button == DialogButtons::Positive   ? d->m_pPositiveButton
+                   : button == DialogButtons::Negative ? d->m_pNegativeButton
+                                                       : d->m_pOKButton;
         });
     }
     bool dismissPassDevice() override {
@@ -138,10 +139,14 @@ public:
     }
     bool isPauseShown() const override { return shown(UIManager::kSlotPause); }
     bool shownTutorial() const { return shown(UIManager::kSlotTutorial); }
-    bool pressResume() override {
+    bool pressPauseButton(PauseButtons::Button button) override {
         if (!settled<Pause>(UIManager::kSlotPause)) return false;
-        return press(UIManager::kSlotPause,
-                     [](BaseViewController* s) -> UIView* { return static_cast<Pause*>(s)->m_pResumeButton; });
+        return press(UIManager::kSlotPause, [button](BaseViewController* s) -> UIView* {
+            auto* p = static_cast<Pause*>(s);
+            return button == PauseButtons::Resume        ? p->m_pResumeButton
+                   : button == PauseButtons::SaveAndQuit ? p->m_pSaveExitButton
+                                                         : p->m_pAbandonButton;
+        });
     }
     uint32_t dockIcons() const override {
         // A press within the dock's touch delay is not taken: the icons count as not there until it has run out.
@@ -198,24 +203,24 @@ public:
     const PurchaseInit* shownPurchasePrompt() const override {
         return settled<Purchase>(UIManager::kSlotPurchase) ? &m_purchase : nullptr;
     }
-    bool pressPurchaseButton(HeadlessScreenManager::PurchaseButton button) override {
+    bool pressPurchaseButton(PurchaseButtons::Button button) override {
         if (!settled<Purchase>(UIManager::kSlotPurchase)) return false;
         return press(UIManager::kSlotPurchase, [button](BaseViewController* s) -> UIView* {
             auto* p = static_cast<Purchase*>(s);
-            return button == HeadlessScreenManager::PurchaseBuy      ? p->m_pPurchaseButton
-                   : button == HeadlessScreenManager::PurchasePass   ? p->m_pPassButton
-                   : button == HeadlessScreenManager::PurchaseManage ? p->m_pManageButton
-                                                                     : p->m_pTradeButton;
+            return button == PurchaseButtons::Buy      ? p->m_pPurchaseButton
+                   : button == PurchaseButtons::Pass   ? p->m_pPassButton
+                   : button == PurchaseButtons::Manage ? p->m_pManageButton
+                                                       : p->m_pTradeButton;
         });
     }
     bool isAuctionShown() const override { return settled<Auction>(UIManager::kSlotAuction) != nullptr; }
-    bool pressAuctionButton(HeadlessScreenManager::AuctionButton button) override {
+    bool pressAuctionButton(AuctionButtons::Button button) override {
         if (!settled<Auction>(UIManager::kSlotAuction)) return false;
         return press(UIManager::kSlotAuction, [button](BaseViewController* s) -> UIView* {
             auto* a = static_cast<Auction*>(s);
-            return button == HeadlessScreenManager::AuctionBid    ? a->m_pBidButton
-                   : button == HeadlessScreenManager::AuctionPass ? a->m_pPassButton
-                                                                  : a->m_pForfeitButton;
+            return button == AuctionButtons::Bid    ? a->m_pBidButton
+                   : button == AuctionButtons::Pass ? a->m_pPassButton
+                                                    : a->m_pForfeitButton;
         });
     }
     // The property card is never opened by this person.
@@ -241,13 +246,13 @@ public:
         return t ? t->getTradeData() : nullptr;
     }
     bool changeTrade(const TradeData&) override { return false; }
-    bool pressTradeButton(HeadlessScreenManager::TradeButton button) override {
+    bool pressTradeButton(TradeButtons::Button button) override {
         if (!settled<Trade>(UIManager::kSlotTrade)) return false;
         return press(UIManager::kSlotTrade, [button](BaseViewController* s) -> UIView* {
             auto* t = static_cast<Trade*>(s);
-            return button == HeadlessScreenManager::TradeAccept   ? t->m_pAcceptButton
-                   : button == HeadlessScreenManager::TradeCancel ? t->m_pCancelButton
-                                                                  : t->m_pRevertButton;
+            return button == TradeButtons::Accept   ? t->m_pAcceptButton
+                   : button == TradeButtons::Cancel ? t->m_pCancelButton
+                                                    : t->m_pRevertButton;
         });
     }
 
@@ -737,9 +742,18 @@ struct Person::Impl {
         return false;
     }
     // --guide: the page at rest is read once its pointer has pressed its control or has had kGuideFrames frames
-    // to get there (fading in, a second's wait and the move take 1.8 s); then the line, and the look. True while
-    // he waits for that.
-    static constexpr int kGuideFrames = 30;
+    // to get there (fading in, a second's wait and the move take 1.8 s: 36 frames of 0.05 s, the step the
+    // person's games take); then the line, and the look. True while he waits for that.
+    static constexpr int kGuideFrames = 50;
+    // Looks in a row with the pointer in one place: it rests there (its path waits a second at each point).
+    static constexpr int kStillFrames = 5;
+    int guideStill = 0;
+    // The pages whose pointer presses the control it shows (Tutorial::passPointerData's tap paths).
+    static bool PressingPage(int page) {
+        static constexpr int kPages[] = {4,  5,  10, 13, 16, 17, 18, 19, 20, 22, 23,
+                                         24, 27, 31, 37, 38, 39, 45, 46, 48, 49};
+        return std::find(std::begin(kPages), std::end(kPages), page) != std::end(kPages);
+    }
     bool guideTold = false;
     int guidePages = 0, guideTutorials = 0, guideAgain = 0, guideWrong = 0;
     int guideWaited = 0, guideLastTutorial = -2, guideLastPage = -2;
@@ -780,7 +794,12 @@ struct Person::Impl {
         const CGPoint at = shownPointer ? CGPoint(p->center) : CGPointMake(-1, -1);
         const bool moved = at.x != guidePointerAt.x || at.y != guidePointerAt.y;
         guidePointerAt = at;
-        const bool waitPointer = moved && guideWaited < kGuideFrames * 3;
+        guideStill = moved ? 0 : guideStill + 1;
+        // A page whose pointer presses its control is read as it presses; any other once its pointer rests on a
+        // point of its path (or shows none); either only for so long.
+        const bool presses = shownPointer && PressingPage(t->m_page);
+        const bool waitPointer = presses ? guideWaited < kGuideFrames * 8
+                                         : shownPointer && guideStill < kStillFrames && guideWaited < kGuideFrames * 6;
         if ((!pressing && (++guideWaited < kGuideFrames || waitPointer)) ||
             !Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) {
             guideReading = true;
@@ -788,6 +807,7 @@ struct Person::Impl {
             return true;
         }
         guideWaited = 0;
+        guideStill = 0;
         guideReading = false;
         guideLastTutorial = t->m_tutorialId;
         guideLastPage = t->m_page;
@@ -807,6 +827,17 @@ struct Person::Impl {
         std::string text;
         if (t->m_pTextLabel && t->m_pTextLabel->text && t->m_pTextLabel->text->cString())
             text = t->m_pTextLabel->text->cString();
+        pointer += guideBoard();
+        // The colour-group page names the group of its record: its squares.
+        if (t->m_page == 8 && t->m_userData) {
+            const auto* focus = reinterpret_cast<const TutorialGroupFocus*>(t->m_userData);
+            NetGame& g = *Root()->getController()->getNetGame();
+            std::string squares;
+            for (int16_t s = 0; s < kNumSquares; ++s)
+                if (g.getPropertyGroupID(s) == focus->m_iGroup)
+                    squares += (squares.empty() ? "" : ",") + std::to_string(s);
+            pointer += "; group " + std::to_string(focus->m_iGroup) + " " + squares;
+        }
         char head[160];
         std::snprintf(head, sizeof head, "guide %d tutorial %d page %d%s%s: ", guidePages, int(t->m_tutorialId),
                       int(t->m_page), again ? " AGAIN" : "", wrong ? " OUT OF PLACE" : "");
@@ -820,6 +851,36 @@ struct Person::Impl {
             writeLook(name, "");
         }
         return false;
+    }
+    // What the board shows beside the page: the squares it highlights, lit and dimmed (" lit S,..; dim S,.."), and
+    // where the selected square's marker stands on the screen (" marker X Y"); nothing of either when none is.
+    static std::string guideBoard() {
+        auto* root = Root();
+        BoardManager* board = root ? root->getRealBoard() : nullptr;
+        SceneManager* layer = root ? root->getSceneLayer() : nullptr;
+        GameController* c = root ? root->getController() : nullptr;
+        if (!board || !c) return "";
+        std::string lit, dim;
+        for (short s = 0; s < BoardManager::kSquares; ++s) {
+            const pellix::PxGraphObject* node = board->getHighlightNode(s);
+            if (!node || !node->isEnabled() || node->getModifierMaterialCount() == 0) continue;
+            const pellix::PxMaterial* m = node->getModifierMaterial(0);
+            std::string& list = m == board->getHighlightMaterial(2) ? lit : dim;
+            list += (list.empty() ? "" : ",") + std::to_string(s);
+        }
+        std::string out;
+        if (!lit.empty() || !dim.empty())
+            out += "; lit " + (lit.empty() ? "-" : lit) + "; dim " + (dim.empty() ? "-" : dim);
+        pellix::PxVector3 at(0, 0, 0);
+        float x = 0, y = 0;
+        if (layer && board->getSquareMarkerPosition(c->getManagePropSel(), false, at) &&
+            layer->getPointOnScreen(at, x, y)) {
+            char where[64];
+            std::snprintf(where, sizeof where, "; marker %d %.0f %.0f", int(c->getManagePropSel()), double(x),
+                          double(y));
+            out += where;
+        }
+        return out;
     }
     // --guide also watches the money the screens show: each time a card or a money text (the fly-in) comes up, a
     // line "money N SCREEN: boxes B0 B1 ..; rules R0 R1 .." with what each player's box says and what the rules

@@ -35,7 +35,9 @@ struct PersonOptions {
     bool errands = false;
     // --guide: every tutorial page he reads, once it has come to rest and its pointer has had its time to reach
     // the control the page speaks of, is told in a line "guide N tutorial T page P: WHAT HOLDS; pointer X Y
-    // [pressing K]; TEXT" (with --looks also written as DIR/Guide-NNN-tTT-pPP), and when the game is over
+    // [pressing K][; lit S,..; dim S,..][; marker S X Y][; group G S,..]; TEXT" (the squares the board highlights,
+    // where the selected square's marker stands on the screen, and on the colour-group page the group it names and
+    // its squares; with --looks also written as DIR/Guide-NNN-tTT-pPP), and when the game is over
     // "guide: pages N, tutorials T, again A, out of place W": A tutorials shown a second time in the game (a save
     // loaded again keeps what was shown), W whose first page came when its condition did not hold.
     bool guide = false;

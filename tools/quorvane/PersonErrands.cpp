@@ -138,6 +138,9 @@ struct Errands::Impl {
     const int saveTurn = SaveTurn();
     int16_t tradeSquare = -1, tradeOwner = -1;
     int32_t tradeAmount = 0;
+    // Looks at the trade screen at rest before he composes his offer.
+    static constexpr int kTradeSettledLooks = 5;
+    int tradeSettledLooks = 0;
     // The trade with the other person: offered once he owns a street, watched until the trade has closed.
     bool tradedWithPerson = false, watchingTrade = false;
     int16_t buildSquare = -1;
@@ -388,7 +391,7 @@ struct Errands::Impl {
             return false;
         Player* me = g.getPlayer(int16_t(seat));
         if (!me || int64_t(me->getMoney()) - g.getPropertyCost(me->getPosition()) < cushion(g)) return false;
-        if (!screens.pressPurchaseButton(HeadlessScreenManager::PurchaseBuy)) return false;
+        if (!screens.pressPurchaseButton(PurchaseButtons::Buy)) return false;
         boughtOnTurn = g.getCurrentTurn();
         std::printf("person: he buys square %d\n", int(me->getPosition()));
         std::fflush(stdout);
@@ -431,7 +434,7 @@ struct Errands::Impl {
         if (!open && me && int64_t(me->getMoney()) - amount < cushion(g))
             amount = int32_t(std::max<int64_t>(1, int64_t(me->getMoney()) - cushion(g)));
         if (!me || screens.isKeypadShown() || int64_t(me->getMoney()) - amount < cushion(g)) return false;
-        if (!screens.pressAuctionButton(HeadlessScreenManager::AuctionBid)) return false;
+        if (!screens.pressAuctionButton(AuctionButtons::Bid)) return false;
         bid = true;
         bidAmount = amount;
         bidWaited = 0;
@@ -481,6 +484,13 @@ struct Errands::Impl {
             case Step::TradeCompose: {
                 const TradeData* shown = screens.shownTrade();
                 if (!shown || c.getState() != StateTrade) return wait("the trade screen");
+                // The screen's tutorials are asked for as its show ends and come up a frame or two later: he lets
+                // them come (and reads them away) before he presses anything, as a player would not be quicker.
+                if (!settled<Trade>(UIManager::kSlotTrade)) {
+                    tradeSettledLooks = 0;
+                    return wait("the trade screen at rest");
+                }
+                if (++tradeSettledLooks < kTradeSettledLooks) return true;
                 int side = -1;
                 for (int s = 0; s < 2; ++s)
                     if (shown->m_aSides[s].m_cPlayer == seat) side = s;
@@ -507,7 +517,7 @@ struct Errands::Impl {
                 int side = shown->m_aSides[0].m_cPlayer == seat ? 0 : 1;
                 if (!shown->m_aProperties[tradeSquare].m_bOffered || shown->m_aSides[side].m_iOffer != tradeAmount)
                     return wait("the offer's contents");
-                screens.pressTradeButton(HeadlessScreenManager::TradeAccept);
+                screens.pressTradeButton(TradeButtons::Accept);
                 next(Step::None);
                 return true;
             }
@@ -646,7 +656,7 @@ struct Errands::Impl {
                 return true;
             case Step::BuildConfirm:
                 if (!screens.shownDialog()) return wait("the building question");
-                screens.pressDialogButton(HeadlessScreenManager::ButtonPositive);
+                screens.pressDialogButton(DialogButtons::Positive);
                 next(lookedAround ? Step::None : Step::BuildDeed);
                 return true;
             // The built square's deed: he touches the square beside its marker, where the build screen's pair of
@@ -704,7 +714,7 @@ struct Errands::Impl {
                 auto* pause = settled<Pause>(UIManager::kSlotPause);
                 if (!pause || !c.isPaused()) return wait("the pause screen");
                 if (!pause->m_pSaveExitButton || !pause->m_pSaveExitButton->m_enabled) {
-                    screens.pressResume();
+                    screens.pressPauseButton(PauseButtons::Resume);
                     giveUp("saving is not offered");
                     return true;
                 }
@@ -714,7 +724,7 @@ struct Errands::Impl {
             }
             case Step::SaveConfirm:
                 if (!screens.shownDialog()) return wait("the save question");
-                screens.pressDialogButton(HeadlessScreenManager::ButtonPositive);
+                screens.pressDialogButton(DialogButtons::Positive);
                 next(Step::SaveMenu);
                 return true;
             case Step::SaveMenu: {
@@ -761,10 +771,10 @@ struct Errands::Impl {
                 if (const DialogInit* d = screens.shownDialog(); d && !c.getNetGame()->isGameInProgres()) {
                     if (d->m_iKind == DialogInit::KindMessage) {
                         // The save was refused: he reads why, and the game is over for him.
-                        screens.pressDialogButton(HeadlessScreenManager::ButtonOk);
+                        screens.pressDialogButton(DialogButtons::Ok);
                         giveUp("the save did not load");
                     } else {
-                        screens.pressDialogButton(HeadlessScreenManager::ButtonPositive);
+                        screens.pressDialogButton(DialogButtons::Positive);
                     }
                     return true;
                 }

@@ -711,7 +711,8 @@ TEST_F(Audio, TheDefaultEffectFilesPlayTheSoundsTheyName) {
                         wanted.push_back(i);
         return wanted;
     };
-    std::vector<fx::EffectFile> files = fx::defaultEffectFiles();
+    std::vector<fx::EffectFile> files;
+    for (const auto& e : fx::defaultEffectFiles()) files.push_back(e.effect);
     ASSERT_EQ(files.size(), fx::defaultSoundEffects().size());
     for (const char* token : {"anchor", "lantern", "cat", "bell", "bicycle", "crown", "rocket", "kettle"})
         for (const auto& e : fx::tokenEffectFiles(token)) files.push_back(e.effect);

@@ -189,7 +189,7 @@ TEST_F(Auction, ABidRequestBelowTheHighestBidIsAMessageElseTheKeypad) {
     answer(E::kEventAuctionBidRequest);
     EXPECT_NE(ui->getShownDialog(), nullptr);
     EXPECT_FALSE(ui->getViewController(HeadlessScreenManager::SlotMoneyKeypad)->isVisible());
-    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
+    ui->pressDialogButton(DialogButtons::Ok);
     player(2).m_money = 700;
     answer(E::kEventAuctionBidRequest);
     EXPECT_TRUE(ui->getViewController(HeadlessScreenManager::SlotMoneyKeypad)->isVisible());

@@ -62,7 +62,7 @@ TEST_F(FrameWork, EndTurnTimerStandsStillBehindADialogAndWithTheRuleOff) {
     ui->queueDialog(d, 0);
     frame(1.0f);
     EXPECT_EQ(GameControllerProbe::s_endTurnTimer, 15.0f);
-    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
+    ui->pressDialogButton(DialogButtons::Ok);
     frame(1.0f);
     EXPECT_EQ(GameControllerProbe::s_endTurnTimer, 14.0f);
 }
@@ -136,7 +136,7 @@ TEST_F(FrameWork, ADialogHoldsALocalGame) {
     frame();
     frame();
     EXPECT_EQ(probe(*c).m_aiAction, ActionNone);
-    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
+    ui->pressDialogButton(DialogButtons::Ok);
     frame();
     EXPECT_NE(probe(*c).m_aiAction, ActionNone);
 }
@@ -157,11 +157,11 @@ TEST_F(FrameWork, AHumanTurnFromTheDock) {
     for (int k = 0; k < 6 && !ui->getShownPurchasePrompt(); ++k) frame();
     ASSERT_NE(ui->getShownPurchasePrompt(), nullptr);
     EXPECT_EQ(player(0).getPosition(), 3);
-    ui->pressPurchaseButton(HeadlessScreenManager::PurchaseBuy);
+    ui->pressPurchaseButton(PurchaseButtons::Buy);
     frame();
     ASSERT_NE(ui->getShownDialog(), nullptr);
     EXPECT_EQ(ui->getShownDialog()->m_aiEvents[DialogInit::SlotPositiveClosed], int32_t(E::kEventBuyConfirmed));
-    ui->pressDialogButton(HeadlessScreenManager::ButtonPositive);
+    ui->pressDialogButton(DialogButtons::Positive);
     frame();
     frame();
     EXPECT_EQ(c->getNetGame()->getPropertyOwner(3), 0);

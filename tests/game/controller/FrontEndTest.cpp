@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "content/audio/SoundListWriter.h"
@@ -14,6 +15,7 @@
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxOpenALMgr.h"
 #include "engine/core/PxResourceManager.h"
+#include "game/events/SoundEffects.h"
 #include "game/net/vNetworkMgr.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "services/content/ContentManager.h"
@@ -577,8 +579,8 @@ TEST_F(Saves, AGameEndsInEachKindOfGameAsItsEndingSays) {
             if (const DialogInit* d = ui->getShownDialog()) {
                 if (announced.empty() && d->m_pMessage)
                     for (const char16_t* t = d->m_pMessage; *t; ++t) announced += char(*t);
-                ui->pressDialogButton(d->m_iKind == DialogInit::KindMessage ? HeadlessScreenManager::ButtonOk
-                                                                            : HeadlessScreenManager::ButtonPositive);
+                ui->pressDialogButton(d->m_iKind == DialogInit::KindMessage ? DialogButtons::Ok
+                                                                            : DialogButtons::Positive);
             }
             ui->dismissPassDevice();
             frame();
@@ -669,7 +671,7 @@ TEST_F(Saves, SaveAndQuitFromThePauseMenuThenLoadFromTheLoadScreen) {
     ui->hideAll();
     c->handleEvent(kEventSaveAndQuitRequest, 0);
     ASSERT_NE(shown(), nullptr);
-    ASSERT_TRUE(ui->pressDialogButton(HeadlessScreenManager::ButtonPositive));
+    ASSERT_TRUE(ui->pressDialogButton(DialogButtons::Positive));
     settle();
     EXPECT_EQ(c->getState(), StateMainMenu);
     EXPECT_FALSE(c->getNetGame()->isGameInProgres());
@@ -711,7 +713,7 @@ TEST_F(Saves, QuittingWithoutSavingLeavesNothingToResume) {
     ui->hideAll();
     c->handleEvent(kEventQuitRequest, 0);
     ASSERT_NE(shown(), nullptr);
-    ASSERT_TRUE(ui->pressDialogButton(HeadlessScreenManager::ButtonPositive));
+    ASSERT_TRUE(ui->pressDialogButton(DialogButtons::Positive));
     settle();
     EXPECT_EQ(c->getState(), StateMainMenu);
     EXPECT_EQ(c->getSaveGameMgr()->getMetaData(0), nullptr);
@@ -736,19 +738,19 @@ TEST_F(Saves, AFailedSaveAndQuitKeepsTheGameWithTheFailureDialog) {
     posted.clear();
     c->handleEvent(kEventSaveAndQuitRequest, 0);
     ASSERT_NE(shown(), nullptr);
-    ASSERT_TRUE(ui->pressDialogButton(HeadlessScreenManager::ButtonPositive));
+    ASSERT_TRUE(ui->pressDialogButton(DialogButtons::Positive));
     settle();
     EXPECT_NE(c->getState(), StateMainMenu);
     EXPECT_TRUE(c->getNetGame()->isGameInProgres());
     EXPECT_EQ(countPosted(ScreenEvents::kQuitCancelled), 1u);
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->m_iKind, DialogInit::KindMessage);
-    ASSERT_TRUE(ui->pressDialogButton(HeadlessScreenManager::ButtonOk));
+    ASSERT_TRUE(ui->pressDialogButton(DialogButtons::Ok));
     settle();
     setPreferencesWriteFunction(previous);
     c->handleEvent(kEventQuitRequest, 0);
     ASSERT_NE(shown(), nullptr);
-    ASSERT_TRUE(ui->pressDialogButton(HeadlessScreenManager::ButtonPositive));
+    ASSERT_TRUE(ui->pressDialogButton(DialogButtons::Positive));
     settle();
     EXPECT_EQ(c->getState(), StateMainMenu);
 }
@@ -859,16 +861,16 @@ TEST_F(FrontEnd, APageNoBrowserOpensIsSaidInTheGamesWords) {
 
 class Sounds : public FrontEnd {
 protected:
+    // The entries of the effect list, one for each row of the game's table.
+    static constexpr int32_t kEffects = static_cast<int32_t>(std::size(kSoundEffects));
     void SetUp() override {
         FrontEnd::SetUp();
         namespace audio = Quorvane::Content::Audio;
         writeBytes("audio/data/sfx_list.bin", audio::writeSoundList(audio::defaultSoundEffects()));
-        const auto files = audio::defaultEffectFiles();
-        for (size_t k = 0; k < files.size(); ++k)
-            writeBytes(audio::defaultSoundEffects()[k].file + ".bin", audio::writeEffectFile(files[k]));
+        for (const auto& e : audio::defaultEffectFiles()) writeBytes(e.name + ".bin", audio::writeEffectFile(e.effect));
         c->unloadSounds(SoundCategoryGame);
         c->loadSounds(SoundCategoryGame);
-        ASSERT_EQ(GameControllerProbe::s_soundEffectCount, 13);
+        ASSERT_EQ(GameControllerProbe::s_soundEffectCount, kEffects);
         manager().stopAllSounds(true);
     }
     static pellix::PxAudioEffectManager& manager() { return pellix::PxAudioEffectManager::getInstance(); }
@@ -900,13 +902,13 @@ TEST_F(Sounds, OnlyTheLastQueuedSoundPlaysAndOnesBeyondTheListNever) {
     EXPECT_TRUE(c->updateSound());
     c->updateSound();
     EXPECT_EQ(queued(), (std::vector<long>{11}));
-    c->_playSFX(static_cast<SFX>(13), 1);
+    c->_playSFX(static_cast<SFX>(kEffects), 1);
     c->_playSFX(SFX::SfxNone, 1);
     EXPECT_EQ(queued().size(), 1u);
 }
 
 TEST_F(Sounds, EachSoundNumberStartsTheListsEffectOfThatIndex) {
-    for (int32_t sfx = 0; sfx <= 12; ++sfx) {
+    for (int32_t sfx = 0; sfx < kEffects; ++sfx) {
         manager().stopAllSounds(true);
         GameController::playSFX(c.get(), static_cast<SFX>(sfx), 1);  // the hook the screens play through
         ASSERT_EQ(queued(), (std::vector<long>{sfx})) << sfx;

@@ -156,7 +156,7 @@ TEST_F(InPlay, TouchesTheDiceDoNotTake) {
     ui->queueDialog(d, 0);
     EXPECT_FALSE(c->touchBegan(touchAt(1, kDiceX, kDiceY)));  // a dialog shows
     EXPECT_EQ(c->getState(), StateAwaitAction);
-    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
+    ui->pressDialogButton(DialogButtons::Ok);
     EXPECT_FALSE(c->touchEnded(touchAt(1, kDiceX, kDiceY)));  // no finger holds the dice
 }
 
@@ -405,7 +405,7 @@ TEST_F(InPlay, PauseKeyResumesOnlyFromAQuietPauseScreen) {
     c->togglePause();
     settle();
     EXPECT_TRUE(c->isPaused());
-    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
+    ui->pressDialogButton(DialogButtons::Ok);
     settle();
     EXPECT_EQ(c->getFlags() & FlagPaused, 0u + FlagPaused);
     c->togglePause();
@@ -416,7 +416,7 @@ TEST_F(InPlay, PauseKeyResumesOnlyFromAQuietPauseScreen) {
     c->handleEvent(E::kEventDockPause, 0);
     settle();
     EXPECT_TRUE(c->isPaused());
-    EXPECT_TRUE(ui->pressResume());
+    EXPECT_TRUE(ui->pressPauseButton(PauseButtons::Resume));
     settle();
     EXPECT_FALSE(c->isPaused());
 }

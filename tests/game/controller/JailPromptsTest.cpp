@@ -21,7 +21,7 @@ TEST_F(JailPrompts, TheBailIsAskedForOnlyWhenItCanBePaid) {
     ASSERT_NE(ui->getShownDialog(), nullptr);
     EXPECT_EQ(ui->getShownDialog()->m_iKind, DialogInit::KindMessage);
     EXPECT_EQ(ui->getShownDialog()->m_pHandler, nullptr);
-    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
+    ui->pressDialogButton(DialogButtons::Ok);
     settle();
     EXPECT_TRUE(me.isInJail());
     EXPECT_EQ(me.getMoney(), bail - 1);
@@ -30,7 +30,7 @@ TEST_F(JailPrompts, TheBailIsAskedForOnlyWhenItCanBePaid) {
     c->handleEvent(E::kEventDockPayBail, 0);
     ASSERT_NE(ui->getShownDialog(), nullptr);
     EXPECT_EQ(ui->getShownDialog()->m_iKind, DialogInit::KindQuestion);
-    ui->pressDialogButton(HeadlessScreenManager::ButtonPositive);
+    ui->pressDialogButton(DialogButtons::Positive);
     settle();
     EXPECT_FALSE(me.isInJail());
     EXPECT_EQ(me.getMoney(), 0);
@@ -45,7 +45,7 @@ TEST_F(JailPrompts, AHolderOfBothCardsUsesTheSecondDecksCard) {
     me.setHasGetOutOfJailFreeCard(1, 1);
     c->handleEvent(E::kEventDockUseJailCard, 0);
     ASSERT_NE(ui->getShownDialog(), nullptr);
-    ui->pressDialogButton(HeadlessScreenManager::ButtonPositive);
+    ui->pressDialogButton(DialogButtons::Positive);
     settle();
     EXPECT_FALSE(me.isInJail());
     EXPECT_TRUE(me.hasGetOutOfJailFreeCard(0));

@@ -77,7 +77,7 @@ TEST_F(Manage, TouchesDuringTheBuildQuestionAreIgnored) {
     c->squareTapped(8);
     settle();
     EXPECT_EQ(countPosted(S::kManageInit), 0u);
-    ui->pressDialogButton(HeadlessScreenManager::ButtonNegative);
+    ui->pressDialogButton(DialogButtons::Negative);
     settle();
     EXPECT_FALSE(c->getFlags() & FlagManageBusy);
 }
@@ -149,7 +149,7 @@ TEST_F(Manage, AChangeWaitsForTheBankLineAndThenMayBeApplied) {
     EXPECT_FALSE(c->getFlags() & FlagManageBusy);
     c->onTouch(GameController::TouchApplyBuildings);  // apply: the build question, answered yes
     ASSERT_NE(ui->getShownDialog(), nullptr);
-    ui->pressDialogButton(HeadlessScreenManager::ButtonPositive);
+    ui->pressDialogButton(DialogButtons::Positive);
     settle();
     EXPECT_EQ(g.getPropertyHouses(3), 1);
     EXPECT_EQ(c->pendingManagePropChanges(), 0);

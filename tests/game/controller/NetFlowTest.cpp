@@ -265,7 +265,7 @@ TEST_F(NetFlow, BootQuestionAndLosingTheHost) {
     ASSERT_NE(ui->getShownDialog(), nullptr);
     EXPECT_EQ(ui->getShownDialog()->m_aiEvents[DialogInit::SlotPositiveClosed], 10096);
     EXPECT_EQ(ui->getShownDialog()->m_aiEvents[DialogInit::SlotNegativeClosed], 10098);
-    ui->pressDialogButton(HeadlessScreenManager::ButtonNegative);
+    ui->pressDialogButton(DialogButtons::Negative);
     settle();
     EXPECT_EQ(probe(*c).m_bootConnection, 0u);
     c->showBootDialog(&inGame);

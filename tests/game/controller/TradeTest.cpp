@@ -59,13 +59,13 @@ protected:
     // The person changes the offer on the screen and proposes it, answering the question with yes.
     void propose(const TradeData& offer) {
         ASSERT_TRUE(ui->changeTrade(offer));
-        ASSERT_TRUE(ui->pressTradeButton(HeadlessScreenManager::TradeAccept));
+        ASSERT_TRUE(ui->pressTradeButton(TradeButtons::Accept));
         settle();
         const DialogInit* q = ui->getShownDialog();
         ASSERT_NE(q, nullptr);
         ASSERT_EQ(q->m_iKind, DialogInit::KindQuestion);
         ASSERT_EQ(q->m_pHandler, ui);
-        ui->pressDialogButton(HeadlessScreenManager::ButtonPositive);
+        ui->pressDialogButton(DialogButtons::Positive);
         settle();
     }
     // The offer on the screen, with square s asked for or given and money paid by side 0 (negative: side 1).
@@ -165,7 +165,7 @@ TEST_F(Trade, AComputerAnswersAPersonsOffer) {
         propose(offerOf(k.squares, k.money));
         ASSERT_EQ(shownClosedEvent(), k.answer);
         EXPECT_EQ(ui->getShownDialog()->m_iKind, DialogInit::KindMessage);
-        ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
+        ui->pressDialogButton(DialogButtons::Ok);
         settle();
         switch (k.answer) {
             case E::kEventTradeAccepted:
@@ -206,12 +206,12 @@ TEST_F(Trade, APersonDecliningAComputersCounterEndsTheTrade) {
     settle();
     propose(offerOf({39}, 10));
     ASSERT_EQ(shownClosedEvent(), 10251);
-    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
+    ui->pressDialogButton(DialogButtons::Ok);
     settle();
     ASSERT_EQ(ui->getShownTrade()->m_iMode, 2);
-    ASSERT_TRUE(ui->pressTradeButton(HeadlessScreenManager::TradeCancel));  // declining, as the offer is not his own
+    ASSERT_TRUE(ui->pressTradeButton(TradeButtons::Cancel));  // declining, as the offer is not his own
     ASSERT_EQ(shownClosedEvent(), int32_t(E::kEventTradeRejected));
-    ui->pressDialogButton(HeadlessScreenManager::ButtonPositive);
+    ui->pressDialogButton(DialogButtons::Positive);
     settle();
     EXPECT_EQ(c->getState(), StateAwaitAction);
     EXPECT_EQ(g.getPropertyOwner(39), 1);
@@ -231,9 +231,9 @@ TEST_F(Trade, BetweenTwoPeopleTheDeviceIsPassedAtEachChangeOfHands) {
     ui->dismissPassDevice();
     ASSERT_EQ(ui->getShownTrade()->m_iMode, 2);
     // Player 1 accepts the offer as it came: the accept question, then the trade.
-    ASSERT_TRUE(ui->pressTradeButton(HeadlessScreenManager::TradeAccept));
+    ASSERT_TRUE(ui->pressTradeButton(TradeButtons::Accept));
     ASSERT_EQ(shownClosedEvent(), int32_t(E::kEventTradeAccepted));
-    ui->pressDialogButton(HeadlessScreenManager::ButtonPositive);
+    ui->pressDialogButton(DialogButtons::Positive);
     settle();
     EXPECT_EQ(g.getPropertyOwner(39), 0);
     ASSERT_NE(ui->getShownPassDevice(), nullptr);  // back to the one who opened the trade
@@ -255,9 +255,9 @@ TEST_F(Trade, AComputersOfferWaitsForThePersonAndTheTurnGoesOnAfterIt) {
     ASSERT_NE(ui->getShownTrade(), nullptr);
     EXPECT_EQ(ui->getShownTrade()->m_iMode, 2);
     EXPECT_EQ(ui->getShownTrade()->m_aSides[0].m_iOffer, 500);
-    ASSERT_TRUE(ui->pressTradeButton(HeadlessScreenManager::TradeAccept));
+    ASSERT_TRUE(ui->pressTradeButton(TradeButtons::Accept));
     ASSERT_EQ(shownClosedEvent(), int32_t(E::kEventTradeAccepted));
-    ui->pressDialogButton(HeadlessScreenManager::ButtonPositive);
+    ui->pressDialogButton(DialogButtons::Positive);
     settle();
     EXPECT_EQ(g.getPropertyOwner(39), 0);
     EXPECT_EQ(c->getState(), StateAIAction);
@@ -350,9 +350,9 @@ TEST_F(Trade, ALateCloseOnlyClearsTheExitFlagAndOtherEventsWaitForATrade) {
 TEST_F(Trade, WithdrawingHisOwnOfferClosesTheScreenAndReturnsToHisTurn) {
     openTrade(2, 1);
     posted.clear();
-    ASSERT_TRUE(ui->pressTradeButton(HeadlessScreenManager::TradeCancel));
+    ASSERT_TRUE(ui->pressTradeButton(TradeButtons::Cancel));
     ASSERT_NE(ui->getShownDialog(), nullptr);
-    ui->pressDialogButton(HeadlessScreenManager::ButtonPositive);
+    ui->pressDialogButton(DialogButtons::Positive);
     settle();
     EXPECT_EQ(ui->getShownTrade(), nullptr);
     EXPECT_EQ(c->getState(), StateAwaitAction);

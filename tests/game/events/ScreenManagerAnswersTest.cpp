@@ -60,17 +60,17 @@ protected:
 TEST_F(ScreenManager, EachButtonPostsItsImmediateThenItsAfterCloseSlot) {
     struct Case {
         int32_t kind;
-        HeadlessScreenManager::DialogButton button;
+        DialogButtons::Button button;
         bool okSlotSet;
         std::vector<uint32_t> posted;
     } const cases[] = {
-        {DialogInit::KindQuestion, HeadlessScreenManager::ButtonPositive, true, {10001, 10000}},
-        {DialogInit::KindQuestion, HeadlessScreenManager::ButtonNegative, true, {10003, 10002}},
-        {DialogInit::KindMessage, HeadlessScreenManager::ButtonOk, false, {10001, 10000}},
-        {DialogInit::KindMessage, HeadlessScreenManager::ButtonOk, true, {10006, 10005}},
-        {DialogInit::KindThreeButtons, HeadlessScreenManager::ButtonOk, true, {10006, 10005}},
-        {DialogInit::KindQuestion, HeadlessScreenManager::ButtonOk, true, {}},       // no such button
-        {DialogInit::KindMessage, HeadlessScreenManager::ButtonPositive, true, {}},  // no such button
+        {DialogInit::KindQuestion, DialogButtons::Positive, true, {10001, 10000}},
+        {DialogInit::KindQuestion, DialogButtons::Negative, true, {10003, 10002}},
+        {DialogInit::KindMessage, DialogButtons::Ok, false, {10001, 10000}},
+        {DialogInit::KindMessage, DialogButtons::Ok, true, {10006, 10005}},
+        {DialogInit::KindThreeButtons, DialogButtons::Ok, true, {10006, 10005}},
+        {DialogInit::KindQuestion, DialogButtons::Ok, true, {}},       // no such button
+        {DialogInit::KindMessage, DialogButtons::Positive, true, {}},  // no such button
     };
     for (const Case& k : cases) {
         DialogInit d = dialog(k.kind);
@@ -94,7 +94,7 @@ TEST_F(ScreenManager, AnAfterCloseEventArrivesOnlyOnceTheDialogHasGoneAndCarries
     ui->queueDialog(d, 0);
     EXPECT_TRUE(controller.ids().empty());  // nothing when it shows
     EXPECT_TRUE(ui->isDialogVisible(DialogKinds::Dialogs));
-    ui->pressDialogButton(HeadlessScreenManager::ButtonNegative);
+    ui->pressDialogButton(DialogButtons::Negative);
     EXPECT_FALSE(ui->isDialogVisible(DialogKinds::Dialogs));
     controller.processEvents();
     ASSERT_EQ(controller.seen.size(), 1u);
@@ -113,11 +113,11 @@ TEST_F(ScreenManager, ABusyDialogPostsItsShownSlotOnceWhenItShows) {
     ui->queueDialog(busy, 0);
     EXPECT_TRUE(controller.ids().empty());  // behind the first one
     EXPECT_EQ(ui->queuedDialogs(), 1u);
-    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
+    ui->pressDialogButton(DialogButtons::Ok);
     EXPECT_EQ(controller.ids(), (std::vector<uint32_t>{10006, 10005, 10168}));
     ui->update(100.0f);
     EXPECT_TRUE(controller.ids().empty());  // never again
-    EXPECT_FALSE(ui->pressDialogButton(HeadlessScreenManager::ButtonOk));
+    EXPECT_FALSE(ui->pressDialogButton(DialogButtons::Ok));
 }
 
 TEST_F(ScreenManager, QueuedRequestsKeepCopiesOfTheirTexts) {
@@ -204,7 +204,7 @@ TEST_F(ScreenManager, EveryButtonPressTravelsItsRowOfTheButtonTable) {
         ui->processEvents();
         controller.ids();
         seen.clear();
-        ASSERT_TRUE(ui->pressPurchaseButton(static_cast<HeadlessScreenManager::PurchaseButton>(button)));
+        ASSERT_TRUE(ui->pressPurchaseButton(static_cast<PurchaseButtons::Button>(button)));
         const ButtonPress& row = PurchaseButtons::kPresses[button];
         EXPECT_EQ(controller.ids(), std::vector<uint32_t>{row.id});  // a relay goes on under its own id
         const bool relayed = row.queue == ButtonPress::ToScreens;
@@ -370,7 +370,7 @@ TEST_F(ScreenManager, ATradeOfferChangesControlByControlAsOnTheTradeScreen) {
         // Accept proposes what is offered; with nothing offered it is off.
         const bool any = now.m_aSides[0].m_iOffer || now.m_aSides[1].m_iOffer || now.m_aProperties[1].m_bOffered ||
                          now.m_aProperties[3].m_bOffered || now.m_aSides[1].m_abJailCardOffered[0];
-        EXPECT_EQ(ui->pressTradeButton(HeadlessScreenManager::TradeAccept), any);
+        EXPECT_EQ(ui->pressTradeButton(TradeButtons::Accept), any);
         ui->discardEvents();
         ui->hideAll();
         controller.ids();
@@ -378,16 +378,16 @@ TEST_F(ScreenManager, ATradeOfferChangesControlByControlAsOnTheTradeScreen) {
     // Locked while the other side decides.
     show(1, 0, 0);
     EXPECT_FALSE(ui->changeTrade(*ui->getShownTrade()));
-    EXPECT_FALSE(ui->pressTradeButton(HeadlessScreenManager::TradeCancel));
+    EXPECT_FALSE(ui->pressTradeButton(TradeButtons::Cancel));
     // Composing, accept is off until something is offered, revert until something was changed.
     show(0, 0, 0);
-    EXPECT_FALSE(ui->pressTradeButton(HeadlessScreenManager::TradeAccept));
-    EXPECT_FALSE(ui->pressTradeButton(HeadlessScreenManager::TradeRevert));
+    EXPECT_FALSE(ui->pressTradeButton(TradeButtons::Accept));
+    EXPECT_FALSE(ui->pressTradeButton(TradeButtons::Revert));
     EXPECT_TRUE(controller.ids().empty());
     TradeData some = *ui->getShownTrade();
     some.m_aProperties[1].m_bOffered = 1;
     ASSERT_TRUE(ui->changeTrade(some));
-    EXPECT_TRUE(ui->pressTradeButton(HeadlessScreenManager::TradeRevert));
+    EXPECT_TRUE(ui->pressTradeButton(TradeButtons::Revert));
 }
 
 // The table-top chooser has no back button: leaving it is the dock's back, which the controller answers by
@@ -396,7 +396,7 @@ TEST_F(ScreenManager, TheTableTopChooserIsLeftByTheDocksBack) {
     for (const auto hud : {IScreenManager::HudNormal, IScreenManager::HudTabletop}) {
         SCOPED_TRACE(hud);
         ui->setHudType(hud);
-        ui->enqueueEvent(ScreenEvents::kSetDockIcons, 1u << HeadlessScreenManager::kDockBackButton);
+        ui->enqueueEvent(ScreenEvents::kSetDockIcons, 1u << DockButtons::Back);
         auto* partners = new TradePartnersData();
         partners->m_cCount = 1;
         partners->m_aPartners[0].m_cPlayer = 1;
@@ -421,13 +421,13 @@ TEST_F(ScreenManager, TheBuyPromptShowsUntilTheControllerClosesIt) {
     EXPECT_EQ(ui->getShownPurchasePrompt()->m_iPrice, 120);
     EXPECT_TRUE(ui->isDialogVisible(DialogKinds::DialogsAndPurchase));
     EXPECT_FALSE(ui->isDialogVisible(DialogKinds::Dialogs));
-    EXPECT_TRUE(ui->pressPurchaseButton(HeadlessScreenManager::PurchasePass));
+    EXPECT_TRUE(ui->pressPurchaseButton(PurchaseButtons::Pass));
     EXPECT_EQ(controller.ids(), (std::vector<uint32_t>{ControllerEvents::kEventPurchasePass}));
     EXPECT_NE(ui->getShownPurchasePrompt(), nullptr);
     ui->enqueueEvent(ScreenEvents::kPurchaseClose, 0);
     ui->processEvents();
     EXPECT_EQ(ui->getShownPurchasePrompt(), nullptr);
-    EXPECT_FALSE(ui->pressPurchaseButton(HeadlessScreenManager::PurchaseBuy));
+    EXPECT_FALSE(ui->pressPurchaseButton(PurchaseButtons::Buy));
 }
 
 }  // namespace
@@ -440,12 +440,12 @@ TEST_F(ScreenManager, PauseScreenFlyInTextsAndScreenSides) {
     HeadlessViewController* pause = ui->getViewController(HeadlessScreenManager::SlotPause);
     ASSERT_NE(pause, nullptr);
     EXPECT_EQ(ui->getViewController(20), nullptr);  // a slot the manager does not keep
-    EXPECT_FALSE(ui->pressResume());
+    EXPECT_FALSE(ui->pressPauseButton(PauseButtons::Resume));
     ui->enqueueEvent(S::kPause, 1);
     ui->processEvents();
     EXPECT_TRUE(pause->isVisible());
     EXPECT_EQ(controller.ids(), std::vector<uint32_t>{E::kEventPauseRequest});
-    EXPECT_TRUE(ui->pressResume());
+    EXPECT_TRUE(ui->pressPauseButton(PauseButtons::Resume));
     EXPECT_FALSE(pause->isVisible());
     ui->enqueueEvent(S::kPause, 0);
     ui->enqueueEvent(S::kResume, 0);  // the pause key while paused
@@ -467,7 +467,7 @@ TEST_F(ScreenManager, PauseScreenFlyInTextsAndScreenSides) {
     DialogInit d = dialog(DialogInit::KindMessage);
     ui->queueDialog(d, 0);
     EXPECT_TRUE(ui->getViewController(HeadlessScreenManager::SlotDialog)->isVisible());
-    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
+    ui->pressDialogButton(DialogButtons::Ok);
     EXPECT_FALSE(ui->getViewController(HeadlessScreenManager::SlotDialog)->isVisible());
 }
 

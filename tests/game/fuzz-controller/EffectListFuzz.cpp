@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
 }
 
-// Lists as the content writer makes them: the default pack's 13 effects, its first 8 (a count whose low byte
+// Lists as the content writer makes them: the default pack's effects (13), its first 8 (a count whose low byte
 // leaves the target's limit off) and its first 2 (a limit of 1, so a list too long for it).
 void QvFuzzSeeds(QvFuzzSeedList& seeds) {
     using namespace Quorvane::Content::Audio;

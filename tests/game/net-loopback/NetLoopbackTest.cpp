@@ -504,9 +504,9 @@ private:
     void act() {
         if (const DialogInit* d = ui->getShownDialog()) {
             if (d->m_iKind == DialogInit::KindQuestion || d->m_iKind == DialogInit::KindThreeButtons)
-                ui->pressDialogButton(HeadlessScreenManager::ButtonPositive);
+                ui->pressDialogButton(DialogButtons::Positive);
             else if (d->m_iKind == DialogInit::KindMessage)
-                ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
+                ui->pressDialogButton(DialogButtons::Ok);
             return;
         }
         if (ui->dismissPassDevice() || ui->dismissTutorial()) return;
@@ -517,7 +517,7 @@ private:
         if (ui->getShownPurchasePrompt()) {
             // He never buys: the computer players then trade among themselves only (a person's answers to the
             // trade screens are not scripted here), complete their groups and end the game.
-            ui->pressPurchaseButton(HeadlessScreenManager::PurchasePass);
+            ui->pressPurchaseButton(PurchaseButtons::Pass);
             return;
         }
         if (c->getState() != StateAwaitAction) return;

@@ -75,13 +75,13 @@ void AskQuestionThenForceMessage(IScreenManager& screens, EventHandler& controll
     screens.queueDialog(d, 1);
 }
 
-Press DialogButton(HeadlessScreenManager::DialogButton button) {
+Press DialogButton(DialogButtons::Button button) {
     return {[button](HeadlessScreenManager& screens) { screens.pressDialogButton(button); },
             [button](UIManager& screens) {
                 auto* dialog = static_cast<Dialog*>(screens.getScreen(UIManager::kSlotDialog));
-                QuorvaneButton* control = button == HeadlessScreenManager::ButtonPositive   ? dialog->m_pPositiveButton
-                                          : button == HeadlessScreenManager::ButtonNegative ? dialog->m_pNegativeButton
-                                                                                            : dialog->m_pOKButton;
+                QuorvaneButton* control = button == DialogButtons::Positive   ? dialog->m_pPositiveButton
+                                          : button == DialogButtons::Negative ? dialog->m_pNegativeButton
+                                                                              : dialog->m_pOKButton;
                 Tap(control);
             }};
 }
@@ -93,48 +93,28 @@ Press DialogKey(int key) {
 }
 
 const Row kRows[] = {
-    {"two choices, positive",
-     AskDialog(0),
-     DialogButton(HeadlessScreenManager::ButtonPositive),
-     0.5f,
-     {301, 300},
-     nullptr},
-    {"two choices, negative",
-     AskDialog(0),
-     DialogButton(HeadlessScreenManager::ButtonNegative),
-     0.5f,
-     {303, 302},
-     nullptr},
-    {"OK only", AskDialog(1), DialogButton(HeadlessScreenManager::ButtonOk), 0.5f, {306, 305}, nullptr},
+    {"two choices, positive", AskDialog(0), DialogButton(DialogButtons::Positive), 0.5f, {301, 300}, nullptr},
+    {"two choices, negative", AskDialog(0), DialogButton(DialogButtons::Negative), 0.5f, {303, 302}, nullptr},
+    {"OK only", AskDialog(1), DialogButton(DialogButtons::Ok), 0.5f, {306, 305}, nullptr},
     {"OK only without an after-close event: the positive pair",
      AskDialog(1, false),
-     DialogButton(HeadlessScreenManager::ButtonOk),
+     DialogButton(DialogButtons::Ok),
      0.5f,
      {301, 300},
      nullptr},
     {"three buttons, OK without an after-close event",
      AskDialog(3, false),
-     DialogButton(HeadlessScreenManager::ButtonOk),
+     DialogButton(DialogButtons::Ok),
      0.5f,
      {301, 300},
      nullptr},
-    {"three buttons, negative",
-     AskDialog(3),
-     DialogButton(HeadlessScreenManager::ButtonNegative),
-     0.5f,
-     {303, 302},
-     nullptr},
-    {"OK only has no positive button",
-     AskDialog(1),
-     DialogButton(HeadlessScreenManager::ButtonPositive),
-     0.5f,
-     {},
-     nullptr},
+    {"three buttons, negative", AskDialog(3), DialogButton(DialogButtons::Negative), 0.5f, {303, 302}, nullptr},
+    {"OK only has no positive button", AskDialog(1), DialogButton(DialogButtons::Positive), 0.5f, {}, nullptr},
     // A forced message while the dialog animates used to post its OK after-close event at once as well as at
     // its close.
     {"a forced message while the dialog comes up: its OK after-close event once",
      AskQuestionThenForceMessage,
-     DialogButton(HeadlessScreenManager::ButtonOk),
+     DialogButton(DialogButtons::Ok),
      0.5f,
      {307, 306, 305},
      "the double queues the message behind the question instead of replacing it"},

@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "content/rules/RulesPackContent.h"
+#include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxResourceManager.h"
 #include "game/controller/ControllerRecords.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneScrollView.h"
@@ -409,6 +413,61 @@ TEST_F(TutorialScreen, APageThatScrollsWrapsItsTextShortOfTheScrollArrows) {
     }
 }
 
+// Every page of every tutorial fits its balloon in each language the game offers, its arguments the board's own
+// names: a page that scrolls shows its first lines only, and read as a whole page it ends mid-sentence.
+TEST_F(TutorialScreen, EveryPageFitsItsBalloonInEveryLanguage) {
+    Load(1024, 768);
+    const bool ownResources = !pellix::PxResourceManager::getInstance();
+    if (ownResources) pellix::PxResourceManager::instantiate();
+    namespace rules = Quorvane::Content::Rules;
+    const rules::RulesPackDescription pack = rules::defaultRulesPack();
+    // The language list's values and the string tables they read.
+    const std::pair<uint32_t, const char*> languages[] = {{0, "enUS"}, {1, "enUK"}, {2, "frFR"},
+                                                          {3, "itIT"}, {4, "deDE"}, {5, "esES"}};
+    for (const auto& [language, locale] : languages) {
+        SCOPED_TRACE(locale);
+        LanguageSelectionData record;
+        record.m_uiLanguage = language;
+        record.m_bAskLanguage = 0;
+        UIManager::setLanguageData(&record);
+        m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
+        m_manager->processEvents();
+        const auto names = rules::defaultRulesStrings(locale);
+        auto named = [&](uint32_t id) {
+            for (const auto& [key, text] : names)
+                if (key == id) return text;
+            return std::string();
+        };
+        // The arguments the controller sends: the group's name, square 24's name, the bail and a house's cost.
+        const std::pair<int32_t, int32_t> groups[] = {{23, 4}, {24, 5}, {25, 8}, {26, 9}, {27, 1}, {28, 10}};
+        for (int32_t tutorial = 0; tutorial < Tutorial::kTutorials; ++tutorial) {
+            std::string first = "50 €", second;
+            for (const auto& [id, group] : groups)
+                if (id == tutorial) first = named(pack.ruleSet.groupNameIDs[group - 1]);
+            if (tutorial == 24) second = named(pack.ruleSet.squares[24].nameID);
+            if (tutorial == 27) second = "50 €";
+            ScreenRequestTexts texts;
+            texts.title = Kestrin::dString::stringWithCString(first.c_str());
+            texts.body = second.empty() ? nullptr : Kestrin::dString::stringWithCString(second.c_str());
+            TutorialInit request;
+            request.m_iTutorial = tutorial;
+            m_tutorial->init(request, texts);
+            Settle();
+            for (int32_t k = 0; k < Tutorial::tutorialRange(tutorial).pageCount; ++k) {
+                Tutorial* t = m_tutorial;
+                const float content = t->m_pTextView->m_contentSize.height;
+                EXPECT_LE(content, t->m_pTextView->frame->size.height)
+                    << "page " << t->m_page << ": " << t->m_pTextLabel->_get_text()->cString();
+                EXPECT_NE(int(t->m_pScrollIndicator->hidden), 0) << "page " << t->m_page;
+                Tap();
+                Settle();
+            }
+            ASSERT_FALSE(m_tutorial->isVisible()) << tutorial;
+        }
+    }
+    if (ownResources) pellix::PxResourceManager::destroy();
+}
+
 // The pointer is drawn under the guide: a guide whose design place lies over the pointer's path moves off it.
 TEST_F(TutorialScreen, TheGuideStandsClearOfThePointerItShows) {
     Load(1024, 600);
@@ -489,30 +548,39 @@ TEST_F(TutorialScreen, ATapPathPressesItsControlForOneAndAHalfSecondsOfEveryThre
 
 // Page 26 points at the selected square's marker, whose place the controller finds: the fingertip comes to rest
 // on that point, beside it only by the approach, never above it (raised by 125, it stood on the build window).
+// Page 25 read at once, and read while its swipe waits to slide (two seconds after it faded in): either way the
+// marker page's fingertip comes to the marker and stays there; the swipe still on its way once slid the pointer
+// off to the swipe's point.
 TEST_F(TutorialScreen, TheMarkerPageRestsItsFingertipOnTheMarker) {
-    Load(1024, 600);
-    Start(14);  // pages 25, 26, 27
-    Settle();
-    Tap();
-    Settle();
-    ASSERT_EQ(m_tutorial->m_page, 26);
-    UIImageView* pointer = m_tutorial->m_pPointerLowerLeft;
-    Frames(0.6);  // from where page 25 left it
-    bool on = false;
-    for (int i = 0; i < 250; ++i) {
-        Frames(0.02);
-        if (int(pointer->hidden) != 0) continue;
-        const CGPoint c = pointer->center;
-        const float tx = c.x - m_tutorial->m_pointerOffsetX, ty = c.y - m_tutorial->m_pointerOffsetY;
-        ASSERT_GE(tx, m_target.x - 0.01f) << i;
-        ASSERT_LE(tx, m_target.x + 20.01f) << i;
-        ASSERT_LE(ty, m_target.y + 0.01f) << i;
-        ASSERT_GE(ty, m_target.y - 20.01f) << i;
-        on = on || (std::fabs(tx - m_target.x) < 0.01f && std::fabs(ty - m_target.y) < 0.01f);
+    for (const double read : {0.0, 1.0}) {
+        SCOPED_TRACE(read);
+        Load(1024, 600);
+        Start(14);  // pages 25, 26, 27
+        Settle();
+        Frames(read);
+        Tap();
+        Settle();
+        ASSERT_EQ(m_tutorial->m_page, 26);
+        UIImageView* pointer = m_tutorial->m_pPointerLowerLeft;
+        Frames(0.6);  // from where page 25 left it
+        bool on = false;
+        for (int i = 0; i < 250; ++i) {
+            Frames(0.02);
+            if (int(pointer->hidden) != 0) continue;
+            const CGPoint c = pointer->center;
+            const float tx = c.x - m_tutorial->m_pointerOffsetX, ty = c.y - m_tutorial->m_pointerOffsetY;
+            ASSERT_GE(tx, m_target.x - 0.01f) << i;
+            ASSERT_LE(tx, m_target.x + 20.01f) << i;
+            ASSERT_LE(ty, m_target.y + 0.01f) << i;
+            ASSERT_GE(ty, m_target.y - 20.01f) << i;
+            on = on || (std::fabs(tx - m_target.x) < 0.01f && std::fabs(ty - m_target.y) < 0.01f);
+        }
+        EXPECT_TRUE(on) << "the fingertip never reached the marker";
+        ASSERT_FALSE(m_asked.empty());
+        EXPECT_EQ(m_asked.back().m_step, 26);
+        m_tutorial->hide();
+        Settle();
     }
-    EXPECT_TRUE(on) << "the fingertip never reached the marker";
-    ASSERT_FALSE(m_asked.empty());
-    EXPECT_EQ(m_asked.back().m_step, 26);
 }
 
 // Page 5 speaks of the pass button: when the screen manager finds no point for it (the control is not on the

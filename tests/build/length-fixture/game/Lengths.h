@@ -1,5 +1,6 @@
 #pragma once
-// Functions of six lines and fewer, written as the scan must still read them, and one of seven.
+// Functions of six lines and fewer, written as the scan must still read them, and one of seven, which is reported at
+// its own first line: past a prefixed character literal, an access label and a line that calls a macro.
 
 struct Fixture {
     Fixture() : m_a{1}, m_b(2) {
@@ -21,6 +22,14 @@ int shortEnough(int x) {
     return x > 0 ? twice(x) : kTable[0];
 }
 
+class Labelled {
+public:
+    int letter() const { return m_letter == u's' ? 1 : 0; }
+    char16_t m_letter = u'f';
+};
+
+#define QV_PLANTED_MEMBERS(name) int name;
+QV_PLANTED_MEMBERS(planted)
 int tooLong(int x) {
     int y = x;
     for (int k = 0; k < 3; ++k) {

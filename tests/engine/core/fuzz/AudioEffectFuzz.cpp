@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 // The default pack's effect files, the bags and the rocket's two-step walk among them.
 void QvFuzzSeeds(QvFuzzSeedList& seeds) {
     using namespace Quorvane::Content::Audio;
-    for (const EffectFile& f : defaultEffectFiles()) seeds.push_back(writeEffectFile(f));
+    for (const NamedEffect& e : defaultEffectFiles()) seeds.push_back(writeEffectFile(e.effect));
     for (const NamedEffect& e : tokenEffectFiles("rocket")) seeds.push_back(writeEffectFile(e.effect));
     EffectFile fades;
     fades.keyframes = {{0, 2, 30, 20, 0.8f, 0, {"Sounds/snd_sys_select.snr"}},
