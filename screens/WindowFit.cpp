@@ -3,6 +3,7 @@
 #include "screens/WindowFit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/PxDeviceInfo.h"
 #include "screens/SpecialView.h"
@@ -94,6 +95,29 @@ bool FitOnDisplay(UIView* window, float margin) {
     window->frame = f;
     window->transform = CGAffineTransformMakeScale(k, k);
     return true;
+}
+
+void FitAtTable(UIView* window, float angle, float margin) {
+    if (!window) return;
+    const float W = float(pellix::PxDeviceInfo::getScreenWidth()), H = float(pellix::PxDeviceInfo::getScreenHeight());
+    CGRect f = window->frame;
+    CGRect content = ContentOf(window);
+    if (content.size.width <= 0 || content.size.height <= 0) content = CGRectMake(0, 0, f.size.width, f.size.height);
+    const CGAffineTransform turn = CGAffineTransformMakeRotation(angle);
+    // The content's extent once turned: a quarter turn lays its width across the display's height.
+    const float across = std::fabs(turn.a) * content.size.width + std::fabs(turn.b) * content.size.height;
+    const float down = std::fabs(turn.c) * content.size.width + std::fabs(turn.d) * content.size.height;
+    const float roomW = W - 2 * margin, roomH = H - 2 * kTableDockDepth - 2 * margin;
+    float k = std::min(roomW / across, roomH / down);
+    if (!(k > 0) || k > 1) k = 1;
+    // The draw turns and scales about the frame's centre, a point (x, y) from it landing at k (a x + b y, c x + d y):
+    // the content's centre is put on the room's centre (the display's).
+    const float ox = k * (content.origin.x + content.size.width / 2 - f.size.width / 2);
+    const float oy = k * (content.origin.y + content.size.height / 2 - f.size.height / 2);
+    f.origin.x = W / 2 - f.size.width / 2 - (turn.a * ox + turn.b * oy);
+    f.origin.y = H / 2 - f.size.height / 2 - (turn.c * ox + turn.d * oy);
+    window->frame = f;
+    window->transform = CGAffineTransformScale(turn, k, k);
 }
 
 }  // namespace WindowFit

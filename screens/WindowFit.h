@@ -22,4 +22,13 @@ float ScaleToFit(const CGRect& content, float displayWidth, float displayHeight,
 // takes. A window that shows whole keeps its frame and its transform. True when it was changed.
 bool FitOnDisplay(UIView* window, float margin = 4);
 
+// The depth of the table-top HUD's docks, along the display's top and bottom edges, which every seat's window at the
+// table must leave free: each dock's icons face the seat whose turn it is.
+inline constexpr float kTableDockDepth = 87;
+
+// At the table: turns the window by the angle to face its seat and puts what it holds in the middle of the room the
+// docks leave (the display less kTableDockDepth at the top and the bottom, less the margin on each side), drawn
+// smaller about its centre when, turned, it would not fit there. Its size is kept.
+void FitAtTable(UIView* window, float angle, float margin = 4);
+
 }  // namespace WindowFit

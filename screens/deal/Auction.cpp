@@ -326,14 +326,13 @@ void Auction::updateHighestBid(const AuctionUIStateData& state) {
 // --- orientation ---
 
 void Auction::changeOrientation(UIInterfaceOrientation orientation) {
-    BaseViewController::changeOrientation(orientation);
+    BaseViewController::changeOrientation(DealScreen::TableLayoutOrientation(orientation));
     UIView* root = m_view;
     DealScreen::FitToScreen(root);
     if (!m_pWindow) return;
     if (DealScreen::IsTabletopMode()) {
-        DealScreen::FitToScreen(root);
-        DealScreen::CentreOnScreen(m_pWindow);
-        m_pWindow->transform = CGAffineTransformMakeRotation(DealScreen::OrientationAngle(orientation));
+        // Between the docks, whose Pass and Withdraw it would otherwise lie under at a side seat.
+        DealScreen::FaceSeat(m_pWindow, orientation);
     } else {
         DealScreen::CentreOnScreen(m_pWindow, orientation == 3 || orientation == 4 ? 84.0f : 0.0f);
         m_pWindow->transform = CGAffineTransformIdentity;

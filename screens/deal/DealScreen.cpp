@@ -8,6 +8,7 @@
 #include "screens/IControllerServices.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/UIManager.h"
+#include "screens/WindowFit.h"
 #include "screens/ingame/PlayerBox.h"
 #include "services/content/ContentManager.h"
 #include "services/util/Utils.h"
@@ -82,6 +83,25 @@ void FakeTouch(QuorvaneButton* button, bool pressed) {
 bool IsTabletopMode() {
     UIManager* manager = UIManager::getInstance();
     return manager && manager->isTabletopMode();
+}
+
+UIInterfaceOrientation TableLayoutOrientation(UIInterfaceOrientation o) {
+    if (o < 1 || o > 4 || !IsTabletopMode()) return o;
+    if (pellix::PxDeviceInfo::getScreenWidth() <= pellix::PxDeviceInfo::getScreenHeight()) return o;
+    switch (o) {
+        case 1:
+            return 3;
+        case 2:
+            return 4;
+        case 3:
+            return 1;
+        default:
+            return 2;
+    }
+}
+
+void FaceSeat(UIView* window, UIInterfaceOrientation orientation) {
+    WindowFit::FitAtTable(window, OrientationAngle(orientation));
 }
 
 bool UsesShortMoney() {

@@ -41,6 +41,15 @@ CGPoint ScreenCentreOf(UIView* view);
 void FakeTouch(QuorvaneButton* button, bool pressed);
 
 bool IsTabletopMode();
+// The orientation whose layout a window with a main and an alternate layout takes. In the window it is the
+// orientation itself. At the table the display lies as it is and the window turns to the seat: a seat a quarter
+// turn from the display's way up sees a landscape display standing, and the one facing it sees it lying, so on a
+// landscape display the portrait and landscape layouts change places (else the turned window would run off the
+// display's short sides).
+UIInterfaceOrientation TableLayoutOrientation(UIInterfaceOrientation o);
+// At the table: the window turned to face the seat of the orientation, what it holds in the middle of the room the
+// table-top HUD's docks leave, drawn smaller when it would not fit there (WindowFit::FitAtTable).
+void FaceSeat(UIView* window, UIInterfaceOrientation orientation);
 // The rule pack's money short form.
 bool UsesShortMoney();
 

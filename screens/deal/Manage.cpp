@@ -230,7 +230,7 @@ void Manage::changeOrientation(UIInterfaceOrientation orientation) {
     DealScreen::FitToScreen(m_view);
     if (!m_pWindow) return;
     if (DealScreen::IsTabletopMode()) {
-        m_pWindow->transform = CGAffineTransformMakeRotation(DealScreen::OrientationAngle(orientation));
+        DealScreen::FaceSeat(m_pWindow, orientation);
     } else {
         DealScreen::FitToScreen(m_view);
         DealScreen::CentreOnScreen(m_pWindow);

@@ -146,8 +146,8 @@ void Purchase::changeOrientation(UIInterfaceOrientation orientation) {
     DealScreen::FitToScreen(root);
     if (!m_pWindow) return;
     if (DealScreen::IsTabletopMode()) {
-        m_pWindow->transform = CGAffineTransformMakeRotation(DealScreen::OrientationAngle(orientation));
         DealScreen::FitToScreen(root);
+        DealScreen::FaceSeat(m_pWindow, orientation);
     } else {
         DealScreen::FitToScreen(root);
         DealScreen::CentreOnScreen(m_pWindow);

@@ -117,25 +117,6 @@ CGPoint TradeTouchPoint(UITouch* touch) {
     return CGPointMake(float(touch->m_location.x), float(touch->m_location.y));
 }
 
-// The orientation whose layout the window takes. In the window it is the orientation itself. At the table the
-// display lies as it is and the window turns to the seat: a seat a quarter turn from the display's way up sees
-// a landscape display standing, and the one facing it sees it lying, so on a landscape display the portrait and
-// landscape layouts change places (else the turned window would run off the display's short sides).
-UIInterfaceOrientation TradeLayoutOrientation(UIInterfaceOrientation o) {
-    if (o < 1 || o > 4 || !DealScreen::IsTabletopMode()) return o;
-    if (pellix::PxDeviceInfo::getScreenWidth() <= pellix::PxDeviceInfo::getScreenHeight()) return o;
-    switch (o) {
-        case 1:
-            return 3;
-        case 2:
-            return 4;
-        case 3:
-            return 1;
-        default:
-            return 2;
-    }
-}
-
 // The quarter-turned border pictures take their turned frame anew at their next draw.
 void TradeMarkForRelayout(UIImageView* view) {
     if (auto* a = Kestrin::dobj_cast<RotatedImage270C>(view)) a->m_firstRender = true;
@@ -1121,7 +1102,7 @@ void Trade::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation sea
     if (m_iDragItem != kNoItem) cancelDrag();
     BaseViewController::willAnimateRotationToInterfaceOrientation(seat, duration);
     _clearScrollViews();
-    const UIInterfaceOrientation o = TradeLayoutOrientation(seat);
+    const UIInterfaceOrientation o = DealScreen::TableLayoutOrientation(seat);
     _rotateArrowsForOrientation(o);
     if (o == 1 || o == 2) {
         if (m_apOfferBoxIndicator[0]) m_apOfferBoxIndicator[0]->frame = CGRectMake(308, 2, 336, 144);
@@ -1139,7 +1120,7 @@ void Trade::didRotateFromInterfaceOrientation(UIInterfaceOrientation previous) {
 }
 
 void Trade::changeOrientation(UIInterfaceOrientation seat) {
-    const UIInterfaceOrientation o = TradeLayoutOrientation(seat);
+    const UIInterfaceOrientation o = DealScreen::TableLayoutOrientation(seat);
     BaseViewController::changeOrientation(o);
     UIView* root = m_view;
     DealScreen::FitToScreen(root);
@@ -1156,13 +1137,13 @@ void Trade::changeOrientation(UIInterfaceOrientation seat) {
         place(0, "xibTradeL", 840, 305);
         place(1, "xibTradeL", 630, 305);
     }
-    if (m_pWindow) {
+    if (m_pWindow && DealScreen::IsTabletopMode()) {
+        DealScreen::FaceSeat(m_pWindow, seat);
+    } else if (m_pWindow) {
         DealScreen::CentreOnScreen(m_pWindow);
-        m_pWindow->transform = DealScreen::IsTabletopMode()
-                                   ? CGAffineTransformMakeRotation(DealScreen::OrientationAngle(seat))
-                                   : CGAffineTransformIdentity;
+        m_pWindow->transform = CGAffineTransformIdentity;
         // Larger than a display with a side of 600: drawn smaller, so that the dock and the lists show.
-        if (!DealScreen::IsTabletopMode()) WindowFit::FitOnDisplay(m_pWindow);
+        WindowFit::FitOnDisplay(m_pWindow);
     }
     DealScreen::CentreOnScreen(m_pBackdrop);
     setIsDirty();

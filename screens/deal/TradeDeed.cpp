@@ -134,8 +134,7 @@ void TradeDeed::changeOrientation(UIInterfaceOrientation orientation) {
     BaseViewController::changeOrientation(orientation);
     if (!m_pWindow) return;
     if (DealScreen::IsTabletopMode()) {
-        m_pWindow->transform = CGAffineTransformMakeRotation(DealScreen::OrientationAngle(orientation));
-        DealScreen::CentreOnScreen(m_pWindow);
+        DealScreen::FaceSeat(m_pWindow, orientation);
     } else {
         DealScreen::CentreOnScreen(m_pWindow);
         m_pWindow->transform = CGAffineTransformIdentity;

@@ -221,7 +221,9 @@ void PinPad::changeOrientation(UIInterfaceOrientation orientation) {
     OverlayScreen::FitToScreen(root);
     if (!m_pPanelView) return;
     if (OverlayScreen::IsTabletopMode()) {
-        m_pPanelView->transform = CGAffineTransformMakeRotation(OverlayScreen::TurnAngle(orientation));
+        // Between the docks: at the bottom seat its Cancel and Accept lay on the dock's captions, and past the
+        // bottom edge of a display 600 high.
+        WindowFit::FitAtTable(m_pPanelView, OverlayScreen::TurnAngle(orientation));
         return;
     }
     OverlayScreen::CentreOnScreen(m_pPanelView);

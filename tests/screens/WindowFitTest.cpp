@@ -2,6 +2,8 @@
 // the display, the least move of one that fits, and a window left as it is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/PxDeviceInfo.h"
@@ -107,6 +109,47 @@ TEST_F(WindowFitting, AWindowThatFitsIsMovedInAsLittleAsItTakesOrLeftAsItIs) {
     const CGPoint centre = turned->center;
     EXPECT_FALSE(WindowFit::FitOnDisplay(turned));
     EXPECT_FLOAT_EQ(CGPoint(turned->center).y, centre.y);
+}
+
+// At the table each seat's window turns to face it and keeps between the docks along the top and bottom edges:
+// turned, its content lies in the middle of the room they leave, as large as fits there and never larger.
+TEST_F(WindowFitting, AtTheTableAWindowFacesItsSeatInTheRoomBetweenTheDocks) {
+    Display(1024, 600);
+    const float pi = 3.14159265f, roomTop = WindowFit::kTableDockDepth + 4, roomBottom = 600 - roomTop;
+    struct Row {
+        float angle;
+        bool small;
+        float scale;
+    };
+    // The 560 x 650 content of Window: upright or upside down 650 high in a room 418 high; a quarter turn lays its
+    // 560 across that height. A small window keeps its size.
+    for (const Row& row : {Row{0, false, 418.0f / 650}, Row{pi / 2, false, 418.0f / 560}, Row{pi, false, 418.0f / 650},
+                           Row{3 * pi / 2, false, 418.0f / 560}, Row{pi / 2, true, 1.0f}}) {
+        SCOPED_TRACE(testing::Message() << row.angle << (row.small ? " small" : ""));
+        UIView* window = row.small ? Made(CGRectMake(0, 0, 200, 100)) : Window(CGRectMake(212, -50, 600, 700));
+        if (row.small) Made(CGRectMake(10, 10, 150, 80), window);
+        WindowFit::FitAtTable(window, row.angle);
+        const CGAffineTransform t = window->transform;
+        EXPECT_NEAR(std::hypot(t.a, t.b), row.scale, 1e-4);
+        EXPECT_NEAR(std::atan2(t.b, t.a), std::atan2(std::sin(row.angle), std::cos(row.angle)), 1e-4);
+        // The content's corners where the draw puts them: about the frame's centre, (a x + b y, c x + d y).
+        const CGRect f = window->frame, c = WindowFit::ContentOf(window);
+        float x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (float x : {c.origin.x, c.origin.x + c.size.width})
+            for (float y : {c.origin.y, c.origin.y + c.size.height}) {
+                const float dx = x - f.size.width / 2, dy = y - f.size.height / 2;
+                const float sx = f.origin.x + f.size.width / 2 + t.a * dx + t.b * dy;
+                const float sy = f.origin.y + f.size.height / 2 + t.c * dx + t.d * dy;
+                x0 = std::min(x0, sx), y0 = std::min(y0, sy), x1 = std::max(x1, sx), y1 = std::max(y1, sy);
+            }
+        EXPECT_NEAR((x0 + x1) / 2, 512, 0.01);
+        EXPECT_NEAR((y0 + y1) / 2, 300, 0.01);
+        EXPECT_GE(y0, roomTop - 0.01);
+        EXPECT_LE(y1, roomBottom + 0.01);
+        if (!row.small) {
+            EXPECT_NEAR(y1 - y0, roomBottom - roomTop, 0.01);  // as large as the room lets it be
+        }
+    }
 }
 
 }  // namespace
