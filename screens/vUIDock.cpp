@@ -300,8 +300,13 @@ bool vUIDock::isElementEnabled(int32_t id) {
 
 void vUIDock::setIconRotation(float radians) {
     if (m_icons.empty()) return;
+    const bool wasTurned = quarterTurned();
     m_iconRotation = radians;
-    applyIconTransforms();
+    // A quarter turn more or less lays the icons out anew (their scale and their extent along the dock).
+    if (wasTurned != quarterTurned())
+        placeAll();
+    else
+        applyIconTransforms();
 }
 
 void vUIDock::applyIconTransforms() {
@@ -355,6 +360,31 @@ void vUIDock::layoutSubviews() {
     placeAll();
 }
 
+namespace {
+
+// What an icon shows, its button and caption as they reach past its bounds (the button above its top, the caption
+// below its bottom), in its own coordinates.
+CGRect IconSpan(UIView* icon) {
+    float left = 0, top = 0, right = float(icon->bounds->size.width), bottom = float(icon->bounds->size.height);
+    for (int32_t i = 0; i < icon->subviewCount(); ++i) {
+        UIView* child = icon->subviewAt(i);
+        if (!child || child->hidden) continue;
+        const CGRect f = child->frame;
+        left = std::min(left, float(f.origin.x));
+        top = std::min(top, float(f.origin.y));
+        right = std::max(right, float(f.origin.x + f.size.width));
+        bottom = std::max(bottom, float(f.origin.y + f.size.height));
+    }
+    return CGRectMake(left, top, right - left, bottom - top);
+}
+
+// How tall an icon stands: what a quarter turn lays along the dock.
+float IconHeight(UIView* icon) {
+    return float(IconSpan(icon).size.height);
+}
+
+}  // namespace
+
 // A caption wider than its button (the French "Utiliser la carte", the Spanish "Probabilidad") gets an icon as wide
 // as it needs, so that it neither runs into its neighbours nor loses letters; where the dock's width, less its
 // caps, cannot hold every shown icon so, the widths past the buttons' are cut back alike, and the captions that
@@ -380,25 +410,69 @@ void vUIDock::fitIconWidths() {
     const float gap = vUIDockIcon::kCaptionGap / std::max(m_iconScale, 0.25f);
     for (auto& [icon, wanted] : shown)
         icon->setWidth(vUIDockIcon::kButtonWidth + std::floor((wanted - vUIDockIcon::kButtonWidth) * share), gap);
+    if (quarterTurned()) {
+        // Turned a quarter for a side seat at the table, an icon lies across the dock by its width, caption and
+        // all, and along it by its height: the widest must keep within the dock's depth (its caption ran past the
+        // display's edge), and the icons one after another within the room.
+        float widest = 0, along = 0;
+        for (auto& [icon, wanted] : shown) {
+            widest = std::max(widest, float(icon->m_view->bounds->size.width));
+            along += IconHeight(icon->m_view);
+        }
+        const float depth = float(bounds->size.height) - 2 * kTurnedMargin;
+        float k = 1.0f;
+        if (widest > depth && widest > 0) k = std::max(0.0f, depth) / widest;
+        if (along * k > space && along > 0) k = std::max(0.0f, space) / along;
+        m_iconScale = k;
+    }
     applyIconTransforms();
+}
+
+float vUIDock::turnedShift(UIView* icon) {
+    if (std::fabs(std::sin(m_iconRotation)) < 1e-3f && std::cos(m_iconRotation) > 0) return 0;
+    // Turned for another seat at the table, what an icon shows keeps its margin from the dock's long edges: upside
+    // down along the display's top edge its caption's accents met the edge. The draw turns it about its centre, a
+    // point (x, y) from there landing k (-sin x + cos y) down the dock.
+    const CGRect span = IconSpan(icon);
+    const float cx = float(icon->bounds->size.width) / 2, cy = float(icon->bounds->size.height) / 2;
+    const float s = std::sin(m_iconRotation), c = std::cos(m_iconRotation), H = float(bounds->size.height);
+    float low = 1e9f, high = -1e9f;
+    for (float x : {float(span.origin.x), float(span.origin.x + span.size.width)})
+        for (float y : {float(span.origin.y), float(span.origin.y + span.size.height)}) {
+            const float down = m_iconScale * (-s * (x - cx) + c * (y - cy));
+            low = std::min(low, down);
+            high = std::max(high, down);
+        }
+    const float top = H / 2 + low, bottom = H / 2 + high;
+    if (high - low > H - 2 * kTurnedMargin) return -(low + high) / 2;
+    if (top < kTurnedMargin) return kTurnedMargin - top;
+    if (bottom > H - kTurnedMargin) return H - kTurnedMargin - bottom;
+    return 0;
+}
+
+bool vUIDock::quarterTurned() const {
+    return std::fabs(std::sin(m_iconRotation)) > 0.5f;
 }
 
 void vUIDock::placeAll() {
     fitIconWidths();
     const CGRect b = bounds;
     const float W = b.size.width, H = b.size.height;
+    // An icon's extent along the dock: its width, or its height where it is turned a quarter.
+    const bool turned = quarterTurned();
+    const auto along = [turned](UIView* v) { return turned ? IconHeight(v) : float(v->bounds->size.width); };
     float total = 0;
     for (vUIDockIcon* icon : m_icons)
-        if (UIView* v = icon->m_view; v && int(v->hidden) == 0) total += v->bounds->size.width * m_iconScale;
+        if (UIView* v = icon->m_view; v && int(v->hidden) == 0) total += along(v) * m_iconScale;
     const float left = W / 2 - total / 2;
     UIView::beginAnimations(nullptr, nullptr);
     float x = left;
     for (vUIDockIcon* icon : m_icons) {
         UIView* v = icon->m_view;
         if (!v || int(v->hidden) != 0) continue;
-        const float w = v->bounds->size.width * m_iconScale;
+        const float w = along(v) * m_iconScale;
         x += w / 2;
-        v->center = CGPointMake(x, H / 2);
+        v->center = CGPointMake(x, H / 2 + turnedShift(v));
         x += w / 2;
         const CGRect f = v->frame;
         v->frame = CGRectMake(roundOrigin(f.origin.x), roundOrigin(f.origin.y), f.size.width, f.size.height);

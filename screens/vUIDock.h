@@ -149,6 +149,12 @@ public:
     // stands at the dock's ends (the table's corner trays).
     void setRoom(float width);
     float getIconScale() const { return m_iconScale; }
+    // What a quarter-turned icon keeps clear of the dock's long edges.
+    static constexpr float kTurnedMargin = 3.0f;
+    // The icons are turned a quarter, one way or the other (a side seat's at the table).
+    bool quarterTurned() const;
+    // How far down the dock a turned icon moves from its middle to keep what it shows within the dock's edges.
+    float turnedShift(UIView* icon);
     // The centre of the icon's last drawn screen rectangle; (0, 0) for an id without an icon.
     CGPoint getDockButtonPositionOnScreen(int32_t buttonId);
     // The icon's centre in window coordinates (frame origins up the superviews, transforms ignored); (0, 0) for

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -46,10 +47,10 @@ protected:
         dock->setIconTouchedReceiver(&m_receiver, "dockButtonPressed");
         return dock;
     }
-    void SetItems(vUIDock* dock, int count, int firstId = 0) {
+    void SetItems(vUIDock* dock, int count, int firstId = 0, const std::string& caption = "icon ") {
         std::vector<DockInitData> items(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
-            items[size_t(i)] = {m_icon, Testing::S(("icon " + std::to_string(firstId + i)).c_str()), firstId + i};
+            items[size_t(i)] = {m_icon, Testing::S((caption + std::to_string(firstId + i)).c_str()), firstId + i};
         dock->setItems(items.data(), count);
     }
     static UIView* IconView(vUIDock* dock, int id) {
@@ -291,6 +292,45 @@ TEST_F(Dock, IconsThatDoNotFitTheRoomBetweenItsEndsAreDrawnSmallerAlikeAndStayIn
     }
     // Without a room of its own the dock's whole width holds the five at full size.
     dock->setRoom(0);
+    dock->layoutIfNeeded();
+    EXPECT_FLOAT_EQ(dock->getIconScale(), 1.0f);
+}
+
+// A side seat at the table: its icons turned a quarter lie across the dock by their width, captions and all, and
+// one after another along it by their height (the button reaching above an icon's bounds, the caption below).
+TEST_F(Dock, IconsTurnedAQuarterKeepWithinTheDocksDepthAndClearOfEachOther) {
+    // A dock shallower than an icon is wide (80, or a long caption's width where the font measures it).
+    vUIDock* dock = MakeDock(1024, 60, 0);
+    SetItems(dock, 20, 0, "a caption far longer than the dock is deep ");
+    const auto height = [](UIView* icon) {
+        float top = 0, bottom = icon->bounds->size.height;
+        for (int32_t i = 0; i < icon->subviewCount(); ++i) {
+            const CGRect f = icon->subviewAt(i)->frame;
+            top = std::min(top, float(f.origin.y));
+            bottom = std::max(bottom, float(f.origin.y + f.size.height));
+        }
+        return bottom - top;
+    };
+    for (int id = 0; id < 20; ++id) dock->setElement(id, id < 4 ? 1 : 0);
+    for (float angle : {3.14159265f / 2, 3 * 3.14159265f / 2}) {
+        SCOPED_TRACE(angle);
+        dock->setIconRotation(angle);
+        dock->layoutIfNeeded();
+        const float k = dock->getIconScale();
+        EXPECT_LT(k, 1.0f);
+        for (int id = 0; id < 4; ++id) {
+            UIView* icon = IconView(dock, id);
+            EXPECT_LE(icon->bounds->size.width * k, 60 - 2 * vUIDock::kTurnedMargin + 0.01f);
+            EXPECT_NEAR(icon->transform->b, std::sin(angle) * k, 1e-5f);
+            if (id == 0) continue;
+            UIView* before = IconView(dock, id - 1);
+            const float gap = (FrameOf(icon).origin.x + FrameOf(icon).size.width / 2) -
+                              (FrameOf(before).origin.x + FrameOf(before).size.width / 2);
+            EXPECT_GE(gap, (height(icon) + height(before)) / 2 * k - 1.0f);
+        }
+    }
+    // Upright again (the bottom seat's turn): the icons at full size, side by side by their widths.
+    dock->setIconRotation(0);
     dock->layoutIfNeeded();
     EXPECT_FLOAT_EQ(dock->getIconScale(), 1.0f);
 }
