@@ -92,6 +92,7 @@ expect "post game 10378 chat" "control: error a fixture goes to ui"
 expect "post ui 10007 chat" "control: error chat goes with 10378"
 expect "post somewhere 10007" "control: error post needs ui|game ID [N|FIXTURE]"
 expect "dump" "control: error dump needs a file"
+for seat in 4 -1 x ""; do expect "tabletop $seat" "control: error tabletop needs a seat 0 to 3"; done
 expect "dump $work/no/such/folder/views.txt" "control: error cannot write $work/no/such/folder/views.txt.partial"
 # A press and a release away from any control: each has its touch line, naming a frame that has a line too.
 xdotool mousemove 2 2 mousedown 1

@@ -875,6 +875,14 @@ void Control::onFrame(uint64_t frame) {
                 RouteDealAnswers(manager, &s.deals, false);
                 if (PostFixtureRequests(words[1], tabletop, manager, *controller) < 0) error = "no fixture " + words[1];
             }
+        } else if (verb == "tabletop") {
+            long long seat = -1;
+            if (words.size() != 2 || !ParseWhole(words[1], seat) || seat < 0 || seat > 3)
+                error = "tabletop needs a seat 0 to 3";
+            else if (!manager || !controller)
+                error = "the game has not started yet";
+            else
+                TakeTabletopTurn(int(seat), manager);
         } else if (verb == "game") {
             if (!GameCommand(words, controller, error) && error.empty()) return;  // asked again next frame
         } else if (verb == "say") {

@@ -46,7 +46,11 @@
 //                                              auction, deciding: the auction with a computer to bid that
 //                                              has not decided, or bid: a computer's bid the highest) with
 //                                              its answers routed back to the deal screens, on a tabletop
-//                                              table when asked
+//                                              table when asked (the auction's bidder and the trade's
+//                                              first side then the seat whose turn it is there)
+//                      tabletop SEAT           seat SEAT (0 to 3; the bottom, left, top and right edges) has its
+//                                              turn at the table: the table-top HUD with four seats, the screens
+//                                              turned to face the seat, its box the current one
 //                      game money P N          player P holds N in cash, his box shows it
 //                      game own P SQUARE...    player P owns the squares, the board's markers say so
 //                      game pay FROM TO N      N paid through the rules as a tax is (-1 the bank): the game

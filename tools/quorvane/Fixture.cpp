@@ -167,6 +167,36 @@ struct Fixture::State {
     int settleFrames = 0;
 };
 
+namespace {
+
+// The seat whose turn it is at the table (the "tabletop SEAT" command's), whom the table-top fixtures deal with.
+int g_tabletopSeat = 0;
+
+}  // namespace
+
+void SeatTheTable(UIManager* manager) {
+    manager->enqueueEvent(ScreenEvents::kSetHudType, intptr_t(IScreenManager::HudTabletop));
+    auto* players = new EventSetPlayers();
+    players->m_iCount = 4;
+    for (int p = 0; p < 4; ++p) {
+        players->m_aTokens[p] = 1 + p;
+        players->m_aOrientations[p] = kTableSides[p];
+    }
+    ScreenEvents::post<ScreenEvents::kSetPlayers>(*manager, players);
+    manager->enqueueEvent(ScreenEvents::kCameraSettled, intptr_t(0));
+}
+
+bool TakeTabletopTurn(int seat, UIManager* manager) {
+    if (seat < 0 || seat >= 4 || !manager) return false;
+    g_tabletopSeat = seat;
+    SeatTheTable(manager);
+    // As the game hands the turn on at the table: the screens face the seat, its box lit and the next one's marked.
+    manager->enqueueEvent(ScreenEvents::kSetTabletopSide, intptr_t(kTableSides[seat]));
+    auto* turn = new int16_t[2]{int16_t(seat), int16_t((seat + 1) % 4)};
+    ScreenEvents::post<ScreenEvents::kTurnChanged>(*manager, turn);
+    return true;
+}
+
 int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manager, GameController& controller) {
     NetGame& g = *controller.getNetGame();
     int settle = 0;
@@ -196,16 +226,7 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
         // Three partners (players 1 to 3, tokens 2 to 4), a few owned properties. At the table the four
         // players sit on the four sides of the table-top HUD, whose boxes the chooser's buttons cover.
         if (tabletop) {
-            manager->enqueueEvent(ScreenEvents::kSetHudType, intptr_t(IScreenManager::HudTabletop));
-            auto* players = new EventSetPlayers();
-            players->m_iCount = 4;
-            const int32_t sides[4] = {2, 1, 8, 4};
-            for (int p = 0; p < 4; ++p) {
-                players->m_aTokens[p] = 1 + p;
-                players->m_aOrientations[p] = sides[p];
-            }
-            ScreenEvents::post<ScreenEvents::kSetPlayers>(*manager, players);
-            manager->enqueueEvent(ScreenEvents::kCameraSettled, intptr_t(0));
+            SeatTheTable(manager);
         } else {
             manager->setHudType(IScreenManager::HudNormal);
         }
@@ -229,8 +250,10 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
         settle = 20;
     } else if (name == "trade" || name == "offer") {
         // Player 0 composes an offer to player 1; player 2 owns square 11, nobody the rest. "offer": both sides
-        // have put things in: a street each, side 0 cash and side 1 its card to leave the lockup.
-        manager->setHudType(IScreenManager::HudNormal);
+        // have put things in: a street each, side 0 cash and side 1 its card to leave the lockup. At the table side
+        // 0 is the person whose turn it is, side 1 the player after him.
+        const int first = tabletop ? g_tabletopSeat : 0;
+        if (!tabletop) manager->setHudType(IScreenManager::HudNormal);
         auto* request = new TradeData();
         const int owners[][2] = {{1, 0}, {3, 0}, {6, 1}, {8, 1}, {9, 1}, {11, 2}, {39, 0}};
         for (const auto& [square, owner] : owners) request->m_aProperties[square].m_cOwner = int8_t(owner);
@@ -241,11 +264,13 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
         request->m_aProperties[39].m_bLocked = 1;
         for (int side = 0; side < 2; ++side) {
             TradePlayer& p = request->m_aSides[side];
-            p.m_cPlayer = uint8_t(side);
-            p.m_iToken = FixtureToken(side);
+            static const char16_t* const names[4] = {u"Player 1", u"Player 2", u"Player 3", u"Player 4"};
+            const int player = (first + side) % 4;
+            p.m_cPlayer = uint8_t(player);
+            p.m_iToken = FixtureToken(player);
             p.m_iMoney = 1500 - 300 * side;
             p.m_abJailCard[side] = 1;
-            p.m_pName = side == 0 ? u"Player 1" : u"Player 2";
+            p.m_pName = names[player];
         }
         if (name == "offer") {
             for (int square : {1, 3, 8}) request->m_aProperties[square].m_bOffered = 1;
@@ -254,7 +279,9 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
         }
         ScreenEvents::post<ScreenEvents::kTradeShow>(*manager, request);
     } else if (name == "auction" || name == "deciding" || name == "bid") {
-        manager->setHudType(IScreenManager::HudNormal);
+        // At the table the person whose turn it is bids, and the computer after him has bid.
+        const int person = tabletop ? g_tabletopSeat : 0, computer = (person + 1) % 4;
+        if (!tabletop) manager->setHudType(IScreenManager::HudNormal);
         auto* request = new AuctionInit();
         request->m_pDeedImage = g.getPropertyCardPngName(37);
         for (int q = 0; q < 40; ++q) request->m_acOwners[q] = int8_t(q % 7 < 4 && q != 37 ? q % 4 : -1);
@@ -267,13 +294,13 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
         // "deciding": the turn to bid is a computer's, which has not decided yet; "bid": the computer at seat 1 has
         // just bid 180, the highest, and its box says so.
         const bool deciding = name == "deciding", bid = name == "bid";
-        state->m_iBidder = deciding || bid ? 1 : 0;
+        state->m_iBidder = deciding || bid ? computer : person;
         state->m_bBidderIsLocalHuman = deciding || bid ? 0 : 1;
         state->m_bBiddingOpen = deciding ? 0 : 1;
         state->m_iBidderBid = bid ? 180 : 0;
         state->m_iHighestBid = bid ? 180 : 120;
-        state->m_iLeader = bid ? 1 : 2;
-        state->m_iLeaderToken = FixtureToken(bid ? 1 : 2);
+        state->m_iLeader = bid ? computer : (person + 2) % 4;
+        state->m_iLeaderToken = FixtureToken(state->m_iLeader);
         for (int p = 0; p < 4; ++p) state->m_aMoney[p] = 1500 - 250 * p;
         ScreenEvents::post<ScreenEvents::kAuctionRefresh>(*manager, state);
     } else {

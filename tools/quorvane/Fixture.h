@@ -25,10 +25,18 @@ public:
     int handleEvent(uint32_t id, intptr_t data) override;
 };
 
-// Queues a fixture's requests on the screen manager: NAME as --fixture takes it (at the table for partners with
-// tabletop), or "deciding", the auction at a computer's turn to bid. Answers the frames to let pass after the screen's
-// own show before it counts as shown, or -1 for a name that is none of them.
+// Queues a fixture's requests on the screen manager: NAME as --fixture takes it, or "deciding", the auction at a
+// computer's turn to bid; with tabletop at the table (the auction's bidder and the trade's first side the seat whose
+// turn TakeTabletopTurn gave, partners the chooser over the table-top HUD). Answers the frames to let pass after the
+// screen's own show before it counts as shown, or -1 for a name that is none of them.
 int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manager, GameController& controller);
+// The sides of the table the four seats sit at (screen orientations: the bottom, left, top and right edges).
+inline constexpr int32_t kTableSides[4] = {2, 1, 8, 4};
+// The table-top HUD with its four seats, as a table-top game's start makes it.
+void SeatTheTable(UIManager* manager);
+// Seat SEAT (0 to 3) has its turn at the table: the table-top HUD, the screens facing the seat's side, its box the
+// current one; the table-top fixtures then deal with that seat. False for another seat.
+bool TakeTabletopTurn(int seat, UIManager* manager);
 // What the deal screens send the game goes to the queue from now on, and with alsoTheManager what the screen
 // manager sends it too.
 void RouteDealAnswers(UIManager* manager, EventHandler* queue, bool alsoTheManager);
