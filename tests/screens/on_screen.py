@@ -17,11 +17,11 @@ screens.tools.HudOnScreen), side (options, help, the local-network menu and lobb
 screen), leave (a game with house rules set, a throw, left from the pause menu, then the table-top set-up),
 overlays (a game's card, event log, floating texts, fly-in, pass-device prompt, keypad and pause menu), dicelook
 (a dice look chosen in the options of a paused game, worn by the next throw's dice),
-fit (every screen in every language at four displays, one game per display taking the languages in turn; at
-1024x600 and 600x1024 a game per language, which then walks the states a game shows, FIT_STATES, and
---states-results DIR keeps what each found; the games make frames only as the walk asks and draw no board) and
-states (adds up the fit games' results in DIR and prints "states S, languages L, displays D, labels N, cut C,
-truncated T, overlapping O, covered V") and guide (a person's game with his errands and tutorials: each page that
+fit (every screen in every language at four displays, a game per display and language, which then walks the
+states a game shows, FIT_STATES, among them each table-top seat's turn, and --states-results DIR keeps what each
+found; the games make frames only as the walk asks and draw no board) and states (adds up the fit games' results in
+DIR and prints "states S, languages L, displays D, table-top seats K, labels N, cut C, truncated T, overlapping O,
+covered V") and guide (a person's game with his errands and tutorials: each page that
 lights squares or points at a control lights and points at what its text names).
 """
 
@@ -1345,6 +1345,14 @@ def runs_into(a, b, gap=3.0):
     return -1.0 <= between < gap
 
 
+def across_lines(a, ra, b, rb):
+    """The two texts' rectangles with their lines running left to right: two labels a quarter turn (a side seat's
+    at the table) stand one above the other along the screen's width, which is no running into each other."""
+    if text_ends(a)[0] % 2 == 1 and text_ends(b)[0] % 2 == 1:
+        return [ra[1], ra[0], ra[3], ra[2]], [rb[1], rb[0], rb[3], rb[2]]
+    return ra, rb
+
+
 # Two texts side by side closer than this read as one phrase: a word space of a 16-point caption is 4 to 5 points
 # ("Regole della casa Gioca" at 7 apart, "Fin du tour Échanger" at 5).
 CLOSE_GAP = 8.0
@@ -1380,7 +1388,9 @@ def clipped_across(view, rect, room=1.0):
         if at.fields.get("clips") == "1":
             content = [float(v) for v in at.fields.get("content", "0,0").split(",")]
             # A quarter-turned view scrolls across the screen's other way.
-            across = at.transform is not None and abs(at.transform[1]) > 0.5
+            # A quarter-turned view, or one in a quarter-turned window (a side seat's at the table), scrolls across
+            # the screen's other way.
+            across = abs(screen_turn(at)[1]) > 0.5
             still_x = content[1 if across else 0] <= at.frame[2 if not across else 3] + 0.5
             still_y = content[0 if across else 1] <= at.frame[3 if not across else 2] + 0.5
             if across:
@@ -1412,6 +1422,20 @@ def drawn_extent(view):
         return None
     (left, top, right, bottom), (w, h) = found
     x, y, ww, wh = fields_rect(view, "drawn") or view.window
+    a, b, c, d = screen_turn(view)
+    scale = math.sqrt(abs(a * d - b * c))
+    if scale > 1e-9 and (abs(b) > 1e-3 or abs(c) > 1e-3 or a < 0 or d < 0):
+        # Turned (a side seat's at the table) or mirrored: the opaque box's corners through the turn, about the
+        # drawn rectangle's centre.
+        a, b, c, d = a / scale, b / scale, c / scale, d / scale
+        across, down = (wh, ww) if abs(b) > 0.5 else (ww, wh)
+        xs, ys = [], []
+        for u in (left / w, right / w):
+            for v in (top / h, bottom / h):
+                lx, ly = (u - 0.5) * across, (v - 0.5) * down
+                xs.append(x + ww / 2 + a * lx + b * ly)
+                ys.append(y + wh / 2 + c * lx + d * ly)
+        return [min(xs), min(ys), max(xs) - min(xs), max(ys) - min(ys)]
     return [x + left * ww / w, y + top * wh / h, (right - left) * ww / w, (bottom - top) * wh / h]
 
 
@@ -1433,6 +1457,17 @@ def paints_over(view, rect):
     x, y, w, h = where
     if part[2] <= 1 or part[3] <= 1 or w <= 0 or h <= 0:
         return False
+    a, b, c, d = screen_turn(view)
+    if abs(b) > 1e-3 or abs(c) > 1e-3 or a < 0 or d < 0:
+        # A turned picture (a side seat's at the table): its pixels looked up one by one through the turn.
+        opaque = 0
+        for py in range(int(part[1]), math.ceil(part[1] + part[3])):
+            for px in range(int(part[0]), math.ceil(part[0] + part[2])):
+                value = alpha_at(view, px + 0.5, py + 0.5)
+                opaque += value is not None and value >= 128
+                if opaque >= 2:
+                    return True
+        return False
     sx, sy = alpha.width / w, alpha.height / h
     box = (int((part[0] - x) * sx), int((part[1] - y) * sy), math.ceil((part[0] + part[2] - x) * sx),
            math.ceil((part[1] + part[3] - y) * sy))
@@ -1444,12 +1479,37 @@ def at_rest(view, extent):
     centre for a moment, over its caption's top, and at rest beside it."""
     if extent is None or not view.window[2] or not view.window[3]:
         return extent
-    sx, sy = view.frame[2] / view.window[2], view.frame[3] / view.window[3]
-    turned = view.transform is not None and (abs(view.transform[1]) > 1e-3 or abs(view.transform[2]) > 1e-3)
-    if abs(sx - 1) < 0.01 and abs(sy - 1) < 0.01 or turned:
+    # The pulse is the control's own scale; a window it is in may be drawn smaller (to fit a display, or the room
+    # between the docks at the table) and turned, which its extent keeps.
+    own = view.transform
+    sx = sy = 1 / math.sqrt(abs(own[0] * own[3] - own[1] * own[2])) if own else 1.0
+    if abs(sx - 1) < 0.01 and abs(sy - 1) < 0.01:
         return extent
     cx, cy = view.window[0] + view.window[2] / 2, view.window[1] + view.window[3] / 2
     return [cx + (extent[0] - cx) * sx, cy + (extent[1] - cy) * sy, extent[2] * sx, extent[3] * sy]
+
+
+def is_turned(view):
+    """Whether the view is drawn turned or mirrored, by itself or a view it is in."""
+    a, b, c, d = screen_turn(view)
+    return abs(b) > 1e-3 or abs(c) > 1e-3 or a < 0 or d < 0
+
+
+def shrunk(rect, by):
+    return [rect[0] + by, rect[1] + by, max(0.0, rect[2] - 2 * by), max(0.0, rect[3] - 2 * by)]
+
+
+def screen_turn(view):
+    """The linear part (a, b, c, d: x' = a x + b y, y' = c x + d y, as the draw applies a dumped transform: the
+    window rectangles say so) of the turns and scales of the view and the views it is in, taking the view's own
+    coordinates onto the screen."""
+    m = (1.0, 0.0, 0.0, 1.0)
+    for v in ancestors(view):
+        if v.transform:
+            a, b, c, d = v.transform
+            ma, mb, mc, md = m
+            m = (a * ma + b * mc, a * mb + b * md, c * ma + d * mc, c * mb + d * md)
+    return m
 
 
 def text_ends(view):
@@ -1502,11 +1562,13 @@ def fit_faults(game, dump, screen, before=None):
             cut.append(f"{what}: laid out at {laid}, drawn {ink}")
         if view.fields.get("split") == "1":
             cut.append(f"{what}: wrapped inside a word")
-        clipper = clipped_across(view, ink)
+        # A text turned for another seat at the table is snapped to the pixels on its turned sides: a pixel more.
+        snap = 1.0 if is_turned(view) else 0.0
+        clipper = clipped_across(view, ink, 1.0 + snap)
         if clipper is not None:
             cut.append(f"{what}: drawn at {ink}, cut by {name_of(clipper)} at {clipper.window}")
-        out = [1.0] * 4
-        out[start] = out[end] = 2.0
+        out = [1.0 + snap] * 4
+        out[start] = out[end] = 2.0 + snap
         w = view.window
         if (not (ink[0] >= w[0] - out[0] and ink[1] >= w[1] - out[1] and ink[0] + ink[2] <= w[0] + w[2] + out[2]
                  and ink[1] + ink[3] <= w[1] + w[3] + out[3]) and visible_part(view, view.window) == view.window):
@@ -1514,7 +1576,8 @@ def fit_faults(game, dump, screen, before=None):
         # A text flying in or out passes the window's edges: only one at rest counts.
         resting = before is None or any(v.window == view.window and v.text == view.text and name_of(v) == name_of(view)
                                         for v in before.views(screen))
-        if not rect_in(shown, display, 0.0) and resting:
+        # (A glyph box a float's rounding past the edge, -7e-06, is at the edge.)
+        if not rect_in(shown, display, 0.01) and resting:
             cut.append(f"{what}: drawn at {shown}, out of the window {display}")
     for i, (a, ra) in enumerate(labels):
         for b, rb in labels[i + 1:]:
@@ -1523,7 +1586,7 @@ def fit_faults(game, dump, screen, before=None):
                 continue
             if meet(ra, rb):
                 overlapping.append(f"{screen}.{name_of(a)} {a.text!r} at {ra} meets {name_of(b)} {b.text!r} at {rb}")
-            elif runs_into(ra, rb, CLOSE_GAP):
+            elif runs_into(*across_lines(a, ra, b, rb), CLOSE_GAP):
                 overlapping.append(f"{screen}.{name_of(a)} {a.text!r} at {ra} runs into {name_of(b)} {b.text!r} at {rb}")
     # A list's scroll arrows stand over its texts' right side, half see-through, whichever is drawn later: a
     # text there is read through an arrow or hides it.
@@ -1547,7 +1610,9 @@ def fit_faults(game, dump, screen, before=None):
             # An open list lies over what it was opened next to, and a tap beside it closes it.
             if in_popup(label, ("PopupList",)) and at[id(label)] > at[id(control)]:
                 continue
-            if meet(rect, area) and not rect_in(rect, area, 1.0) and (control.cls == "UISlider" or paints_over(control, rect)):
+            slack = 2.0 if is_turned(label) else 1.0
+            if (meet(rect, area, slack) and not rect_in(rect, area, 1.0)
+                    and (control.cls == "UISlider" or paints_over(control, shrunk(rect, slack - 1.0)))):
                 overlapping.append(f"{screen}.{name_of(label)} {label.text!r} at {rect} half under "
                                    f"{name_of(control)} at {area}")
     # What a picture drawn later hides: a text under an opaque picture of another view (a sheen or a flipbook
@@ -1599,18 +1664,28 @@ ROUNDED_CORNERS = ("window_corner_top.png", "window_corner_bottom.png")
 
 def alpha_at(view, x, y):
     """The picture's alpha (0 to 255) at a screen point of the view's window rectangle, the picture stretched over
-    it and mirrored as the view's transform mirrors it; None outside."""
+    it and turned and mirrored as the view's transforms and those of the views it is in do; None outside."""
     if view.file not in ALPHA_FULL:
         ALPHA_FULL[view.file] = Image.open(view.file).convert("RGBA").getchannel("A")
     alpha = ALPHA_FULL[view.file]
     wx, wy, ww, wh = fields_rect(view, "drawn") or view.window
     if not (wx <= x < wx + ww and wy <= y < wy + wh) or ww <= 0 or wh <= 0:
         return None
-    u, v = (x - wx) / ww, (y - wy) / wh
-    if view.transform and view.transform[0] < 0:
-        u = 1 - u
-    if view.transform and view.transform[3] < 0:
-        v = 1 - v
+    # Turned or mirrored by the view or a window it is in (a table-top seat's): the screen point taken back through
+    # the turn into the picture's own square, about the drawn rectangle's centre (a quarter turn lays the picture's
+    # width along the screen's height).
+    a, b, c, d = screen_turn(view)
+    scale = math.sqrt(abs(a * d - b * c))
+    if scale < 1e-9:
+        return None
+    a, b, c, d = a / scale, b / scale, c / scale, d / scale
+    det = a * d - b * c
+    dx, dy = x - (wx + ww / 2), y - (wy + wh / 2)
+    lx, ly = (d * dx - b * dy) / det, (-c * dx + a * dy) / det
+    across, down = (wh, ww) if abs(b) > 0.5 else (ww, wh)
+    u, v = 0.5 + lx / across, 0.5 + ly / down
+    if not (0 <= u < 1 and 0 <= v < 1):
+        return None
     return alpha.getpixel((min(alpha.width - 1, int(u * alpha.width)), min(alpha.height - 1, int(v * alpha.height))))
 
 
@@ -1649,7 +1724,7 @@ def walk_command(game, line):
     view once it stands still; "drag SCREEN OUTLET DY" presses on the view's middle and moves the pointer DY
     points up or down from near its left edge, holding it, so that the dump sees a list as it scrolls; "release"
     lets go; "quiet" waits until no floating text nor money fly-in shows; "settled SCREEN OUTLET" waits until the
-    view stands still; "shown SCREEN OUTLET" waits until the view shows."""
+    view stands still; "shown SCREEN OUTLET" waits until the view shows, "gone SCREEN OUTLET" until it does not."""
     words = line.split()
     if words[0] == "tap":
         view = game.steady(words[1], lambda d: d.outlet(words[1], words[2]))
@@ -1675,6 +1750,11 @@ def walk_command(game, line):
         # A view that comes after a delay of the clock's (the build window's tip, 3 s after the window): the state
         # then shows it every time, not as the walk's pace had it.
         game.wait_for(words[1], until=lambda d: d.outlet(words[1], words[2]).shown())
+    elif words[0] == "gone":
+        # Until the view no longer shows (the roll prompt fades out for a while once hidden).
+        def gone(d):
+            return not any(v.shown() for v in d.views(words[1]) if words[2] in v.outlets)
+        game.wait_for(words[1], until=gone)
     elif words[0] == "release":
         game.xdotool("mouseup", 1)
         game.command("idle")
@@ -1788,6 +1868,45 @@ def dock(mask, *more):
     return ["idle", f"post ui 10264 {mask}", "game roll" if mask & ROLL else "post ui 10267", *more]
 
 
+TABLETOP_SEATS = 4
+TABLETOP_STATE = re.compile(r"^table-top seat (\d+): ")
+
+
+def tabletop_states(seat):
+    """The states of a turn of the seat's at the table (0 to 3: the bottom, left, top and right edges), as the
+    game shows them there: its docks before and after the throw and in debt, the buy prompt, the auction with the
+    person to bid and with a computer's bid the highest, the money keypad over it, a trade with things on both
+    sides, a card, and the roll-off (the game's start, the table-top HUD not yet up). The next seat's first state
+    seats the table again; the last seat's last leaves the game's own HUD."""
+    at = f"table-top seat {seat + 1}:"
+    docks = {name: mask for name, mask in TABLETOP_DOCK_STATES}
+    last = seat == TABLETOP_SEATS - 1
+    # The game shows its roll prompt again once a screen has closed: gone before a state that has no throw.
+    no_prompt = ["idle", "post ui 10267", "gone InTabletop m_pTitleLabel"]
+    return [
+        # The turn's announcement has gone before the throw.
+        (f"{at} dock before the throw", ["hide InGame", f"tabletop {seat}", "quiet", *dock(docks["before the throw"])],
+         ["InTabletop"], []),
+        (f"{at} dock after the throw", dock(docks["after the throw"]), ["InTabletop"], []),
+        (f"{at} the buy prompt", ["deal purchase", *no_prompt], ["InTabletop", "Purchase"], ["hide Purchase"]),
+        (f"{at} an auction, the person to bid",
+         ["idle", *dock(MANAGE | LOG | PAUSE), "deal auction tabletop", *no_prompt], ["InTabletop", "Auction"], []),
+        (f"{at} an auction, a computer's bid the highest", ["deal bid tabletop", *no_prompt], ["InTabletop", "Auction"],
+         []),
+        (f"{at} the money keypad", ["hide Auction", "post ui 10224", *no_prompt], ["InTabletop", "PinPad"],
+         ["hide PinPad"]),
+        # The trade takes the whole display: the HUD goes while it is up, and comes back as the turn goes on.
+        (f"{at} a trade with something on each side", [*dock(docks["before the throw"]), "deal offer tabletop"],
+         ["Trade"], ["hide Trade"]),
+        (f"{at} a card", [f"tabletop {seat}", "quiet", *dock(0), f"game card {PAY_CARD}", *no_prompt],
+         ["InTabletop", "CardViewController"],
+         ["hide CardViewController"]),
+        (f"{at} dock in debt", dock(docks["in debt"]), ["InTabletop"], []),
+        (f"{at} the roll-off", ["hide InTabletop", "post ui 10212"], ["DiceRollOff"],
+         ["hide DiceRollOff"] + (["tabletop 0", "hide InTabletop", "post ui 10270 1", "show InGame"] if last else [])),
+    ]
+
+
 # The guide's page is up once its balloon has come, and the guide stands where it was moved once the page was.
 GUIDE_UP = ["idle", "settled Tutorial m_pHostGroup"]
 # (name, commands that bring the state up, the screens it shows, commands that take it away). The HUD's own
@@ -1827,13 +1946,11 @@ FIT_STATES = [
      ["hide Tutorial", "post game 10286", "idle"]),
     ("the guide over a trade", ["deal offer", "idle", "post ui 10010 tutorial8", *GUIDE_UP],
      ["Trade", "Tutorial"], ["hide Tutorial", "hide Trade"]),
-    # At the table: the seats on the four sides, the dock of the person whose turn it is.
-    *[(f"table-top dock: {name}", (["deal partners tabletop", "hide TradePartnersTT"] if k == 0 else []) + dock(mask),
-       ["InTabletop"], ["hide InTabletop", "post ui 10270 1", "show InGame"] if k == len(TABLETOP_DOCK_STATES) - 1 else [])
-      for k, (name, mask) in enumerate(TABLETOP_DOCK_STATES)],
+    # At the table: each seat in turn has its turn, the screens that come up turned to face it.
+    *[state for seat in range(TABLETOP_SEATS) for state in tabletop_states(seat)],
 ]
-# The displays whose fit games also walk the game's states.
-STATE_DISPLAYS = ("1024x600", "600x1024")
+# The displays whose fit games also walk the game's states: all the game offers.
+STATE_DISPLAYS = tuple(FIT_DISPLAYS)
 # Shown over the game: their pictures pass over everything, and nothing under a modal screen takes a touch.
 EFFECT_SCREENS = {"ParticleEffectLayer"}
 MODAL_SCREENS = {"Dialog", "PassDevice", "Pause", "PinPad"}
@@ -1875,7 +1992,37 @@ def across_faults(game, dump, shown):
                     if paints_over(picture, area):
                         covered.append(f"{lower}.{name_of(c)} at {area} under {upper}.{name_of(picture)} "
                                        f"({picture.image}) at {picture.window}")
+    covered += dock_faults(dump, order)
     return overlapping, covered
+
+
+def dock_faults(dump, order):
+    """At the table the docks run along two edges, for every seat: a control of a screen over the table-top HUD that
+    reaches onto a dock's bar is one its seat cannot use, whichever is drawn on top (under the bar the dock takes the
+    touch; over it, it hides the dock's icons from the seats they face). Nothing counts under a modal screen."""
+    if "InTabletop" not in dump.screens:
+        return []
+    docks = [v for v in dump.views("InTabletop") if set(v.outlets) & {"m_pDock", "m_pDockTop"} and v.shown()]
+    bars = [v for v in dump.views("InTabletop") if v.shown() and v.file and v.fields.get("control") != "1"
+            and any(is_under(v, d) for d in docks)]
+    faults = []
+    for k, screen in enumerate(order):
+        if screen == "InTabletop" or any(s in MODAL_SCREENS for s in order[k + 1:]) or screen in MODAL_SCREENS:
+            continue
+        for c in dump.views(screen):
+            if not (c.shown() and c.fields.get("control") == "1"):
+                continue
+            area = drawn_extent(c)
+            area = visible_part(c, area) if area is not None else None
+            if area is None or area[2] <= 0 or area[3] <= 0:
+                continue
+            for bar in bars:
+                if paints_over(bar, area):
+                    dock = next(d for d in docks if is_under(bar, d))
+                    faults.append(f"{screen}.{name_of(c)} at {area} on the dock InTabletop.{name_of(dock)} at "
+                                  f"{dock.window}")
+                    break
+    return faults
 
 
 def shown_views(dump):
@@ -2269,8 +2416,8 @@ def write_states(path, states):
 
 
 def report_states(runs, wanted):
-    """Prints the faults and the line "states S, languages L, displays D, labels N, cut C, truncated T,
-    overlapping O, covered V" of the runs (each a display's counts in its languages); true when every state was
+    """Prints the faults and the line "states S, languages L, displays D, table-top seats K, labels N, cut C,
+    truncated T, overlapping O, covered V" of the runs (each a display's counts in its languages); true when every state was
     walked in every run and nothing was found."""
     faults = {kind: [m for r in runs for m in r[kind]] for kind in ("truncated", "cut", "overlapping", "covered")}
     for kind, messages in faults.items():
@@ -2279,7 +2426,11 @@ def report_states(runs, wanted):
     states = set().union(*(set(r["states"]) for r in runs))
     languages = set().union(*(set(r["languages"]) for r in runs))
     displays = {r["display"] for r in runs}
-    print(f"states {len(states)}, languages {len(languages)}, displays {len(displays)}, "
+    # A seat counts once every state of its turn at the table was walked.
+    seats = {m.group(1) for name in states if (m := TABLETOP_STATE.match(name))}
+    seats = {seat for seat in seats
+             if all(n in states for n, *_ in tabletop_states(int(seat) - 1))}
+    print(f"states {len(states)}, languages {len(languages)}, displays {len(displays)}, table-top seats {len(seats)}, "
           f"labels {sum(r['labels'] for r in runs)}, cut {len(faults['cut'])}, truncated {len(faults['truncated'])}, "
           f"overlapping {len(faults['overlapping'])}, covered {len(faults['covered'])}", flush=True)
     walked = all(len(r["states"]) == wanted for r in runs)
