@@ -228,7 +228,8 @@ TEST_F(AuctionScreen, APanelOfAnotherBidderSaysWhatTheyAreDoing) {
     }
 }
 
-// What another bidder is doing goes in a box meant for money: in every language its words read whole, in the box.
+// What another bidder is doing goes in a box meant for money: in every language its words read whole, in the box,
+// and clear of the bidder's token beside it ("R\u00e9fl\u00e9chit" and "Offre" started on its rim).
 TEST_F(AuctionScreen, ABiddersStatusReadsInWholeWordsInEveryLanguage) {
     UIManager* manager = UIManager::getInstance();
     // The string tables are read through the resource manager.
@@ -268,6 +269,9 @@ TEST_F(AuctionScreen, ABiddersStatusReadsInWholeWordsInEveryLanguage) {
                 EXPECT_FALSE(e.splitWord) << Text(label);
                 EXPECT_LE(e.laidOut.size.width, b.size.width) << Text(label);
                 EXPECT_LE(e.laidOut.origin.y + e.laidOut.size.height, b.size.height) << Text(label);
+                const CGRect token = box->m_pTokenImage->frame;
+                EXPECT_GE(CGRect(label->frame).origin.x + e.laidOut.origin.x, token.origin.x + token.size.width)
+                    << Text(label) << " is written over the token";
             }
             // Money again, at the size money had before the status, whatever the status took.
             a->refresh(State(1, false, 0, -1));
