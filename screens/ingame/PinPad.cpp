@@ -192,8 +192,12 @@ void PinPad::postLoad() {
     if (m_pBackdropView) m_backdropAlpha = m_pBackdropView->alpha;
     UIView* root = m_view;
     OverlayScreen::FitToScreen(root);
-    OverlayScreen::CentreOnScreen(m_pPanelView);
-    if (!OverlayScreen::IsTabletopMode()) FitPanel(m_pPanelView);
+    // At the table the turn placed the panel between the docks by what it holds (centring its frame again would put
+    // its Accept past a side seat's edge of the display).
+    if (!OverlayScreen::IsTabletopMode()) {
+        OverlayScreen::CentreOnScreen(m_pPanelView);
+        FitPanel(m_pPanelView);
+    }
 }
 
 void PinPad::cleanup() {
