@@ -92,6 +92,8 @@ private:
 
     ICoreAllocator* m_allocator;
     OpenGLES20* m_inner = nullptr;  // owned, when the context made its own
+    // Held as the interface, so a test can stand in for the driver: errors are read with its glGetError, the same
+    // driver query as the pass-through's native_glGetError.
     IOpenGLES20* m_driver = nullptr;
     State* m_state = nullptr;
     std::vector<IStatisticsListener*> m_listeners;

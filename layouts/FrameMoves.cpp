@@ -31,10 +31,14 @@ const FrameMove kMoves[] = {
 
     // The bidders' boxes in the auction's bar, placed by the auction: the window's title bar lies over the boxes'
     // top 13 points, and a bid's two lines ("Offre / 180 \u20ac") reached into it; in the HUD's bar they stay.
-    {"xibPlayerBox", "4", R(50, 0, 75, 44), R(50, 11, 75, 44), "a bidder's money or bid, below the title bar", nullptr,
+    // From x 50 a status as wide as the box ("R\u00e9fl\u00e9chit", "Retirarse", "Offre 180 \u20ac") was written over
+    // the right of the token (drawn to 60, its frame to 63): 6 to the right, as wide as the design's, the text the
+    // label centres stands between the token and the next box's bubble (at 126).
+    {"xibPlayerBox", "4", R(50, 0, 75, 44), R(56, 11, 75, 44),
+     "a bidder's money or bid, below the title bar and between the token and the next bubble", nullptr, true},
+    {"xibPlayerBox", "5", R(50, 0, 75, 44), R(56, 11, 75, 44),
+     "a bidder's highlighted money or bid: left at 0 the title bar cut its top, from 50 it lay over the token", nullptr,
      true},
-    {"xibPlayerBox", "5", R(50, 0, 75, 44), R(50, 11, 75, 44),
-     "a bidder's highlighted money or bid: left at 0 the title bar cut its top", nullptr, true},
 
     // --- the build window ---
     {"xibBuild", "#1/58", R(109, 74, 90, 22), R(109, 78, 90, 22),
@@ -164,6 +168,10 @@ const FrameMove kMoves[] = {
     {"xibHeatMap", "#1/32", R(538, 238, 19, 254), R(538, 214, 19, 254), "a bar on the raised axis, as the first"},
 
     // --- the front-end menus and the set-up screens ---
+    {"xibMainMenu", "#4", R(6, -27, 647, 427), R(60.5f, -27, 647, 427),
+     "no text: the game's logo, a plate in the middle of its picture, stood 54 left of an upright 768-point "
+     "screen's middle (at 580 wide on a 600-point one it stands within 4 of it and keeps its frame)",
+     FrontEnd::MainMenuFullForm},
     {"xibEnvironment", "#221", R(0, 90, 127, 21), R(0, 100, 127, 21),
      "\"Play\": at 90 its button's picture, which reaches the button's bottom, covered the caption"},
     {"xibOptions", "#1/16", R(65, 132, 226, 38), R(42, 132, 249, 38),

@@ -125,6 +125,7 @@ bool QelSpeexDec::DecodeChannel(unsigned channel, const unsigned char* packet, f
     // Errors the library reports leave its output as it is: the frame is used unchanged.
     speex_decode(GetDecoderState(channel), &bits, out);
     speex_bits_destroy(&bits);
+    // ScaleSamples's own kernel: its dispatcher is in the plug-ins library, not linked here; same result.
     ScaleSamplesImplementation(out, RANGE_SCALE_FACTOR, static_cast<int>(kFrameSamples));
     return true;
 }

@@ -70,6 +70,7 @@ public:
         return HeadlessDiceManager::isOnDice(static_cast<int32_t>(x), static_cast<int32_t>(y));
     }
     void setDiceCanRoll(uint8_t roll) override { m_diceCanRoll = roll != 0; }
+    // The headless board draws no dice, so a new dice look has no picture to change here.
     void updateDiceTexture() override {}
 
     // --- tokens ---

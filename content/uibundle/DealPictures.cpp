@@ -145,7 +145,8 @@ DealRgba SideArrow(uint32_t w, uint32_t h) {
 DealRgba DockFill(uint32_t w, uint32_t h) {
     return PaintPixels(w, h, [](float, float y, float, float H) {
         const float t = y / H;
-        return Px{uint8_t(70 - 30 * t), uint8_t(86 - 34 * t), uint8_t(120 - 40 * t), 235};
+        // Solid, as a dock hangs below its window over what stands behind it.
+        return Px{uint8_t(70 - 30 * t), uint8_t(86 - 34 * t), uint8_t(120 - 40 * t), 255};
     });
 }
 
@@ -154,7 +155,7 @@ DealRgba DockEnd(uint32_t w, uint32_t h) {
         // The rounded left end; the right end is the same picture mirrored.
         const float c = RoundedCoverage(x + W, y, 2 * W, H, 0, std::min(W, H / 2));
         const float t = y / H;
-        return Px{uint8_t(70 - 30 * t), uint8_t(86 - 34 * t), uint8_t(120 - 40 * t), uint8_t(std::lround(235 * c))};
+        return Px{uint8_t(70 - 30 * t), uint8_t(86 - 34 * t), uint8_t(120 - 40 * t), uint8_t(std::lround(255 * c))};
     });
 }
 

@@ -569,11 +569,12 @@ std::vector<uint8_t> InfoButton(uint32_t w, uint32_t h) {
     });
 }
 
-// The dock bar: a dark strip with a light top edge; the end cap rounds off its outer corners.
+// The dock bar: a dark strip with a light top edge; the end cap rounds off its outer corners. Solid, as a dock
+// hangs below its window over what stands behind it.
 Px DockBar(float y, float h) {
     if (y < 2) return {200, 190, 170, 255};
     const float t = y / h;
-    return {Mix(90, 40, t), Mix(80, 34, t), Mix(70, 30, t), 230};
+    return {Mix(90, 40, t), Mix(80, 34, t), Mix(70, 30, t), 255};
 }
 
 std::vector<uint8_t> DockFill(uint32_t w, uint32_t h) {

@@ -41,10 +41,11 @@ std::vector<uint8_t> BodyFill(uint32_t w, uint32_t h) {
     return PaintPixels(w, h, [](float, float, float, float) { return Painting::kWindowPanel; });
 }
 
-// The dock: a dark band with a light top edge; its end piece rounded on the left.
+// The dock: a dark band with a light top edge; its end piece rounded on the left. Solid: a dialog's dock lies
+// below its window, over whatever window stands behind, whose texts would read through a see-through band.
 Px DockBand(float y) {
     if (y < 3) return {150, 160, 190, 255};
-    return {Mix(50, 24, y / 60), Mix(60, 30, y / 60), Mix(100, 60, y / 60), 240};
+    return {Mix(50, 24, y / 60), Mix(60, 30, y / 60), Mix(100, 60, y / 60), 255};
 }
 
 std::vector<uint8_t> DockFill(uint32_t w, uint32_t h) {

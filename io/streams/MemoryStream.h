@@ -30,7 +30,7 @@ public:
     bool SetPosition(off_type position, PositionType positionType = kPositionBegin) override;
     size_type GetAvailable() const override { return mnSize - mnPosition; }
     [[nodiscard]] size_type Read(void* data, size_type size) override;
-    bool Flush() override { return true; }
+    bool Flush() override { return true; }  // Writes land in memory at once: nothing to flush.
     bool Write(const void* data, size_type size) override;
 
 protected:
@@ -101,7 +101,7 @@ public:
     bool SetPosition(off_type position, PositionType positionType = kPositionBegin) override;
     size_type GetAvailable() const override { return mnPosition < mnSize ? mnSize - mnPosition : 0; }
     [[nodiscard]] size_type Read(void* data, size_type size) override;
-    bool Flush() override { return true; }
+    bool Flush() override { return true; }  // Writes land in memory at once: nothing to flush.
     bool Write(const void* data, size_type size) override;
 
 protected:

@@ -29,7 +29,6 @@ With --front-end only the first start is made.
 
 import argparse
 import os
-import queue
 import shutil
 import subprocess
 import sys
@@ -41,7 +40,6 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "screens"))
 
 import on_screen  # noqa: E402  (the screens' harness: the game's control hooks, dumps and clicks)
 import check_shots  # noqa: E402
-from person_driver import Hand  # noqa: E402  (the person hook's clicks and drags, answered with the X pointer)
 from on_screen import Failure, STARTUP_SECONDS, STEP_SECONDS  # noqa: E402
 
 GAME_SECONDS = 40 * 60
@@ -51,24 +49,7 @@ SEAT = on_screen.SEAT
 
 
 class PersonGame(on_screen.Game):
-    """The harness's game, with the person hook's lines kept apart as they come."""
-
-    def __init__(self, *args, **kwargs):
-        self.person = queue.Queue()
-        self.lines = []
-        super().__init__(*args, **kwargs)
-
-    def _read(self):
-        for line in self.process.stdout:
-            self.log.write(line)
-            self.log.flush()
-            self.lines.append(line.rstrip("\n"))
-            if line.startswith("control: "):
-                self.answers.put(line[len("control: "):].strip())
-            elif line.startswith(("click ", "drag ")):
-                self.person.put(line.rstrip("\n"))
-        self.answers.put(None)
-        self.person.put(None)
+    """The harness's game (its hand answers the person hook's lines as they come), with shots kept as they stand."""
 
     def keep(self, name, out, tries=10):
         """A shot and a dump of the screens, the game idle, as out/shots/NAME.png and NAME.dump. The shot is taken
@@ -162,21 +143,15 @@ def figures(game):
     return steps, over
 
 
-def play_game(game, hand):
-    """Answers the person hook's lines until the game ends (the program ends with it)."""
-    deadline = time.monotonic() + GAME_SECONDS
-    while True:
-        left = deadline - time.monotonic()
-        if left <= 0:
-            raise Failure(f"no game over within {GAME_SECONDS} s")
-        try:
-            line = game.person.get(timeout=left)
-        except queue.Empty:
-            continue
-        if line is None:
-            break
-        hand.answer(line)
-    game.process.wait(60)
+def play_game(game):
+    """Waits for the game to end (the program ends with it) while the harness's hand answers the person's lines."""
+    try:
+        game.process.wait(GAME_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"no game over within {GAME_SECONDS} s")
+    game.reader.join(60)
+    if game.failures:
+        raise Failure("; ".join(game.failures))
     if figures(game)[1] is None:
         raise Failure(f"the game ended without its figures (see {game.log.name})")
 
@@ -294,7 +269,7 @@ def main():
                       + (["--turns", str(args.turns)] if args.turns else []))
     failure = None
     try:
-        play_game(game, Hand(game.env))
+        play_game(game)
     except (Failure, RuntimeError, subprocess.SubprocessError) as f:
         failure = str(f)
     finally:

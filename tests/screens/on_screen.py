@@ -39,6 +39,8 @@ import tempfile
 import threading
 import time
 
+from person_driver import Hand  # the person hook's presses, made with the X pointer
+
 try:
     from PIL import Image
 except ImportError:  # an interpreter of its own ahead of Debian's on the path: Debian's has Pillow
@@ -56,8 +58,6 @@ FRAME_TOLERANCE = 0.5
 IMAGE_MAX_SHARE = 0.02
 
 FIELD = re.compile(r'(\w+)=("(?:[^"\\]|\\.)*"|\S+)')
-PERSON_CLICK = re.compile(r"^click (-?\d+) (-?\d+)$")
-PERSON_DRAG = re.compile(r"^drag (-?\d+) (-?\d+) (-?\d+) (-?\d+) (\d+)$")
 
 
 class Failure(Exception):
@@ -141,9 +141,6 @@ class Game:
         # "{work}" in an option stands for the game's folder (the person's looks go there).
         options = [o.replace("{work}", work) for o in options]
         self.bin_dir, self.work, self.display, self.options = bin_dir, work, display, list(options)
-        # With --person the game says where its scripted person presses ("click X Y", "drag X1 Y1 X2 Y2 N"): the
-        # pointer does it, as person_driver.py does.
-        self.person = "--person" in self.options
         self.width, self.height = (int(v) for v in display.split("x"))
         os.makedirs(work, exist_ok=True)
         self.fifo = os.path.join(work, "control")
@@ -172,6 +169,11 @@ class Game:
                         raise Failure("Xvfb gave no display number")
                     number += chunk
             self.env["DISPLAY"] = ":" + number.decode().strip()
+        # With --person the game says where its scripted person presses ("click X Y", "drag X1 Y1 X2 Y2 N"): the
+        # hand of person_driver.py does it with the X pointer. Every line the game prints is kept (self.lines).
+        self.hand = Hand(self.env) if "--person" in self.options else None
+        self.lines = []
+        self.failures = []
         env = dict(self.env, QUORVANE_DATA_DIR=data)
         self.process = subprocess.Popen(
             [os.path.join(bin_dir, "quorvane"), "--display", display, "--trace", self.trace_path, "--control",
@@ -179,41 +181,33 @@ class Game:
             text=True)
         self.answers = queue.Queue()
         self.log = open(os.path.join(work, "game.log"), "w")
-        threading.Thread(target=self._read, daemon=True).start()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
         self.pipe = open(self.fifo, "w")
         self.count = 0
         self.clicks = 0
         self.missing = 0
-        self.failures = []
         self.origin = None
 
     def _read(self):
         for line in self.process.stdout:
             self.log.write(line)
             self.log.flush()
+            self.lines.append(line.rstrip("\n"))
             if line.startswith("control: "):
                 self.answers.put(line[len("control: "):].strip())
-            elif self.person:
-                self._press(line.strip())
+            elif self.hand is not None:
+                self.press(line.strip())
         self.answers.put(None)
 
-    def _press(self, line):
-        click = PERSON_CLICK.match(line)
-        drag = PERSON_DRAG.match(line)
+    def press(self, line):
+        """The person's press that the line asks for, if it asks for one; a press the pointer could not make fails
+        the walk (the game waits for it)."""
         try:
-            if click:
-                self.xdotool("mousemove", click[1], click[2])
-                self.xdotool("mousedown", 1)
-                self.xdotool("mouseup", 1)
-            elif drag:
-                x1, y1, x2, y2, steps = (int(v) for v in drag.groups())
-                self.xdotool("mousemove", x1, y1)
-                self.xdotool("mousedown", 1)
-                for k in range(1, steps + 1):
-                    self.xdotool("mousemove", round(x1 + (x2 - x1) * k / steps), round(y1 + (y2 - y1) * k / steps))
-                self.xdotool("mouseup", 1)
-        except (subprocess.SubprocessError, OSError) as error:
+            self.hand.answer(line)
+        except (subprocess.SubprocessError, OSError, RuntimeError) as error:
             self.log.write(f"the pointer failed: {error}\n")
+            self.failures.append(f"the person's press '{line}' failed: {error}")
 
     def close(self):
         try:

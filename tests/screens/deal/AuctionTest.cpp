@@ -228,8 +228,20 @@ TEST_F(AuctionScreen, APanelOfAnotherBidderSaysWhatTheyAreDoing) {
     }
 }
 
-// What another bidder is doing goes in a box meant for money: in every language its words read whole, in the box.
+// What another bidder is doing goes in a box meant for money: in every language its words read whole, in the box,
+// between the bidder's token and the next box's bubble (from x 50 "R\u00e9fl\u00e9chit" and "Offre" started on the
+// token's rim).
 TEST_F(AuctionScreen, ABiddersStatusReadsInWholeWordsInEveryLanguage) {
+    // The boxes stand side by side in the bar, each as wide as its layout's root.
+    const auto besideToken = [](PlayerBox* box, vUILabel* label) {
+        label->_Render(1.0f);
+        const vUILabel::TextExtent e = label->textExtent();
+        const float left = CGRect(label->frame).origin.x + e.laidOut.origin.x;
+        const CGRect token = box->m_pTokenImage->frame;
+        const float nextBubble = CGRect(box->m_view->bounds).size.width + CGRect(box->m_pBubbleImage->frame).origin.x;
+        EXPECT_GE(left, token.origin.x + token.size.width) << Text(label) << " is written over the token";
+        EXPECT_LE(left + e.laidOut.size.width, nextBubble) << Text(label) << " reaches the next box's bubble";
+    };
     UIManager* manager = UIManager::getInstance();
     // The string tables are read through the resource manager.
     const bool ownResources = !pellix::PxResourceManager::getInstance();
@@ -251,6 +263,7 @@ TEST_F(AuctionScreen, ABiddersStatusReadsInWholeWordsInEveryLanguage) {
         fresh->refresh(State(1, false, 0, -1));
         UIFont* moneyFont = fresh->m_apPlayerBox[2]->m_pCashLabel->_get_font();
         EXPECT_FALSE(fresh->m_apPlayerBox[2]->m_pCashLabel->textExtent().splitWord);
+        besideToken(fresh->m_apPlayerBox[2], fresh->m_apPlayerBox[2]->m_pCashLabel);
         // Deciding, no bid, forfeited, and a bid of four figures.
         for (const auto& [open, bid] : {std::pair{0, 0}, {1, 0}, {1, -1}, {1, 1250}}) {
             Auction* a = Screen();
@@ -268,6 +281,7 @@ TEST_F(AuctionScreen, ABiddersStatusReadsInWholeWordsInEveryLanguage) {
                 EXPECT_FALSE(e.splitWord) << Text(label);
                 EXPECT_LE(e.laidOut.size.width, b.size.width) << Text(label);
                 EXPECT_LE(e.laidOut.origin.y + e.laidOut.size.height, b.size.height) << Text(label);
+                besideToken(box, label);
             }
             // Money again, at the size money had before the status, whatever the status took.
             a->refresh(State(1, false, 0, -1));
