@@ -348,7 +348,7 @@ void BoardManager::unloadBoard() {
     m_diceMaterial = nullptr;
     for (auto& t : m_highlightTextures) t = nullptr;
     for (auto& t : m_ownerMarkerTextures) t = nullptr;
-    for (auto& t : m_deedTextures) t = nullptr;
+    initPropertyTextures();
     m_letteredTextures.clear();
     m_letteredLocale.clear();
     for (auto& t : m_shadowTextures) t = nullptr;

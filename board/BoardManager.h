@@ -350,6 +350,7 @@ public:
     bool isCardAt(int32_t x, int32_t y, short& card) const;
     short getCardBeingShown() const override { return m_cardBeingShown; }
     void setCardBeingShown(short card) override;
+    // Releases the 40 deed textures (when the board is unloaded; a new board's start empty).
     void initPropertyTextures();
     void setPlayerMoneyStackVisible(MoneyStack stack, int player, bool visible) override;
     void setPlayerMoneyStackShadowVisible(int player, bool visible) override;

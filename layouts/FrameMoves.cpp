@@ -168,6 +168,10 @@ const FrameMove kMoves[] = {
     {"xibHeatMap", "#1/32", R(538, 238, 19, 254), R(538, 214, 19, 254), "a bar on the raised axis, as the first"},
 
     // --- the front-end menus and the set-up screens ---
+    {"xibMainMenu", "#4", R(6, -27, 647, 427), R(60.5f, -27, 647, 427),
+     "no text: the game's logo, a plate in the middle of its picture, stood 54 left of an upright 768-point "
+     "screen's middle (at 580 wide on a 600-point one it stands within 4 of it and keeps its frame)",
+     FrontEnd::MainMenuFullForm},
     {"xibEnvironment", "#221", R(0, 90, 127, 21), R(0, 100, 127, 21),
      "\"Play\": at 90 its button's picture, which reaches the button's bottom, covered the caption"},
     {"xibOptions", "#1/16", R(65, 132, 226, 38), R(42, 132, 249, 38),

@@ -168,7 +168,8 @@ void UIResources::loadResourcesFromRules(unsigned long rulesId) {
         unsigned short version = 0;
         unsigned long offset = 0, size = 0;
         unsigned char* data = content->loadContent(IContentManager::DLC_TOKEN, token->m_id, version, offset, &size);
-        // The name's string id follows the header; a pack too short for it gives 0.
+        // The name's string id follows the header; a pack too short for it gives 0. The board's token reads it
+        // the same way (Token::getTokenStringIdFromStream), but the screens do not link the board.
         size_t at = offset;
         uint32_t nameId = 0;
         if (data && pellix::READUINT32(nameId, data, size, at)) s_tokenStringIds[i] = nameId;

@@ -40,11 +40,17 @@ constexpr Localization kLocalizations[] = {
 };
 
 // The game logo: a tall cream plate with a dark rim, the game's name in the accent colour over an underline of it,
-// and a row of tokens. The plate leaves the picture's lowest part clear: the splash puts its "Please wait" just
-// under the logo's frame and partly over it. The name is lettered afterwards (LetterLogo).
+// and a row of tokens. The plate leaves the picture's top tenth clear: the upright main menu stands the picture 27
+// points above the screen's top (6 % of its height), where a plate up to the top was cut off. It leaves the lowest
+// part clear too: the splash puts its "Please wait" just under the logo's frame and partly over it. The name is
+// lettered afterwards (LetterLogo).
+constexpr float kLogoTop = 0.1f, kLogoBottom = 0.84f;
+
 std::vector<uint8_t> Logo(uint32_t w, uint32_t h, Rgb accent) {
     return PaintInPlace(w, h, [&](float x, float y, uint8_t* p) {
-        const float fw = float(w), fh = float(h) * 0.84f, r = fh * 0.12f;
+        const float fw = float(w), top = float(h) * kLogoTop, fh = float(h) * (kLogoBottom - kLogoTop);
+        const float r = fh * 0.12f;
+        y -= top;  // from the plate's top
         const float cx = std::clamp(x, r, fw - r), cy = std::clamp(y, r, fh - r);
         const float d = std::hypot(x - cx, y - cy);
         if (d > r) return;  // transparent
@@ -54,8 +60,8 @@ std::vector<uint8_t> Logo(uint32_t w, uint32_t h, Rgb accent) {
             return;
         }
         p[0] = 250, p[1] = 244, p[2] = 226;
-        const float top = fh * 0.6f, bottom = top + fh * 0.05f, inset = fw * 0.14f;
-        if (y >= top && y < bottom && x >= inset && x < fw - inset) p[0] = accent.r, p[1] = accent.g, p[2] = accent.b;
+        const float line = fh * 0.6f, below = line + fh * 0.05f, inset = fw * 0.14f;
+        if (y >= line && y < below && x >= inset && x < fw - inset) p[0] = accent.r, p[1] = accent.g, p[2] = accent.b;
         static constexpr Rgb kTokens[5] = {{220, 40, 40}, {240, 190, 20}, {60, 170, 80}, {40, 90, 230}, {170, 60, 200}};
         for (int token = 0; token < 5; ++token) {
             const float tx = fw * (0.22f + token * 0.14f), ty = fh * 0.8f, tr = fh * 0.06f;
@@ -73,7 +79,7 @@ bool LetterLogo(std::vector<uint8_t>& rgba, uint32_t w, uint32_t h, Rgb accent, 
     Ink ink;
     ink.rgb[0] = uint8_t(accent.r * 3 / 4), ink.rgb[1] = uint8_t(accent.g * 3 / 4),
     ink.rgb[2] = uint8_t(accent.b * 3 / 4);
-    ink.middle = float(h) * 0.84f * 0.34f;
+    ink.middle = float(h) * (kLogoTop + (kLogoBottom - kLogoTop) * 0.34f);
     if (Letter(rgba, w, h, face, "QUORVANE", float(w) * 0.105f, ink)) return true;
     Qel::Log::Error("content: the logo cannot be lettered: no Fonts/QuorvaneSans-Bold.ttf");
     return false;

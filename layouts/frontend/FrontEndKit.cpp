@@ -323,4 +323,9 @@ SignedSides ReadScreenSides() {
     return h > w ? SignedSides{w, h} : SignedSides{h, w};
 }
 
+int MainMenuShortSide() {
+    const SignedSides sides = ReadScreenSides();
+    return sides.longSide == 1280 ? 800 : sides.shortSide;
+}
+
 }  // namespace Layouts::FrontEnd

@@ -190,5 +190,11 @@ struct SignedSides {
     int longSide;
 };
 SignedSides ReadScreenSides();
+// The main menu's short side as its builder lays it out: a long side of 1280 is laid out as 800 wide.
+int MainMenuShortSide();
+// Whether the main menu takes its full-width frames (a short side above 600) rather than its small ones.
+inline bool MainMenuFullForm() {
+    return MainMenuShortSide() > 600;
+}
 
 }  // namespace Layouts::FrontEnd

@@ -188,7 +188,7 @@ MainMenu* xibMainMenu_1024x768_init_namespace::xibMainMenu_init_impl(MainMenu* c
     const float S = float(s), L = float(l);
     const float F = float(s / 5), T = float(s / 3);
     const float Y = L - 128, M = 300 - T;
-    const bool small = s <= 600;
+    const bool small = s <= 600;  // as FrontEnd::MainMenuFullForm tells the table of moved frames
 
     FrontEnd::Configure(root, CGRectMake(0, 0, S, L), {.tag = 1, .background = White(0, 0)});
     UIImageView* v1 = FlareSprite(17, -19);

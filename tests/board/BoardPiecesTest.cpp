@@ -26,6 +26,7 @@
 #include "engine/world/PxSceneGraph.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/controller/GameController.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/rules/RulePackHeader.h"
@@ -533,6 +534,66 @@ TEST_F(PiecesFixture, MissingMarkerHighlightAndStampNodesAreSkipped) {
     board.processStamp(0.01f);
     EXPECT_TRUE(board.getMortgageMarker(1)->isEnabled());
     EXPECT_EQ(board.getStampState(), BoardManager::StampIdle);
+}
+
+// A square that changed hands in a trade keeps its new owner's marker when the player who gave it up resigns: his
+// other squares go back to the bank and lose theirs. Whether the trade's ownership view has been shown before the
+// resignation or is still to come when he resigns.
+class TradedAwayFixture : public PiecesFixture {
+protected:
+    void frames(int n) {
+        for (int f = 0; f < n; ++f) {
+            if (const DialogInit* d = ui->getShownDialog())
+                ui->pressDialogButton(d->m_iKind == DialogInit::KindMessage ? DialogButtons::Ok
+                                                                            : DialogButtons::Positive);
+            ui->dismissPassDevice();
+            c->update(0.05f);
+            ui->processEvents();
+        }
+    }
+    void tradeThenResign(bool shownFirst) {
+        markSquares();
+        c->setState(StateNextTurn);
+        for (int f = 0; f < 40 && c->getState() != StateAwaitAction; ++f) frames(1);
+        ASSERT_EQ(c->getState(), StateAwaitAction);
+        const int16_t giver = game->getCurrentPlayerID(), taker = int16_t((giver + 1) % 4);
+        // A person takes the square: with the giver gone a person still plays, and the game goes on.
+        game->getPlayer(taker)->m_isHuman = 1;
+        own({1, 6}, giver);
+        board.setPropertyOwners();
+        ASSERT_EQ(top(board.getPropMarker(1)), board.getOwnerMaterial(giver));
+        // The taker buys square 1 from the giver for 100.
+        game->initTrade(taker, giver);
+        game->flagPropertyForTrade(1, 1);
+        game->setTradeMoney(100);
+        game->approveTrade(0, 1);
+        game->approveTrade(1, 1);
+        ASSERT_TRUE(game->doTrade());
+        ASSERT_EQ(game->getPropertyOwner(1), taker);
+        if (shownFirst) {
+            frames(200);
+            ASSERT_FALSE(board.hasChangedOwner(1));
+            ASSERT_EQ(top(board.getPropMarker(1)), board.getOwnerMaterial(taker));
+        }
+        c->handleEvent(ControllerEvents::kEventResignConfirmed, 0);
+        frames(600);
+        ASSERT_TRUE(game->getPlayer(giver)->isEliminatedFromGame());
+        ASSERT_NE(c->getState(), StateMainMenu);
+        EXPECT_EQ(game->getPropertyOwner(1), taker);
+        EXPECT_FALSE(board.hasChangedOwner(1));
+        EXPECT_TRUE(board.getPropMarker(1)->isEnabled()) << "the traded square's marker vanished";
+        EXPECT_EQ(top(board.getPropMarker(1)), board.getOwnerMaterial(taker));
+        EXPECT_EQ(game->getPropertyOwner(6), -1);
+        EXPECT_FALSE(board.getPropMarker(6)->isEnabled());
+    }
+};
+
+TEST_F(TradedAwayFixture, ASquareTradedAwayKeepsItsNewOwnersMarkerWhenTheGiverResignsAfterItsView) {
+    tradeThenResign(true);
+}
+
+TEST_F(TradedAwayFixture, ASquareTradedAwayKeepsItsNewOwnersMarkerWhenTheGiverResignsBeforeItsView) {
+    tradeThenResign(false);
 }
 
 // Cards: a node per deed and jail card below a board root of the test's, and the money-stack nodes.

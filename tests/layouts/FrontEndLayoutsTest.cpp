@@ -10,6 +10,7 @@
 
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/hooks/ApplicationHooks.h"
+#include "layouts/FrameMoves.h"
 #include "layouts/frontend/FrontEndKit.h"
 #include "screens/FlareControl.h"
 #include "screens/PopupList.h"
@@ -204,6 +205,8 @@ TEST_F(LayoutTrees, TheMainMenuTakesItsMetricsFromTheEngineScreen) {
         {1366, 800, {0, 0, 800, 1366}, 48, 689.5, 1238, 1245, false},
         {700, 700, {0, 0, 700, 700}, 38, 599.5, 572, 579, false},
     };
+    // The builder's own frames: the table of moved frames centres the logo on the full-width form.
+    Layouts::SetFrameMovesEnabled(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         SizedDisplay display(c.w, c.h);
@@ -234,6 +237,7 @@ TEST_F(LayoutTrees, TheMainMenuTakesItsMetricsFromTheEngineScreen) {
     ExpectRect(menu->m_teacherPopup, {435, 400, 209, 284});
     ExpectRect(menu->m_cornerFlares, {473, 658, 307, 220});
     menu->release();
+    Layouts::SetFrameMovesEnabled(true);
 }
 
 TEST_F(LayoutTrees, TheMainMenusUnattachedViewsAreBuiltButNeverDrawnNorHit) {

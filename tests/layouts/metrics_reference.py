@@ -219,7 +219,7 @@ def main():
     args = parser.parse_args()
     sizes = displays()
     batch = "".join(f"{name} {w}x{h}\n" for w, h in sizes for name in LAYOUTS)
-    run = subprocess.run([args.tool, "--batch", "-"], input=batch, capture_output=True, text=True)
+    run = subprocess.run([args.tool, "--batch", "-", "--design"], input=batch, capture_output=True, text=True)
     if run.returncode != 0:
         print(run.stderr, file=sys.stderr)
         print("metrics_reference: layout-dump failed")
