@@ -355,6 +355,8 @@ class TutorialProtocol {
     virtual void passPointerData(TutorialPointerAnimData* data) = 0;
     // The tutorial whose page is up, -1 while none is.
     virtual int32_t shownTutorial() const = 0;
+    // Once a frame while shown, after the screens were drawn: the guide keeps clear of what they have come to show.
+    virtual void followScreensBelow() {}
 };
 
 class AnimatedTextDisplayProtocol {

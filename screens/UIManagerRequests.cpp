@@ -53,9 +53,11 @@ void UIManager::update(float dt) {
     for (BaseViewController* screen : m_apViewControllers)
         if (screen && screen->isVisible()) screen->BaseViewController::update();
     // A tutorial about a screen ends with it (as soon as its page is at rest: hide waits for that).
-    if (auto* tutorial = screenAs<TutorialProtocol>(kSlotTutorial))
+    if (auto* tutorial = screenAs<TutorialProtocol>(kSlotTutorial)) {
         if (const int about = tutorialScreen(tutorial->shownTutorial()); about >= 0 && !isScreenVisible(about))
             tutorial->hide();
+        if (isScreenVisible(kSlotTutorial)) tutorial->followScreensBelow();
+    }
 }
 
 void UIManager::updateParticles(double dt) {

@@ -99,9 +99,13 @@ void GameController::enableDockIconsFromGameState() {
     const bool curRemote = static_cast<NetPlayer*>(cur)->isRemote();
     if ((curRemote || (g.isNetGame() && !cur->isHuman())) && m_machine.m_state != StateAuction)
         mask |= D::bit(D::Manage);
-    if (m_machine.m_state == StateManage || m_machine.m_networkOverrideState == StateOverrideManage)
+    if (m_machine.m_state == StateManage || m_machine.m_networkOverrideState == StateOverrideManage) {
         mask =
             D::bit(D::Back) | ((m_machine.m_flags & FlagManageHidden) ? D::bit(D::ShowManage) : D::bit(D::HideManage));
+        // Managing begun in another's turn goes on into the person's own: his dock offers no throw until he goes
+        // back, and the dice and the roll prompt must not either while the build screen lies over the board.
+        roll = false;
+    }
     mask |= D::bit(D::Pause);
     // A network game over the local network offers chat, and its host the removal of a player on another
     // device; other games, and games over Bluetooth, offer neither.

@@ -158,6 +158,13 @@ bool TransformsEqual(const CGAffineTransform& a, const CGAffineTransform& b) {
     return CGAffineTransformEqualToTransform(a, b);
 }
 
+bool SameRects(const std::vector<CGRect>& a, const std::vector<CGRect>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const CGRect& p, const CGRect& q) {
+        return p.origin.x == q.origin.x && p.origin.y == q.origin.y && p.size.width == q.size.width &&
+               p.size.height == q.size.height;
+    });
+}
+
 }  // namespace
 
 // --- the tables ---
@@ -277,9 +284,16 @@ void Tutorial::setTutorialPosition() {
     const bool portrait = bits == pellix::OrientationPortrait || bits == pellix::OrientationPortraitUpsideDown;
     const TutorialPageData& page = pageData(m_page);
     const CGRect bounds = root->bounds;
+    m_readableAtPlace = readableBelow();
+    m_readableLastFrame = m_readableAtPlace;
     const GuidePlace place = clearestPlace(
         CGPointMake(bounds.size.width / 2 + (portrait ? page.m_portraitOffsetX : page.m_landscapeOffsetX),
-                    bounds.size.height / 2 + (portrait ? page.m_portraitOffsetY : page.m_landscapeOffsetY)));
+                    bounds.size.height / 2 + (portrait ? page.m_portraitOffsetY : page.m_landscapeOffsetY)),
+        m_readableAtPlace);
+    moveTo(place);
+}
+
+void Tutorial::moveTo(const GuidePlace& place) {
     UIManager* manager = UIManager::getInstance();
     // At a table the group's transform is the seat's turn (changeOrientation), which the place leaves alone.
     const bool scales = !manager || !manager->isTabletopMode();
@@ -298,6 +312,37 @@ void Tutorial::setTutorialPosition() {
     m_pHostGroup->center = target;
     if (scales) m_pHostGroup->transform = size;
     UIView::commitAnimations();
+}
+
+void Tutorial::followScreensBelow() {
+    if (!m_visible || m_animating || !m_viewsLoaded || !m_view || !m_pHostGroup || !m_pBalloon) return;
+    UIManager* manager = UIManager::getInstance();
+    if (!manager || manager->isTabletopMode()) return;
+    std::vector<CGRect> readable = readableBelow();
+    // Not while what is below still moves (a window fading in is still; the build screen's buttons following the
+    // board's camera are not): the guide would chase it.
+    const bool still = SameRects(readable, m_readableLastFrame);
+    m_readableLastFrame = readable;
+    if (!still || SameRects(readable, m_readableAtPlace)) return;
+    m_readableAtPlace = readable;
+    const CGAffineTransform size = m_pHostGroup->transform;
+    const float scale = std::fabs(size.a);
+    const GuidePlace here{m_pHostGroup->center, scale > 0 ? scale : 1.0f,
+                          m_pHostImage && int(m_pHostImage->hidden) == 0};
+    const float covered = coverAt(here, readable, std::numeric_limits<float>::max());
+    if (covered == 0) return;
+    const int bits = pellix::PxDeviceInfo::getOrientation();
+    const bool portrait = bits == pellix::OrientationPortrait || bits == pellix::OrientationPortraitUpsideDown;
+    const TutorialPageData& page = pageData(m_page);
+    const CGRect bounds = m_view->bounds;
+    const GuidePlace place = clearestPlace(
+        CGPointMake(bounds.size.width / 2 + (portrait ? page.m_portraitOffsetX : page.m_landscapeOffsetX),
+                    bounds.size.height / 2 + (portrait ? page.m_portraitOffsetY : page.m_landscapeOffsetY)),
+        readable);
+    // Only for a clear place or one that covers clearly less: where nothing is clear, a text below that changes (a
+    // count of seconds) would otherwise make the guide hop between places about as good.
+    const float there = coverAt(place, readable, covered);
+    if (there == 0 || there < covered * 0.75f) moveTo(place);
 }
 
 namespace {
@@ -351,6 +396,51 @@ CGRect AtRest(UIView* part) {
 
 }  // namespace
 
+std::vector<CGRect> Tutorial::readableBelow() const {
+    std::vector<CGRect> readable;
+    UIManager* manager = UIManager::getInstance();
+    if (!manager || !m_view) return readable;
+    const CGRect screen = m_view->bounds;
+    for (int slot = 0; slot < UIManager::kViewCount; ++slot) {
+        if (slot == UIManager::kSlotTutorial || slot == UIManager::kSlotDialog || slot == UIManager::kSlotParticles ||
+            slot == UIManager::kSlotCombatText || slot == UIManager::kSlotAnimatedText)
+            continue;
+        BaseViewController* shown = manager->getScreen(slot);
+        if (shown && shown->isVisible() && shown->isViewLoaded())
+            CollectReadable(shown->m_view, screen.size.width * screen.size.height, readable);
+    }
+    // The pointer of the page is drawn under the guide: its path stays in sight.
+    readable.insert(readable.end(), m_pointerPath.begin(), m_pointerPath.end());
+    // A little room round each, so that the balloon's edge does not touch a text.
+    for (CGRect& r : readable) r = CGRectInset(r, -4, -4);
+    return readable;
+}
+
+std::vector<CGRect> Tutorial::partsOf(const GuidePlace& form) const {
+    // The parts about the group's centre at the form's size.
+    std::vector<CGRect> parts;
+    if (!m_pHostGroup || !m_pBalloon) return parts;
+    const CGRect group = m_pHostGroup->bounds;
+    const CGPoint middle = CGPointMake(group.size.width / 2, group.size.height / 2);
+    parts.push_back(AtRest(m_pBalloon));
+    if (form.figure && m_pHostImage) parts.push_back(AtRest(m_pHostImage));
+    for (CGRect& p : parts)
+        p = CGRectMake((p.origin.x - middle.x) * form.scale, (p.origin.y - middle.y) * form.scale,
+                       p.size.width * form.scale, p.size.height * form.scale);
+    return parts;
+}
+
+float Tutorial::coverAt(const GuidePlace& place, const std::vector<CGRect>& readable, float bound) const {
+    float area = 0;
+    for (const CGRect& p : partsOf(place)) {
+        const CGRect at =
+            CGRectMake(place.centre.x + p.origin.x, place.centre.y + p.origin.y, p.size.width, p.size.height);
+        for (const CGRect& r : readable)
+            if ((area += Overlap(at, r)) > bound) return area;
+    }
+    return area;
+}
+
 // The design places the guide for a 1024 x 768 screen: on a smaller one (600 high) the figure and its balloon
 // stood over the deed of the buy prompt, the build window's figures and texts, the trade's tip and its board, and
 // the dock. Of the design's place and the places on a grid over the screen, the one nearest the design's where
@@ -358,41 +448,19 @@ CGRect AtRest(UIView* part) {
 // guide finds no such place, a smaller one, then the balloon without the figure, in full and smaller. Where
 // none is clear, the form and place that cover least. At a table the guide turns with the seat and keeps the
 // design's place.
-Tutorial::GuidePlace Tutorial::clearestPlace(const CGPoint& target) const {
+Tutorial::GuidePlace Tutorial::clearestPlace(const CGPoint& target, const std::vector<CGRect>& readable) const {
     const GuidePlace design{target, 1.0f, true};
     UIManager* manager = UIManager::getInstance();
     if (!manager || !m_view || !m_pHostGroup || !m_pBalloon || manager->isTabletopMode()) return design;
+    if (readable.empty()) return design;
     const CGRect screen = m_view->bounds;
     const float W = screen.size.width, H = screen.size.height;
-    std::vector<CGRect> readable;
-    for (int slot = 0; slot < UIManager::kViewCount; ++slot) {
-        if (slot == UIManager::kSlotTutorial || slot == UIManager::kSlotDialog || slot == UIManager::kSlotParticles ||
-            slot == UIManager::kSlotCombatText || slot == UIManager::kSlotAnimatedText)
-            continue;
-        BaseViewController* shown = manager->getScreen(slot);
-        if (shown && shown->isVisible() && shown->isViewLoaded()) CollectReadable(shown->m_view, W * H, readable);
-    }
-    // The pointer of the page is drawn under the guide: its path stays in sight.
-    readable.insert(readable.end(), m_pointerPath.begin(), m_pointerPath.end());
-    if (readable.empty()) return design;
-    // A little room round each, so that the balloon's edge does not touch a text.
-    for (CGRect& r : readable) r = CGRectInset(r, -4, -4);
-    const CGRect group = m_pHostGroup->bounds;
-    const CGPoint middle = CGPointMake(group.size.width / 2, group.size.height / 2);
-    struct Form {
-        float scale;
-        bool figure;
-    };
-    static constexpr Form kForms[] = {{1.0f, true}, {0.8f, true}, {1.0f, false}, {0.8f, false}, {0.65f, false}};
+    static constexpr GuidePlace kForms[] = {
+        {{}, 1.0f, true}, {{}, 0.8f, true}, {{}, 1.0f, false}, {{}, 0.8f, false}, {{}, 0.65f, false}};
     GuidePlace best = design;
     float least = -1;
-    for (const Form& form : kForms) {
-        std::vector<CGRect> parts{AtRest(m_pBalloon)};
-        if (form.figure && m_pHostImage) parts.push_back(AtRest(m_pHostImage));
-        // The parts about the group's centre at the form's size.
-        for (CGRect& p : parts)
-            p = CGRectMake((p.origin.x - middle.x) * form.scale, (p.origin.y - middle.y) * form.scale,
-                           p.size.width * form.scale, p.size.height * form.scale);
+    for (const GuidePlace& form : kForms) {
+        const std::vector<CGRect> parts = partsOf(form);
         // The area covered at a centre; counting stops once it passes the bound.
         auto cover = [&](float x, float y, float bound) {
             float area = 0;
@@ -993,11 +1061,7 @@ void Tutorial::keepGuideOffPointer(const TutorialPointerAnimData& data) {
     std::vector<CGRect> path;
     for (int i = 0; i < data.m_pointCount; ++i)
         path.push_back(CGRectMake(data.m_points[i].x - w / 2, data.m_points[i].y - h / 2, w, h));
-    const auto same = [](const CGRect& a, const CGRect& b) {
-        return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
-               a.size.height == b.size.height;
-    };
-    if (std::equal(path.begin(), path.end(), m_pointerPath.begin(), m_pointerPath.end(), same)) return;
+    if (SameRects(path, m_pointerPath)) return;
     m_pointerPath = std::move(path);
     setTutorialPosition();
 }

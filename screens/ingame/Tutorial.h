@@ -77,6 +77,10 @@ public:
     void orientationChange() override;
     void passPointerData(TutorialPointerAnimData* data) override;
     int32_t shownTutorial() const override { return m_visible ? m_tutorialId : -1; }
+    // Each frame while the page is up: once the screens below, standing still since the frame before, show
+    // something other than when the guide took its place (the build window comes once the board's camera has
+    // reached the group, after the page), the guide moves to a place that covers less of them, if one does.
+    void followScreensBelow() override;
 
     void show();
     void setupPage();
@@ -91,7 +95,12 @@ public:
         float scale;
         bool figure;
     };
-    GuidePlace clearestPlace(const CGPoint& target) const;
+    GuidePlace clearestPlace(const CGPoint& target, const std::vector<CGRect>& readable) const;
+    // The screen rectangles (with a little room round each) of what a player reads or presses on the shown screens
+    // below, and of the page's pointer on its path.
+    std::vector<CGRect> readableBelow() const;
+    // The area of the readable rectangles the guide covers at the place; counting stops once it passes bound.
+    float coverAt(const GuidePlace& place, const std::vector<CGRect>& readable, float bound) const;
     // The page is up: the guide's place again, then the pointer.
     void pageSettled();
     void setupPointerAnim(bool relayout);
@@ -158,6 +167,10 @@ private:
     void fadeIn(const char* name, TutorialPointerAnimData* data);
     void fadeOut(const char* name);
     void moveToPoint(const char* name, double duration, double delay, TutorialPointerAnimData* data);
+    // The balloon's and (with the form's figure) the figure's rectangles at rest about the group's centre.
+    std::vector<CGRect> partsOf(const GuidePlace& form) const;
+    // The guide to the place: at once while not shown, else in a 0.5 s move.
+    void moveTo(const GuidePlace& place);
     // Moves the guide off the pointer's path when it stands over it.
     void keepGuideOffPointer(const TutorialPointerAnimData& data);
     void useLowerLeft(bool byOrientation);
@@ -167,5 +180,7 @@ private:
     std::vector<HeldRecord> m_held;
     // The screen rectangles the page's pointer is drawn in along its path, which the guide keeps clear of.
     std::vector<CGRect> m_pointerPath;
+    // What the screens below showed when the guide last took its place, and at the last frame.
+    std::vector<CGRect> m_readableAtPlace, m_readableLastFrame;
     float m_textWidth = 307;  // the label's design width, taken at load
 };

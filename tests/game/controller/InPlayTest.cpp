@@ -249,6 +249,33 @@ TEST_F(InPlay, TouchingASquareManagesItOrStartsTheOverride) {
     EXPECT_FALSE(scene.hasCameraBackup());
 }
 
+// The person manages his squares while a computer plays (the build screen over the board) and is still at it when
+// his own turn comes: neither the dock, the dice nor the roll prompt offer a throw until he goes back.
+TEST_F(InPlay, ManagingBegunInAComputersTurnHoldsTheThrowOfThePersonsOwn) {
+    beginFirstTurn(2, false);  // player 0 the computer, player 1 the person
+    c->squareTapped(15);
+    ASSERT_EQ(c->getNetworkOverrideState(), StateOverrideManage);
+    c->getNetGame()->endTurn();
+    c->setState(StateNextTurn);
+    for (int k = 0; k < 50 && c->getState() != StateAwaitAction; ++k) {
+        frame();
+        settle();
+    }
+    ASSERT_EQ(c->getState(), StateAwaitAction);
+    ASSERT_EQ(c->getNetGame()->getCurrentPlayerID(), 1);
+    ASSERT_EQ(c->getNetworkOverrideState(), StateOverrideManage);
+    EXPECT_EQ(lastMask() & 0x1u, 0u) << std::hex << lastMask();
+    EXPECT_FALSE(board.canDiceRoll(DiceRollKind::Armed));
+    EXPECT_FALSE(c->canShowRollButton());
+
+    c->handleEvent(E::kEventDockBack, 0);
+    settle();
+    EXPECT_EQ(c->getNetworkOverrideState(), StateNone);
+    EXPECT_EQ(lastMask() & 0x1u, 0x1u) << std::hex << lastMask();
+    EXPECT_TRUE(board.canDiceRoll(DiceRollKind::Armed));
+    EXPECT_TRUE(c->canShowRollButton());
+}
+
 // What the board asks before it reports a tap on a square: only while the turn waits for its player, and never
 // during a manage override.
 TEST_F(InPlay, SquareTapsCountWhileTheTurnWaitsForItsPlayer) {

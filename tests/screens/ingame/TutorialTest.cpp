@@ -16,8 +16,10 @@
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/ImageViewVariants.h"
+#include "screens/QuorvaneButton.h"
 #include "screens/QuorvaneScrollView.h"
 #include "screens/TipPopup.h"
+#include "screens/deal/Build.h"
 #include "screens/ingame/Tutorial.h"
 #include "screens/vUILabel.h"
 #include "screens/vUITextView.h"
@@ -370,6 +372,55 @@ TEST_F(TutorialScreen, TheGuideStandsClearOfWhereATipWaitingToOpenWillStand) {
     below->setVisible(false);
     m_tutorial->hide();
     Settle();
+}
+
+// The build window comes once the board's camera has reached the group, after the manage tutorial's first page
+// has taken its place: on a 1024 x 600 screen the design's, over the middle, where the window's hotel column and
+// Apply button come to stand. Once the window is there and still, the guide moves off what it shows.
+TEST_F(TutorialScreen, TheGuideStepsOffTheBuildWindowThatCameAfterThePage) {
+    Load(1024, 600);
+    m_count = 0;  // no pointer: the page alone
+    m_manager->loadView(UIManager::kSlotBuild);
+    m_manager->handleEvent(ScreenEvents::kManageShow, 0);  // the screen up, its window hidden
+    auto* build = static_cast<Build*>(m_manager->getScreen(UIManager::kSlotBuild));
+    ASSERT_NE(build, nullptr);
+    ASSERT_TRUE(build->isVisible() && build->m_pWindow && build->m_pAcceptButton);
+    // Frames as the game makes them: the screens drawn, then the guide's look at them (the screen manager's
+    // update asks its own tutorial screen, this one the harness made).
+    auto frames = [&](double seconds) {
+        for (int i = 0; i < int(seconds / 0.02 + 0.5); ++i) {
+            Frames(0.02);
+            build->m_view->Render();
+            m_tutorial->followScreensBelow();
+        }
+    };
+    Start(14);
+    Settle();
+    frames(0.6);
+    ASSERT_EQ(m_tutorial->m_page, 25);
+    const CGPoint before = m_tutorial->m_pHostGroup->center;
+    m_manager->handleEvent(ScreenEvents::kShowBuildButtons, 0);  // the camera has arrived
+    frames(1.0);  // the window's fade, a still frame and the guide's move
+    const CGPoint after = m_tutorial->m_pHostGroup->center;
+    EXPECT_TRUE(after.x != before.x || after.y != before.y);
+    m_tutorial->m_view->Render();
+    std::vector<CGRect> window;
+    for (UIView* v :
+         {static_cast<UIView*>(build->m_pAcceptButton), static_cast<UIView*>(build->m_pClearButton),
+          static_cast<UIView*>(build->m_pHouseCostCaption), static_cast<UIView*>(build->m_pHotelCostCaption)})
+        window.push_back(v->m_screenRect);
+    for (UIView* part : {static_cast<UIView*>(m_tutorial->m_pHostImage), m_tutorial->m_pBalloon}) {
+        if (int(part->hidden) != 0) continue;
+        const CGRect r = part->m_screenRect;
+        for (const CGRect& w : window)
+            EXPECT_FALSE(r.origin.x < w.origin.x + w.size.width && w.origin.x < r.origin.x + r.size.width &&
+                         r.origin.y < w.origin.y + w.size.height && w.origin.y < r.origin.y + r.size.height)
+                << r.origin.x << "," << r.origin.y << " " << r.size.width << "x" << r.size.height << " meets "
+                << w.origin.x << "," << w.origin.y << " " << w.size.width << "x" << w.size.height;
+    }
+    m_tutorial->hide();
+    Settle();
+    m_manager->handleEvent(ScreenEvents::kBuildClosed, 0);
 }
 
 // A page taller than the balloon shows the scroll arrows at its right: its text wraps short of them, and the page
