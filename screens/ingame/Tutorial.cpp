@@ -339,8 +339,10 @@ void Tutorial::followScreensBelow() {
         CGPointMake(bounds.size.width / 2 + (portrait ? page.m_portraitOffsetX : page.m_landscapeOffsetX),
                     bounds.size.height / 2 + (portrait ? page.m_portraitOffsetY : page.m_landscapeOffsetY)),
         readable);
-    // Only for a place that covers less: where nothing is clear, the guide does not hop between places as good.
-    if (coverAt(place, readable, covered) < covered) moveTo(place);
+    // Only for a clear place or one that covers clearly less: where nothing is clear, a text below that changes (a
+    // count of seconds) would otherwise make the guide hop between places about as good.
+    const float there = coverAt(place, readable, covered);
+    if (there == 0 || there < covered * 0.75f) moveTo(place);
 }
 
 namespace {
