@@ -269,12 +269,14 @@ class Game:
 
     def steady(self, screen, pick, seconds=STEP_SECONDS):
         """The view pick(dump) chooses, once its window rectangle is the same in two dumps in a row (a view that
-        has not been drawn yet still carries its layout rectangle, and a popup slides in)."""
+        has not been drawn yet still carries its layout rectangle, and a popup slides in) and, on a screen of
+        INTRO_SCREENS, once the screen's icons have played their frames."""
         deadline = time.monotonic() + seconds
         last = None
         while True:
             dump = self.dump()
-            view = pick(dump) if dump.ready(screen) else None
+            view = pick(dump) if dump.ready(screen) and not (screen in INTRO_SCREENS and playing(dump, screen)) \
+                else None
             if view is not None and last is not None and view.window == last.window:
                 return view
             last = view
@@ -321,6 +323,16 @@ class Game:
 
     def post(self, target, event, argument=""):
         self.command(f"post {target} {event} {argument}".rstrip())
+
+
+# Screens whose buttons play their icons' frames as they come in: a tap on a button while its icon plays is not
+# taken (on a loaded machine the walk's tap could come that early and wait for nothing).
+INTRO_SCREENS = {"MainMenu"}
+
+
+def playing(dump, screen):
+    """Whether a view of the screen is playing its frames (a flipbook shown)."""
+    return any(v.shown() and v.fields.get("flipbook") == "1" for v in dump.views(screen))
 
 
 def in_order(expect, got):
