@@ -1899,7 +1899,8 @@ def tabletop_states(seat):
          ["idle", *dock(MANAGE | LOG | PAUSE), "deal auction tabletop", *no_prompt], ["InTabletop", "Auction"], []),
         (f"{at} an auction, a computer's bid the highest", ["deal bid tabletop", *no_prompt], ["InTabletop", "Auction"],
          []),
-        (f"{at} the money keypad", ["hide Auction", "post ui 10224", *no_prompt], ["InTabletop", "PinPad"],
+        # The auction ends as the game ends it (kAuctionHide), which gives the table its boxes back.
+        (f"{at} the money keypad", ["post ui 10226", "idle", "post ui 10224", *no_prompt], ["InTabletop", "PinPad"],
          ["hide PinPad"]),
         # The trade takes the whole display: the HUD goes while it is up, and comes back as the turn goes on.
         (f"{at} a trade with something on each side", [*dock(docks["before the throw"]), "deal offer tabletop"],

@@ -882,7 +882,7 @@ void Control::onFrame(uint64_t frame) {
             else if (!manager || !controller)
                 error = "the game has not started yet";
             else
-                TakeTabletopTurn(int(seat), manager);
+                TakeTabletopTurn(int(seat), manager, *controller);
         } else if (verb == "game") {
             if (!GameCommand(words, controller, error) && error.empty()) return;  // asked again next frame
         } else if (verb == "say") {

@@ -18,6 +18,7 @@
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
+#include "game/rules/Player.h"
 #include "layouts/LayoutKit.h"
 #include "screens/BaseViewController.h"
 #include "screens/UIManager.h"
@@ -186,9 +187,13 @@ void SeatTheTable(UIManager* manager) {
     manager->enqueueEvent(ScreenEvents::kCameraSettled, intptr_t(0));
 }
 
-bool TakeTabletopTurn(int seat, UIManager* manager) {
+bool TakeTabletopTurn(int seat, UIManager* manager, GameController& controller) {
     if (seat < 0 || seat >= 4 || !manager) return false;
     g_tabletopSeat = seat;
+    // The game's players sit on the same sides, so that the boxes the game itself posts (kSetPlayers) stay there.
+    NetGame& g = *controller.getNetGame();
+    for (int16_t p = 0; p < g.getNumberOfPlayers() && p < 4; ++p)
+        g.getPlayer(p)->setScreenOrientation(static_cast<pellix::ScreenOrientation>(kTableSides[p]));
     SeatTheTable(manager);
     // As the game hands the turn on at the table: the screens face the seat, its box lit and the next one's marked.
     manager->enqueueEvent(ScreenEvents::kSetTabletopSide, intptr_t(kTableSides[seat]));

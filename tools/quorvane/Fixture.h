@@ -34,9 +34,10 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
 inline constexpr int32_t kTableSides[4] = {2, 1, 8, 4};
 // The table-top HUD with its four seats, as a table-top game's start makes it.
 void SeatTheTable(UIManager* manager);
-// Seat SEAT (0 to 3) has its turn at the table: the table-top HUD, the screens facing the seat's side, its box the
-// current one; the table-top fixtures then deal with that seat. False for another seat.
-bool TakeTabletopTurn(int seat, UIManager* manager);
+// Seat SEAT (0 to 3) has its turn at the table: the table-top HUD, the game's players on the table's sides, the
+// screens facing the seat's side, its box the current one; the table-top fixtures then deal with that seat. False for
+// another seat.
+bool TakeTabletopTurn(int seat, UIManager* manager, GameController& controller);
 // What the deal screens send the game goes to the queue from now on, and with alsoTheManager what the screen
 // manager sends it too.
 void RouteDealAnswers(UIManager* manager, EventHandler* queue, bool alsoTheManager);
