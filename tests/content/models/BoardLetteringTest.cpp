@@ -12,6 +12,7 @@
 #include "content/models/BoardContent.h"
 #include "content/models/BoardLettering.h"
 #include "content/rules/RulesPackContent.h"
+#include "runtime/stdc/EncodingConvert.h"
 
 namespace {
 
@@ -23,20 +24,13 @@ std::vector<uint8_t> readFont(const char* file) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// For the failure messages: the runtime's conversion, measured first.
 std::string Narrow(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
+    const int32_t n = Qel::StdC::Strlcpy(static_cast<char*>(nullptr), text.c_str(), 0);
+    if (n <= 0) return {};
+    std::string out(size_t(n) + 1, '\0');
+    Qel::StdC::Strlcpy(out.data(), text.c_str(), uint32_t(out.size()));
+    out.resize(size_t(n));
     return out;
 }
 
