@@ -356,6 +356,7 @@ class TutorialProtocol {
     // The tutorial whose page is up, -1 while none is.
     virtual int32_t shownTutorial() const = 0;
     // Once a frame while shown, after the screens were drawn: the guide keeps clear of what they have come to show.
+    // A stand-in screen of the tests has no views to move, so the default does nothing.
     virtual void followScreensBelow() {}
 };
 
