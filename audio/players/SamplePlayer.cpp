@@ -30,11 +30,13 @@ struct SamplePlayer::PlayCommand {
     double mStartOffset;
     ISampleReader* mpReader;
     float mId;
+    uint8_t mEntry;  // the request entry the game thread gave it, with the reader built in that entry's room
 };
 struct SamplePlayer::DelayCommand {
     CommandHeader mHeader;
     double mDelay;
     float mId;
+    uint8_t mEntry;
 };
 struct SamplePlayer::ModifyStartTimeCommand {
     CommandHeader mHeader;
@@ -256,13 +258,15 @@ void SamplePlayer::EventEvent(unsigned event, Param* params) {
             params[delay ? 1 : 3].SetFloat(id);
             bool accepted = false;
             if (mFreeEntries > 0) {
-                const unsigned entry = (mWrite + mPending) % mQueueLength;
+                // The game thread alone picks the entry; the audio thread files the request where it is told.
+                const unsigned entry = mIssueEntry;
                 RequestExternal* e = GetRequestExternal(entry);
                 if (delay) {
                     DelayCommand* c;
                     if (slot(c, &DelayHandler)) {
                         c->mDelay = params[0].GetFloat();
                         c->mId = id;
+                        c->mEntry = static_cast<uint8_t>(entry);
                         e->mpReader = nullptr;
                         accepted = true;
                     }
@@ -276,6 +280,7 @@ void SamplePlayer::EventEvent(unsigned event, Param* params) {
                         c->mStartOffset = params[2].GetFloat();
                         c->mpReader = reader;
                         c->mId = id;
+                        c->mEntry = static_cast<uint8_t>(entry);
                         e->mpReader = reader;
                         accepted = true;
                     } else if (reader) {
@@ -283,6 +288,7 @@ void SamplePlayer::EventEvent(unsigned event, Param* params) {
                     }
                 }
                 if (accepted) {
+                    mIssueEntry = static_cast<uint8_t>((entry + 1) % mQueueLength);
                     ++mPending;
                     --mFreeEntries;
                     mMostUsed = std::max<uint8_t>(mMostUsed, static_cast<uint8_t>(mQueueLength - mFreeEntries));
@@ -357,7 +363,7 @@ uint32_t SamplePlayer::PlayHandler(void* record) {
     SamplePlayer* p;
     PlayCommand* c;
     System::HandlerGetThis(record, p, c);
-    p->QueueRequest(c->mStartTime, c->mId, false, c->mStartOffset, c->mpReader);
+    p->QueueRequest(c->mEntry, c->mStartTime, c->mId, false, c->mStartOffset, c->mpReader);
     return CommandSize(sizeof(PlayCommand));
 }
 
@@ -365,14 +371,14 @@ uint32_t SamplePlayer::DelayHandler(void* record) {
     SamplePlayer* p;
     DelayCommand* c;
     System::HandlerGetThis(record, p, c);
-    p->QueueRequest(0.0, c->mId, true, c->mDelay, nullptr);
+    p->QueueRequest(c->mEntry, 0.0, c->mId, true, c->mDelay, nullptr);
     return CommandSize(sizeof(DelayCommand));
 }
 
-void SamplePlayer::QueueRequest(double startTime, float id, bool delay, double value, ISampleReader* reader) {
+void SamplePlayer::QueueRequest(unsigned i, double startTime, float id, bool delay, double value,
+                                ISampleReader* reader) {
     if (mPending) --mPending;
     JoinService();
-    const unsigned i = mWrite;
     RequestInternal* r = GetRequest(i);
     RequestExternal* e = GetRequestExternal(i);
     e->mpReader = reader;
@@ -542,7 +548,9 @@ void SamplePlayer::RemoveAllRequests() {
         if (GetRequest(i)->mState != kFree) FreeRequest(i);
     for (Feed& f : mFeeds) f = Feed{};
     mFeedWrite = mFeedRead = mFeedCleanUp = 0;
-    mCurrent = mFeeding = mWrite = mCleanUp = 0;
+    // The ring starts again where the next request is filed: the game thread has already given the requests still
+    // in the command buffer the entries from there on, their readers built in those entries' rooms.
+    mCurrent = mFeeding = mCleanUp = mWrite;
     mPosition = 0;
     mbSegmentSet = 0;
     if (mbSamplesOutput) mDeclickCountdown = 16;

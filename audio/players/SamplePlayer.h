@@ -127,8 +127,8 @@ private:
 
     float* GetDeclickBuffer() const;
     float IssueId();
-    // The play and delay handlers' common work: the entry at the write index becomes queued.
-    void QueueRequest(double startTime, float id, bool delay, double value, ISampleReader* reader);
+    // The play and delay handlers' common work: the entry the game thread gave the request becomes queued.
+    void QueueRequest(unsigned entry, double startTime, float id, bool delay, double value, ISampleReader* reader);
     void Service();
     void FeedCleanUp();
     void RequestCleanUp();
@@ -179,7 +179,8 @@ private:
     uint8_t mFreeEntries = 1;
     uint8_t mMostUsed = 0;
     uint8_t mFeeding = 0;
-    uint8_t mWrite = 0;
+    uint8_t mWrite = 0;       // audio thread: one past the entry filed last
+    uint8_t mIssueEntry = 0;  // game thread: the entry the next accepted request takes
     uint8_t mCleanUp = 0;
     uint8_t mFeedWrite = 0;
     uint8_t mFeedRead = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "audio/core/PlugInRegistry.h"
@@ -418,6 +419,8 @@ struct MemoryReader : ISampleReader {
     int* released = nullptr;
     std::vector<float>* priorities = nullptr;  // what the player hands the reader, Prepare's first
     bool waiting = false;                      // the sample info is not there yet
+    std::set<const void*>* live = nullptr;     // the rooms of the factory's readers not yet released
+    int* releasedTwice = nullptr;
     void Prepare(PlugIn*, float priority, double) override {
         if (priorities) priorities->push_back(priority);
     }
@@ -456,6 +459,7 @@ struct MemoryReader : ISampleReader {
     void EndStream() override {}
     void Release() override {
         if (released) ++*released;
+        if (live && live->erase(this) == 0) ++*releasedTwice;
         this->~MemoryReader();
     }
     int GetDebugDetails(char* text, int size) const override {
@@ -472,9 +476,15 @@ struct MemoryReaderFactory : ISampleReaderFactory {
     int released = 0;
     std::vector<float>* priorities = nullptr;
     bool waiting = false;
+    std::set<const void*> live;
+    int builtOverALiveReader = 0;
+    int releasedTwice = 0;
     ISampleReader* CreateReader(System*, PlugIn*, void* buffer, size_t size) override {
         if (size < sizeof(MemoryReader)) return nullptr;
+        if (!live.insert(buffer).second) ++builtOverALiveReader;
         auto* r = new (buffer) MemoryReader();
+        r->live = &live;
+        r->releasedTwice = &releasedTwice;
         r->priorities = priorities;
         r->waiting = waiting;
         r->pcm = pcm;
@@ -615,6 +625,35 @@ TEST_F(SamplePlayerTest, RefusedAndUnusablePlaysReadDoneWithoutSound) {
     EXPECT_EQ(details[0].GetFloat(), 3.0f);
     EXPECT_EQ(details[1].GetFloat(), 2.0f);
     EXPECT_EQ(details[2].GetFloat(), 2.0f);
+}
+
+// With a queue of two, a stop and a play in one batch leave the player's ring restarted while the play waits: the
+// next play must still be given a reader room no live reader is in.
+TEST_F(SamplePlayerTest, APlayAfterAStopAndAPlayInOneBatchGetsAReaderRoomOfItsOwn) {
+    const std::vector<uint8_t> pcm = Snd::packPcm16Big(Ramp(20000));
+    MemoryReaderFactory factory;
+    factory.pcm = &pcm;
+    auto play = [&] {
+        std::vector<Param> p = Params(SamplePlayer::kEventPlay);
+        p[0].SetPointer(&factory);
+        Send(SamplePlayer::kEventPlay, p);
+        return p[3].GetFloat();
+    };
+    play();
+    Period();
+    std::vector<Param> stop = Params(SamplePlayer::kEventStop);
+    Send(SamplePlayer::kEventStop, stop);
+    const float b = play();
+    Period();
+    const float c = play();
+    Period();
+    EXPECT_EQ(factory.builtOverALiveReader, 0);
+    for (int i = 0; i < 400 && !SampleDone(c); ++i) Period();
+    EXPECT_TRUE(SampleDone(b));
+    EXPECT_TRUE(SampleDone(c));
+    EXPECT_EQ(factory.released, 3);
+    EXPECT_EQ(factory.releasedTwice, 0);
+    EXPECT_TRUE(factory.live.empty());
 }
 
 // The sound asset readers in the sample player: one looping asset, in memory and streamed from a file through a
