@@ -22,6 +22,15 @@ char* CopyText(ICoreAllocator* allocator, const char* text, size_t length) {
     return copy;
 }
 
+// The array of text copies with every entry null, so that freeing it after a refused copy frees only the texts
+// that were made: create_array leaves pointer elements unset.
+char** CreateTextArray(ICoreAllocator* allocator, size_t count) {
+    char** texts = create_array<char*>(allocator, count, nullptr);
+    if (texts)
+        for (size_t i = 0; i < count; ++i) texts[i] = nullptr;
+    return texts;
+}
+
 }  // namespace
 
 Shader::Shader(const Shader& other) : SharedObject(other), m_allocator(other.m_allocator), m_type(other.m_type) {
@@ -33,7 +42,7 @@ Shader& Shader::operator=(const Shader& other) {
     DeleteAllocatedData();
     m_count = other.m_count;
     if (other.m_strings && other.m_count > 0) {
-        m_strings = create_array<char*>(m_allocator, static_cast<size_t>(other.m_count), nullptr);
+        m_strings = CreateTextArray(m_allocator, static_cast<size_t>(other.m_count));
         if (m_strings) {
             for (int32_t i = 0; i < other.m_count; ++i) {
                 const char* text = other.m_strings[i];
@@ -75,7 +84,7 @@ bool Shader::InitSource(GLsizei count, const GLchar* const* strings, const GLint
     DeleteAllocatedData();
     m_count = count > 0 ? count : 0;
     if (m_count == 0) return true;
-    m_strings = create_array<char*>(m_allocator, static_cast<size_t>(m_count), nullptr);
+    m_strings = CreateTextArray(m_allocator, static_cast<size_t>(m_count));
     if (lengths) m_lengths = create_array<int32_t>(m_allocator, static_cast<size_t>(m_count), nullptr);
     bool ok = m_strings && (!lengths || m_lengths);
     for (int32_t i = 0; ok && i < m_count; ++i) {
@@ -127,7 +136,7 @@ void Shader::Download(IOpenGLES20* gl, uint32_t driverName) {
     GLint length = 0;
     gl->glGetShaderiv(driverName, GL_SHADER_SOURCE_LENGTH, &length);
     const size_t size = length > 1 ? static_cast<size_t>(length) : 1;
-    m_strings = create_array<char*>(m_allocator, 1, nullptr);
+    m_strings = CreateTextArray(m_allocator, 1);
     char* text = create_array<char>(m_allocator, size, nullptr);
     if (!m_strings || !text) {
         GlesLogError("shadow shader: no memory for a source of %d bytes", length);

@@ -19,7 +19,10 @@ using Testing::RecordingGl;
 
 class ShadowObjects : public ::testing::Test {
 protected:
-    void TearDown() override { EXPECT_EQ(m_allocator.Live(), 0u) << "shadow memory left over"; }
+    void TearDown() override {
+        EXPECT_EQ(m_allocator.Live(), 0u) << "shadow memory left over";
+        EXPECT_EQ(m_allocator.strayFrees, 0) << "memory freed that was never handed out";
+    }
     Testing::TestAllocator m_allocator;
     RecordingGl m_gl;
 };
@@ -313,6 +316,38 @@ TEST_F(ShadowObjects, ShaderSourceIsCopiedAsGiven) {
     m_gl.Clear();
     shader.Upload(&m_gl, 7);
     EXPECT_EQ(m_gl.calls, (Calls{"glShaderBinary(1, &, (GLenum)0x1234, &, 3)", "glCompileShader(7)"}));
+}
+
+// A source's copy refused part way: what was copied goes back, and nothing the copy never filled in is freed.
+TEST_F(ShadowObjects, ShaderSourceRefusedPartWayFreesOnlyWhatItCopied) {
+    const char* strings[] = {"a", "b", "c"};
+    const GLint lengths[] = {1, 1, 1};
+    const struct {
+        const char* what;
+        int served;  // requests served before the refusals start
+        const GLint* lengths;
+    } cases[] = {
+        {"the second text", 2, nullptr},
+        {"the last text", 3, nullptr},
+        {"the lengths", 1, lengths},
+        {"the first text after the lengths", 2, lengths},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shader shader(&m_allocator, GL_VERTEX_SHADER);
+        m_allocator.failFrom = m_allocator.requests + c.served;
+        EXPECT_FALSE(shader.InitSource(3, strings, c.lengths));
+        EXPECT_EQ(shader.m_strings, nullptr);
+        EXPECT_EQ(shader.m_count, 0);
+        m_allocator.failFrom = -1;
+    }
+    // Reading the source back from the driver, with its text refused after the array was served.
+    Shader shader(&m_allocator, GL_VERTEX_SHADER);
+    m_allocator.failFrom = m_allocator.requests + 1;
+    shader.Download(&m_gl, 7);
+    EXPECT_EQ(shader.m_strings, nullptr);
+    EXPECT_EQ(shader.m_count, 0);
+    m_allocator.failFrom = -1;
 }
 
 TEST_F(ShadowObjects, UniformValuesReuseTheirArray) {
