@@ -1,6 +1,7 @@
 // What the controller does when the application loses or regains the focus, goes to the background and ends.
 
 #include "game/controller/ControllerInternal.h"
+#include "game/controller/ControllerNetInternal.h"
 #include "game/controller/GameController.h"
 #include "game/events/ScreenEvents.h"
 #include "game/net/vBluetoothMgr.h"
@@ -33,13 +34,10 @@ void GameController::applicationEnteringBackground() {
 }
 
 bool GameController::networkManagerActive() const {
-    if (!m_net.m_netMgr) return false;
-    if (m_net.m_netMgr->getConnectionType() == ConnectionTypeWiFi) {
-        const auto* w = static_cast<const vNetworkMgr*>(m_net.m_netMgr);
-        return w->getNetBrowser() || w->getNetService();
-    }
-    const auto* b = static_cast<const vBluetoothMgr*>(m_net.m_netMgr);
-    return b->isClient() || b->isServer();
+    // A manager of neither kind (whatever connection type it reports) has no browser, service or link to ask about.
+    if (const vNetworkMgr* w = controller_detail::wifi(m_net.m_netMgr)) return w->getNetBrowser() || w->getNetService();
+    if (const vBluetoothMgr* b = controller_detail::bluetooth(m_net.m_netMgr)) return b->isClient() || b->isServer();
+    return false;
 }
 
 void GameController::applicationEnteringForeground() {

@@ -1014,23 +1014,48 @@ TEST_F(FrontEnd, RegainingTheFocusOffersThePauseScreenDuringAGame) {
     EXPECT_EQ(pausePosts([&] { probe(*c).m_state = StateMainMenu; }), -1);
 }
 
+// A manager of neither kind that reports a connection type: its own fields (all ones) would read as a browser or
+// a hosting Bluetooth link if it were taken for the kind it reports.
+class StandInNetMgr : public INetMgr {
+public:
+    explicit StandInNetMgr(ConnectionType type) : m_type(type) {
+        for (int32_t& w : m_words) w = 1;
+    }
+    ConnectionType getConnectionType() override { return m_type; }
+    int txPacket(vPacket*, unsigned long, PacketTxExc) override { return 0; }
+    vPacket* popPacket(PacketType) override { return nullptr; }
+    int killClient() override { return 0; }
+    int killServer() override { return 0; }
+
+private:
+    ConnectionType m_type;
+    int32_t m_words[32];
+};
+
 // Going to the background leaves a game only when network play is under way or being looked for or offered:
-// an idle manager (no browser, no published service, a Bluetooth link that is neither client nor host) does not.
+// an idle manager (no browser, no published service, a Bluetooth link that is neither client nor host) does not,
+// nor does a manager of neither kind, whatever connection type it reports.
 TEST_F(FrontEnd, TheBackgroundLeavesOnlyANetworkGameOrAnActiveManager) {
     struct Case {
         const char* what;
         ConnectionType type;
         bool browse;
+        bool standIn;
         bool leaves;
     } const cases[] = {
-        {"idle local manager", ConnectionTypeWiFi, false, false},
-        {"browsing local manager", ConnectionTypeWiFi, true, true},
-        {"idle Bluetooth manager", ConnectionTypeBluetooth, false, false},
+        {"idle local manager", ConnectionTypeWiFi, false, false, false},
+        {"browsing local manager", ConnectionTypeWiFi, true, false, true},
+        {"idle Bluetooth manager", ConnectionTypeBluetooth, false, false, false},
+        {"stand-in reporting local", ConnectionTypeWiFi, false, true, false},
+        {"stand-in reporting Bluetooth", ConnectionTypeBluetooth, false, true, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         beginFirstTurn();
-        c->setNetworkManagerForConnectionType(k.type);
+        if (k.standIn)
+            c->adoptNetworkManager(new StandInNetMgr(k.type));
+        else
+            c->setNetworkManagerForConnectionType(k.type);
         if (k.browse) static_cast<vNetworkMgr*>(c->getNetMgr())->startNetBrowser(CM::kDefaultRulesId);
         ui->processEvents();
         posted.clear();
