@@ -73,6 +73,8 @@ void TokenFollowCamera::placeFromCentre(const PxVector3& tokenPosition) {
     PxVector3 p = tokenPosition;
     p.y += 5;
     const float across = std::sqrt(p.x * p.x + p.z * p.z);
+    // Right over the middle there is no direction to look from it: the last heading stays (atan(0/0) is NaN).
+    if (across < 1e-4f) return;
     m_camData.m_fDistance = std::sqrt(p.x * p.x + (10 - p.y) * (10 - p.y) + p.z * p.z);
     m_camData.m_fHeading = std::atan(p.x / p.z) + (p.z > 0 ? kPi : 0);
     m_camData.m_fPitch = -std::atan(5 / across);
@@ -100,8 +102,9 @@ void TokenFollowCamera::chooseFollowType() {
             break;
         }
         case FollowFromCentre:
-            if (!hasGame(m_pBoardManager)) break;
-            placeFromCentre(m_pToken ? m_pToken->getPosition() : PxVector3(0, -5, 0));
+            // A player without a drawn token (its pack failed to install) has nothing to look at: the last view stays.
+            if (!hasGame(m_pBoardManager) || !m_pToken) break;
+            placeFromCentre(m_pToken->getPosition());
             if (PxCamera* c = getCamera()) c->update(0, PxGraphObject::UPDATE_ALL);
             break;
         default:

@@ -534,6 +534,32 @@ TEST_F(TokenFixture, TheFollowCameraChoosesTheViewFromTheMiddleFirst) {
     EXPECT_NEAR(follow.getCamera()->getTarget().x, 12, 1e-4);
 }
 
+// A player with no drawn token (its pack failed to install), or a token standing over the board's middle, gives no
+// direction to look from the middle: the camera keeps a view it can draw, never a NaN one.
+TEST_F(TokenFixture, TheViewFromTheMiddleStaysDrawableWithoutADirection) {
+    for (const bool drawn : {false, true}) {
+        SCOPED_TRACE(drawn ? "a token over the middle" : "no drawn token");
+        if (drawn) {
+            Token& t = build();
+            t.setPosition(PxVector3(0, 0, 0));
+            tokenHolder.release();
+            board.setDrawnToken(game.getCurrentPlayerID(), std::unique_ptr<Token>(&t));
+        }
+        TokenFollowCamera follow;
+        follow.setBoard(&board);
+        follow.setInitialView();
+        follow.chooseFollowType();
+        follow.update(0.01f);
+        const PxCameraController::CamData& d = follow.getCamData();
+        EXPECT_TRUE(std::isfinite(d.m_fHeading));
+        EXPECT_TRUE(std::isfinite(d.m_fPitch));
+        EXPECT_TRUE(std::isfinite(d.m_fDistance));
+        const PxVector3 at = follow.getCamera()->getLocalPosition();
+        const PxVector3 target = follow.getCamera()->getTarget();
+        for (float v : {at.x, at.y, at.z, target.x, target.y, target.z}) EXPECT_TRUE(std::isfinite(v));
+    }
+}
+
 TEST_F(TokenFixture, TheSideViewTurnsAQuarterWhenTheTokenReachesTheNextSide) {
     Token& t = build();
     tokenHolder.release();
