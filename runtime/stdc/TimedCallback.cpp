@@ -221,6 +221,9 @@ bool CallbackManager::StartThread() {
     if (!mThreadActive.SetValueConditional(1, 0)) return mThreadActive.GetValue() == 1;
     // A worker that was asked to stop may not have been waited for (a stop from a callback on the worker).
     JoinWorker();
+    // The old worker has read its own turn by now (it was waited for, or it is this thread); the new one reads
+    // this one when it begins.
+    mWorkerTurn.store(mStopCount.load());
     Qel::Thread::ThreadParameters params;
     params.mpName = "CallbackManager";
     if (mThread.Begin(&CallbackManager::RunStatic, this, &params) == Qel::Thread::kThreadIdInvalid) {
@@ -232,6 +235,9 @@ bool CallbackManager::StartThread() {
 
 void CallbackManager::StopThread() {
     if (!mThreadActive.SetValueConditional(0, 1)) return;
+    // Told apart from the active flag, which a start from another thread may set again before this worker has
+    // seen it cleared: a worker whose turn has passed never goes on, and never takes the lock again.
+    mStopCount.fetch_add(1);
     mThread.Wake();
     WakeWorker();
     // A stop asked for by a callback on the worker itself cannot wait for its own end: the worker leaves its loop
@@ -411,12 +417,15 @@ int CallbackManager::RunStatic(void* pManager) {
 }
 
 int CallbackManager::Run() {
-    while (mbRunning && mThreadActive.GetValue() == 1) {
+    const uint32_t turn = mWorkerTurn.load();
+    const auto stopped = [&] { return !mbRunning || mThreadActive.GetValue() != 1 || mStopCount.load() != turn; };
+    while (!stopped()) {
         int64_t tick, time, events;
         UpdateInternal(tick, time, events);
+        PassEnded();
         // A stop asked for during the pass (perhaps by a callback on this thread) ends the loop before the lock is
         // taken again.
-        if (!mbRunning || mThreadActive.GetValue() != 1) break;
+        if (stopped()) break;
 
         Lock();
         if (mnCalibrationTime == LLONG_MIN) {
@@ -439,7 +448,7 @@ int CallbackManager::Run() {
         }
         Unlock();
 
-        if (!mbRunning || mThreadActive.GetValue() != 1) break;
+        if (stopped()) break;
         SleepWorker(sleepMs);
     }
     return 0;

@@ -148,6 +148,8 @@ public:
     void Unlock() { mMutex.Unlock(); }
 
 protected:
+    // Called on the worker after each pass, before it decides whether to go on; a test's manager holds it there.
+    virtual void PassEnded() {}
     void WakeWorker();
     void SleepWorker(int64_t nMilliseconds);
     bool OnWorkerThread() const;
@@ -168,6 +170,8 @@ protected:
     Qel::Thread::Mutex mMutex;
     Qel::Thread::Thread mThread;
     Qel::Thread::AtomicInt<int> mThreadActive;
+    std::atomic<uint32_t> mStopCount{0};   // the worker stops made so far
+    std::atomic<uint32_t> mWorkerTurn{0};  // the stop count when the newest worker was begun
 
     // The worker sleeps on this, so that a stop, a new callback or a user event ends its sleep at once.
     std::mutex mWakeMutex;

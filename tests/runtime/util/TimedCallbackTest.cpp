@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -253,6 +254,75 @@ TEST(TimedCallback, ShutdownFromACallbackOnTheWorker) {
     EXPECT_FALSE(cb.IsStarted());
     EXPECT_EQ(ctx.calls, 1);
     m.reset();  // waits for the worker's way out
+}
+
+// A manager whose worker, once a callback has stopped it, waits after its pass until another thread has started
+// a worker again (or two seconds have gone by): the moment a restart meets the old worker on its way out.
+class HeldWorkerManager : public CallbackManager {
+public:
+    std::atomic<bool> holdAfterStop{false};
+
+protected:
+    void PassEnded() override {
+        if (!holdAfterStop) return;
+        const auto deadline = Clock::now() + std::chrono::seconds(2);
+        while (mThreadActive.GetValue() == 0 && Clock::now() < deadline) std::this_thread::yield();
+        holdAfterStop = false;
+    }
+};
+
+struct StopWorkerFromInside {
+    explicit StopWorkerFromInside(HeldWorkerManager* m) : manager(m) {}
+    HeldWorkerManager* manager;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stopped = false, added = false;
+    static void Fn(Callback*, void* ctx, uint64_t, uint64_t) {
+        auto* s = static_cast<StopWorkerFromInside*>(ctx);
+        s->manager->holdAfterStop = true;
+        s->manager->StopThread();
+        std::lock_guard<std::mutex> g(s->mutex);
+        s->stopped = true;
+        s->changed.notify_all();
+    }
+    template <typename Condition>
+    bool WaitFor(Condition condition, std::chrono::seconds limit) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, limit, condition);
+    }
+};
+
+// A callback stops the worker while another thread adds a callback: the add starts a new worker, which fires it.
+TEST(TimedCallback, AnAddWhileACallbackStopsTheWorkerStartsANewOne) {
+    // On the heap: should the add never return, the threads that still hold them are left with them.
+    auto* m = new HeldWorkerManager;
+    auto* ctx = new StopWorkerFromInside(m);
+    auto* stopper = new Callback(&StopWorkerFromInside::Fn, ctx, 1, 0, Callback::kCallbackTypeTick);
+    auto* rec = new Recorder;
+    auto* later = new Callback(&Recorder::Fn, rec, 1, 0, Callback::kCallbackTypeTick);
+    ASSERT_TRUE(m->Init(true, true));
+    ASSERT_TRUE(stopper->Start(m, true));
+    ASSERT_TRUE(ctx->WaitFor([&] { return ctx->stopped; }, std::chrono::seconds(10)));
+    std::thread adder([&] {
+        const bool ok = later->Start(m);
+        std::lock_guard<std::mutex> g(ctx->mutex);
+        ctx->added = ok;
+        ctx->changed.notify_all();
+    });
+    if (!ctx->WaitFor([&] { return ctx->added; }, std::chrono::seconds(20))) {
+        adder.detach();
+        FAIL() << "the add did not return: it waits for the old worker, which waits for the add's lock";
+    }
+    adder.join();
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (rec->Count() == 0 && Clock::now() < deadline) std::this_thread::yield();
+    EXPECT_GT(rec->Count(), 0u) << "no worker fires the added callback";
+    m->Shutdown();
+    delete later;
+    delete stopper;
+    delete m;
+    delete rec;
+    delete ctx;
 }
 
 TEST(TimedCallback, WorkerWakesForUserEvents) {
