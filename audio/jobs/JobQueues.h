@@ -50,7 +50,8 @@ public:
     // false when it was refused, and the queue then stays uninitialised.
     bool Initialize(int plainSlots, int enablableGroups, unsigned yieldTimeUs, Allocator::ICoreAllocator* pAllocator);
     void Destroy();
-    bool IsInitialized() const { return mPlainSlots > 0; }
+    // A queue of no plain slots is initialised too: it holds its two one-element arrays.
+    bool IsInitialized() const { return mPlainSlots >= 0; }
     int GetSize() const { return mPlainSlots + 16 * mEnablableGroups; }
 
     // The slot index, or -1 when no slot is free.

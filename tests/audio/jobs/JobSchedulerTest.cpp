@@ -200,6 +200,19 @@ TEST_F(JobSchedulerFixture, JobSchedulerHighAndLowPriorityJobsGoToTheirQueues) {
     EXPECT_EQ(gRuns, (std::vector<JobParam>{1, 2, 3}));
 }
 
+// A priority queue of no slots still has its two one-element arrays: the scheduler gives them back on destruction
+// (the fixture's tear-down counts the blocks left).
+TEST_F(JobSchedulerFixture, JobSchedulerWithAnEmptyPriorityQueueRunsJobsAndLeavesNoMemory) {
+    JobScheduler::Parameters p;
+    p.SetCallingThreadMayRunJobsDeferred(true);
+    p.SetPriorityJobQueueSize(0, 0);
+    ASSERT_TRUE(scheduler.Initialize(p));
+    EXPECT_TRUE(Impl().GetPriorityQueue().IsInitialized());
+    scheduler.Add(kAppend, 1);
+    scheduler.WaitOnAllJobs(nullptr, nullptr, -1);
+    EXPECT_EQ(gRuns, (std::vector<JobParam>{1}));
+}
+
 TEST_F(JobSchedulerFixture, JobSchedulerThreadTableInThisConfiguration) {
     Start(true, true);
     JobThreadParameters foreign;
