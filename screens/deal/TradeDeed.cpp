@@ -1,11 +1,13 @@
 #include "screens/deal/TradeDeed.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
 #include "game/events/EventHandler.h"
 #include "game/events/ScreenEvents.h"
+#include "runtime/trace/Log.h"
 #include "screens/deal/DealScreen.h"
 #include "screens/vUILabel.h"
 #include "services/util/Utils.h"
@@ -123,9 +125,15 @@ void TradeDeed::setProperty(const char* deedImage, int32_t price, uint8_t mortga
     if (m_pPriceLabel) m_pPriceLabel->setText(convertToNSString(line));
 
     ShowDeedView(m_pMortgagedStamp, mortgaged != 0);
-    const bool hotel = int(houses) == int(housesPerHotel) + 1;
+    // The byte carries a signed count: a negative one (255 for -1) shows no houses rather than all four.
+    int count = static_cast<int8_t>(houses);
+    if (count < 0) {
+        Qel::Log::Error("trade deed: a house count of %d shows no houses", count);
+        count = 0;
+    }
+    const bool hotel = count == int(housesPerHotel) + 1;
     ShowDeedView(m_pHotel, hotel);
-    for (int i = 0; i < kHouses; ++i) ShowDeedView(m_apHouse[i], !hotel && i < int(houses));
+    for (int i = 0; i < kHouses; ++i) ShowDeedView(m_apHouse[i], !hotel && i < count);
 }
 
 // --- orientation ---

@@ -44,8 +44,8 @@ TEST_F(DeedPopup, HousesUpToFourOrOnlyTheHotelAndTheStampPerCard) {
         int shown;  // house views from the left
         bool hotel;
     };
-    const Case cases[] = {{0, 4, 1, 0, false}, {3, 4, 0, 3, false}, {5, 4, 1, 0, true},
-                          {4, 4, 0, 4, false}, {4, 3, 0, 0, true},  {7, 4, 0, 4, false}};
+    const Case cases[] = {{0, 4, 1, 0, false}, {3, 4, 0, 3, false}, {5, 4, 1, 0, true},  {4, 4, 0, 4, false},
+                          {4, 3, 0, 0, true},  {7, 4, 0, 4, false}, {-1, 4, 0, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.houses * 10 + c.perHotel);
         deed->setProperty("deed_11.png", 140, uint8_t(c.mortgaged), uint8_t(c.houses), uint8_t(c.perHotel));
