@@ -29,9 +29,9 @@ public:
     static dString* stringWithUTF8String(const char* bytes);
     static dString* stringWithString(const dString* string);
     static dString* stringWithCharacters(const char* bytes, int32_t count);
-    // Conversions: %@ a string, %s a C string (%1s to %8s cut it), %d and %i an int, %lu an unsigned long,
-    // %f a double (six decimals, every digit), %% a percent sign. Anything else prints a "not impl>> " line and
-    // adds nothing. A null string or C string adds nothing.
+    // Conversions: %@ a string, %s a C string (%1s to %8s cut it), %d and %i an int, %lu an unsigned 32-bit value
+    // (pass a uint32_t), %f a double (six decimals, every digit), %% a percent sign. Anything else prints a
+    // "not impl>> " line and adds nothing. A null string or C string adds nothing.
     static dString* stringWithFormat(const dString* format, ...);
     static dString* stringWithFormat(const char* format, ...);
     // The file's bytes up to the first NUL, or an empty string; a failure is told through error (when given):

@@ -55,7 +55,9 @@ void dString::_initStringWithFormat(dString* target, const char* format, va_list
             case 'l':
                 if (p[1] == 'u') {
                     ++p;
-                    std::snprintf(number, sizeof number, "%lu", va_arg(arguments, unsigned long));
+                    // A 32-bit value, as every caller passes it: reading a whole unsigned long would take in the
+                    // argument slot's other half too.
+                    std::snprintf(number, sizeof number, "%u", va_arg(arguments, unsigned int));
                     text += number;
                     precision = 0;
                 } else {

@@ -99,9 +99,7 @@ TEST_F(StringObjects, FormatterRows) {
         {"cut C string", dString::stringWithFormat("%3s", "abcdef"), "abc", false},
         {"short C string", dString::stringWithFormat("%3s|%s", "ab", "abcdef"), "ab|abcdef", false},
         {"float", dString::stringWithFormat("%f", 1.5), "1.500000", false},
-        {"unsigned long", dString::stringWithFormat("%lu", 4294967295ul), "4294967295", false},
-        {"unsigned long past 32 bits", dString::stringWithFormat("%lu", 18446744073709551615ul), "18446744073709551615",
-         false},
+        {"unsigned 32 bits", dString::stringWithFormat("%lu", uint32_t(4294967295u)), "4294967295", false},
         {"hex not provided", dString::stringWithFormat("%x", 1), "", true},
         {"long other than lu", dString::stringWithFormat("%ld", 5l), "d", true},
         {"trailing percent", dString::stringWithFormat("100%"), "100", false},
@@ -122,11 +120,27 @@ TEST_F(StringObjects, FormatterRows) {
     EXPECT_NE(out.find("_initStringWithFormat"), std::string::npos) << out;
 }
 
+namespace {
+// A 32-bit argument needs only its low half set: compilers pass the low half of the 64-bit value here as it is,
+// with the high half still in the register.
+[[gnu::noinline]] dString* FormatLowHalf(const char* format, uint64_t value) {
+    return dString::stringWithFormat(format, static_cast<uint32_t>(value));
+}
+}  // namespace
+
+// %lu takes the 32-bit value its callers pass, whatever the rest of the register or slot holds.
+TEST_F(StringObjects, UnsignedLongTakesAThirtyTwoBitValue) {
+    for (uint64_t v : {0xFFFFFFFF00000007ull, 0x00000001FFFFFFFFull, 0x8000000000000000ull}) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(bytes(FormatLowHalf("%lu.", v)), std::to_string(static_cast<uint32_t>(v)) + ".");
+    }
+}
+
 TEST_F(StringObjects, NumbersAsGlibcPrintsThem) {
     for (int v : {0, -1, 42, 2147483647, -2147483647 - 1})
         EXPECT_EQ(bytes(dString::stringWithFormat("%d", v)), glibc("%d", v));
-    for (unsigned long v : {0ul, 4294967296ul, 18446744073709551615ul})
-        EXPECT_EQ(bytes(dString::stringWithFormat("%lu", v)), glibc("%lu", v));
+    for (uint32_t v : {0u, 1u, 2147483648u, 4294967295u})
+        EXPECT_EQ(bytes(dString::stringWithFormat("%lu", v)), glibc("%u", v));
     // The value narrowed to a float, then every digit, however long: FLT_MAX has 39 before the point, and a double
     // beyond a float's range prints as an infinity.
     for (double v : {0.1, -2.5, 123456789.125, 16777217.0, double(FLT_MAX), -double(FLT_MAX), 1e300, -DBL_MAX, 1e-7}) {
