@@ -128,8 +128,11 @@ void BoardManager::startGame() {
     // The tokens go with their nodes before the scene is reset.
     deleteTokens();
     loadBoard(m_controller ? m_controller->getSelectedRuleSet() : 0);
-    if (m_sceneLayer && m_overviewCamera)
+    if (m_sceneLayer && m_overviewCamera) {
+        rotateCameraToOverviewOrientation(m_overviewCamera->getCamera());
         m_sceneLayer->setPrimaryCamera(m_overviewCamera, false, 0.5f, PxCameraTransition::transitionAngle, nullptr);
+    }
+    createBuildingSlots();
 
     PxSceneGraph* graph = scene();
     PxGraphObject* root = sceneRoot();
@@ -150,13 +153,12 @@ void BoardManager::startGame() {
         // Without a level these find none of the level's nodes; the board's own specular plane is set up all
         // the same.
         applyLightMaps(level);
+        initBuildingNodes();
         environmentHacks(root);
         setupSpecularGeometry();
     }
     if (root && m_boardRoot) root->addChild(m_boardRoot);
     cacheModelReferences();
-    createBuildingSlots();
-    initBuildingNodes();
 
     m_later.startGame();
     createTokens();
@@ -218,8 +220,8 @@ void BoardManager::endGame() {
 }
 
 void BoardManager::setupMainMenu() {
+    // The tokens first: a token deletes its own nodes, which are children of the token group deleted below.
     deleteTokens();
-    destroyBuildingNodes();
     PxGraphObject* root = sceneRoot();
     if (root) {
         if (PxGraphObject* tokens = PxGraphObject::findByName(root, "lightgrouptokens"))
@@ -230,6 +232,7 @@ void BoardManager::setupMainMenu() {
         if (m_boardRoot && m_boardRoot->getParent() == root) root->removeChild(m_boardRoot);
     }
     if (PxSceneGraph* graph = scene()) graph->reset();
+    destroyBuildingNodes();
     m_later.setupMainMenu();
 }
 

@@ -553,7 +553,7 @@ private:
     int32_t m_propertyViewState = 0;
     float m_propertyViewTimer = 0;
     bool m_propertyRevealed = false;  // the square on show has its new owner's colour
-    float m_viewTransitionTime = 0;
+    float m_viewTransitionTime = 0.5f;
     bool m_groupViewsAllowed = true;
     StampState m_stampState = StampIdle;
     float m_stampTimer = 0;
