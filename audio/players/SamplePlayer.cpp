@@ -713,53 +713,67 @@ int SamplePlayer::Process(PlugIn* plugIn, Mixer* mixer, bool) {
     const unsigned n = p->mSamplesWanted;
     if (n == 0) return 1;
     mixer->SetSrcNumSamples(0);
-    int result = 0;
-    if (p->mDeclickCountdown && p->mbSamplesOutput) {
-        const unsigned count = std::min<unsigned>(p->mDeclickCountdown, n);
-        float* values = p->GetDeclickBuffer();
-        const unsigned channels = p->GetOutputChannels();
-        for (unsigned c = 0; c < channels; ++c) {
-            float* out = mixer->GetDstSampleBuffer()->LockChannel(c);
-            const float step = c < p->mOutputChannelsAtCreation ? values[c] / float(p->mDeclickCountdown) : 0.0f;
-            float v = c < p->mOutputChannelsAtCreation ? values[c] : 0.0f;
-            for (unsigned k = 0; k < count; ++k) out[k] = (v -= step);
-            if (c < p->mOutputChannelsAtCreation) values[c] = v;
-        }
-        p->mDeclickCountdown = static_cast<uint8_t>(p->mDeclickCountdown - count);
-        if (!p->mDeclickCountdown) p->mbSamplesOutput = 0;
-        p->SetDecay(p->mDeclickCountdown);
-        mixer->SwapBuffers();
-        mixer->SetSrcNumSamples(static_cast<int>(count));
-        mixer->SetSrcNumChannels(static_cast<int>(channels));
-        mixer->SetSrcSampleRate(p->mCurrentRate);
-        p->UpdateAttributes();
-        return 1;
-    }
-    // Finished requests are passed; a decodable one becomes current, costing one silent frame when its format
-    // differs.
+    const bool fading = p->mDeclickCountdown && p->mbSamplesOutput;
+    // Finished requests are passed; a decodable one becomes current, its frame outputting nothing when its format
+    // differs (the chain takes the new format first).
     for (unsigned guard = 0; guard < p->mQueueLength && p->GetRequest(p->mCurrent)->mState == kFinished; ++guard)
         p->AdvanceCurrentRequest();
     RequestInternal* r = p->GetRequest(p->mCurrent);
+    unsigned produced = 0;
     if (r->mState == kStarted || r->mState == kFed) {
-        if (r->mId != p->mCurrentId || r->mSampleRate != p->mCurrentRate || r->mChannels != p->GetOutputChannels()) {
-            p->mCurrentId = r->mId;
-            p->mCurrentRate = r->mSampleRate;
-            p->mTotalSamples = r->mSamplesToPlay;
-            p->mPosition = 0;
-            if (r->mChannels != p->GetOutputChannels() || r->mSampleRate != mixer->GetSrcSampleRate()) {
-                p->SetOutputChannels(r->mChannels);
-                mixer->SetSrcNumChannels(r->mChannels);
-                mixer->SetSrcSampleRate(r->mSampleRate);
-                p->UpdateAttributes();
-                return 1;
+        const bool channelsDiffer = r->mChannels != p->GetOutputChannels();
+        bool current = true;
+        if (r->mId != p->mCurrentId || r->mSampleRate != p->mCurrentRate || channelsDiffer) {
+            // A fade still running keeps its channels: the next sound waits for its end.
+            current = !(fading && channelsDiffer);
+            if (current) {
+                p->mCurrentId = r->mId;
+                p->mCurrentRate = r->mSampleRate;
+                p->mTotalSamples = r->mSamplesToPlay;
+                p->mPosition = 0;
+                if (channelsDiffer || r->mSampleRate != mixer->GetSrcSampleRate()) {
+                    p->SetOutputChannels(r->mChannels);
+                    mixer->SetSrcNumChannels(r->mChannels);
+                    mixer->SetSrcSampleRate(r->mSampleRate);
+                    p->UpdateAttributes();
+                    return 1;
+                }
             }
         }
-        result = p->ProduceSamples(mixer, n);
+        if (current && p->ProduceSamples(mixer, n)) produced = static_cast<unsigned>(mixer->GetSrcNumSamples());
     }
+    int result = produced ? 1 : 0;
+    if (fading) result = p->Declick(mixer, produced);
     p->UpdateAttributes();
     mixer->SetSrcNumChannels(p->GetOutputChannels());
     mixer->SetSrcSampleRate(p->mCurrentRate);
     return result;
+}
+
+int SamplePlayer::Declick(Mixer* mixer, unsigned produced) {
+    const unsigned count = std::min<unsigned>(mDeclickCountdown, mSamplesWanted);
+    const unsigned channels = GetOutputChannels();
+    const unsigned length = std::max(count, produced);
+    float* values = GetDeclickBuffer();
+    // Alone, the fade is written into a frame of its own; over new samples (already in the source buffer) it is
+    // added to them.
+    SampleBuffer* buffer = produced ? mixer->GetSrcSampleBuffer() : mixer->GetDstSampleBuffer();
+    for (unsigned c = 0; c < channels; ++c) {
+        float* out = buffer->LockChannel(c);
+        std::fill(out + produced, out + length, 0.0f);
+        if (c >= mOutputChannelsAtCreation) continue;
+        const float step = values[c] / float(mDeclickCountdown);
+        float v = values[c];
+        for (unsigned k = 0; k < count; ++k) out[k] += (v -= step);
+        // Once the fade is over the kept values are the frame's last, for the next stop's fade.
+        values[c] = count == mDeclickCountdown && produced ? out[length - 1] : v;
+    }
+    mDeclickCountdown = static_cast<uint8_t>(mDeclickCountdown - count);
+    if (!mDeclickCountdown) mbSamplesOutput = produced ? 1 : 0;
+    SetDecay(mDeclickCountdown);
+    if (!produced) mixer->SwapBuffers();
+    mixer->SetSrcNumSamples(static_cast<int>(length));
+    return 1;
 }
 
 int SamplePlayer::ProduceSamples(Mixer* mixer, unsigned n) {
@@ -809,9 +823,11 @@ int SamplePlayer::ProduceSamples(Mixer* mixer, unsigned n) {
     }
     if (produced) {
         mbSamplesOutput = 1;
+        // While a stop's fade runs the kept values are the fade's; it takes the last samples itself when it ends.
         float* values = GetDeclickBuffer();
-        for (unsigned c = 0; c < std::min<unsigned>(r->mChannels, mOutputChannelsAtCreation); ++c)
-            values[c] = dst->LockChannel(c)[produced - 1];
+        if (!mDeclickCountdown)
+            for (unsigned c = 0; c < std::min<unsigned>(r->mChannels, mOutputChannelsAtCreation); ++c)
+                values[c] = dst->LockChannel(c)[produced - 1];
         mLastOutputTime = mixer->GetTime() + double(produced) / mMixerRate;
     }
     f.mConsumed += produced;

@@ -95,6 +95,7 @@ public:
     static bool CreateInstance(PlugIn* memory, const Param* params);
     static int PreProcess(PlugIn* p, Mixer* mixer, bool bFirstRun, int requested);
     static int Process(PlugIn* p, Mixer* mixer, bool bFirstRun);
+    static bool LoadModules(PlugIn*) { return true; }  // The decoders are built in: nothing to load.
     static void TimerCallback(void* context, float period);
     static void Install();
     // A stream pool took the player's stream away: every request of the player ends.
@@ -140,6 +141,8 @@ private:
     void AdvanceFeedingRequest();
     void AdvanceCurrentRequest();
     int ProduceSamples(Mixer* mixer, unsigned n);
+    // A stop's fade to silence over the frame: alone when nothing was produced, else added to the new samples.
+    int Declick(Mixer* mixer, unsigned produced);
     void UpdateAttributes();
     void JoinService();
     void LeaveService();

@@ -656,6 +656,42 @@ TEST_F(SamplePlayerTest, APlayAfterAStopAndAPlayInOneBatchGetsAReaderRoomOfItsOw
     EXPECT_TRUE(factory.live.empty());
 }
 
+// A stop's fade is added to the first samples of a sound queued in the same batch, not played as a frame before it.
+TEST_F(SamplePlayerTest, AStopsFadeIsAddedToTheNextSoundsFirstSamples) {
+    const std::vector<uint8_t> loud = Snd::packPcm16Big(std::vector<int16_t>(4000, 16384));
+    const std::vector<uint8_t> pcm = Snd::packPcm16Big(Ramp(600));
+    MemoryReaderFactory first, second;
+    first.pcm = &loud;
+    second.pcm = &pcm;
+    auto play = [&](MemoryReaderFactory& factory) {
+        std::vector<Param> p = Params(SamplePlayer::kEventPlay);
+        p[0].SetPointer(&factory);
+        Send(SamplePlayer::kEventPlay, p);
+    };
+    play(first);
+    Period();
+    Period();
+    const size_t before = Recorded().samples.size();
+    ASSERT_GT(before, 0u);
+    ASSERT_EQ(Recorded().samples.back(), 0.5f);
+    std::vector<Param> stop = Params(SamplePlayer::kEventStop);
+    Send(SamplePlayer::kEventStop, stop);
+    play(second);
+    Period();
+    const std::vector<float>& got = Recorded().samples;
+    ASSERT_GE(got.size(), before + 32);
+    std::vector<float> expected = Expected(0, 32);
+    for (unsigned k = 0; k < 16; ++k) expected[k] += 0.5f - float(k + 1) * (0.5f / 16.0f);
+    const std::vector<float> after(got.begin() + long(before), got.begin() + long(before) + 32);
+    for (unsigned k = 0; k < 32; ++k) EXPECT_NEAR(after[k], expected[k], 1e-6f) << k;
+    // The reader still playing goes with its voice while its factory is alive.
+    system->Lock();
+    sampleVoice->Release();
+    system->Unlock();
+    Drain();
+    sampleVoice = nullptr;
+}
+
 // The sound asset readers in the sample player: one looping asset, in memory and streamed from a file through a
 // pool's stream, gives the same samples: the first pass, then the loop again and again.
 class ReadersInSamplePlayer : public SamplePlayerTest {
