@@ -12,9 +12,12 @@ using controller_detail::tableText;
 
 bool GameController::canShowRollButton() {
     Player* p = m_game.getCurrentPlayer();
+    // The application is active: the application tells the controller of each change of focus, and the controller
+    // keeps it in its flags (this library does not reach the application's own module).
+    const bool active = !(m_machine.m_flags & FlagAppSuspended);
     // Not while a screen shows or hides itself: the screens swallow the touches meanwhile, so the prompt would
     // offer a throw that a finger on the dice could not start.
-    return !m_board->isAnimating() && !m_screens->isDialogVisible(DialogKinds::DialogsAndPurchase) &&
+    return active && !m_board->isAnimating() && !m_screens->isDialogVisible(DialogKinds::DialogsAndPurchase) &&
            !m_screens->isAnyViewAnimating() && m_board->canDiceRoll(DiceRollKind::ArmedAtRest) &&
            m_machine.m_state == StateAwaitAction && isLocalHuman(p) &&
            (!m_game.areTutorialsEnabled() || m_tutorial.m_lastTutorial != TutTurnStart ||

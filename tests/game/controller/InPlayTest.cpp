@@ -276,6 +276,15 @@ TEST_F(InPlay, ManagingBegunInAComputersTurnHoldsTheThrowOfThePersonsOwn) {
     EXPECT_TRUE(c->canShowRollButton());
 }
 
+// The roll prompt is offered only while the application has the focus: not once it has lost it.
+TEST_F(InPlay, TheRollPromptWaitsWhileTheApplicationIsNotActive) {
+    beginFirstTurn();
+    ASSERT_EQ(c->getState(), StateAwaitAction);
+    ASSERT_TRUE(c->canShowRollButton());
+    c->applicationSuspended();
+    EXPECT_FALSE(c->canShowRollButton());
+}
+
 // What the board asks before it reports a tap on a square: only while the turn waits for its player, and never
 // during a manage override.
 TEST_F(InPlay, SquareTapsCountWhileTheTurnWaitsForItsPlayer) {
