@@ -180,15 +180,17 @@ void CallbackManager::JoinWorker() {
 
 bool CallbackManager::Init(bool bUseThread, bool bStartThread) {
     Lock();
+    bool start = false;
     if (!mbRunning) {
         mbUseThread = bUseThread;
         mbRunning = true;
         mClock.Restart();
-        if (bUseThread && bStartThread) mbRunning = StartThread();
+        start = bUseThread && bStartThread;
     }
-    const bool running = mbRunning;
     Unlock();
-    return running;
+    // Started with the lock released, as in Add.
+    if (start && !StartThread()) mbRunning = false;
+    return mbRunning;
 }
 
 void CallbackManager::Shutdown() {
@@ -219,8 +221,14 @@ bool CallbackManager::StartThread() {
     if (!mbUseThread) return false;
     if (mThreadActive.GetValue() == 1) return true;
     if (!mThreadActive.SetValueConditional(1, 0)) return mThreadActive.GetValue() == 1;
-    // A worker that was asked to stop may not have been waited for (a stop from a callback on the worker).
+    // A worker that was asked to stop may not have been waited for (a stop from a callback on the worker). The
+    // lock is not held here: that worker may take it once more on its way out.
     JoinWorker();
+    if (!mbRunning) {
+        // Shut down meanwhile: no worker is begun, and the next start finds none active.
+        mThreadActive.SetValueConditional(0, 1);
+        return false;
+    }
     // The old worker has read its own turn by now (it was waited for, or it is this thread); the new one reads
     // this one when it begins.
     mWorkerTurn.store(mStopCount.load());
@@ -332,13 +340,14 @@ bool CallbackManager::Add(Callback* pCallback, bool bOnce) {
         // due value, moves to it.
         if (mbUseThread && mark && (*mark < now || pCallback->mnDueValue < *mark)) *mark = pCallback->mnDueValue;
     }
-    bool result = true;
+    bool start = false;
     if (mbUseThread) {
-        if (mThreadActive.GetValue() == 0) result = StartThread();
+        start = mThreadActive.GetValue() == 0;
         WakeWorker();
     }
     Unlock();
-    return result;
+    // Starting a worker waits for a stopped one's end, which must not wait for this lock.
+    return start ? StartThread() : true;
 }
 
 bool CallbackManager::Remove(Callback* pCallback) {
