@@ -97,6 +97,7 @@ public:
     void fakeTouchClearButton(bool pressed) override;
     void fakeTouchAcceptButton(bool pressed) override;
     void showAgainAfterHide() override;
+    bool isBuildUIShown() override { return m_visible && m_bBuildUIShown; }
 
     // --- the work behind the actions ---
     void addHouse(Kestrin::dObject* sender);
