@@ -179,13 +179,6 @@ CGPoint Build::tipCentre(float W, float H) const {
     return CGPointMake(W * 0.5f, y);
 }
 
-// Centred across, a quarter of the free height down, on whole units: at half a unit (600 high: 60.5) every
-// picture of the window is drawn between two rows of pixels, and the houses a unit lower than the rest, whose
-// pictures it centres, come out a row apart from them.
-CGPoint Build::WindowOrigin(float W, float H, CGSize size) {
-    return CGPointMake(std::floor((W - size.width) * 0.5f), std::floor((H - size.height) * 0.25f));
-}
-
 void Build::setRotatingComponents() {
     const float W = BuildScreenWidth(), H = BuildScreenHeight();
     const CGRect screen = CGRectMake(0, 0, W, H);
@@ -193,7 +186,7 @@ void Build::setRotatingComponents() {
     if (m_pBuildView) m_pBuildView->frame = screen;
     if (m_pWindow) {
         CGRect f = m_pWindow->frame;
-        f.origin = WindowOrigin(W, H, f.size);
+        f.origin = CGPointMake((W - f.size.width) * 0.5f, (H - f.size.height) * 0.25f);
         m_pWindow->frame = f;
     }
     if (m_pLeftArrow) {
@@ -653,7 +646,7 @@ void Build::changeOrientation(UIInterfaceOrientation orientation) {
     const float W = BuildScreenWidth(), H = BuildScreenHeight();
     if (m_pWindow) {
         CGRect f = m_pWindow->frame;
-        f.origin = WindowOrigin(W, H, f.size);
+        f.origin = CGPointMake((W - f.size.width) * 0.5f, (H - f.size.height) * 0.25f);
         m_pWindow->frame = f;
         m_pWindow->transform = CGAffineTransformIdentity;
     }

@@ -110,7 +110,6 @@ public:
     void setRotatingComponents();
     // Where the tip goes on a screen W x H: clear of the window's dock.
     CGPoint tipCentre(float W, float H) const;
-    static CGPoint WindowOrigin(float W, float H, CGSize size);
     // The shown + and - pairs moved clear of the window's dock and of each other (below).
     void keepPairsClear(float W);
     // The bottom of the window's dock and its captions, in the window.
