@@ -318,6 +318,8 @@ class BuildProtocol {
     // Asked to show while its fade-out still runs: it shows again when the fade ends instead of asking to be
     // unloaded. Nothing for a screen that is not fading out.
     virtual void showAgainAfterHide() {}
+    // Whether the window and its + and - pairs are up (shown or on their way in) on a screen that shows.
+    virtual bool isBuildUIShown() { return false; }
 };
 
 class CardViewControllerProtocol {

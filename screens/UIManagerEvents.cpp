@@ -1290,7 +1290,12 @@ int UIManager::handleEventHud(uint32_t id, intptr_t data, bool& handled) {
             if (hud) hud->setPlayer(int32_t(data), true);
             break;
         case ScreenEvents::kBuildCamera:
-            if (hud && isScreenVisible(hudSlot)) hud->showManageTip();
+            // The tip says to touch a property; while the build window is up it would come 3 s later over the
+            // window and the + and - pairs that the game has just put there.
+            if (hud && isScreenVisible(hudSlot)) {
+                auto* build = isScreenVisible(kSlotBuild) ? screenAs<BuildProtocol>(kSlotBuild) : nullptr;
+                if (!build || !build->isBuildUIShown()) hud->showManageTip();
+            }
             break;
         case ScreenEvents::kHideManageTip:
             if (hud) hud->hideManageTip();
@@ -1771,6 +1776,11 @@ int UIManager::handleEventManage(uint32_t id, intptr_t data, bool& handled) {
                 s->showBuildUI(false, true);
                 s->showInsightUI(false, true);
             }
+            // Managing takes the turn's throw away until it ends: the prompt would stand in the build screen's
+            // middle, under its + and - pairs, until the game's next frame took it down. The game still posts
+            // its own hide, which then finds it gone.
+            dropWaiting(ScreenEvents::kShowRollButton);
+            if (hud) hud->processEventHideRollButton();
             break;
         case ScreenEvents::kManageHide:
             hide(kSlotBuild);

@@ -58,6 +58,9 @@ constexpr GameText kTexts[] = {
     // The build screen's questions.
     {0xb4ce4b6b, {"Build", "Construire", "Bauen", "Construir", "Costruisci", "建設", "건설", "建造"}},
     {0xaa18fef6, {"Build the houses you have placed?", "Construire les maisons que vous avez placées ?", "Die gesetzten Häuser bauen?", "¿Construir las casas que has colocado?", "Costruire le case che hai piazzato?", "配置した家を建てますか？", "배치한 집을 지을까요?", "建造你放置的房屋吗？"}},
+    // The same for changes that only sell: what the player gets back is a sale, not a building.
+    {0x8e53a0b6, {"Sell", "Vendre", "Verkaufen", "Vender", "Vendi", "売却", "판매", "出售"}},
+    {0x2b7e4f19, {"Sell the houses you have removed?", "Vendre les maisons que vous avez retirées ?", "Die entfernten Häuser verkaufen?", "¿Vender las casas que has quitado?", "Vendere le case che hai tolto?", "取り除いた家を売りますか？", "제거한 집을 팔까요?", "出售你移除的房屋吗？"}},
     {0xb8855e4d, {"Free House", "Maison gratuite", "Gratishaus", "Casa gratis", "Casa gratis", "無料の家", "무료 집", "免费房屋"}},
     {0xfdf3a7c6, {"Undo the building changes you have not confirmed?", "Annuler les constructions que vous n'avez pas validées ?", "Die nicht bestätigten Bauänderungen verwerfen?", "¿Deshacer los cambios de construcción sin confirmar?", "Annullare le modifiche alle costruzioni non confermate?", "確定していない建設の変更を取り消しますか？", "확정하지 않은 건설 변경을 취소할까요?", "撤销尚未确认的建造更改吗？"}},
     {0xbe282de6, {"Cannot Build", "Construction impossible", "Bauen nicht möglich", "No se puede construir", "Impossibile costruire", "建設できません", "건설할 수 없음", "无法建造"}},

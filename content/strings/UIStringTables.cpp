@@ -199,6 +199,9 @@ const UIText kTexts[] = {
     {0xb262cf54, {"$%sM", "$%sM", "%sM\u00A0$", "%s Mio.\u00A0$", "%sM\u00A0$", "%s Mln\u00A0$", "$%s百万", "$%s백만",
                   "$%s百万"}},
     {0x7f134663, {"%sM", "%sM", "%sM", "%s Mio.", "%sM", "%s Mln", "%s百万", "%s백만", "%s百万"}},
+    // A negative amount: the money text of its magnitude, the sign before it all ("-$30", "-30\u00A0$"), as
+    // each of these languages writes a debt.
+    {0x6d2f81c3, {"-%s", "-%s", "-%s", "-%s", "-%s", "-%s", "-%s", "-%s", "-%s"}},
     // The buy-property prompt: its title, the line with the property's name and price (name, money), the four
     // captions.
     {0x16467cf8, {"For Sale", "For Sale", "À vendre", "Zu verkaufen", "En venta", "In vendita", "売り出し中",
@@ -283,6 +286,9 @@ const UIText kTexts[] = {
                   "点击地产上方的+或-来建造或出售房屋。"}},
     {0xfe2220ec, {"Total %s", "Total %s", "Total %s", "Summe %s", "Total %s",
                   "Totale %s", "合計 %s", "합계 %s", "合计 %s"}},
+    // The total of changes that bring money in: what the player gets for the houses he sells (money).
+    {0x4c81e2d9, {"You get %s", "You get %s", "Vous recevez %s", "Du erhältst %s", "Recibes %s", "Ricevi %s",
+                  "受取額 %s", "받는 금액 %s", "收入 %s"}},
     // The language names, each in its own language in every table.
     {0x65a94a6a, {"FRANÇAIS", "FRANÇAIS", "FRANÇAIS", "FRANÇAIS", "FRANÇAIS", "FRANÇAIS", "FRANÇAIS", "FRANÇAIS",
                   "FRANÇAIS"}},

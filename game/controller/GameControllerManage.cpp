@@ -66,10 +66,12 @@ GameController::ManageTouch GameController::onTouchManage(int id, int16_t square
         m_machine.m_flags |= FlagManageBusy;
         Player* builder = g.getBuildingPlayer();
         const bool cheat = builder && builder->isCheatAvailable(Player::CheatFreeHouse) && g.canUseBuildCheat();
+        // Changes that bring money in only take houses off: the question asks to sell them, not to build.
+        const bool sale = g.getTotalBuildingCost() < 0;
         DialogInit d;
         d.m_iKind = cheat ? DialogInit::KindThreeButtons : DialogInit::KindQuestion;
-        d.m_pTitle = tableText(m_texts.m_strings, 0xB4CE4B6B);
-        d.m_pMessage = tableText(m_texts.m_strings, 0xAA18FEF6);
+        d.m_pTitle = tableText(m_texts.m_strings, sale ? 0x8E53A0B6 : 0xB4CE4B6B);
+        d.m_pMessage = tableText(m_texts.m_strings, sale ? 0x2B7E4F19 : 0xAA18FEF6);
         d.m_pOkTitle = tableText(m_texts.m_strings, 0xB8855E4D);
         d.m_pHandler = this;
         d.m_aiEvents[DialogInit::SlotPositive] = ControllerEvents::kEventBuildingsAnimatingRelay;

@@ -249,9 +249,12 @@ void Build::updateBuildInfo(const HouseInfo& info) {
     char16_t format[kBuildUnits] = {};
     char16_t money[kBuildUnits] = {};
     char16_t line[kBuildUnits] = {};
-    Utils::getString(kTotalTemplate, format, kBuildUnits);
+    // Houses sold bring money in: the line says what the player gets, not a total below zero.
+    const bool sale = info.m_iBuildCost < 0;
+    Utils::getString(sale ? kSaleTemplate : kTotalTemplate, format, kBuildUnits);
     pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
-    Utils::convertCashToString(resources ? resources->getStrings() : nullptr, info.m_iBuildCost, money, kBuildUnits,
+    const int32_t amount = sale ? int32_t(0u - uint32_t(info.m_iBuildCost)) : info.m_iBuildCost;
+    Utils::convertCashToString(resources ? resources->getStrings() : nullptr, amount, money, kBuildUnits,
                                info.m_bShortMoney != 0, true);
     pellix::PxUString::_snprintf(line, kBuildUnits, format, money);
     line[kBuildUnits - 1] = 0;

@@ -48,6 +48,7 @@ public:
     static constexpr uint32_t kClearText = 0xA3B2C029;
     static constexpr uint32_t kTipText = 0x65B5B45E;
     static constexpr uint32_t kTotalTemplate = 0xFE2220EC;  // money
+    static constexpr uint32_t kSaleTemplate = 0x4C81E2D9;   // money received
     // How far the arrows swing towards the centre, and how long each half takes.
     static constexpr float kArrowSwing = 15;
     static constexpr double kArrowSeconds = 0.5;
@@ -96,6 +97,7 @@ public:
     void fakeTouchClearButton(bool pressed) override;
     void fakeTouchAcceptButton(bool pressed) override;
     void showAgainAfterHide() override;
+    bool isBuildUIShown() override { return m_visible && m_bBuildUIShown; }
 
     // --- the work behind the actions ---
     void addHouse(Kestrin::dObject* sender);

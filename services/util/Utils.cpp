@@ -117,49 +117,50 @@ char16_t* Utils::getString(unsigned long id, char16_t* buffer, size_t length) {
 
 int Utils::convertCashToString(const pellix::PxDictionary* dictionary, int32_t amount, char16_t* out, size_t length,
                                bool shortMoney, bool useTemplate) {
-    // Division and remainder truncate towards zero, so the sign stays with the leading part; the magnitude is
-    // taken in 64 bits because the most negative amount has no 32-bit absolute value.
-    const int32_t v = amount;
-    const int64_t a = v < 0 ? -static_cast<int64_t>(v) : v;
-    auto fraction = [v](int32_t unit, int32_t step) {
-        int32_t r = v % unit;
-        return (r < 0 ? -r : r) / step;
-    };
+    // The magnitude is written into the range's template and a negative amount gets its sign around the whole
+    // money text: "$-30" reads as no language writes it. The magnitude is held unsigned, because the most
+    // negative amount has no 32-bit absolute value.
+    const uint32_t a = amount < 0 ? 0u - static_cast<uint32_t>(amount) : static_cast<uint32_t>(amount);
     char number[32];
     uint32_t templateId;
     if (shortMoney && a >= 1000000) {
-        int32_t d = fraction(1000000, 10000);
+        const uint32_t d = a % 1000000 / 10000;
         if (d > 0)
-            Qel::StdC::Snprintf(number, sizeof number, "%i.%02i", v / 1000000, d);
+            Qel::StdC::Snprintf(number, sizeof number, "%u.%02u", a / 1000000, d);
         else
-            Qel::StdC::Snprintf(number, sizeof number, "%i", v / 1000000);
+            Qel::StdC::Snprintf(number, sizeof number, "%u", a / 1000000);
         templateId = useTemplate ? kMoneyMillions : kMoneyMillionsPlain;
     } else if (shortMoney && a >= 10000) {
-        int32_t d = fraction(1000, 10);
+        const uint32_t d = a % 1000 / 10;
         if (d > 0)
-            Qel::StdC::Snprintf(number, sizeof number, "%i.%02i", v / 1000, d);
+            Qel::StdC::Snprintf(number, sizeof number, "%u.%02u", a / 1000, d);
         else
-            Qel::StdC::Snprintf(number, sizeof number, "%i", v / 1000);
+            Qel::StdC::Snprintf(number, sizeof number, "%u", a / 1000);
         templateId = useTemplate ? kMoneyThousands : kMoneyThousandsPlain;
     } else if (shortMoney && a >= 1000) {
-        Qel::StdC::Snprintf(number, sizeof number, "%i%03i", v / 1000, fraction(1000, 1));
+        Qel::StdC::Snprintf(number, sizeof number, "%u%03u", a / 1000, a % 1000);
         templateId = useTemplate ? kMoneyThousandsWhole : kMoneyThousandsWholePlain;
     } else if (!shortMoney && a >= 10000) {
-        int32_t d = fraction(1000, 100);
+        const uint32_t d = a % 1000 / 100;
         if (d > 0)
-            Qel::StdC::Snprintf(number, sizeof number, "%i.%01i", v / 1000, d);
+            Qel::StdC::Snprintf(number, sizeof number, "%u.%01u", a / 1000, d);
         else
-            Qel::StdC::Snprintf(number, sizeof number, "%i", v / 1000);
+            Qel::StdC::Snprintf(number, sizeof number, "%u", a / 1000);
         templateId = useTemplate ? kMoneyThousands : kMoneyThousandsPlain;
     } else {
-        Qel::StdC::Snprintf(number, sizeof number, "%i", v);
+        Qel::StdC::Snprintf(number, sizeof number, "%u", a);
         templateId = useTemplate ? kMoneyUnits : kMoneyUnitsPlain;
     }
 
     char16_t number16[32];
     pellix::PxUString::strncpy(number16, number, 32);
     const char16_t* format = dictionary ? dictionary->getString(templateId) : nullptr;
-    return pellix::PxUString::_snprintf(out, length, format ? format : u"%s", number16);
+    if (amount >= 0) return pellix::PxUString::_snprintf(out, length, format ? format : u"%s", number16);
+    char16_t magnitude[256];
+    pellix::PxUString::_snprintf(magnitude, 256, format ? format : u"%s", number16);
+    magnitude[255] = 0;
+    const char16_t* negative = dictionary ? dictionary->getString(kMoneyNegative) : nullptr;
+    return pellix::PxUString::_snprintf(out, length, negative ? negative : u"-%s", magnitude);
 }
 
 void Utils::getPlayerColor(int16_t player, pellix::PxColor& color, bool dimmed) {

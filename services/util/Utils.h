@@ -42,6 +42,9 @@ public:
     static constexpr uint32_t kMoneyThousandsPlain = 0x1A176207;
     static constexpr uint32_t kMoneyMillions = 0xB262CF54;  // 1,000,000 and more as short money
     static constexpr uint32_t kMoneyMillionsPlain = 0x7F134663;
+    // A negative amount: the money text of its magnitude as the one %s, with the sign where the language writes
+    // it ("-%s": before the currency sign and the number alike).
+    static constexpr uint32_t kMoneyNegative = 0x6D2F81C3;
 
     // Nothing to set up; the shared state is static.
     static void startup() {}
@@ -63,7 +66,9 @@ public:
 
     // The amount as the text of its localized template, without the currency character (the labels add it).
     // Short money shows thousands and millions with two decimals, the normal form thousands with one from
-    // 10,000 on. Without a dictionary or template the number text alone is written. Answers the formatter's result.
+    // 10,000 on. A negative amount is its magnitude's text in the negative form (kMoneyNegative; "-%s" where the
+    // table has none), so the sign never lands between the currency sign and the number. Without a dictionary or
+    // template the number text alone is written. Answers the formatter's result.
     static int convertCashToString(const pellix::PxDictionary* dictionary, int32_t amount, char16_t* out, size_t length,
                                    bool shortMoney, bool useTemplate);
 

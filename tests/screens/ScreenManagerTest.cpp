@@ -520,6 +520,25 @@ TEST_F(ScreenManager, AFlyInAndTheRollPromptWaitForTheCardOnTheScreen) {
 
 // The throw that draws a card announces itself a moment before the card opens: the announcement on its way up
 // steps aside while the card shows, and those that come meanwhile wait for its close (no update starts them).
+// Managing before the throw: the build screen comes up over the HUD and takes the roll prompt down with it, and
+// the manage tip the game asks for after the window's group is not shown while the window is up (it came 3 s
+// later over the window and its + and - pairs). Without the window (a group that cannot be built) it shows.
+TEST_F(ScreenManager, TheBuildScreenPutsTheRollPromptAndTheManageTipAway) {
+    m_manager->setHudType(IScreenManager::HudNormal);
+    m_manager->getScreen(UIManager::kSlotInGame)->visible = 1;
+    EXPECT_NE(
+        Handle(10266, reinterpret_cast<intptr_t>(new EventHudShowRollButton())).find("processEventShowRollButton"),
+        std::string::npos);
+    const std::string up = Handle(10328);
+    EXPECT_NE(up.find("21 Build.show"), std::string::npos) << up;
+    EXPECT_NE(up.find("InGame.processEventHideRollButton"), std::string::npos) << up;
+    EXPECT_LT(up.find("21 Build.show"), up.find("InGame.processEventHideRollButton")) << up;
+    EXPECT_NE(Handle(10333).find("InGame.hideManageTip"), std::string::npos);
+    EXPECT_EQ(Handle(10364).find("showManageTip"), std::string::npos);
+    Handle(10334);
+    EXPECT_NE(Handle(10364).find("InGame.showManageTip"), std::string::npos);
+}
+
 TEST_F(ScreenManager, AnnouncementsStepAsideWhileACardShows) {
     m_manager->setHudType(IScreenManager::HudNormal);
     BaseViewController* texts = m_manager->getScreen(UIManager::kSlotCombatText);

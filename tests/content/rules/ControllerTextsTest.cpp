@@ -71,6 +71,8 @@ const Use kUses[] = {
     // The build screen's questions.
     {0xb4ce4b6b, ""},
     {0xaa18fef6, ""},
+    {0x8e53a0b6, ""},
+    {0x2b7e4f19, ""},
     {0xb8855e4d, ""},
     {0xfdf3a7c6, ""},
     {0xbe282de6, ""},

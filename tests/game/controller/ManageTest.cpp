@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "engine/core/PxDictionary.h"
+#include "tests/engine/core/StringPackBuilder.h"
 #include "tests/game/controller/ControllerFixture.h"
 #include "tests/game/controller/GameControllerProbe.h"
 
@@ -154,6 +157,55 @@ TEST_F(Manage, AChangeWaitsForTheBankLineAndThenMayBeApplied) {
     EXPECT_EQ(g.getPropertyHouses(3), 1);
     EXPECT_EQ(c->pendingManagePropChanges(), 0);
     EXPECT_FALSE(c->getFlags() & FlagManageBusy);
+}
+
+// Houses taken off bring money in: the question asks to sell them, with a title to match, and offers no free
+// house; houses placed are built.
+TEST_F(Manage, TheQuestionOfChangesThatOnlySellAsksToSell) {
+    constexpr uint32_t kBuildTitle = 0xB4CE4B6B, kBuildQuestion = 0xAA18FEF6, kFreeHouse = 0xB8855E4D;
+    constexpr uint32_t kSellTitle = 0x8E53A0B6, kSellQuestion = 0x2B7E4F19;
+    StringPackBuilder b;
+    b.strings = {{kBuildTitle, u"Build"},
+                 {kBuildQuestion, u"Build them?"},
+                 {kFreeHouse, u"Free House"},
+                 {kSellTitle, u"Sell"},
+                 {kSellQuestion, u"Sell them?"}};
+    const auto bytes = b.bytes();
+    pellix::PxDictionary strings;
+    ASSERT_NE(strings.addStrings(bytes.data(), bytes.size()), pellix::PxDictionary::kPackRefused);
+    const struct {
+        bool add;
+        const char16_t *title, *question;
+    } cases[] = {{true, u"Build", u"Build them?"}, {false, u"Sell", u"Sell them?"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.add ? "a house placed" : "a house removed");
+        Game& g = *c->getNetGame();
+        for (int16_t s : {1, 3}) {
+            g.m_propertyOwner[s] = 0;
+            g.m_propertyHouses[s] = 1;
+        }
+        probe(*c).m_strings = &strings;
+        manageAt(1);
+        auto* param = new BuildParam();
+        param->m_iIndex = 1;
+        param->m_bAdd = k.add ? 1 : 0;
+        c->handleEvent(E::kEventBuildChangeHouse, reinterpret_cast<intptr_t>(param));
+        settle();
+        ASSERT_EQ(g.getTotalBuildingCost() < 0, !k.add);
+        c->onTouch(GameController::TouchApplyBuildings);
+        const DialogInit* d = ui->getShownDialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(std::u16string(d->m_pTitle) == k.title);
+        EXPECT_TRUE(std::u16string(d->m_pMessage) == k.question);
+        if (!k.add) {
+            EXPECT_EQ(d->m_iKind, DialogInit::KindQuestion);
+        }
+        ui->pressDialogButton(DialogButtons::Negative);
+        settle();
+        probe(*c).m_strings = nullptr;
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(Manage, TheCameraReportsItsArrivalOnTheGroup) {

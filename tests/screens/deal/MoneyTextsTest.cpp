@@ -5,14 +5,18 @@
 // across a space that never breaks in French, Italian, German and Spanish, and the pack's sign of the language.
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/events/UIEventRecords.h"
 #include "game/rules/GameTypes.h"
 #include "game/rules/RulePackHeader.h"
+#include "runtime/stdc/EncodingConvert.h"
 #include "screens/UIManager.h"
 #include "screens/deal/Auction.h"
 #include "screens/deal/Build.h"
@@ -24,6 +28,7 @@
 #include "screens/ingame/TradeItems.h"
 #include "screens/vUILabel.h"
 #include "services/content/ContentManager.h"
+#include "services/util/Utils.h"
 #include "tests/screens/deal/DealFixture.h"
 #include "tests/screens/deal/DealServices.h"
 
@@ -45,6 +50,15 @@ const Language kLanguages[] = {{0, "English", true, "$"},
 std::string MoneyOf(const Language& l, int32_t amount) {
     const std::string figure = std::to_string(amount);
     return l.signFirst ? l.sign + figure : figure + "\u00A0" + l.sign;
+}
+
+std::string Narrow(const char16_t* text) {
+    const int32_t n = Qel::StdC::Strlcpy(static_cast<char*>(nullptr), text, 0);
+    if (n <= 0) return {};
+    std::string out(size_t(n) + 1, '\0');
+    Qel::StdC::Strlcpy(out.data(), text, uint32_t(out.size()));
+    out.resize(size_t(n));
+    return out;
 }
 
 bool IsDigit(char c) {
@@ -214,6 +228,112 @@ TEST_F(MoneyTexts, EveryScreenWritesEveryAmountAsTheLanguageWritesMoney) {
         for (BaseViewController* s : m_made) s->release();
         m_made.clear();
         AdvanceClock(4.0);
+    }
+}
+
+// How glibc's locale data writes a negative amount: the negative sign and where it stands (n_sign_posn), the
+// section followed through its "copy" lines. Empty when the data is not installed.
+struct NegativeForm {
+    std::string sign;
+    int position = -1;
+};
+NegativeForm GlibcNegativeForm(const std::string& locale) {
+    NegativeForm form;
+    std::ifstream in("/usr/share/i18n/locales/" + locale);
+    std::string line;
+    bool monetary = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("LC_MONETARY", 0) == 0) monetary = true;
+        if (!monetary) continue;
+        if (line.rfind("END LC_MONETARY", 0) == 0) break;
+        std::istringstream words(line);
+        std::string key, value;
+        words >> key >> value;
+        if (key == "copy" && value.size() > 2) return GlibcNegativeForm(value.substr(1, value.size() - 2));
+        if (key == "negative_sign" && value.size() >= 2) form.sign = value.substr(1, value.size() - 2);
+        if (key == "n_sign_posn") form.position = std::stoi(value);
+    }
+    return form;
+}
+
+// The money text of a positive amount with the sign put as the locale's data puts it: 0 the whole in brackets,
+// 1 before it all, 2 after it all, 3 just before the currency sign, 4 just after it.
+std::string WithNegativeSign(const std::string& money, const std::string& currency, const NegativeForm& form) {
+    const size_t at = money.find(currency);
+    switch (form.position) {
+        case 0:
+            return "(" + money + ")";
+        case 1:
+            return form.sign + money;
+        case 2:
+            return money + form.sign;
+        case 3:
+            return money.substr(0, at) + form.sign + money.substr(at);
+        case 4:
+            return money.substr(0, at + currency.size()) + form.sign + money.substr(at + currency.size());
+    }
+    return "no n_sign_posn";
+}
+
+// A debt and a sale, in each language the game offers: a negative amount carries its sign where the language's
+// glibc locale data puts it ("-$30", "-30\u00A0\u20AC", never "$-30"), whatever the size of the amount; and the
+// build screen shows houses sold as what the player gets, the amount without a sign.
+TEST_F(MoneyTexts, ANegativeAmountAndASaleReadAsTheLanguageWritesThem) {
+    const struct {
+        Language language;
+        const char* locale;
+    } languages[] = {{kLanguages[0], "en_US"}, {{1, "English (UK)", true, "\u00A3"}, "en_GB"},
+                     {kLanguages[1], "fr_FR"}, {kLanguages[2], "it_IT"},
+                     {kLanguages[3], "de_DE"}, {kLanguages[4], "es_ES"}};
+    const struct {
+        int32_t amount;
+        bool shortMoney;
+        const char* magnitude;  // the positive amount's text, "$" where the currency goes, in English
+    } amounts[] = {{-30, false, "$30"},
+                   {-1, true, "$1"},
+                   {-1500, true, "$1500"},
+                   {-12345, false, "$12.3K"},
+                   {-2500000, true, "$2.50M"}};
+    for (const auto& [l, locale] : languages) {
+        SCOPED_TRACE(l.name);
+        const NegativeForm form = GlibcNegativeForm(locale);
+        if (form.position < 0) GTEST_SKIP() << "glibc's locale data for " << locale << " is not installed";
+        Choose(l);
+        pellix::PxDictionary* strings = pellix::PxResourceManager::getInstance()->getStrings();
+        for (const auto& row : amounts) {
+            char16_t positive[64], negative[64];
+            Utils::convertCashToString(strings, -row.amount, positive, 64, row.shortMoney, true);
+            Utils::convertCashToString(strings, row.amount, negative, 64, row.shortMoney, true);
+            const std::string money = Narrow(positive);
+            if (l.index == 0) {
+                EXPECT_EQ(money, row.magnitude);
+            }
+            EXPECT_EQ(Narrow(negative), WithNegativeSign(money, "$", form)) << row.amount;
+        }
+
+        // Two houses sold at $75: the total is what the player gets, and no amount on the screen is below zero.
+        BuildInit init;
+        init.m_iHouseCost = 75;
+        Build* builder = Make<Build>("xibBuild", "xibBuildL", 21);
+        builder->setInitData(init);
+        HouseInfo info;
+        info.m_iHousesInBank = 32;
+        info.m_iHotelsInBank = 12;
+        info.m_iBuildCost = -150;
+        info.m_bPendingChanges = 1;
+        builder->updateBuildInfo(info);
+        char16_t format[64];
+        std::string sale = Narrow(Utils::getString(Build::kSaleTemplate, format, 64));
+        ASSERT_NE(sale.find("%s"), std::string::npos);
+        sale.replace(sale.find("%s"), 2, MoneyOf(l, 150));
+        EXPECT_EQ(builder->m_pTotalCostLabel->drawnText(), sale);
+        std::vector<std::string> texts;
+        DrawnTexts(builder->m_view, texts);
+        for (const std::string& t : texts)
+            for (const std::string& minus : {"-" + std::string(l.sign), std::string("-1"), std::string("-7")})
+                EXPECT_EQ(t.find(minus), std::string::npos) << t;
+        for (BaseViewController* s : m_made) s->release();
+        m_made.clear();
     }
 }
 

@@ -574,6 +574,7 @@ void RecordingScreen::updateBuildInfo(const HouseInfo& info) {
 }
 void RecordingScreen::showBuildUI(bool show, bool animate) {
     record("showBuildUI", show, animate);
+    m_buildUIShown = show;
 }
 void RecordingScreen::showInsightUI(bool show, bool animate) {
     record("showInsightUI", show, animate);

@@ -84,6 +84,7 @@ public:
     int32_t m_tutorial = -1;                           // the tutorial init took last
     bool m_flag = false;                               // isDockVisible, doesRoomExistForClient, isMortgageButtonHidden
     bool m_addHidden[3] = {}, m_removeHidden[3] = {};  // the build screen's house buttons
+    bool m_buildUIShown = false;                       // the build screen's window, as showBuildUI left it
     CGRect m_rect = CGRectMake(0, 0, 0, 0);            // getPropertyContainerRect, getPlayerBoxPositionForPlayer
     bool m_hasEmitter = true, m_hasAttractor = true;
 
@@ -195,6 +196,7 @@ public:
     void setInitData(const BuildInit& request) override;
     void updateBuildInfo(const HouseInfo& info) override;
     void showBuildUI(bool show, bool animate) override;
+    bool isBuildUIShown() override { return m_buildUIShown; }
     void showInsightUI(bool show, bool animate) override;
     void enableImprovementsButtons(bool enable) override;
     void updateButtonPos() override;

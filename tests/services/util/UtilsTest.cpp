@@ -54,13 +54,13 @@ TEST_F(MoneyText, ShortMoney) {
         const char* text;
     } rows[] = {
         {0, "U[0]"},           {999, "U[999]"},
-        {-50, "U[-50]"},  // signed below a thousand
-        {1000, "W[1000]"},     {-1500, "W[-1500]"},
+        {-50, "-U[50]"},  // a negative amount: the sign before the whole money text
+        {1000, "W[1000]"},     {-1500, "-W[1500]"},
         {9999, "W[9999]"},     {10000, "K[10]"},
         {10990, "K[10.99]"},   {12005, "K[12]"},  // hundredths of a thousand that round down to 0 are left off
-        {-12345, "K[-12.34]"}, {999999, "K[999.99]"},
+        {-12345, "-K[12.34]"}, {999999, "K[999.99]"},
         {1000000, "M[1]"},     {1234567, "M[1.23]"},
-        {2500000, "M[2.50]"},  {INT32_MIN, "M[-2147.48]"},  // the magnitude of the lowest amount does not fit 32 bits
+        {2500000, "M[2.50]"},  {INT32_MIN, "-M[2147.48]"},  // the magnitude of the lowest amount does not fit 32 bits
     };
     for (const auto& row : rows) EXPECT_EQ(cash(row.amount, true), row.text) << row.amount;
 }
@@ -70,9 +70,9 @@ TEST_F(MoneyText, NormalMoney) {
         int32_t amount;
         const char* text;
     } rows[] = {
-        {0, "U[0]"},          {9999, "U[9999]"},      {-9999, "U[-9999]"},
+        {0, "U[0]"},          {9999, "U[9999]"},      {-9999, "-U[9999]"},
         {10000, "K[10]"},     {10050, "K[10]"},       {10150, "K[10.1]"},
-        {-12345, "K[-12.3]"}, {2500500, "K[2500.5]"}, {INT32_MAX, "K[2147483.6]"},
+        {-12345, "-K[12.3]"}, {2500500, "K[2500.5]"}, {INT32_MAX, "K[2147483.6]"},
     };
     for (const auto& row : rows) EXPECT_EQ(cash(row.amount, false), row.text) << row.amount;
 }
@@ -83,6 +83,18 @@ TEST_F(MoneyText, TemplateFlagPicksTheOtherTemplateOfTheRange) {
     EXPECT_EQ(cash(15000, true, false), "k[15]");
     EXPECT_EQ(cash(1500000, true, false), "m[1.50]");
     EXPECT_EQ(cash(15000, false, false), "k[15]");
+}
+
+// A table's own negative form takes the magnitude's whole money text, in every range.
+TEST_F(MoneyText, TheNegativeFormOfTheTableWrapsTheMagnitudesText) {
+    StringPackBuilder b;
+    b.strings = {{Utils::kMoneyNegative, u"N(%s)"}};
+    auto bytes = b.bytes();
+    ASSERT_NE(m_dictionary.addStrings(bytes.data(), bytes.size()), pellix::PxDictionary::kPackRefused);
+    EXPECT_EQ(cash(-30, false), "N(U[30])");
+    EXPECT_EQ(cash(-30, false, false), "N(u[30])");
+    EXPECT_EQ(cash(-2500000, true), "N(M[2.50])");
+    EXPECT_EQ(cash(30, false), "U[30]");
 }
 
 TEST_F(MoneyText, WithoutATemplateTheNumberStandsAlone) {
@@ -98,6 +110,9 @@ TEST_F(MoneyText, OutputStaysInItsBuffer) {
     char16_t out[6];
     for (char16_t& u : out) u = u'#';
     Utils::convertCashToString(&m_dictionary, 1234567, out, 4, true, true);
+    EXPECT_EQ(out[3], 0);
+    EXPECT_EQ(out[4], u'#');
+    Utils::convertCashToString(&m_dictionary, -1234567, out, 4, true, true);
     EXPECT_EQ(out[3], 0);
     EXPECT_EQ(out[4], u'#');
 }
