@@ -67,7 +67,7 @@ const UIText kTexts[] = {
     // The table-top roll-off's result, the environment screen.
     // One short line: the roll-off's result label holds one line between the lowest seat's dice and its button
     // (two lines were cut to "... rolled highes...").
-    {0x10507665, {"%s goes first!", "%s goes first!", "%s commence !", "%s beginnt!", "¡%s empieza!", "%s inizia!", "%sが先攻です！", "%s이(가) 먼저 시작합니다!", "%s率先开始！"}},
+    {0x10507665, {"%s goes first!", "%s goes first!", "%s commence !", "%s beginnt!", "¡%s empieza!", "Il primo turno tocca a %s!", "%sが先攻です！", "%s이(가) 먼저 시작합니다!", "%s率先开始！"}},
     {0x31e9e797, {"Choose a Board", "Choose a Board", "Choisissez un plateau", "Spielbrett wählen", "Elige un tablero", "Scegli un tabellone", "ボードを選ぶ", "보드 선택", "选择棋盘"}},
     {0xb8598f6a, {"Done", "Done", "OK", "Fertig", "Hecho", "Fatto", "完了", "완료", "完成"}},
     // The house rules screen: title, captions, rows, tips and choices.
