@@ -17,15 +17,35 @@ char16_t lower(char16_t u) {
 char16_t base(char16_t u) {
     u = lower(u);
     switch (u) {
-        case 0xE0: case 0xE1: case 0xE2: case 0xE3: case 0xE4: case 0xE5: case 0xE6:
+        case 0xE0:
+        case 0xE1:
+        case 0xE2:
+        case 0xE3:
+        case 0xE4:
+        case 0xE5:
+        case 0xE6:
             return u'a';
-        case 0xE8: case 0xE9: case 0xEA: case 0xEB:
+        case 0xE8:
+        case 0xE9:
+        case 0xEA:
+        case 0xEB:
             return u'e';
-        case 0xEC: case 0xED: case 0xEE: case 0xEF:
+        case 0xEC:
+        case 0xED:
+        case 0xEE:
+        case 0xEF:
             return u'i';
-        case 0xF2: case 0xF3: case 0xF4: case 0xF5: case 0xF6: case 0x153:
+        case 0xF2:
+        case 0xF3:
+        case 0xF4:
+        case 0xF5:
+        case 0xF6:
+        case 0x153:
             return u'o';
-        case 0xF9: case 0xFA: case 0xFB: case 0xFC:
+        case 0xF9:
+        case 0xFA:
+        case 0xFB:
+        case 0xFC:
             return u'u';
         default:
             return u;

@@ -1,8 +1,8 @@
 // The word before a value put into a sentence, mended for the value's first sound in French, Italian and Spanish.
 
-#include "engine/core/PxWordJoin.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/core/PxWordJoin.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ TEST(PxWordJoin, TheWordBeforeTheValueTakesTheLanguagesForm) {
         {kFrench, u"Au tour de ", u"Chat", u"Au tour de "},
         {kFrench, u"Au tour de ", u"Hibou", u"Au tour de "},  // an h may be sounded: left whole
         {kFrench, u"Au tour de ", u"Yacht", u"Au tour de "},
-        {kFrench, u"Monde ", u"Ancre", u"Monde "},            // "de" only as a word of its own
-        {kFrench, u"Au tour de", u"Ancre", u"Au tour de"},    // no space: not a word before it
+        {kFrench, u"Monde ", u"Ancre", u"Monde "},          // "de" only as a word of its own
+        {kFrench, u"Au tour de", u"Ancre", u"Au tour de"},  // no space: not a word before it
         {kFrench, u"Au tour de  ", u"Ancre", u"Au tour de  "},
         {kFrench, u"", u"Ancre", u""},
         {kFrench, u"Au tour de ", u"", u"Au tour de "},
