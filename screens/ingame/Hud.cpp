@@ -726,6 +726,15 @@ void InTabletop::postLoad() {
     }
     if (m_pTipLayer) m_pTipLayer->frame = CGRectMake(0, 0, W, H);
     if (m_pFastForwardLayer) m_pFastForwardLayer->frame = CGRectMake(0, 0, W, H);
+    // The turn timer's warning stands inside the ring of squares, which leaves the board's middle free: the
+    // board's picture is about as wide as the screen's narrow side and keeps clear of both docks (its camera sees
+    // to that), and the ring takes this share of the board's side on either side.
+    if (m_pEndTurnTip) {
+        constexpr float kBoardShareOfSide = 0.957f, kRingShare = 0.135f, kDocks = 2 * (87 + 4), kMargin = 8;
+        const float board = std::min(std::min(W, H) * kBoardShareOfSide, H - kDocks);
+        const float middle = board * (1 - 2 * kRingShare) - 2 * kMargin;
+        m_pEndTurnTip->narrowBy(float(CGRect(m_pEndTurnTip->frame).size.width) - middle);
+    }
     HudBase::postLoad();
     switch (manager ? manager->getCurrentOrientation() : 0) {
         case 1:
@@ -744,6 +753,10 @@ void InTabletop::postLoad() {
             break;
     }
     createAndAddRollViewToView(m_pTipLayer);
+}
+
+CGPoint InTabletop::endTurnTipOrigin(float W, float H, CGSize tip) const {
+    return CGPointMake((W - tip.width) * 0.5f, (H - tip.height) * 0.5f);
 }
 
 void InTabletop::postUnload() {

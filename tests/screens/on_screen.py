@@ -105,6 +105,7 @@ class View:
 class Dump:
     def __init__(self, path):
         self.screens = {}  # class name -> (slot, animating, [views])
+        self.squares = {}  # the board's square -> its rectangle on the screen (x, y, w, h)
         stack = []
         with open(path, encoding="utf-8") as f:
             for line in f:
@@ -116,6 +117,8 @@ class Dump:
                     self.screens[fields["class"]] = (int(fields["slot"]), fields["animating"] == "1", views,
                                                      int(fields.get("order", fields["slot"])))
                     stack = []
+                elif kind == "square":
+                    self.squares[int(fields["index"])] = tuple(float(v) for v in fields["window"].split(","))
                 elif kind == "view":
                     depth = int(fields["depth"])
                     stack = stack[:depth]
@@ -1103,6 +1106,21 @@ def hud(game):
             game.failures.append(f"the table-top HUD's bottom dock is at {bottom.window}")
         if not (top.shown() and abs(top.window[1]) <= 3):
             game.failures.append(f"the table-top HUD's top dock is at {top.window}")
+        game.failures += [f"the table-top HUD: {m}" for m in squares_under(dump, "InTabletop", ("m_pDock", "m_pDockTop"))]
+        print(f"the table-top HUD drawn: {game.shot()}", flush=True)
+        # The turn timer's warning as the game brings it up: clear of the squares and of both docks.
+        game.command("post ui 10400")
+
+        def warning(d):
+            tip = d.outlet("InTabletop", "m_pEndTurnTip")
+            return tip.shown() and tip.opacity() > 0.99
+        dump = game.wait_for("InTabletop", until=warning)
+        game.failures += [f"the turn timer's warning: {m}" for m in squares_under(dump, "InTabletop", ("m_pEndTurnTip",))]
+        tip = dump.outlet("InTabletop", "m_pEndTurnTip").window
+        for name in ("m_pDock", "m_pDockTop"):
+            if min(intersect(tip, dump.outlet("InTabletop", name).window)[2:]) > 1:
+                game.failures.append(f"the turn timer's warning at {tip} lies over {name}")
+        print(f"the turn timer's warning drawn: {game.shot()}", flush=True)
         return
     def prompt(d):
         box = d.outlet("InGame", "m_pBox")
@@ -1147,6 +1165,26 @@ def hud(game):
         buttons = [v for v in d.views("InGame") if is_under(v, panel) and v.image == "fastForward_End.png"]
         return buttons[0] if buttons and buttons[0].shown() else None
     game.click(game.steady("InGame", skip), [("game", 10108)])
+
+
+def squares_under(dump, screen, outlets):
+    """The board's squares that the screen's views of these outlets lie over, as they are drawn: a tap there
+    reaches the view, not the square, and a token there hides under it. Messages, one per view over squares."""
+    if not dump.squares:
+        return ["the dump has no squares of the board"]
+    faults = []
+    for name in outlets:
+        view = dump.outlet(screen, name)
+        if not view.shown():
+            continue
+        # What the view draws: its own rectangle and those of its shown children, turned or not.
+        drawn = [v.window for v in dump.views(screen) if v.shown() and (v is view or is_under(v, view))
+                 and v.window[2] > 0 and v.window[3] > 0]
+        under = sorted(q for q, r in dump.squares.items()
+                       if any(min(intersect(r, d)[2:]) > 1 for d in drawn))
+        if under:
+            faults.append(f"{name} at {view.window} lies over the squares {under}")
+    return faults
 
 
 def overlays(game):
