@@ -21,8 +21,9 @@ fit (every screen in every language at four displays, a game per display and lan
 states a game shows, FIT_STATES, among them each table-top seat's turn, and --states-results DIR keeps what each
 found; the games make frames only as the walk asks and draw no board) and states (adds up the fit games' results in
 DIR and prints "states S, languages L, displays D, table-top seats K, labels N, cut C, truncated T, overlapping O,
-covered V") and guide (a person's game with his errands and tutorials: each page that
-lights squares or points at a control lights and points at what its text names).
+covered V"), guide (a person's game with his errands and tutorials: each page that
+lights squares or points at a control lights and points at what its text names) and opening (a table-top game whose
+roll-off a computer wins: its first questions face the person).
 """
 
 import argparse
@@ -829,6 +830,66 @@ def tabletop_setup(game):
     boxes = [v for v in dump.views("InTabletop") if "m_pTokenImage" in v.outlets and v.shown()]
     if len(boxes) != 2:
         game.failures.append(f"the table-top HUD of a two-player game shows {len(boxes)} side boxes")
+
+
+def tabletop_opening(game):
+    """A table-top game of a computer and two people whose roll-off the computer wins: the game's first questions
+    (the tips for new players, then who goes first) face the edge of the person who plays next, not the winner's,
+    and the first player's name is not drawn over the board behind its dialog."""
+    main_menu(game)
+    pick(game, "MainMenu", "m_tabletopButton", [("ui", 10025)])
+    game.wait_for("GameSetup", absent=("MainMenu",))
+
+    def kind(seat):
+        label = game.dump().outlet("GameSetup", SEAT.format(seat, "m_typeLabel"))
+        return label.text if label.shown() else None
+    # The first seat is played by a computer, the second and third by people (the table wants two).
+    for seat, button, want in ((0, "m_typeButton", "Computer"), (2, "m_addButton", "Human")):
+        for _ in range(4):
+            if kind(seat) == want:
+                break
+            pick(game, "GameSetup", SEAT.format(seat, button if kind(seat) is None else "m_typeButton"))
+    kinds = [kind(s) for s in range(4)]
+    if kinds[:3] != ["Computer", "Human", "Human"]:
+        raise Failure(f"the table-top seats read {kinds}, not a computer and two people")
+    pick(game, "GameSetup", "m_playButton")
+
+    def result(d):
+        button = d.outlet("DiceRollOff", "m_pPlayButton")
+        return button.shown() and button.opacity() > 0.99
+    game.wait_for("DiceRollOff", absent=("GameSetup",), until=result)
+    game.command("rolloff 0")
+    dump = game.wait_for("DiceRollOff", until=result)
+    # Each seat's box faces its own edge: its label shows which way that edge turns the screens.
+    turns = {}
+    for seat in range(3):
+        label = dump.outlet("DiceRollOff", f"m_apPlayerTypeLabel[{seat}]")
+        turns[seat] = (label.text, screen_turn(label))
+    if [t for t, _ in turns.values()] != ["Computer", "Human", "Human"]:
+        raise Failure(f"the roll-off's seats read {turns}")
+    pick(game, "DiceRollOff", "m_pPlayButton")
+
+    def faces(dump, what):
+        turn = screen_turn(dump.outlet("Dialog", "m_pMessageLabel"))
+        if any(abs(a - b) > 1e-3 for a, b in zip(turn, turns[1][1])):
+            game.failures.append(f"{what} is turned {turn}, not to the next person's edge {turns[1][1]} (the "
+                                 f"winning computer's is {turns[0][1]})")
+
+    def asking(d):
+        return d.ready("Dialog") and d.outlet("Dialog", "m_pMessageLabel").opacity() > 0.99
+    dump = game.wait_for("Dialog", STARTUP_SECONDS, until=asking)
+    faces(dump, "the tips question")
+    print(f"the tips question drawn: {game.shot()}", flush=True)
+    asked = dump.outlet("Dialog", "m_pMessageLabel").text
+    game.click(game.steady("Dialog", lambda d: d.outlet("Dialog", "m_pNegativeButton")), [])
+    dump = game.wait_for("Dialog", until=lambda d: asking(d) and d.outlet("Dialog", "m_pMessageLabel").text != asked)
+    faces(dump, "the first player's message")
+    said = dump.outlet("Dialog", "m_pMessageLabel").text
+    flown = [v.text for screen in dump.screens if screen != "Dialog" for v in dump.views(screen)
+             if v.shown() and v.text == said]
+    if flown:
+        game.failures.append(f"the first player's message {said!r} is drawn behind its dialog too")
+    print(f"the first player's message drawn: {game.shot()}", flush=True)
 
 
 def answer_dialogs(game, screen, seconds=STARTUP_SECONDS):
@@ -2437,6 +2498,7 @@ PARALLEL_GROUPS = {"fit"}
 GROUPS = {
     "frontend": (frontend, ["1024x768", "1024x600"]),
     "setup": (setup, ["1024x768", "1024x768"]),
+    "opening": (tabletop_opening, ["1024x768"]),
     "side": (side, ["1024x768"]),
     "leave": (leave, [("1024x768", ["--seed", "3", "--frame-step", "0.05"])]),
     "dicelook": (dice_look, [(d, ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"])
