@@ -318,6 +318,7 @@ void BoardManager::loadBoard(unsigned long ruleSet) {
     PxCamera* overview = addCameraFromRoot(m_boardRoot, tabletop ? "CameraTabletop" : "CameraOverhead");
     if (overview) {
         m_overviewCamera = new PxCameraController(overview);
+        m_overviewFitted = false;
         overview->setAdaptiveFovFactor(tabletop ? 0.6f : 1.0f);
         overview->setIgnoresOrientationChanges(tabletop);
         overview->setPostOrientation(0);

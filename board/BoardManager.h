@@ -276,6 +276,8 @@ public:
     void setStampState(StampState state);
     void processPropertyView(float dt);
     void processQuorvaneView(float dt);
+    // At the table, widens the overview camera's angle until the board's picture keeps between the HUD's docks.
+    void fitTabletopOverview();
     // The owner-tinted marker effect with its sound; nothing for a square without owner.
     void spawnMarkerParticle(short square) override;
     void spawnQuorvaneParticle(short square);
@@ -510,6 +512,7 @@ private:
     PxSmartPointer<pellix::PxMaterial> m_diceMaterial;
     pellix::PxTextureProperty* m_diceTextureProperty = nullptr;  // unit 0 of m_diceMaterial, or null
     pellix::PxCameraController* m_overviewCamera = nullptr;
+    bool m_overviewFitted = false;  // fitTabletopOverview has run for this overview camera
     pellix::PxCameraController* m_closerCamera = nullptr;
     pellix::PxAnimatedCamera* m_introCamera = nullptr;
     pellix::PxAnimatedCamera* m_resumeCamera = nullptr;

@@ -3,6 +3,7 @@
 // A token walks from square to square (board/BoardTurn.cpp); placed anew, it stands on its player's square.
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -10,7 +11,9 @@
 #include "board/JailBars.h"
 #include "board/SceneManager.h"
 #include "board/Token.h"
+#include "engine/core/PxDeviceInfo.h"
 #include "engine/render/PxG2DUtil.h"
+#include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraController.h"
 #include "engine/world/PxGraphObject.h"
 #include "engine/world/PxLightManager.h"
@@ -146,6 +149,47 @@ void BoardManager::update(float dt) {
     processStamp(dt);
     processPropertyView(dt);
     processQuorvaneView(dt);
+    fitTabletopOverview();
+}
+
+void BoardManager::fitTabletopOverview() {
+    // The table-top HUD's docks run along the screen's top and bottom edges, this high. On a screen wider than
+    // tall the overview's board filled the height and its outer rows lay under them: a tap there pressed a dock
+    // button, not the square, and a token there was hidden. The board's picture keeps this far clear of them.
+    constexpr float kDockHeight = 87, kClearance = 4;
+    if (m_overviewFitted || !m_controller || !game().getTabletopMode() || !m_sceneLayer || !m_overviewCamera) return;
+    PxCameraController* primary = m_sceneLayer->getPrimaryCameraController();
+    PxCamera* camera = m_overviewCamera->getCamera();
+    // Measured as drawn: the overview at rest, through its own camera.
+    if (primary != m_overviewCamera || m_overviewCamera->isTransitioning() || !camera ||
+        m_overviewCamera->getRenderCamera() != camera || camera->getAdaptiveFovFactor() == 0)
+        return;
+    m_overviewFitted = true;
+    camera->setApplyPostOrientation(true);  // as the table's pictures are drawn
+    const float room = static_cast<float>(PxDeviceInfo::getScreenHeight()) - 2 * (kDockHeight + kClearance);
+    if (room <= 0) return;
+    float x0 = 1e9f, z0 = 1e9f, x1 = -1e9f, z1 = -1e9f;
+    for (const PxRectF& r : m_tileRects) {
+        x0 = std::min(x0, r.x), z0 = std::min(z0, r.y);
+        x1 = std::max(x1, r.x + r.width), z1 = std::max(z1, r.y + r.height);
+    }
+    // A perspective picture grows with 1 / tan(angle): a few rounds settle a camera that looks down at a slant.
+    for (int round = 0; round < 4; ++round) {
+        float top = 1e9f, bottom = -1e9f;
+        for (const PxVector3& corner :
+             {PxVector3(x0, 0, z0), PxVector3(x1, 0, z0), PxVector3(x0, 0, z1), PxVector3(x1, 0, z1)}) {
+            float sx = 0, sy = 0;
+            camera->getPointOnScreenFromPosition(corner, sx, sy);
+            top = std::min(top, sy), bottom = std::max(bottom, sy);
+        }
+        const float tall = bottom - top, angle = camera->getFOV();
+        if (!(tall > room * 1.001f) || !(angle > 0)) break;
+        const float wider = std::atan(std::tan(angle) * tall / room);
+        camera->setAdaptiveFovFactor(camera->getAdaptiveFovFactor() * wider / angle);
+        camera->adjustFOV();
+        Qel::Log::Note("board: the table-top overview widens from %.4f to %.4f rad, the board %.0f high for %.0f",
+                       double(angle), double(camera->getFOV()), double(tall), double(room));
+    }
 }
 
 void BoardManager::hidePlayers(PlayerHideType type) {

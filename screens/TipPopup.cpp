@@ -1,6 +1,9 @@
 #include "screens/TipPopup.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "screens/UIManager.h"
 #include "screens/vUILabel.h"
@@ -81,6 +84,30 @@ void TipPopup::doInit() {
     if (UIView* content = m_controller->m_view) {
         const CGRect f = content->frame;
         content->frame = CGRectMake(f.origin.x, f.origin.y, frame->size.width, frame->size.height);
+    }
+}
+
+void TipPopup::narrowBy(float points) {
+    UIView* content = m_controller ? m_controller->m_view : nullptr;
+    if (!content || points <= 0) return;
+    // The content is laid out for the tip's own width (it takes the tip's size when the tip first lays out).
+    const float wide = frame->size.width, middle = wide / 2;
+    points = std::min(points, wide / 2);  // the ends and the mark keep their room
+    // The pieces as they stand now: resizing the views first may move them by their resizing masks.
+    std::vector<std::pair<UIView*, CGRect>> pieces;
+    for (int32_t i = 0; i < content->subviewCount(); ++i)
+        pieces.emplace_back(content->subviewAt(i), CGRect(content->subviewAt(i)->frame));
+    CGRect own = frame;
+    own.size.width = wide - points;
+    frame = own;
+    const CGRect inner = content->frame;
+    content->frame = CGRectMake(inner.origin.x, inner.origin.y, own.size.width, own.size.height);
+    for (auto& [piece, f] : pieces) {
+        if (f.origin.x >= middle)
+            f.origin.x -= points;
+        else if (f.origin.x + f.size.width > middle)
+            f.size.width = std::max(0.0f, f.size.width - points);
+        piece->frame = f;
     }
 }
 

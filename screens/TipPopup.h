@@ -57,6 +57,9 @@ public:
 
     // Marks the view as a popup and puts the controller's view in it at this view's size.
     void doInit();
+    // Makes the tip this much narrower (by half its width at most): the pieces right of the middle
+    // move left by it and those across the middle (the box's fill, the text) lose it, so the box stays whole.
+    void narrowBy(float points);
     void setText(Kestrin::dString* text);
     Kestrin::dString* getText() const;
     void animateIn();

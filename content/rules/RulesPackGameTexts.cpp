@@ -52,7 +52,7 @@ constexpr GameText kTexts[] = {
     {0xe70e7c2d, {"Pass the device to %s.", "Passez l'appareil à %s.", "Gib das Gerät an %s weiter.", "Pasa el dispositivo a %s.", "Passa il dispositivo a %s.", "%sに端末を渡してください。", "%s 님에게 기기를 넘겨 주세요.", "请把设备交给%s。"}},
     // Who begins: the title, and the message with the name.
     {0x97a699e1, {"First Player", "Premier joueur", "Erster Spieler", "Primer jugador", "Primo giocatore", "最初のプレイヤー", "첫 번째 플레이어", "先手玩家"}},
-    {0xef0b6f4c, {"%s goes first.", "%s commence.", "%s beginnt.", "%s empieza.", "Inizia %s.", "%sが最初です。", "%s 님이 먼저 시작합니다.", "%s先开始。"}},
+    {0xef0b6f4c, {"%s goes first.", "%s commence.", "%s beginnt.", "%s empieza.", "Il primo turno tocca a %s.", "%sが最初です。", "%s 님이 먼저 시작합니다.", "%s先开始。"}},
     // The dice heat map's title: the player's name.
     {0x92b78f07, {"Dice Rolls: %s", "Lancers de dés : %s", "Würfe: %s", "Tiradas: %s", "Lanci: %s", "%sのサイコロの目", "%s 님의 주사위 기록", "%s的掷骰记录"}},
     // The build screen's questions.

@@ -304,14 +304,26 @@ constexpr Row kRows[] = {
       "Fai scorrere i dadi sul tabellone per lanciarli, oppure tocca il pulsante di lancio.",
       "サイコロを盤上にはじいて振るか、ロールボタンをタップしよう。",
       "주사위를 보드 위로 튕겨 굴리거나 굴리기 버튼을 누르세요.", "在棋盘上轻弹骰子来掷骰，或点击掷骰按钮。"}},
-    {"Tap a square to see its deed; use the dock at the bottom to trade, build and manage.",
-     {"Touchez une case pour voir son titre ; utilisez la barre du bas pour échanger, construire et gérer.",
-      "Tippe auf ein Feld, um die Besitzkarte zu sehen; mit der Leiste unten handelst, baust und verwaltest du.",
-      "Toca una casilla para ver su título; usa la barra inferior para negociar, construir y gestionar.",
-      "Tocca una casella per vederne il contratto; usa la barra in basso per scambiare, costruire e gestire.",
-      "マスをタップすると権利書が見られます。下のドックで取引、建築、管理ができます。",
-      "칸을 누르면 권리증을 볼 수 있습니다. 아래 독에서 거래, 건설, 관리를 합니다.",
-      "点击格子查看地契；使用底部的工具栏进行交易、建造和管理。"}},
+    {"Tap a square to bring it closer and tap it again to see its deed. Trade with the dock's Trade button, build "
+     "and manage with Manage; in Table-top Mode Trade is on the top dock and Manage on the bottom one.",
+     {"Touchez une case pour la rapprocher, puis touchez-la encore pour voir son titre. Échangez avec le bouton "
+      "Échanger de la barre, construisez et gérez avec Gérer ; en mode table, Échanger est sur la barre du haut et "
+      "Gérer sur celle du bas.",
+      "Tippe auf ein Feld, um es heranzuholen, und noch einmal, um seine Besitzkarte zu sehen. Handle mit der Taste "
+      "Handeln der Leiste, baue und verwalte mit Verwalten; im Tischmodus liegt Handeln auf der oberen Leiste und "
+      "Verwalten auf der unteren.",
+      "Toca una casilla para acercarla y tócala otra vez para ver su título. Negocia con el botón Negociar de la "
+      "barra, construye y gestiona con Gestionar; en el modo mesa, Negociar está en la barra de arriba y Gestionar en "
+      "la de abajo.",
+      "Tocca una casella per avvicinarla e toccala di nuovo per vederne il contratto. Scambia con il pulsante Scambia "
+      "della barra, costruisci e gestisci con Gestisci; in modalità tavolo Scambia è sulla barra in alto e Gestisci "
+      "su quella in basso.",
+      "マスをタップすると近づき、もう一度タップすると権利書が見られます。ドックの「トレード」で取引、「管理」で建築と"
+      "管理ができます。テーブルモードでは「トレード」は上のドック、「管理」は下のドックにあります。",
+      "칸을 누르면 가까이 보이고, 한 번 더 누르면 권리증을 볼 수 있습니다. 독의 '거래'로 거래하고 '관리'로 건설과 "
+      "관리를 합니다. 테이블 모드에서는 '거래'가 위쪽 독에, '관리'가 아래쪽 독에 있습니다.",
+      "点击格子可拉近查看，再点击一次可查看地契。用工具栏的“交易”进行交易，用“管理”进行建造和管理；桌面模式下，“交易”"
+      "在顶部工具栏，“管理”在底部工具栏。"}},
     {"Choose two to four players, each a person or a computer player of one of four levels.",
      {"Choisissez de deux à quatre joueurs, chacun humain ou joueur ordinateur de l'un des quatre niveaux.",
       "Wähle zwei bis vier Spieler, jeder ein Mensch oder ein Computerspieler einer von vier Stufen.",
@@ -321,21 +333,24 @@ constexpr Row kRows[] = {
       "2~4명의 플레이어를 고르고 각각 사람 또는 네 단계 중 하나의 컴퓨터 플레이어로 정합니다.",
       "选择二至四名玩家，每位可以是真人，也可以是四个等级之一的电脑玩家。"}},
     {"House rules are set on the Game Setup screen, under House Rules, before the game starts: they change the "
-     "starting money, the Go money, auctions and the free-parking pot.",
+     "starting money, the money for passing the Starting Gate, auctions and what the Rest Stop pays.",
      {"Les règles maison se choisissent dans Préparation de la partie, sous Règles maison, avant le début de la "
-      "partie : elles modifient l'argent de départ, la prime de départ, les enchères et la cagnotte de l'aire de "
-      "repos.",
-      "Hausregeln werden vor Spielbeginn unter Spiel einrichten bei Hausregeln festgelegt: Sie ändern Startgeld, "
-      "Startprämie, Versteigerungen und den Topf auf dem Rastplatz.",
+      "partie : elles modifient l'argent de départ, l'argent reçu en passant la ligne de départ, les enchères et ce "
+      "que rapporte l'aire de repos.",
+      "Hausregeln werden vor Spielbeginn unter Spiel einrichten bei Hausregeln festgelegt: Sie ändern Startgeld, das "
+      "Geld für das Überqueren der Startlinie, Versteigerungen und was der Rastplatz auszahlt.",
       "Las reglas de la casa se eligen en Preparar partida, en Reglas de la casa, antes de empezar la partida: "
-      "cambian el dinero inicial, el cobro de salida, las subastas y el bote del área de descanso.",
+      "cambian el dinero inicial, el dinero por pasar por la salida, las subastas y lo que paga el área de descanso.",
       "Le regole della casa si scelgono in Impostazione partita, alla voce Regole della casa, prima dell'inizio "
-      "della partita: cambiano il denaro iniziale, il premio di partenza, le aste e il piatto dell'area di sosta.",
-      "ハウスルールはゲーム開始前に、ゲーム設定の「ハウスルール」で決めます。初期資金、スタートの報酬、オークション、"
-      "休憩所の積立金を変えられます。",
-      "하우스 규칙은 게임 시작 전에 게임 설정의 '하우스 규칙'에서 정합니다. 시작 자금, 출발 보상, 경매, 휴게소 "
-      "적립금을 바꿀 수 있습니다.",
-      "自定义规则需在游戏开始前，于游戏设置的“自定义规则”项中设定，可以改变初始资金、起点奖励、拍卖和休息站奖池。"}},
+      "della partita: cambiano il denaro iniziale, il denaro per il passaggio dalla partenza, le aste e quanto paga "
+      "l'area di sosta.",
+      "ハウスルールはゲーム開始前に、ゲーム設定の「ハウスルール」で決めます。初期資金、スタート通過時のお金、オーク"
+      "ション、休憩所でもらえるものを変えられます。",
+      "하우스 규칙은 게임 시작 전에 게임 설정의 '하우스 규칙'에서 정합니다. 시작 자금, 출발 통과 보상, 경매, "
+      "휴게소에서 "
+      "받는 것을 바꿀 수 있습니다.",
+      "自定义规则需在游戏开始前，于游戏设置的“自定义规则”项中设定，可以改变初始资金、经过起点的奖金、拍卖和休息站的奖"
+      "励。"}},
     {"Land on an unowned square to buy it or put it up for auction.",
      {"Arrêtez-vous sur une case libre pour l'acheter ou la mettre aux enchères.",
       "Lande auf einem freien Feld, um es zu kaufen oder versteigern zu lassen.",

@@ -196,10 +196,11 @@ RulesPackDescription defaultRulesPack() {
         "Buy streets, junctions and works, collect rent from the other players and build houses and hotels.",
         "The last player who is not bankrupt wins.",
         "Flick the dice across the board to roll, or tap the roll button.",
-        "Tap a square to see its deed; use the dock at the bottom to trade, build and manage.",
+        ("Tap a square to bring it closer and tap it again to see its deed. Trade with the dock's Trade button, "
+         "build and manage with Manage; in Table-top Mode Trade is on the top dock and Manage on the bottom one."),
         "Choose two to four players, each a person or a computer player of one of four levels.",
         ("House rules are set on the Game Setup screen, under House Rules, before the game starts: they change the "
-         "starting money, the Go money, auctions and the free-parking pot."),
+         "starting money, the money for passing the Starting Gate, auctions and what the Rest Stop pays."),
         "Land on an unowned square to buy it or put it up for auction.",
         "Own every square of a colour group to build; build evenly, one house at a time.",
         "With cheats on, each player may once get a free house, halve one rent and choose one roll.",

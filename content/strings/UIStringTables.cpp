@@ -67,7 +67,7 @@ const UIText kTexts[] = {
     // The table-top roll-off's result, the environment screen.
     // One short line: the roll-off's result label holds one line between the lowest seat's dice and its button
     // (two lines were cut to "... rolled highes...").
-    {0x10507665, {"%s goes first!", "%s goes first!", "%s commence !", "%s beginnt!", "¡%s empieza!", "%s inizia!", "%sが先攻です！", "%s이(가) 먼저 시작합니다!", "%s率先开始！"}},
+    {0x10507665, {"%s goes first!", "%s goes first!", "%s commence !", "%s beginnt!", "¡%s empieza!", "Il primo turno tocca a %s!", "%sが先攻です！", "%s이(가) 먼저 시작합니다!", "%s率先开始！"}},
     {0x31e9e797, {"Choose a Board", "Choose a Board", "Choisissez un plateau", "Spielbrett wählen", "Elige un tablero", "Scegli un tabellone", "ボードを選ぶ", "보드 선택", "选择棋盘"}},
     {0xb8598f6a, {"Done", "Done", "OK", "Fertig", "Hecho", "Fatto", "完了", "완료", "完成"}},
     // The house rules screen: title, captions, rows, tips and choices.
@@ -96,7 +96,17 @@ const UIText kTexts[] = {
     {0x656d7397, {"The money paid for passing the Starting Gate.", "The money paid for passing the Starting Gate.", "L'argent reçu en passant la ligne de départ.", "Das Geld für das Überqueren der Startlinie.", "El dinero por pasar por la salida.", "Il denaro per il passaggio dalla partenza.", "スタートを通過したときにもらえるお金です。", "출발을 지날 때 받는 돈입니다.", "经过起点时获得的资金。"}},
     {0x90adb938, {"Landing exactly on the Starting Gate pays double.", "Landing exactly on the Starting Gate pays double.", "S'arrêter pile sur la ligne de départ rapporte le double.", "Genau auf der Startlinie landen zahlt doppelt.", "Caer justo en la salida paga el doble.", "Fermarsi proprio sulla partenza paga il doppio.", "スタートにぴったり止まると2倍もらえます。", "출발 칸에 정확히 멈추면 두 배를 받습니다.", "正好停在起点时奖金加倍。"}},
     {0x6c605483, {"Unbought properties go up for auction.", "Unbought properties go up for auction.", "Les propriétés non achetées sont mises aux enchères.", "Nicht gekaufte Grundstücke werden versteigert.", "Las propiedades no compradas se subastan.", "Le proprietà non acquistate vanno all'asta.", "買われなかった土地はオークションにかけられます。", "사지 않은 부동산은 경매에 부쳐집니다.", "未购买的地产将被拍卖。"}},
-    {0xe3881717, {"Each turn must be played within a time limit.", "Each turn must be played within a time limit.", "Chaque tour doit être joué dans un temps limité.", "Jeder Zug muss in einer Zeitgrenze gespielt werden.", "Cada turno debe jugarse en un tiempo límite.", "Ogni turno va giocato entro un tempo limite.", "各ターンは制限時間内に行います。", "각 턴은 제한 시간 안에 진행해야 합니다.", "每回合须在限定时间内完成。"}},
+    // The turn timer's rule as the game runs it: the seconds are the controller's (an end-turn button offered starts
+    // them, a touch of the board starts them again, the warning counts the last ones down).
+    {0xe3881717, {"Once a turn can end, it ends by itself after 20 seconds without a touch; a warning counts down the last 10.",
+                  "Once a turn can end, it ends by itself after 20 seconds without a touch; a warning counts down the last 10.",
+                  "Dès qu'un tour peut finir, il finit seul après 20 secondes sans toucher l'écran ; un avertissement décompte les 10 dernières.",
+                  "Sobald ein Zug enden kann, endet er nach 20 Sekunden ohne Berührung von selbst; eine Warnung zählt die letzten 10 herunter.",
+                  "Cuando un turno puede terminar, termina solo tras 20 segundos sin tocar la pantalla; un aviso cuenta los últimos 10.",
+                  "Quando un turno può finire, finisce da solo dopo 20 secondi senza tocchi; un avviso conta alla rovescia gli ultimi 10.",
+                  "ターンを終了できるようになってから20秒間画面に触れないと、ターンは自動で終わります。最後の10秒は警告が数えます。",
+                  "턴을 끝낼 수 있게 된 뒤 20초 동안 화면을 만지지 않으면 턴이 저절로 끝나며, 마지막 10초는 경고가 셉니다.",
+                  "回合可以结束后，20秒内未触摸屏幕，回合将自动结束；最后10秒会有警告倒数。"}},
     {0x2d263020, {"None", "None", "Aucune", "Keine", "Ninguna", "Nessuna", "なし", "없음", "无"}},
     {0x3cfe7408, {"Two", "Two", "Deux", "Zwei", "Dos", "Due", "2つ", "2개", "两块"}},
     {0xd59dd13d, {"Four", "Four", "Quatre", "Vier", "Cuatro", "Quattro", "4つ", "4개", "四块"}},

@@ -322,6 +322,7 @@ int GameController::setNetworkOverrideState(int32_t request, int32_t following) 
 
 void GameController::showStartingPlayerDialog() {
     formatText(0xEF0B6F4C, getPlayerName(m_game.getNextPlayer()));
-    addEventToLog(m_texts.m_text, true, m_game.getNextPlayerID());
+    // The dialog says it: flown over the board as well, the same words stood behind the dialog while it showed.
+    postLogLine(m_texts.m_text, m_game.getNextPlayerID());
     queueMessageDialog(0x97A699E1, m_texts.m_text, this, ControllerEvents::kEventStartingPlayerOk, 0);
 }

@@ -86,6 +86,8 @@ public:
     static constexpr unsigned long kDefaultNameStringId = 0x80c8ca32;
     // The seconds the end-turn timer starts from.
     static constexpr float kEndTurnSeconds = 20.0f;
+    // The end-turn warning shows for the last seconds of the timer.
+    static constexpr float kEndTurnWarningSeconds = 10.0f;
 
     GameController();
     // Saves the options.

@@ -3,9 +3,11 @@
 // board, the card drawn in the log, and the message dialog.
 
 #include <cstdarg>
+#include <vector>
 
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
+#include "engine/core/PxUtil.h"
 #include "game/controller/ControllerInternal.h"
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
@@ -74,10 +76,13 @@ void GameController::formatInto(char16_t (&out)[256], MadeText& made, uint32_t s
     recipe.format = stringId;
     va_list values;
     va_copy(values, args);
+    std::vector<const char16_t*> texts;  // each conversion's text, for the words before them
     for (char16_t letter : controller_detail::conversionsOf(format)) {
         TextRecipe::Piece part;
+        texts.push_back(nullptr);
         if (letter == u's') {
-            part = partOf(va_arg(values, const char16_t*));
+            texts.back() = va_arg(values, const char16_t*);
+            part = partOf(texts.back());
         } else if (letter == u'f' || letter == u'e' || letter == u'g') {
             part.kind = TextRecipe::Piece::Real;
             part.real = va_arg(values, double);
@@ -88,7 +93,8 @@ void GameController::formatInto(char16_t (&out)[256], MadeText& made, uint32_t s
         recipe.parts.push_back(std::move(part));
     }
     va_end(values);
-    pellix::PxUString::vsnprintf(out, 256, format, args);
+    const std::u16string mended = controller_detail::mendedFormat(format, texts, pellix::PxUtil::getLanguage());
+    pellix::PxUString::vsnprintf(out, 256, mended.c_str(), args);
     made = {std::move(recipe), out};
 }
 

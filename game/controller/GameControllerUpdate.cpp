@@ -55,7 +55,8 @@ bool GameController::update(float dt) {
         !ui->isDialogVisible(DialogKinds::DialogsAndPurchase) && !ui->isWindowScreenVisible()) {
         const float before = s_endTurnTimer;
         s_endTurnTimer -= dt;
-        if (before >= 10.0f && s_endTurnTimer < 10.0f) postToScreens(ScreenEvents::kEndTurnTimerWarning);
+        if (before >= kEndTurnWarningSeconds && s_endTurnTimer < kEndTurnWarningSeconds)
+            postToScreens(ScreenEvents::kEndTurnTimerWarning);
         if (s_endTurnTimer <= 0) {
             s_endTurnTimer = 0;
             postToScreens(ScreenEvents::kEndTurnTimerExpired);

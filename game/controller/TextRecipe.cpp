@@ -4,6 +4,8 @@
 
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxUString.h"
+#include "engine/core/PxUtil.h"
+#include "engine/core/PxWordJoin.h"
 
 namespace controller_detail {
 
@@ -129,6 +131,7 @@ std::u16string tell(const TextRecipe& recipe, TextSource& source) {
                 piece[0] = 0;
                 if (letter == u's') {
                     const std::u16string text = partText(part, source);
+                    pellix::mendWordBefore(out, text.c_str(), pellix::PxUtil::getLanguage());
                     pellix::PxUString::_snprintf(piece, kTextUnits, spec.c_str(), text.c_str());
                 } else if (letter == u'f' || letter == u'e' || letter == u'g') {
                     const double value = part.kind == TextRecipe::Piece::Real ? part.real : partNumber(part);
@@ -145,6 +148,27 @@ std::u16string tell(const TextRecipe& recipe, TextSource& source) {
         pellix::PxUString::toUpperCase(upper.data());
         return upper;
     }
+    return out;
+}
+
+std::u16string mendedFormat(const char16_t* format, const std::vector<const char16_t*>& values, uint32_t language) {
+    std::u16string out;
+    size_t next = 0;
+    walk(
+        format,
+        [&](const std::u16string& run) {
+            // The walk reads "%%" as one sign: the format keeps it two.
+            for (char16_t u : run) out += u == u'%' ? std::u16string(u"%%") : std::u16string(1, u);
+        },
+        [&](const std::u16string& spec, char16_t letter) {
+            if (letter == u'p') {
+                out += spec;
+                return;
+            }
+            if (letter == u's' && next < values.size()) pellix::mendWordBefore(out, values[next], language);
+            ++next;
+            out += spec;
+        });
     return out;
 }
 

@@ -54,6 +54,11 @@ public:
 // controller's 256-unit text is).
 std::u16string tell(const TextRecipe& recipe, TextSource& source);
 
+// The format with the word before each %s mended for the value that goes there (pellix::mendWordBefore): the
+// values are the format's, one per conversion in order (null for one that is not %s), the language
+// PxUtil::getLanguage's. The conversions stay as they are, so the values still fill it.
+std::u16string mendedFormat(const char16_t* format, const std::vector<const char16_t*>& values, uint32_t language);
+
 // The conversion letters of a format in order, one per value it takes (lower case; 'p' takes none and is left
 // out, as is "%%").
 std::u16string conversionsOf(const char16_t* format);

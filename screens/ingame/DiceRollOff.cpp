@@ -8,6 +8,7 @@
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
+#include "engine/core/PxWordJoin.h"
 #include "game/events/EventHandler.h"
 #include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
@@ -235,6 +236,7 @@ void DiceRollOff::setupScreenFromGameSetupData(const CGAffineTransform* boardTra
         std::u16string out;
         for (int i = 0; format[i] && out.size() < 127; ++i) {
             if (format[i] == u'%' && format[i + 1] == u's') {
+                pellix::mendWordBefore(out, name.c_str(), pellix::PxUtil::getLanguage());
                 out += name;
                 ++i;
             } else {

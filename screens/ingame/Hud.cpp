@@ -726,6 +726,17 @@ void InTabletop::postLoad() {
     }
     if (m_pTipLayer) m_pTipLayer->frame = CGRectMake(0, 0, W, H);
     if (m_pFastForwardLayer) m_pFastForwardLayer->frame = CGRectMake(0, 0, W, H);
+    // The turn timer's warning stands inside the ring of squares, which leaves the board's middle free. The
+    // table's overview shows the board 95% as high as a screen wider than tall and 84% as wide as a taller one,
+    // never reaching the docks (its camera sees to that); the ring takes this share of the board's side on
+    // either side.
+    if (m_pEndTurnTip) {
+        constexpr float kWideShare = 0.95f, kTallShare = 0.84f, kRingShare = 0.135f, kDocks = 2 * (87 + 4);
+        constexpr float kMargin = 8;
+        const float board = std::min(std::min(W, H) * (W > H ? kWideShare : kTallShare), H - kDocks);
+        const float middle = board * (1 - 2 * kRingShare) - 2 * kMargin;
+        m_pEndTurnTip->narrowBy(float(CGRect(m_pEndTurnTip->frame).size.width) - middle);
+    }
     HudBase::postLoad();
     switch (manager ? manager->getCurrentOrientation() : 0) {
         case 1:
@@ -744,6 +755,10 @@ void InTabletop::postLoad() {
             break;
     }
     createAndAddRollViewToView(m_pTipLayer);
+}
+
+CGPoint InTabletop::endTurnTipOrigin(float W, float H, CGSize tip) const {
+    return CGPointMake((W - tip.width) * 0.5f, (H - tip.height) * 0.5f);
 }
 
 void InTabletop::postUnload() {

@@ -199,6 +199,8 @@ public:
     InTabletop() = default;
 
     void postLoad() override;
+    // In the board's middle: clear of the squares, the docks and the announcements' path.
+    CGPoint endTurnTipOrigin(float W, float H, CGSize tip) const override;
     void postUnload() override;
     void changeOrientation(UIInterfaceOrientation orientation) override;
     void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,

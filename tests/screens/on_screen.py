@@ -21,8 +21,9 @@ fit (every screen in every language at four displays, a game per display and lan
 states a game shows, FIT_STATES, among them each table-top seat's turn, and --states-results DIR keeps what each
 found; the games make frames only as the walk asks and draw no board) and states (adds up the fit games' results in
 DIR and prints "states S, languages L, displays D, table-top seats K, labels N, cut C, truncated T, overlapping O,
-covered V") and guide (a person's game with his errands and tutorials: each page that
-lights squares or points at a control lights and points at what its text names).
+covered V"), guide (a person's game with his errands and tutorials: each page that
+lights squares or points at a control lights and points at what its text names) and opening (a table-top game whose
+roll-off a computer wins: its first questions face the person).
 """
 
 import argparse
@@ -105,6 +106,7 @@ class View:
 class Dump:
     def __init__(self, path):
         self.screens = {}  # class name -> (slot, animating, [views])
+        self.squares = {}  # the board's square -> its rectangle on the screen (x, y, w, h)
         stack = []
         with open(path, encoding="utf-8") as f:
             for line in f:
@@ -116,6 +118,8 @@ class Dump:
                     self.screens[fields["class"]] = (int(fields["slot"]), fields["animating"] == "1", views,
                                                      int(fields.get("order", fields["slot"])))
                     stack = []
+                elif kind == "square":
+                    self.squares[int(fields["index"])] = tuple(float(v) for v in fields["window"].split(","))
                 elif kind == "view":
                     depth = int(fields["depth"])
                     stack = stack[:depth]
@@ -828,6 +832,66 @@ def tabletop_setup(game):
         game.failures.append(f"the table-top HUD of a two-player game shows {len(boxes)} side boxes")
 
 
+def tabletop_opening(game):
+    """A table-top game of a computer and two people whose roll-off the computer wins: the game's first questions
+    (the tips for new players, then who goes first) face the edge of the person who plays next, not the winner's,
+    and the first player's name is not drawn over the board behind its dialog."""
+    main_menu(game)
+    pick(game, "MainMenu", "m_tabletopButton", [("ui", 10025)])
+    game.wait_for("GameSetup", absent=("MainMenu",))
+
+    def kind(seat):
+        label = game.dump().outlet("GameSetup", SEAT.format(seat, "m_typeLabel"))
+        return label.text if label.shown() else None
+    # The first seat is played by a computer, the second and third by people (the table wants two).
+    for seat, button, want in ((0, "m_typeButton", "Computer"), (2, "m_addButton", "Human")):
+        for _ in range(4):
+            if kind(seat) == want:
+                break
+            pick(game, "GameSetup", SEAT.format(seat, button if kind(seat) is None else "m_typeButton"))
+    kinds = [kind(s) for s in range(4)]
+    if kinds[:3] != ["Computer", "Human", "Human"]:
+        raise Failure(f"the table-top seats read {kinds}, not a computer and two people")
+    pick(game, "GameSetup", "m_playButton")
+
+    def result(d):
+        button = d.outlet("DiceRollOff", "m_pPlayButton")
+        return button.shown() and button.opacity() > 0.99
+    game.wait_for("DiceRollOff", absent=("GameSetup",), until=result)
+    game.command("rolloff 0")
+    dump = game.wait_for("DiceRollOff", until=result)
+    # Each seat's box faces its own edge: its label shows which way that edge turns the screens.
+    turns = {}
+    for seat in range(3):
+        label = dump.outlet("DiceRollOff", f"m_apPlayerTypeLabel[{seat}]")
+        turns[seat] = (label.text, screen_turn(label))
+    if [t for t, _ in turns.values()] != ["Computer", "Human", "Human"]:
+        raise Failure(f"the roll-off's seats read {turns}")
+    pick(game, "DiceRollOff", "m_pPlayButton")
+
+    def faces(dump, what):
+        turn = screen_turn(dump.outlet("Dialog", "m_pMessageLabel"))
+        if any(abs(a - b) > 1e-3 for a, b in zip(turn, turns[1][1])):
+            game.failures.append(f"{what} is turned {turn}, not to the next person's edge {turns[1][1]} (the "
+                                 f"winning computer's is {turns[0][1]})")
+
+    def asking(d):
+        return d.ready("Dialog") and d.outlet("Dialog", "m_pMessageLabel").opacity() > 0.99
+    dump = game.wait_for("Dialog", STARTUP_SECONDS, until=asking)
+    faces(dump, "the tips question")
+    print(f"the tips question drawn: {game.shot()}", flush=True)
+    asked = dump.outlet("Dialog", "m_pMessageLabel").text
+    game.click(game.steady("Dialog", lambda d: d.outlet("Dialog", "m_pNegativeButton")), [])
+    dump = game.wait_for("Dialog", until=lambda d: asking(d) and d.outlet("Dialog", "m_pMessageLabel").text != asked)
+    faces(dump, "the first player's message")
+    said = dump.outlet("Dialog", "m_pMessageLabel").text
+    flown = [v.text for screen in dump.screens if screen != "Dialog" for v in dump.views(screen)
+             if v.shown() and v.text == said]
+    if flown:
+        game.failures.append(f"the first player's message {said!r} is drawn behind its dialog too")
+    print(f"the first player's message drawn: {game.shot()}", flush=True)
+
+
 def answer_dialogs(game, screen, seconds=STARTUP_SECONDS):
     """Answers each dialog that comes up (its negative button where it has one) until the screen shows; the
     dump then."""
@@ -1103,6 +1167,21 @@ def hud(game):
             game.failures.append(f"the table-top HUD's bottom dock is at {bottom.window}")
         if not (top.shown() and abs(top.window[1]) <= 3):
             game.failures.append(f"the table-top HUD's top dock is at {top.window}")
+        game.failures += [f"the table-top HUD: {m}" for m in squares_under(dump, "InTabletop", ("m_pDock", "m_pDockTop"))]
+        print(f"the table-top HUD drawn: {game.shot()}", flush=True)
+        # The turn timer's warning as the game brings it up: clear of the squares and of both docks.
+        game.command("post ui 10400")
+
+        def warning(d):
+            tip = d.outlet("InTabletop", "m_pEndTurnTip")
+            return tip.shown() and tip.opacity() > 0.99
+        dump = game.wait_for("InTabletop", until=warning)
+        game.failures += [f"the turn timer's warning: {m}" for m in squares_under(dump, "InTabletop", ("m_pEndTurnTip",))]
+        tip = dump.outlet("InTabletop", "m_pEndTurnTip").window
+        for name in ("m_pDock", "m_pDockTop"):
+            if min(intersect(tip, dump.outlet("InTabletop", name).window)[2:]) > 1:
+                game.failures.append(f"the turn timer's warning at {tip} lies over {name}")
+        print(f"the turn timer's warning drawn: {game.shot()}", flush=True)
         return
     def prompt(d):
         box = d.outlet("InGame", "m_pBox")
@@ -1147,6 +1226,26 @@ def hud(game):
         buttons = [v for v in d.views("InGame") if is_under(v, panel) and v.image == "fastForward_End.png"]
         return buttons[0] if buttons and buttons[0].shown() else None
     game.click(game.steady("InGame", skip), [("game", 10108)])
+
+
+def squares_under(dump, screen, outlets):
+    """The board's squares that the screen's views of these outlets lie over, as they are drawn: a tap there
+    reaches the view, not the square, and a token there hides under it. Messages, one per view over squares."""
+    if not dump.squares:
+        return ["the dump has no squares of the board"]
+    faults = []
+    for name in outlets:
+        view = dump.outlet(screen, name)
+        if not view.shown():
+            continue
+        # What the view draws: its own rectangle and those of its shown children, turned or not.
+        drawn = [v.window for v in dump.views(screen) if v.shown() and (v is view or is_under(v, view))
+                 and v.window[2] > 0 and v.window[3] > 0]
+        under = sorted(q for q, r in dump.squares.items()
+                       if any(min(intersect(r, d)[2:]) > 1 for d in drawn))
+        if under:
+            faults.append(f"{name} at {view.window} lies over the squares {under}")
+    return faults
 
 
 def overlays(game):
@@ -2399,6 +2498,7 @@ PARALLEL_GROUPS = {"fit"}
 GROUPS = {
     "frontend": (frontend, ["1024x768", "1024x600"]),
     "setup": (setup, ["1024x768", "1024x768"]),
+    "opening": (tabletop_opening, ["1024x768"]),
     "side": (side, ["1024x768"]),
     "leave": (leave, [("1024x768", ["--seed", "3", "--frame-step", "0.05"])]),
     "dicelook": (dice_look, [(d, ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"])

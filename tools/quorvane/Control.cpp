@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +20,11 @@
 #include "app/GameApplication.h"
 #include "app/QuorvaneAppDelegate.h"
 #include "app/ShellRecord.h"
+#include "board/BoardManager.h"
+#include "board/SceneManager.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxRect.h"
+#include "engine/world/PxCamera.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/controller/GameController.h"
 #include "game/controller/IBoardManager.h"
@@ -35,6 +40,7 @@
 #include "screens/SpecialView.h"
 #include "screens/UIManager.h"
 #include "screens/UIResources.h"
+#include "screens/ingame/DiceRollOff.h"
 #include "screens/vUILabel.h"
 #include "services/util/Utils.h"
 #include "tools/common/PngFile.h"
@@ -191,6 +197,35 @@ void DumpView(std::FILE* out, int slot, UIView* view, int depth) {
     for (int32_t i = 0; i < view->subviewCount(); ++i) DumpView(out, slot, view->subviewAt(i), depth + 1);
 }
 
+// Where the board's squares stand on the screen through the camera that draws it: per square the rectangle
+// around its four corners on the board's face, "square index=Q window=X,Y,W,H centre=X,Y" (none without a
+// board, or for a square with a corner behind the camera).
+void DumpSquares(std::FILE* out) {
+    auto* app = Qel::QuorvaneZerirad::GameApplication::GetInstance();
+    auto* delegate = app ? app->GetAppDelegate() : nullptr;
+    auto* root = delegate ? &delegate->getCompositionRoot() : nullptr;
+    BoardManager* board = root ? root->getRealBoard() : nullptr;
+    SceneManager* layer = root ? root->getSceneLayer() : nullptr;
+    const pellix::PxCamera* camera = layer ? layer->getRenderCamera() : nullptr;
+    if (!board || !camera || !board->hasBoardStarted()) return;
+    for (short q = 0; q < BoardManager::kSquares; ++q) {
+        pellix::PxRectF r;
+        board->getTileRect(q, r);
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        bool seen = true;
+        for (const auto& [cx, cz] : {std::pair{r.x, r.y}, std::pair{r.x + r.width, r.y}, std::pair{r.x, r.y + r.height},
+                                     std::pair{r.x + r.width, r.y + r.height}}) {
+            float x = 0, y = 0;
+            camera->getPointOnScreenFromPosition(pellix::PxVector3(cx, 0, cz), x, y);
+            seen = seen && std::isfinite(x) && std::isfinite(y);
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+        if (!seen) continue;
+        std::fprintf(out, "square index=%d window=%g,%g,%g,%g centre=%g,%g\n", int(q), double(x0), double(y0),
+                     double(x1 - x0), double(y1 - y0), double((x0 + x1) / 2), double((y0 + y1) / 2));
+    }
+}
+
 // Written beside the target and renamed over it, so that a reader never sees half a file.
 bool DumpScreens(const std::string& path, std::string& error) {
     UIManager* manager = UIManager::getInstance();
@@ -216,6 +251,7 @@ bool DumpScreens(const std::string& path, std::string& error) {
                      int(screen->isAnimating()), order);
         DumpView(out, slot, screen->m_view, 0);
     }
+    DumpSquares(out);
     const bool written = std::fclose(out) == 0;
     if (!written || std::rename(partial.c_str(), path.c_str()) != 0) {
         std::remove(partial.c_str());
@@ -883,6 +919,23 @@ void Control::onFrame(uint64_t frame) {
                 error = "the game has not started yet";
             else
                 TakeTabletopTurn(int(seat), manager, *controller);
+        } else if (verb == "rolloff") {
+            // The table-top roll-off shown is won by the seat: its record names him and the screen throws again
+            // for him, so that a game can start with the seat the test needs (a computer's, say).
+            long long seat = -1;
+            GameSetupData* record = UIManager::getGameSetupData();
+            auto* screen =
+                manager ? Kestrin::dobj_cast<DiceRollOff>(manager->getScreen(UIManager::kSlotDiceRollOff)) : nullptr;
+            if (words.size() != 2 || !ParseWhole(words[1], seat) || seat < 0 || seat > 3) {
+                error = "rolloff needs a seat 0 to 3";
+            } else if (!screen || !screen->isVisible() || !record || !record->m_aPlayers[seat].m_bActive) {
+                error = "no roll-off shows with that seat in it";
+            } else {
+                int ordinal = 0;
+                for (int s = 0; s < seat; ++s) ordinal += record->m_aPlayers[s].m_bActive ? 1 : 0;
+                record->m_cStartingPlayer = uint8_t(ordinal);
+                screen->setupScreenFromGameSetupData(nullptr);
+            }
         } else if (verb == "game") {
             if (!GameCommand(words, controller, error) && error.empty()) return;  // asked again next frame
         } else if (verb == "say") {

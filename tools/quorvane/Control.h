@@ -51,6 +51,8 @@
 //                      tabletop SEAT           seat SEAT (0 to 3; the bottom, left, top and right edges) has its
 //                                              turn at the table: the table-top HUD with four seats, the screens
 //                                              turned to face the seat, its box the current one
+//                      rolloff SEAT            the table-top roll-off showing is won by seat SEAT (its dice
+//                                              thrown again for him): the game starts with that seat
 //                      game money P N          player P holds N in cash, his box shows it
 //                      game own P SQUARE...    player P owns the squares, the board's markers say so
 //                      game pay FROM TO N      N paid through the rules as a tax is (-1 the bank): the game
@@ -70,7 +72,9 @@
 // window rectangle is where the view was last drawn. A label adds "mode=M lines=L laid=X,Y,W,H ink=X,Y,W,H" (its text's
 // layout box and the glyphs' box as drawn, in window pixels) and "truncated=1" / "split=1" when its text was cut with
 // "..." or a word was broken across lines; a control adds "control=1" and a scroll view "clips=1 content=W,H" (its
-// content's size: a way it is no longer than the view's frame is a way it does not scroll).
+// content's size: a way it is no longer than the view's frame is a way it does not scroll). Once a game's board has
+// started, a line "square index=Q window=X,Y,W,H centre=X,Y" per square of the board follows: where its tile
+// stands on the screen through the camera that draws it.
 
 #include <cstdint>
 #include <memory>

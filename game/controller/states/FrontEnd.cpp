@@ -62,7 +62,16 @@ void GameController::workStartNewGame(float) {
     if (!(m_machine.m_flags & FlagStartPending)) return;
     m_machine.m_flags &= ~FlagStartPending;
     if (g.getTabletopMode()) {
-        const int32_t side = g.getNextPlayer()->getScreenOrientation();
+        // The tips question and the first player's name come up now, and only people answer them: the table turns
+        // to the winner of the roll-off when a person won it, else to the person who plays first after him, whose
+        // side it stays on through the computers' turns until his own.
+        const int16_t winner = g.getNextPlayerID(), n = g.getNumberOfPlayers();
+        Player* facing = g.getPlayer(winner);
+        for (int16_t k = 1; !facing->isHuman() && k < n; ++k) {
+            Player* p = g.getPlayer(static_cast<int16_t>((winner + k) % n));
+            if (p->isHuman() && !p->isEliminatedFromGame()) facing = p;
+        }
+        const int32_t side = facing->getScreenOrientation();
         m_board->getDiceManager()->setDiceOrientation(side);
         postToScreens(ScreenEvents::kSetTabletopSide, side);
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/PxDictionary.h"
+#include "engine/core/PxWordJoin.h"
 
 namespace {
 
@@ -241,4 +242,59 @@ TEST(ControllerTexts, PlaceholdersAreReadAsTheFormatterReadsThem) {
     EXPECT_EQ(conversionsIn(u"%s pays %s"), "%s%s");
     EXPECT_EQ(conversionsIn(u"100%% sure, %-3d"), "%d");
     EXPECT_EQ(conversionsIn(u"%ls and %@ %"), "%s%@");
+}
+
+// The turn's and the first player's texts with each token's name in them, as the game makes them from the built
+// packs: the word before the name takes the form its first sound asks for (the anchor's is the one token name
+// that starts with a vowel in these languages), and the other names leave the texts as written.
+TEST(ControllerTexts, TokenNamesJoinTheTurnAndFirstPlayerTextsAsTheLanguageWrites) {
+    constexpr uint32_t kTurn = 0xc3697a76, kGoesFirst = 0xef0b6f4c, kRollOffWinner = 0x10507665;
+    constexpr uint32_t kAnchor = 0xED90DAFC;
+    const uint32_t others[] = {0x93447CBA, 0x2C4B7D89, 0x10ADF348, 0xF87B2317, 0xD0954701, 0x3CF4B25E, 0xE477CAEC};
+    struct Case {
+        const char* locale;
+        uint32_t language;
+        uint32_t text;
+        const char16_t* expected;  // with the anchor's name
+    } const cases[] = {
+        {"frFR", 4, kTurn, u"Au tour d'Ancre."},
+        {"frFR", 4, kGoesFirst, u"Ancre commence."},
+        {"itIT", 32, kTurn, u"Tocca ad Ancora."},
+        // Not "Inizia Ancora.", which reads as "it starts again".
+        {"itIT", 32, kGoesFirst, u"Il primo turno tocca ad Ancora."},
+        {"itIT", 32, kRollOffWinner, u"Il primo turno tocca ad Ancora!"},
+        {"esES", 16, kTurn, u"Turno de Ancla."},
+        {"enUS", 1, kTurn, u"Anchor's turn."},
+    };
+    auto made = [](const std::u16string& format, const char16_t* name, uint32_t language) {
+        std::u16string out;
+        for (size_t k = 0; k < format.size(); ++k) {
+            if (format[k] == u'%' && k + 1 < format.size() && format[k + 1] == u's') {
+                pellix::mendWordBefore(out, name, language);
+                out += name;
+                ++k;
+            } else {
+                out += format[k];
+            }
+        }
+        return out;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.locale) + " " + std::to_string(k.text));
+        const std::string file = std::string("strings_") + k.locale + ".dat";
+        pellix::PxDictionary table;
+        for (const std::string& path : {"content_full_zerirad/classic/rules/strings/" + file, "strings/" + file}) {
+            const std::vector<uint8_t> pack = readPackFile(path);
+            ASSERT_FALSE(pack.empty()) << path;
+            ASSERT_NE(table.addStrings(pack.data(), pack.size()), pellix::PxDictionary::kPackRefused) << path;
+        }
+        const char16_t* format = table.getString(k.text);
+        ASSERT_TRUE(format && table.getString(kAnchor));
+        EXPECT_EQ(made(format, table.getString(kAnchor), k.language), k.expected);
+        for (uint32_t other : others) {
+            const char16_t* name = table.getString(other);
+            ASSERT_TRUE(name);
+            EXPECT_EQ(made(format, name, k.language), made(format, name, 0)) << std::hex << other;
+        }
+    }
 }

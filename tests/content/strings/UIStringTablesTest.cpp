@@ -18,6 +18,7 @@
 #include "content/strings/StringPackWriter.h"
 #include "content/strings/UIStringTables.h"
 #include "engine/core/PxDictionary.h"
+#include "game/controller/GameController.h"
 
 namespace {
 
@@ -459,5 +460,19 @@ TEST(UIStringTables, TheDiceChartsInformationExplainsTheChart) {
         const std::string text = Quorvane::Content::Strings::uiText(0xde46d7c7, locale);
         for (const char* fact : {"2", "12", "25"})
             EXPECT_NE(text.find(fact), std::string::npos) << fact << ": " << text;
+    }
+}
+
+// The turn timer's "i" text says how long a turn may take and when the warning comes, with the controller's own
+// seconds, in every language.
+TEST(UIStringTables, TheTurnTimersInfoNamesTheControllersSeconds) {
+    const std::string total = std::to_string(int(GameController::kEndTurnSeconds)),
+                      warning = std::to_string(int(GameController::kEndTurnWarningSeconds));
+    for (const char* locale : {"enUS", "enUK", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "zhCN"}) {
+        const char* text = Quorvane::Content::Strings::uiText(0xe3881717, locale);
+        ASSERT_NE(text, nullptr) << locale;
+        const std::string info = text;
+        EXPECT_NE(info.find(total), std::string::npos) << locale << ": " << info;
+        EXPECT_NE(info.find(warning), std::string::npos) << locale << ": " << info;
     }
 }

@@ -428,6 +428,60 @@ TEST_F(FrontEnd, StartingAGameTellsTheScreensWhetherPeopleShareTheDevice) {
     }
 }
 
+// At the table the game's first questions (the tips, then who goes first) are for the people: they face the
+// roll-off's winner when a person won, else the person whose turn comes first after him, never a computer's edge.
+// The first player's name stands in its dialog and the log, not flown over the board behind the dialog as well.
+TEST_F(FrontEnd, TheTablesOpeningQuestionsFaceAPerson) {
+    struct Case {
+        const char* name;
+        int players;
+        unsigned people;  // seats played by a person
+        int8_t winner;    // the roll-off's
+        int facing;       // the seat the table turns to
+    } const cases[] = {
+        {"a person wins", 3, 0b101, 2, 2},
+        {"a computer wins, the next seat is a person's", 4, 0b0101, 1, 2},
+        {"a computer wins, the people sit before him", 4, 0b0011, 2, 0},
+        {"the last seat's computer wins, counting wraps", 4, 0b0010, 3, 1},
+        {"two computers win in a row before the person", 3, 0b001, 1, 0},
+    };
+    const int32_t sides[4] = {2, 8, 1, 4};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        exitAndDrain();
+        HouseRulesData rules = probe(*c).m_defaultHouseRules;
+        rules.m_iAuction = AuctionOff;
+        rules.m_bTabletop = 1;
+        c->commitHouseRules(&rules);
+        PlayerSelectData seats[4];
+        for (int s = 0; s < 4; ++s) {
+            seats[s].m_bActive = s < k.players;
+            seats[s].m_bHuman = (k.people >> s) & 1;
+            seats[s].m_iToken = seats[s].m_iTokenActual = 100 + s;
+            seats[s].m_iOrientation = sides[s];
+        }
+        c->commitPlayerSelect(seats, k.winner, false);
+        posted.clear();
+        floatingTexts.clear();
+        logLines.clear();
+        c->setState(StateStartNewGame);
+        frame();
+        settle();
+        ASSERT_EQ(c->getNetGame()->getNextPlayerID(), k.winner);
+        EXPECT_EQ(countPosted(ScreenEvents::kSetTabletopSide), 1u);
+        EXPECT_EQ(lastValue(ScreenEvents::kSetTabletopSide), sides[k.facing]);
+        // The tips question, answered no: then the first player's message, the table still turned the same way.
+        ASSERT_NE(ui->getShownDialog(), nullptr);
+        ASSERT_TRUE(ui->pressDialogButton(DialogButtons::Negative));
+        settle();
+        ASSERT_NE(ui->getShownDialog(), nullptr);
+        EXPECT_EQ(ui->getShownDialog()->m_aiEvents[DialogInit::SlotPositiveClosed], int32_t(kEventStartingPlayerOk));
+        EXPECT_EQ(countPosted(ScreenEvents::kSetTabletopSide), 1u);
+        EXPECT_EQ(logLines.size(), 1u);
+        EXPECT_TRUE(floatingTexts.empty()) << floatingTexts.front();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Saving, loading and resuming
 

@@ -10,6 +10,7 @@
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
+#include "engine/core/PxUtil.h"
 #include "game/controller/TextRecipe.h"
 #include "game/net/NetGame.h"
 #include "services/util/Utils.h"
@@ -131,6 +132,27 @@ TEST_F(TextsRetold, TheTextsStillShownAreToldAgainInTheNewLanguage) {
     told = Retold(before);
     EXPECT_NE(std::find(told.begin(), told.end(), "Ann goes first. -> Ann commence."), told.end());
     g.setNetGame(false);
+}
+
+// A name after a word that changes before a vowel: the controller's text and the text told again in another
+// language both join it as the language writes it.
+TEST_F(TextsRetold, ANameIsJoinedToTheWordBeforeItInEachLanguage) {
+    const uint32_t language = pellix::PxUtil::getLanguage();
+    pellix::PxUtil::setLanguage(4);
+    UseTable({{kTurn, u"Au tour de %s."}, {kTokenName, u"Ancre"}});
+    setUpGame(2);
+    board.getToken(0)->setName(kTokenName);
+    board.getToken(1)->setName(kTokenName);
+    c->setState(StateNextTurn);
+    frame();
+    settle();
+    ASSERT_FALSE(floatingTexts.empty());
+    EXPECT_EQ(floatingTexts.back(), "Au tour d'Ancre.");
+    pellix::PxUtil::setLanguage(32);
+    UseTable({{kTurn, u"Tocca a %s."}, {kTokenName, u"Ancora"}});
+    const std::vector<std::string> told = Retold();
+    EXPECT_NE(std::find(told.begin(), told.end(), "Au tour d'Ancre. -> Tocca ad Ancora."), told.end());
+    pellix::PxUtil::setLanguage(language);
 }
 
 // A dialog whose title the controller copies into a buffer of its own (the player's name) or formats beside
