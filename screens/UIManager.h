@@ -273,6 +273,8 @@ public:
     // answers them all in one place.
     void setDialogPort(IScreenManager* port) { m_pDialogPort = port; }
     bool initPassDevice(PassDeviceInit& init, bool ownsText);
+    // The flag says who frees the record's texts: the queued event hands them over, a caller with its own texts keeps
+    // them; without it, texts copied for the queue would never be freed.
     bool initTutorial(TutorialInit& init, bool ownsTexts);
     // The screen a tutorial's pages speak of, point at and press on (the trade chooser, trade, auction, build and
     // manage screens' tutorials), -1 for one about the board and the dock. Its pages show only while

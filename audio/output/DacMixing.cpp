@@ -385,6 +385,8 @@ void Dac::SetupMixJobsUserSched() {
         BuildMixJobTree(voices, changed, &first, &last);
     else
         BuildSingleJobTree(voices, changed || mbUseMultipleMixJobs, &first, &last);
+    // mpLastJob stays the scheduled chain's last post-mix job: this tree ends inside that chain, and pointing it here
+    // would let the next chain start before the frames already queued have finished.
     SetDynamicMixerExecuteParams(mNumMixJobs);
     const Event hold = first.AddBarrier();
     const uint32_t k = *mpPostMixIndex;

@@ -41,6 +41,7 @@ void PxAudioEffectManager::initialize(const PxOpenALMgrInit& init) {
 
 PxOpenALError PxAudioEffectManager::destroy() {
     PxOpenALMgr& sounds = PxOpenALMgr::getInstance();
+    // An owned copy has no other holder: leaving its list here is its end, as everywhere else it leaves one.
     while (auto* e = static_cast<PxAudioEffect*>(m_running.removeFirst())) {
         e->m_bRunning = false;
         for (long i = static_cast<long>(e->m_soundCount) - 1; i >= 0; --i) sounds.stopSound(e->m_pSoundIds[i]);

@@ -303,6 +303,7 @@ void PxGLES20Renderer::bufferSubData(BufferTarget target, long offset, long size
 
 void PxGLES20Renderer::genBuffers(long n, unsigned long* ids) {
     if (n <= 0 || !ids) return;
+    // One name per call: the ids are 64-bit here and GL writes 32-bit names, so one call cannot fill the array.
     for (long i = 0; i < n; ++i) {
         GLuint name = 0;
         m_pGL->glGenBuffers(1, &name);
@@ -319,6 +320,7 @@ void PxGLES20Renderer::deleteBuffers(long n, unsigned long* ids) {
             m_wanted.setIndexBuffer(0);
     }
     flushState(ApplyBuffers);
+    // One name per call: GL takes an array of 32-bit names and the ids are 64-bit here.
     for (long i = 0; i < n; ++i) {
         const GLuint name = static_cast<GLuint>(ids[i]);
         m_pGL->glDeleteBuffers(1, &name);

@@ -107,6 +107,7 @@ bool FileStream::Open(int accessFlags, int creationDisposition, int sharing, int
         default:
             break;
     }
+    // Close-on-exec: no process the program starts may inherit the game's open files (the Linux default keeps them).
     int fd = ::open(mPath8.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) {
         mnState = errno;

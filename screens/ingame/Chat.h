@@ -101,7 +101,8 @@ public:
     void postUnload() override;
     void dealloc() override;
 
-    // Outlets of the layout (plain pointers into the view tree); the arrays in column order.
+    // Outlets of the layout (plain pointers into the view tree); the arrays in column order. Plain arrays of four
+    // rather than retained container arrays: the view tree owns the outlets, so nothing needs retaining or releasing.
     QuorvaneButton* m_apCheckBox[4] = {};
     UIImageView* m_apBubbleImage[4] = {};
     RoundedImageView* m_apTokenImage[4] = {};
