@@ -454,8 +454,8 @@ class TradeProtocol {
 
 class TradeDeedProtocol {
     QV_SCREEN_PROTOCOL(TradeDeedProtocol)
-    virtual void setProperty(const char* deedImage, int32_t price, uint8_t mortgaged, uint8_t houses,
-                             uint8_t housesPerHotel) = 0;
+    virtual void setProperty(const char* deedImage, int32_t price, uint8_t mortgaged, int8_t houses,
+                             int8_t housesPerHotel) = 0;
     virtual void show() = 0;
     virtual void hide() = 0;
 };

@@ -1690,8 +1690,9 @@ int UIManager::handleEventTrade(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kTradeDeedShow:
             if (const auto* deed = take<ScreenEvents::kTradeDeedShow>(data)) {
                 if (auto* s = screenAs<TradeDeedProtocol>(kSlotTradeDeed)) {
-                    s->setProperty(deed->m_pDeedImage, deed->m_iPrice, deed->m_bMortgaged, deed->m_cHouses,
-                                   deed->m_cHousesPerHotel);
+                    // The record's bytes carry signed counts: the deed reads them as such.
+                    s->setProperty(deed->m_pDeedImage, deed->m_iPrice, deed->m_bMortgaged,
+                                   static_cast<int8_t>(deed->m_cHouses), static_cast<int8_t>(deed->m_cHousesPerHotel));
                     s->show();
                 }
                 unhide(kSlotTradeDeed);

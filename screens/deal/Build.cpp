@@ -670,6 +670,7 @@ void Build::showAgainAfterHide() {
 }
 
 bool Build::touchesBegan(NSSet* touches, UIEvent* event) {
+    // The application tracks one finger, so a set holds at most one touch.
     UITouch* touch = touches ? static_cast<UITouch*>(touches->anyObject()) : nullptr;
     if (!touch) return false;
     const CGPoint at = touch->locationInView(m_view);

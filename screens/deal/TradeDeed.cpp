@@ -109,8 +109,8 @@ void TradeDeed::dealloc() {
 
 // --- the card ---
 
-void TradeDeed::setProperty(const char* deedImage, int32_t price, uint8_t mortgaged, uint8_t houses,
-                            uint8_t housesPerHotel) {
+void TradeDeed::setProperty(const char* deedImage, int32_t price, uint8_t mortgaged, int8_t houses,
+                            int8_t housesPerHotel) {
     if (m_pDeedImage) m_pDeedImage->image = DealScreen::BoardPicture(deedImage);
 
     char16_t format[kDeedUnits] = {};
@@ -125,8 +125,8 @@ void TradeDeed::setProperty(const char* deedImage, int32_t price, uint8_t mortga
     if (m_pPriceLabel) m_pPriceLabel->setText(convertToNSString(line));
 
     ShowDeedView(m_pMortgagedStamp, mortgaged != 0);
-    // The byte carries a signed count: a negative one (255 for -1) shows no houses rather than all four.
-    int count = static_cast<int8_t>(houses);
+    // A negative count shows no houses rather than all four.
+    int count = houses;
     if (count < 0) {
         Qel::Log::Error("trade deed: a house count of %d shows no houses", count);
         count = 0;

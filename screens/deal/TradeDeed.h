@@ -39,8 +39,8 @@ public:
 
     // --- the screen manager's port ---
     // Houses equal to the houses a hotel replaces plus one is the hotel.
-    void setProperty(const char* deedImage, int32_t price, uint8_t mortgaged, uint8_t houses,
-                     uint8_t housesPerHotel) override;
+    void setProperty(const char* deedImage, int32_t price, uint8_t mortgaged, int8_t houses,
+                     int8_t housesPerHotel) override;
     // The base's show and hide with the backdrop transparent (it fades in after the bounce).
     void show() override;
     void hide() override;

@@ -48,7 +48,7 @@ TEST_F(DeedPopup, HousesUpToFourOrOnlyTheHotelAndTheStampPerCard) {
                           {4, 3, 0, 0, true},  {7, 4, 0, 4, false}, {-1, 4, 0, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.houses * 10 + c.perHotel);
-        deed->setProperty("deed_11.png", 140, uint8_t(c.mortgaged), uint8_t(c.houses), uint8_t(c.perHotel));
+        deed->setProperty("deed_11.png", 140, uint8_t(c.mortgaged), int8_t(c.houses), int8_t(c.perHotel));
         for (int i = 0; i < TradeDeed::kHouses; ++i) EXPECT_EQ(Shown(deed->m_apHouse[i]), i < c.shown) << i;
         EXPECT_EQ(Shown(deed->m_pHotel), c.hotel);
         EXPECT_EQ(Shown(deed->m_pMortgagedStamp), c.mortgaged != 0);

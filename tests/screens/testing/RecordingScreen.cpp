@@ -769,7 +769,7 @@ void RecordingScreen::fakeTouchRevertButton(bool pressed) {
 void RecordingScreen::fakeTouchCancelButton(bool pressed) {
     record("fakeTouchCancelButton", yes(pressed));
 }
-void RecordingScreen::setProperty(const char*, int32_t price, uint8_t mortgaged, uint8_t houses, uint8_t) {
+void RecordingScreen::setProperty(const char*, int32_t price, uint8_t mortgaged, int8_t houses, int8_t) {
     record("setProperty", std::to_string(price) + " " + std::to_string(mortgaged) + " " + std::to_string(houses));
 }
 void RecordingScreen::setTradePartnersData(const TradePartnersData& partners) {

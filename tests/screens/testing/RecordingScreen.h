@@ -260,8 +260,8 @@ public:
     CGPoint getCancelButtonPosition() override;
     void fakeTouchRevertButton(bool pressed) override;
     void fakeTouchCancelButton(bool pressed) override;
-    void setProperty(const char* deedImage, int32_t price, uint8_t mortgaged, uint8_t houses,
-                     uint8_t housesPerHotel) override;
+    void setProperty(const char* deedImage, int32_t price, uint8_t mortgaged, int8_t houses,
+                     int8_t housesPerHotel) override;
     void setTradePartnersData(const TradePartnersData& partners) override;
     int32_t getSelectedPlayer() override;
     CGPoint getPlayerButtonPositions(int32_t player) override;
