@@ -152,8 +152,17 @@ public:
         return CArray::indexOfObjectInRange(&item, range);
     }
     bool containsObject(ArgT value) const { return indexOfObject(value) != -1; }
+    // Inline for the common append into a block with room: the item is a local copy, so it cannot lie inside
+    // the block, and the policy's copy of one item is a store (and a retain for objects). Anything else, the
+    // growth included, goes the untyped way.
     void addObject(ArgT value) {
         T item = value;
+        if (m_count < m_capacity && m_itemSize == int32_t(sizeof(T))) {
+            m_sorted = false;
+            Policy::copyItems(GetBuffer() + m_count, &item, 1);
+            ++m_count;
+            return;
+        }
         CArray::addObject(&item);
     }
     void insertObjectAtIndex(ArgT value, int32_t index) {
