@@ -140,7 +140,11 @@ public:
     ~CArrayT() override { _dealloc(); }
 
     int32_t count() const { return m_count; }
-    T objectAtIndex(int32_t index) const { return valueAt(CArray::objectAtIndex(index)); }
+    // A read inside the items is one typed load; a bad index goes the untyped way to report.
+    T objectAtIndex(int32_t index) const {
+        if (uint32_t(index) < uint32_t(m_count) && m_itemSize == int32_t(sizeof(T))) return GetBuffer()[index];
+        return valueAt(CArray::objectAtIndex(index));
+    }
     T objectAt(int32_t index) const { return objectAtIndex(index); }
     T lastObject() const { return valueAt(CArray::lastObject()); }
     int32_t indexOfObject(ArgT value) const {
