@@ -378,14 +378,16 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    inputs();
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    // The rounds: a warm-up round of each side, then rounds of ours, the floor and std in turn.
     const Inputs& in = inputs();
+    // The rounds: a warm-up round of each side, then rounds of ours, the floor and std in turn. The array's come
+    // first, on a heap that holds only the inputs: after 10^6 dictionary entries have come and gone, chunks
+    // still in use lie scattered through the freed memory, a growing block can seldom be extended where it lies,
+    // and the rounds would time realloc's copies of it (bench/uikit/README.md).
     oursArrayRound(in), floorArrayRound(in), stdArrayRound(in);
     const std::vector<std::vector<double>> arrayTimes =
         timedRounds(15, {[&] { oursArrayRound(in); }, [&] { floorArrayRound(in); }, [&] { stdArrayRound(in); }});
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     bool found = true;
     const std::vector<std::vector<double>> dictionaryTimes = timedRounds(
         7, {[&] { found = oursDictionaryRound(in) && found; }, [&] { found = floorDictionaryRound(in) && found; },
