@@ -140,7 +140,11 @@ public:
     ~CArrayT() override { _dealloc(); }
 
     int32_t count() const { return m_count; }
-    T objectAtIndex(int32_t index) const { return valueAt(CArray::objectAtIndex(index)); }
+    // A read inside the items is one typed load; a bad index goes the untyped way to report.
+    T objectAtIndex(int32_t index) const {
+        if (uint32_t(index) < uint32_t(m_count) && m_itemSize == int32_t(sizeof(T))) return GetBuffer()[index];
+        return valueAt(CArray::objectAtIndex(index));
+    }
     T objectAt(int32_t index) const { return objectAtIndex(index); }
     T lastObject() const { return valueAt(CArray::lastObject()); }
     int32_t indexOfObject(ArgT value) const {
@@ -152,8 +156,17 @@ public:
         return CArray::indexOfObjectInRange(&item, range);
     }
     bool containsObject(ArgT value) const { return indexOfObject(value) != -1; }
+    // Inline for the common append into a block with room: the item is a local copy, so it cannot lie inside
+    // the block, and the policy's copy of one item is a store (and a retain for objects). Anything else, the
+    // growth included, goes the untyped way.
     void addObject(ArgT value) {
         T item = value;
+        if (m_count < m_capacity && m_itemSize == int32_t(sizeof(T))) {
+            m_sorted = false;
+            Policy::copyItems(GetBuffer() + m_count, &item, 1);
+            ++m_count;
+            return;
+        }
         CArray::addObject(&item);
     }
     void insertObjectAtIndex(ArgT value, int32_t index) {

@@ -18,10 +18,10 @@ bool CHashTable::Iterator::next() {
             m_entry = nullptr;
             return false;
         }
-        m_list = m_table->objectAtIndex(--m_bucket);
+        m_list = m_table->GetBuffer()[--m_bucket];
         m_index = m_list == emptyBucket() ? 0 : m_list->count();
     }
-    m_entry = m_list->objectAtIndex(--m_index);
+    m_entry = m_list->GetBuffer()[--m_index];
     return true;
 }
 
@@ -85,12 +85,14 @@ void CHashTable::initWithHashTable(const CHashTable* other) {
     for (Iterator it(*other); it.next();) addObject(it.object());
 }
 
-int32_t CHashTable::_find(const void* item, int32_t* slot) const {
-    *slot = int32_t(_hash(item) % uint32_t(m_buckets->count()));
-    const BucketList* list = m_buckets->objectAtIndex(*slot);
+// The policy is asked about a key only when the entry's stored hash agrees with item's.
+int32_t CHashTable::_find(const void* item, uint32_t hash, int32_t* slot) const {
+    *slot = int32_t(hash % uint32_t(m_buckets->count()));
+    const BucketList* list = _slot(*slot);
     if (list == emptyBucket()) return -1;
-    for (int32_t i = 0; i < list->count(); ++i)
-        if (_isEqualKeys(item, list->objectAtIndex(i)) == 0) return i;
+    void* const* entries = list->GetBuffer();
+    for (int32_t i = 0, n = list->count(); i < n; ++i)
+        if (storedHash(entries[i]) == hash && _isEqualKeys(item, entries[i]) == 0) return i;
     return -1;
 }
 
@@ -100,8 +102,8 @@ void* CHashTable::objectForKey(const void* item) const {
         return nullptr;
     }
     int32_t slot;
-    const int32_t i = _find(item, &slot);
-    return i < 0 ? nullptr : bucketAt(slot)->objectAtIndex(i);
+    const int32_t i = _find(item, _hash(item), &slot);
+    return i < 0 ? nullptr : _slot(slot)->GetBuffer()[i];
 }
 
 void CHashTable::addObject(const void* item) {
@@ -109,23 +111,27 @@ void CHashTable::addObject(const void* item) {
         _ThrowInvalidArgException();
         return;
     }
+    const uint32_t hash = _hash(item);
     int32_t slot;
-    const int32_t i = _find(item, &slot);
-    BucketList* list = bucketAt(slot);
+    const int32_t i = _find(item, hash, &slot);
     if (i >= 0) {
         // The new entry goes in before the old one is dropped: an object stored again under its own key keeps
         // the reference the table held.
-        void* old = list->objectAtIndex(i);
-        list->replaceObjectAtIndexWithObject(i, _allocCopy(item));
+        void* fresh = _allocCopy(item, hash);
+        void** place = _slot(slot)->GetBuffer() + i;
+        void* old = *place;
+        *place = fresh;
         _allocDestroy(old);
         return;
     }
+    BucketList* list = _slot(slot);
     if (list == emptyBucket()) {
         list = new BucketList();
-        m_buckets->replaceObjectAtIndexWithObject(slot, list);
+        _slot(slot) = list;
     }
-    list->addObject(_allocCopy(item));
-    if (++m_count > m_buckets->count()) _rehashToCapacity(2 * m_buckets->count() + 1);
+    list->addObject(_allocCopy(item, hash));
+    const int32_t buckets = m_buckets->count();
+    if (++m_count > buckets) _rehashToCapacity(2 * buckets + 1);
 }
 
 void CHashTable::addObjectsFromHashTable(const CHashTable* other) {
@@ -143,9 +149,9 @@ void CHashTable::removeObject(const void* item) {
         return;
     }
     int32_t slot;
-    const int32_t i = _find(item, &slot);
+    const int32_t i = _find(item, _hash(item), &slot);
     if (i < 0) return;
-    BucketList* list = bucketAt(slot);
+    BucketList* list = _slot(slot);
     // Out of its list first: a drop that reaches back into this table finds it consistent.
     void* entry = list->objectAtIndex(i);
     list->removeObjectAtIndex(i);
@@ -168,11 +174,11 @@ void CHashTable::removeAllObjects() {
 void CHashTable::_removeAllObjects(BucketTable* table) const {
     if (!table) return;
     for (int32_t b = 0; b < table->count(); ++b) {
-        BucketList* list = table->objectAtIndex(b);
+        BucketList* list = table->GetBuffer()[b];
         if (list == emptyBucket()) continue;
-        for (int32_t i = 0; i < list->count(); ++i) _allocDestroy(list->objectAtIndex(i));
+        for (int32_t i = 0; i < list->count(); ++i) _allocDestroy(list->GetBuffer()[i]);
         delete list;
-        table->replaceObjectAtIndexWithObject(b, emptyBucket());
+        table->GetBuffer()[b] = emptyBucket();
     }
 }
 
@@ -204,15 +210,17 @@ const void* CHashTable::_comparatorContext() const {
     return nullptr;
 }
 
-void* CHashTable::_allocCopy(const void* item) const {
-    void* entry = new char[size_t(m_itemSize)];
+void* CHashTable::_allocCopy(const void* item, uint32_t hash) const {
+    char* block = new char[sizeof(EntryHead) + size_t(m_itemSize)];
+    new (block) EntryHead{hash, 0};
+    void* entry = block + sizeof(EntryHead);
     _copyItem(entry, item);
     return entry;
 }
 
 void CHashTable::_allocDestroy(void* entry) const {
     _destroyItem(entry);
-    delete[] static_cast<char*>(entry);
+    delete[](static_cast<char*>(entry) - sizeof(EntryHead));
 }
 
 // Every entry of the old table is stored again (hashed, and copied through the policy) into a new table of n

@@ -7,6 +7,11 @@
 // stored again through the policy (an object is retained once more), then the old entry dropped (released once).
 // The table never shrinks.
 //
+// In front of every entry's block the table keeps the hash its key had when the entry was stored: a lookup asks
+// the policy whether two keys are equal only when their hashes agree. The hash is taken afresh each time an entry
+// is stored, the rebuild's stores included, so a key must not change its hash while it is stored (as with any
+// hashed container); after a rebuild it is found under what it hashes to then.
+//
 // Iteration runs from the last bucket to the first and, within a bucket, from the last entry to the first.
 // What storing and dropping an entry means, and how entries are hashed and compared, is the typed template's
 // (CSetT, CDictT) policies. A null item is reported through _ThrowInvalidArgException and ends the operation.
@@ -28,6 +33,14 @@ public:
 
     // The slot of an empty bucket.
     static BucketList* emptyBucket() { return reinterpret_cast<BucketList*>(const_cast<char*>(&__kNull)); }
+
+    // What the table keeps in front of every entry: the hash its key had when it was stored. Eight bytes, so
+    // that the entry itself stays aligned for the pointers it holds.
+    struct EntryHead {
+        uint32_t hash;
+        uint32_t unused;
+    };
+    static uint32_t storedHash(const void* entry) { return (static_cast<const EntryHead*>(entry) - 1)->hash; }
 
     // Walks the entries of one table; object() is the current entry's address.
     class Iterator {
@@ -87,15 +100,19 @@ protected:
     virtual int _compare(const void* a, const void* b) const;
     virtual const void* _comparatorContext() const;
 
-    void* _allocCopy(const void* item) const;
+    // A new entry holding a copy of item, whose key hashes to hash.
+    void* _allocCopy(const void* item, uint32_t hash) const;
     void _allocDestroy(void* entry) const;
     // Grows the bucket table to n slots with empty buckets (n must not be below the bucket count).
     void _addEmptyBucketsForCapacity(int32_t n);
     void _rehashToCapacity(int32_t n);
     // Drops every entry of a bucket table, deletes its lists and leaves every slot empty.
     void _removeAllObjects(BucketTable* table) const;
-    // The slot of item's bucket, and the index in its list of the entry whose key matches item's, or -1.
-    int32_t _find(const void* item, int32_t* slot) const;
+    // The slot of item's bucket (item's key hashes to hash), and the index in its list of the entry whose key
+    // matches item's, or -1.
+    int32_t _find(const void* item, uint32_t hash, int32_t* slot) const;
+    // The slot of bucket b, read straight from the table's block (b below the bucket count).
+    BucketList*& _slot(int32_t b) const { return m_buckets->GetBuffer()[b]; }
 
     int32_t m_itemSize = 0;
     int32_t m_count = 0;

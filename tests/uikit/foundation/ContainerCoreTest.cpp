@@ -366,6 +366,28 @@ TEST(CHashTable, ARebuildHashesAndStoresEveryEntryAgainAndDropsTheOldOnes) {
     EXPECT_EQ(Counts::drops, 17 + 17);  // and the set's end drops the stored ones
 }
 
+// Each entry keeps the hash its key had when stored, and a lookup compares it first: a rebuild must take a
+// key's hash afresh, for its bucket and for the hash kept beside it.
+TEST(CHashTable, ARebuildTakesTheHashOfAKeyChangedWhileStored) {
+    struct ByPointee {
+        static uint32_t hashValueForKey(int* const* k) { return uint32_t(**k); }
+        static bool isEqualKeys(int* const* a, int* const* b, const void*) { return **a == **b; }
+    };
+    CSetT<int*, ByPointee> set;
+    int keys[17];
+    for (int i = 0; i < 16; ++i) set.addObject(&(keys[i] = i + 1));
+    keys[2] = 40;                     // stored as 3, in bucket 3 of 16
+    set.addObject(&(keys[16] = 17));  // the rebuild to 33 buckets: 40 goes to bucket 7
+    ASSERT_EQ(set.bucketCount(), 33);
+    int probe = 40, old = 3;
+    EXPECT_TRUE(set.containsObject(&probe));
+    EXPECT_FALSE(set.containsObject(&old));
+    set.removeObject(&probe);
+    EXPECT_EQ(set.count(), 16);
+    EXPECT_FALSE(set.containsObject(&probe));
+    for (int i : {0, 1, 3, 15, 16}) EXPECT_TRUE(set.containsObject(&keys[i])) << keys[i];
+}
+
 // Empty buckets hold the address of __kNull; a bucket's list stays once made, also when it empties.
 TEST(CHashTable, EmptyBucketsAreMarkedAndEmptiedListsStay) {
     IntSet set;
