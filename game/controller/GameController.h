@@ -86,6 +86,8 @@ public:
     static constexpr unsigned long kDefaultNameStringId = 0x80c8ca32;
     // The seconds the end-turn timer starts from.
     static constexpr float kEndTurnSeconds = 20.0f;
+    // How long a card drawn by a computer or by another device's player stays up.
+    static constexpr float kCardSeconds = 5.0f;
 
     GameController();
     // Saves the options.

@@ -33,6 +33,7 @@
 #include "screens/deal/Trade.h"
 #include "screens/deal/TradePartners.h"
 #include "screens/headless/HeadlessScreenManager.h"
+#include "screens/ingame/CardView.h"
 #include "screens/ingame/Dialog.h"
 #include "screens/ingame/HeatMap.h"
 #include "screens/ingame/Hud.h"
@@ -136,6 +137,11 @@ public:
             if (t->m_pNextIcon && float(t->m_pNextIcon->alpha) > 0.5f) return t->m_pNextIcon;
             return t->m_pCloseIcon;
         });
+    }
+    bool dismissCard() override {
+        if (!settled<CardViewController>(UIManager::kSlotCard)) return false;
+        return press(UIManager::kSlotCard,
+                     [](BaseViewController* s) -> UIView* { return static_cast<CardViewController*>(s)->m_pCardView; });
     }
     bool isPauseShown() const override { return shown(UIManager::kSlotPause); }
     bool shownTutorial() const { return shown(UIManager::kSlotTutorial); }
@@ -709,6 +715,15 @@ struct Person::Impl {
     // written the first time it shows at rest as "TutorialPageNN" (NN the page), with where the person stands.
     static constexpr int kFirstGroupTutorial = 23, kLastGroupTutorial = 28;
     std::set<int> groupPagesLooked;
+    // Every card that comes up is looked at once it is at rest, whoever drew it: "Card-NNN", NNN counting them,
+    // with whose card it was. What a game showed of its cards is read off these looks.
+    int cardLooks = 0;
+    bool cardLooked = false;  // the card up now has been looked at
+    bool cardLookDue() {
+        const BaseViewController* card = Root()->getUIManager()->getScreen(UIManager::kSlotCard);
+        if (!card || !card->isVisible()) cardLooked = false;
+        return !cardLooked && real->settled<CardViewController>(UIManager::kSlotCard);
+    }
     bool lookAtFirstShown() {
         if (options.looks.empty()) return false;
         for (Look& look : looks) {
@@ -720,6 +735,19 @@ struct Person::Impl {
             lookDraws = 0;
             look.done = true;
             writeLook(look.name, "");
+        }
+        if (cardLookDue()) {
+            if (!Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame || ++lookDraws < 2) {
+                Qel::QuorvaneZerirad::shellRecord().requestDraw();
+                return true;
+            }
+            lookDraws = 0;
+            cardLooked = true;
+            char name[32], whose[48];
+            std::snprintf(name, sizeof name, "Card-%03d", ++cardLooks);
+            std::snprintf(whose, sizeof whose, " (card of player %d)",
+                          int(Root()->getController()->getNetGame()->getCurrentPlayerID()));
+            writeLook(name, whose);
         }
         if (const Tutorial* t = real->settled<Tutorial>(UIManager::kSlotTutorial);
             t && t->m_tutorialId >= kFirstGroupTutorial && t->m_tutorialId <= kLastGroupTutorial &&
