@@ -19,7 +19,8 @@ the game never offered him (no whole colour group, say) is reported, not failed.
 the shots. Prints
     actions: drags N, buys N, bids N, trades N, builds N, pauses N, saves N, loads N
     not offered: KINDS (or none)
-    cards: drawn N, shown M      (his cards: the event log's draws, and the looks that show the card at rest)
+    cards: drawn N, shown M      (his cards: the event log's draws, and his looks of a card still up after he
+                                  read it, their dumps showing the card view with its text)
     load steps L, repeated R
     game over: turns T, rolls R, physics R, violations V     (turn limit: ... with --turns)
     shots S, mismatches M
@@ -195,8 +196,9 @@ CARD_LOOK = re.compile(r"^looked (Card-\d+) (\S+) \(card of player (\d+)\)$")
 
 
 def count_cards(game, out, seat=0):
-    """The cards the person drew, from the game's event log, and those the screen showed him: the looks of his
-    cards whose dump has the card view at rest with the card's text on it."""
+    """The cards the person drew, from the game's event log, and those the screen showed him: his looks of a card
+    still up after he read it (the person hook's Card-NNN), whose dump has the card view at rest with the card's
+    text on it. A card the game put away before he had read it has no look."""
     drawn = 0
     with open(os.path.join(out, "events.txt"), encoding="utf-8") as f:
         for line in f:
