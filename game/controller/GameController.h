@@ -88,6 +88,8 @@ public:
     static constexpr float kEndTurnSeconds = 20.0f;
     // The end-turn warning shows for the last seconds of the timer.
     static constexpr float kEndTurnWarningSeconds = 10.0f;
+    // How long a card drawn by a computer or by another device's player stays up.
+    static constexpr float kCardSeconds = 5.0f;
 
     GameController();
     // Saves the options.

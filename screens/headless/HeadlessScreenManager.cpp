@@ -656,6 +656,13 @@ bool HeadlessScreenManager::dismissPassDevice() {
     return true;
 }
 
+bool HeadlessScreenManager::dismissCard() {
+    if (!m_cardShown) return false;
+    m_cardShown = false;
+    postToController(ControllerEvents::kEventCardClosed, 0);
+    return true;
+}
+
 void HeadlessScreenManager::queueTutorial(TutorialInit& init) {
     auto* copy = new TutorialInit(init);
     copy->m_pArg1 = pellix::PxUString::strdup(init.m_pArg1);

@@ -178,6 +178,9 @@ public:
     // The dice statistics screen showing since kShowHeatMap, or null; it closes when its close event comes back.
     const HeatMapData* getShownHeatMap() const { return m_heatMap.get(); }
     bool isCardShown() const { return m_cardShown; }
+    // A tap on the drawn card: it goes and the turn goes on (kEventCardClosed), as the card view's tap does. False
+    // when no card shows.
+    bool dismissCard();
     bool isRollButtonShown() const { return m_rollButtonShown; }
 
     // Sees every event as it is handled, before its record is freed (tests and tools); null removes it.

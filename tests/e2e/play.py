@@ -19,16 +19,19 @@ the game never offered him (no whole colour group, say) is reported, not failed.
 the shots. Prints
     actions: drags N, buys N, bids N, trades N, builds N, pauses N, saves N, loads N
     not offered: KINDS (or none)
+    cards: drawn N, shown M      (his cards: the event log's draws, and his looks of a card still up after he
+                                  read it, their dumps showing the card view with its text)
     load steps L, repeated R
     game over: turns T, rolls R, physics R, violations V     (turn limit: ... with --turns)
     shots S, mismatches M
-and exits 0 when the game reached its end with no violation, every kind of action he set out on reached the game
-and no shot mismatched.
+and exits 0 when the game reached its end with no violation, every kind of action he set out on reached the game,
+the screen showed him every card he drew, and no shot mismatched.
 With --front-end only the first start is made.
 """
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -188,6 +191,32 @@ def count_actions(game, out):
     return counts
 
 
+# The person's card looks: "looked Card-NNN STEM (card of player P)", taken once the card came to rest.
+CARD_LOOK = re.compile(r"^looked (Card-\d+) (\S+) \(card of player (\d+)\)$")
+
+
+def count_cards(game, out, seat=0):
+    """The cards the person drew, from the game's event log, and those the screen showed him: his looks of a card
+    still up after he read it (the person hook's Card-NNN), whose dump has the card view at rest with the card's
+    text on it. A card the game put away before he had read it has no look."""
+    drawn = 0
+    with open(os.path.join(out, "events.txt"), encoding="utf-8") as f:
+        for line in f:
+            drawn += line.startswith(f'  log {seat} "') and " draws a " in line
+    shown = 0
+    for line in game.lines:
+        look = CARD_LOOK.match(line)
+        if not look or int(look[3]) != seat or not os.path.exists(look[2] + ".txt"):
+            continue
+        dump = on_screen.Dump(look[2] + ".txt")
+        if not dump.ready("CardViewController"):
+            continue
+        body = dump.outlet("CardViewController", "m_pBodyLabel")
+        if body.shown() and (body.text or "").strip():
+            shown += 1
+    return drawn, shown
+
+
 def offered_kinds(game):
     """The kinds of action the game offered the person: he throws at every turn of his, and set out on the rest."""
     return ["drag"] + [k for k in KINDS[1:] if any(ERRANDS[k] in line for line in game.lines)]
@@ -284,6 +313,10 @@ def main():
     missed = [k for k in offered if not counts[k]]
     if missed and not failure:
         failure = f"the person set out to {missed} and the game took none"
+    drawn, shown = count_cards(game, out)
+    print(f"cards: drawn {drawn}, shown {shown}", flush=True)
+    if shown < drawn and not failure:
+        failure = f"the person drew {drawn} cards and the screen showed him {shown}"
     steps, over = figures(game)
     print(f"load steps {len(set(steps))}, repeated {len(steps) - len(set(steps))}", flush=True)
     print(over or "game over: not reached", flush=True)

@@ -1147,7 +1147,8 @@ TABLETOP_PLACED = {"m_pDock": own, "m_pDockTop": own, "m_pFastForwardView": own,
 
 
 def hud(game):
-    """The HUD of a game with a person at seat 0 at his first turn; the table-top HUD of a table-top game."""
+    """The HUD of a game with a person at seat 0 at his first turn, and a card he draws there; the table-top HUD of a
+    table-top game."""
     # The game moves only while a command waits: the fast-forward panel the walk saw steady is still up when the
     # tap comes, however long the walk took on a loaded machine.
     game.command("lazy on", STARTUP_SECONDS)
@@ -1210,6 +1211,18 @@ def hud(game):
     if abs(box.parent.window[0] - (game.width - box.parent.window[2]) / 2) > 0.5 or abs(
             box.parent.window[1] - 0.6 * game.height) > 0.5:
         game.failures.append(f"the roll prompt is at {box.parent.window}")
+
+    # A card he draws stays up while the game goes on beneath it (an idle is two frames or more: 60 of them pass
+    # the 5 s a computer's card stays), until his tap on it puts it away.
+    game.command(f"game draw {PAY_CARD}")
+    game.wait_for("CardViewController")
+    for _ in range(60):
+        game.command("idle")
+    if game.dump().ready("CardViewController"):
+        pick(game, "CardViewController", "m_pCardView", [("ui", 10322), ("game", 10322)])
+        game.wait_for("InGame", absent=("CardViewController",))
+    else:
+        game.failures.append("the card he drew went before he tapped it")
 
     def roll_icon(d):
         views = [v for v in d.views("InGame") if v.shown()]

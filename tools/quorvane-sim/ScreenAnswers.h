@@ -42,6 +42,8 @@ public:
     // The pass-device balloon and the tutorial: a touch closes them. False when none shows.
     virtual bool dismissPassDevice() { return m_double.dismissPassDevice(); }
     virtual bool dismissTutorial() { return m_double.dismissTutorial(); }
+    // The drawn card: a touch puts it away. False when none shows (on real screens: none at rest yet).
+    virtual bool dismissCard() { return m_double.dismissCard(); }
     // The pause screen and its buttons.
     virtual bool isPauseShown() const { return m_double.getViewController(IScreenManager::SlotPause)->isVisible(); }
     virtual bool pressPauseButton(PauseButtons::Button button) { return m_double.pressPauseButton(button); }

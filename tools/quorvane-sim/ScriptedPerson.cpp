@@ -160,6 +160,11 @@ void ScriptedPerson::act() {
             m_controller.squareTapped(anyPropertySquare());
         return;
     }
+    // His own card stays up until he has read it and put it away.
+    if (state == StateShowCard) {
+        m_screens.dismissCard();
+        return;
+    }
     Player* me = g.getCurrentPlayer();
     if (g.getCurrentTurn() != m_turnSeen) {
         m_turnSeen = g.getCurrentTurn();

@@ -1,11 +1,11 @@
 #pragma once
 // The scripted person in front of the screens, one action a frame after the screens' queues are drained: he
 // answers every dialog whoever it is about, closes the pass-device balloon and the tutorial, resumes from the
-// pause screen, and on his own turn throws the dice (from the dock or with a finger), buys what he can afford
-// with a cushion to spare, bids in auctions, ends turns, pays bail or uses a card, asks for autosell when short,
-// pauses, touches squares, trades and builds (ScriptedHuman), and in table-top games resigns when a game drags
-// on. He presses only dock buttons the last dock update enabled, and acts through the screens' answering
-// interface, so that the same person plays the headless double and real screens.
+// pause screen, and on his own turn throws the dice (from the dock or with a finger), puts the card he drew away,
+// buys what he can afford with a cushion to spare, bids in auctions, ends turns, pays bail or uses a card, asks
+// for autosell when short, pauses, touches squares, trades and builds (ScriptedHuman), and in table-top games
+// resigns when a game drags on. He presses only dock buttons the last dock update enabled, and acts through the
+// screens' answering interface, so that the same person plays the headless double and real screens.
 //
 // With screensOnly he does nothing that no screen control of the game program carries yet: no touches of the
 // board's squares, no pause key, no skipping of a walk, no trades or managing of his own (an offer made to him he

@@ -520,8 +520,9 @@ std::vector<std::string> Words(const std::string& line) {
 // P N in cash and the screens his box's amount; "own P Q..." makes player P the owner of the squares Q (the
 // board's markers follow); "pay FROM TO N" pays N through the rules as a tax is paid (-1 the bank); "roll"
 // shows the roll prompt; "doubles" the fly-in of a throw of doubles; "card N" shows the game's card N (its deck's title
-// and its text in the language in use); "tap Q" is a tap on square Q of the board once the board is at rest. False with
-// the error set for a bad command, and false without it for a tap to be made in a later frame.
+// and its text in the language in use); "draw N" has the player on turn draw card N as a landing would; "tap Q" is a
+// tap on square Q of the board once the board is at rest. False with the error set for a bad command, and false
+// without it for a tap to be made in a later frame.
 bool GameCommand(const std::vector<std::string>& words, GameController* controller, std::string& error) {
     if (!controller) {
         error = "the game has not started yet";
@@ -560,12 +561,19 @@ bool GameCommand(const std::vector<std::string>& words, GameController* controll
             ScreenEvents::post<ScreenEvents::kFlyInDoubles>(*manager, Utils::getNSString(0xC6AEB76Eul));
     } else if (what == "card" && n.size() == 1 && n[0] >= 0 && n[0] < 2 * g.getCardsPerDeck()) {
         controller->generateAndSendShowCard(long(n[0]));
+    } else if (what == "draw" && n.size() == 1 && n[0] >= 0 && n[0] < 2 * g.getCardsPerDeck()) {
+        // As a landing on a card square: the player on turn draws card N, and the turn waits on it as on any card.
+        const auto deck = int16_t(n[0] / g.getCardsPerDeck());
+        g.m_lastDeck = deck;
+        g.m_lastCard[deck] = int16_t(n[0] % g.getCardsPerDeck());
+        g.m_lastCardHandled = 0;
+        controller->setState(StateShowCard);
     } else if (what == "tap" && n.size() == 1 && square(n[0])) {
         // As a finger's tap, which the game takes only once the board has come to rest: asked again next frame.
         if (IBoardManager* board = controller->getBoard(); board && board->isAnimating()) return false;
         controller->squareTapped(int16_t(n[0]));
     } else {
-        error = "game needs money P N, own P SQUARE..., pay FROM TO N, roll, doubles, card N or tap SQUARE";
+        error = "game needs money P N, own P SQUARE..., pay FROM TO N, roll, doubles, card N, draw N or tap SQUARE";
         return false;
     }
     return true;

@@ -60,6 +60,8 @@
 //                      game roll               the game shows its roll prompt
 //                      game doubles            the fly-in of a throw of doubles
 //                      game card N             the game shows its card N (0 to twice the cards a deck holds)
+//                      game draw N             the player on turn draws card N as a landing on a card square
+//                                              would: the card shows and the turn waits on it
 //                      game tap SQUARE         a tap on the square of the board
 //                      say TEXT                posts kFloatingText with the rest of the line as a floating text
 //

@@ -33,6 +33,7 @@
 #include "screens/deal/Trade.h"
 #include "screens/deal/TradePartners.h"
 #include "screens/headless/HeadlessScreenManager.h"
+#include "screens/ingame/CardView.h"
 #include "screens/ingame/Dialog.h"
 #include "screens/ingame/HeatMap.h"
 #include "screens/ingame/Hud.h"
@@ -136,6 +137,11 @@ public:
             if (t->m_pNextIcon && float(t->m_pNextIcon->alpha) > 0.5f) return t->m_pNextIcon;
             return t->m_pCloseIcon;
         });
+    }
+    bool dismissCard() override {
+        if (!settled<CardViewController>(UIManager::kSlotCard)) return false;
+        return press(UIManager::kSlotCard,
+                     [](BaseViewController* s) -> UIView* { return static_cast<CardViewController*>(s)->m_pCardView; });
     }
     bool isPauseShown() const override { return shown(UIManager::kSlotPause); }
     bool shownTutorial() const { return shown(UIManager::kSlotTutorial); }
@@ -388,9 +394,9 @@ struct Person::Impl {
         auto* root = Root();
         if (!root || !root->getUIManager()) return false;
         if (wait == Wait::Drag) return false;  // the throw needs the board's frames
-        // While he reads a page for --guide the game goes on, as it does for a person reading it: the page's
-        // pointer then finds its control where the game has put it by then.
-        if (guideReading) return false;
+        // While he reads a card, or a page for --guide, the game goes on, as it does for a person reading it: the
+        // page's pointer then finds its control where the game has put it by then.
+        if (guideReading || cardReading) return false;
         if (wait == Wait::Click || (real && !real->presses.empty()) || (person && !looked) || turningPages ||
             screensMoving())
             return true;
@@ -600,7 +606,7 @@ struct Person::Impl {
         if (touchAgainIfStillHeld()) return;
         if (real && !real->presses.empty()) return click();
         if (real && turningPages && !screensMoving()) return turnPage();
-        if (real && (looked || screensMoving() || lookAtFirstShown() || readGuide())) return;
+        if (real && (looked || screensMoving() || lookAtFirstShown() || readGuide() || readCard())) return;
         looked = true;
         GameController* c = Root()->getController();
         if (c->getState() == StateGameOver) return leave();
@@ -709,6 +715,50 @@ struct Person::Impl {
     // written the first time it shows at rest as "TutorialPageNN" (NN the page), with where the person stands.
     static constexpr int kFirstGroupTutorial = 23, kLastGroupTutorial = 28;
     std::set<int> groupPagesLooked;
+    // He reads every card that comes up, whoever drew it, for kCardReadFrames frames (two seconds at a step of
+    // 0.1 s) with the game going on meanwhile, as a player does, and only then taps his own away. A card
+    // that goes before he has read it he did not see: told as "person: the card of player P went after F frames,
+    // unread". One he read is told as "person: he read the card of player P" and, with --looks, looked at as
+    // "Card-NNN" (NNN counting them): what a game showed of its cards is read off these looks.
+    static constexpr int kCardReadFrames = 20;
+    int cardLooks = 0;
+    int cardFrames = 0;              // the frames the card up now has been read
+    bool cardRead = false;           // the card up now has been read
+    bool cardReading = false;        // reading it: the game is not held
+    const void* cardText = nullptr;  // the text of the card up now
+    bool readCard() {
+        cardReading = false;
+        const BaseViewController* card = Root()->getUIManager()->getScreen(UIManager::kSlotCard);
+        const int player = int(Root()->getController()->getNetGame()->getCurrentPlayerID());
+        const auto* shown = real->settled<CardViewController>(UIManager::kSlotCard);
+        if (!shown) {
+            if (cardFrames > 0 && !cardRead)
+                std::printf("person: the card of player %d went after %d frames, unread\n", player, cardFrames);
+            cardFrames = 0;
+            if (!card || !card->isVisible()) cardRead = false;
+            return false;
+        }
+        // A card that follows another at once (a move back onto a card square) is another text.
+        if (shown->m_cardText != cardText) cardRead = false;
+        cardText = shown->m_cardText;
+        if (cardRead) return false;
+        if (++cardFrames < kCardReadFrames || !Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) {
+            cardReading = true;
+            Qel::QuorvaneZerirad::shellRecord().requestDraw();
+            return true;
+        }
+        cardRead = true;
+        cardFrames = 0;
+        std::printf("person: he read the card of player %d\n", player);
+        if (!options.looks.empty()) {
+            char name[32], whose[48];
+            std::snprintf(name, sizeof name, "Card-%03d", ++cardLooks);
+            std::snprintf(whose, sizeof whose, " (card of player %d)", player);
+            writeLook(name, whose);
+        }
+        std::fflush(stdout);
+        return false;
+    }
     bool lookAtFirstShown() {
         if (options.looks.empty()) return false;
         for (Look& look : looks) {

@@ -7,6 +7,10 @@
 // until the release, lets one frame run per pointer event, so that the same events make the same throw. With
 // the throw form "dock" he throws from the dock's roll control instead (a click like any other).
 //
+// Every card that comes up he reads for twenty frames of the game going on (two seconds at a 0.1 s step), whoever
+// drew it, and then taps his own away: "person: he read the card of player P", or "person: the card of player P
+// went after F frames, unread".
+//
 // With the headless double as the screens (--screens double) he answers it as the simulator's person does, and
 // only his throws by drag go through the window.
 //
@@ -28,7 +32,7 @@ struct PersonOptions {
     // --looks DIR: the first time a tutorial page, the heat map and the statistics show at rest, the visible
     // screens' views and the frame go to DIR/NAME.txt and DIR/NAME.png (NAME Tutorial, HeatMap, Stats, and with
     // --errands Trade, Pause, LoadGame, Build; the control hook's dump and shot), and a line "looked NAME DIR/NAME" is
-    // printed.
+    // printed; so is every card he read (below), as Card-NNN, the line ending " (card of player P)".
     std::string looks;
     // --errands: on the real screens he also buys, bids once, trades once, builds, and saves, quits and loads, and
     // pauses for nothing else (PersonErrands.h).

@@ -78,11 +78,16 @@ void GameController::touchPayment(int, int16_t) {
 void GameController::enterShowCard() {
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
-    m_turn.m_cardDisplayTime = (g.isNetGame() && cur->getId() != g.getMyId()) ? 5.0f : 0.0f;
+    // A person at this device reads his card for as long as he likes and puts it away with a tap (the card view's
+    // close, kEventCardClosed). Nobody here taps for a computer or for another device's player: their card goes
+    // by itself once it has been up for a while.
+    const bool theirsHere = cur->isHuman() && (!g.isNetGame() || cur->getId() == g.getMyId());
+    m_turn.m_cardDisplayTime = theirsHere ? 0.0f : kCardSeconds;
 }
 
 void GameController::workShowCard(float dt) {
-    if (m_turn.m_cardDisplayTime > 0) m_turn.m_cardDisplayTime -= dt;
+    if (m_turn.m_cardDisplayTime <= 0) return;  // waits for its player's tap
+    m_turn.m_cardDisplayTime -= dt;
     if (m_turn.m_cardDisplayTime <= 0) postToScreens(ScreenEvents::kHideCard);
 }
 

@@ -233,18 +233,62 @@ TEST_F(StateEntry, BankruptcyOfTheCurrentPlayerEliminatesHim) {
     EXPECT_FALSE(board.getToken(1)->isVisible());  // only the current player's token shows
 }
 
-TEST_F(StateEntry, ShowCardShowsTheDrawnCardAndTheFrameHidesIt) {
+TEST_F(StateEntry, ShowCardShowsTheDrawnCardOnTheLanding) {
     beginFirstTurn();
     place(0, 2);
     c->setState(StateAfterMove);
     settle();
     ASSERT_EQ(c->getState(), StateShowCard);
     EXPECT_TRUE(ui->isCardShown());
-    EXPECT_EQ(probe(*c).m_cardDisplayTime, 0.0f);
-    frame();  // a local game hides the card at once; the screen manager answers once it is hidden
-    EXPECT_FALSE(ui->isCardShown());
-    frame();
-    EXPECT_NE(c->getState(), StateShowCard);
+}
+
+// A person at this device puts his card away with a tap, however long he reads it; a computer's card and another
+// device's player's go by themselves after five seconds.
+TEST_F(StateEntry, ADrawnCardStaysUpForItsPlayersTapOrFiveSeconds) {
+    struct Case {
+        const char* what;
+        int16_t current;
+        bool human;
+        bool network;
+        bool waitsForTap;
+    };
+    const Case cases[] = {
+        {"a person at this device", 0, true, false, true},
+        {"a computer", 0, false, false, false},
+        {"a second person at this device", 1, true, false, true},
+        {"a network game: this device's person", 0, true, true, true},
+        {"a network game: another device's person", 1, true, true, false},
+        {"a network game: a computer", 1, false, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        beginFirstTurn();
+        NetGame& g = *c->getNetGame();
+        g.m_currentPlayer = k.current;
+        player(k.current).m_isHuman = k.human ? 1 : 0;
+        g.setNetGame(k.network);
+        g.m_lastDeck = 1;
+        g.m_lastCard[1] = 3;  // money from the bank: the turn goes on to its idle state
+        c->setState(StateShowCard);
+        settle();
+        ASSERT_TRUE(ui->isCardShown());
+        for (int f = 0; f < 48; ++f) frame();  // 4.8 s
+        EXPECT_TRUE(ui->isCardShown());
+        EXPECT_EQ(c->getState(), StateShowCard);
+        if (k.waitsForTap) {
+            for (int f = 0; f < 600; ++f) frame();  // a minute more
+            EXPECT_TRUE(ui->isCardShown());
+            EXPECT_EQ(c->getState(), StateShowCard);
+            EXPECT_TRUE(ui->dismissCard());
+        } else {
+            for (int f = 0; f < 3; ++f) frame();
+        }
+        settle();
+        EXPECT_FALSE(ui->isCardShown());
+        EXPECT_NE(c->getState(), StateShowCard);
+        g.setNetGame(false);
+        ui->hideAll();
+    }
 }
 
 }  // namespace
