@@ -828,6 +828,14 @@ struct Person::Impl {
         if (t->m_pTextLabel && t->m_pTextLabel->text && t->m_pTextLabel->text->cString())
             text = t->m_pTextLabel->text->cString();
         pointer += guideBoard();
+        // The square the page names, where the screen shows it.
+        if (CGRect named; Root()->getController()->namedSquareOnScreen(t->m_page, named)) {
+            char where[96];
+            std::snprintf(where, sizeof where, "; named %d %.0f %.0f %.0f %.0f",
+                          int(Root()->getController()->squareNamedByTutorialPage(t->m_page)), double(named.origin.x),
+                          double(named.origin.y), double(named.size.width), double(named.size.height));
+            pointer += where;
+        }
         // The colour-group page names the group of its record: its squares.
         if (t->m_page == 8 && t->m_userData) {
             const auto* focus = reinterpret_cast<const TutorialGroupFocus*>(t->m_userData);

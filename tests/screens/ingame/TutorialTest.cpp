@@ -538,7 +538,9 @@ TEST_F(TutorialScreen, TheGuideStandsClearOfThePointerItShows) {
     Settle();
     Frames(1.5);  // the pointer's record, the guide's move and the pointer's fade in
     ASSERT_EQ(m_asked.size(), 2u);
-    UIImageView* pointer = m_tutorial->m_pPointerLowerLeft;
+    // (The finger may show the other way about where the page's own would reach off the screen.)
+    UIImageView* pointer = m_tutorial->m_activePointer;
+    ASSERT_NE(pointer, nullptr);
     ASSERT_EQ(int(pointer->hidden), 0);
     const CGPoint at = m_tutorial->m_pHostGroup->center;
     EXPECT_TRUE(at.x != design.x || at.y != design.y);
@@ -629,6 +631,45 @@ TEST_F(TutorialScreen, TheMarkerPageRestsItsFingertipOnTheMarker) {
         EXPECT_TRUE(on) << "the fingertip never reached the marker";
         ASSERT_FALSE(m_asked.empty());
         EXPECT_EQ(m_asked.back().m_step, 26);
+        m_tutorial->hide();
+        Settle();
+    }
+}
+
+// Upright, the lower-left finger reaches up and to the right of its target: by the right edge of a 600 wide screen
+// (the buy button, the board's marker) half of it stood off the screen. There the path takes a picture that lies
+// whole on the screen, its fingertip still pressing the target; a page whose target leaves room shows the page's
+// own picture again, and the one borrowed is hidden.
+TEST_F(TutorialScreen, APointerByTheScreensEdgeTurnsToLieWholeOnTheScreen) {
+    Load(600, 1024, pellix::OrientationPortrait);
+    struct Case {
+        CGPoint target;
+        bool own;  // the page's lower-left picture
+    } const cases[] = {{CGPointMake(590, 700), false}, {CGPointMake(300, 20), false}, {CGPointMake(300, 600), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.x);
+        SCOPED_TRACE(c.target.y);
+        m_target = c.target;
+        m_touches.clear();
+        Start(2);  // page 4: the buy button
+        Settle();
+        for (int i = 0; i < 200 && m_touches.empty(); ++i) Frames(0.02);
+        ASSERT_EQ(m_touches.size(), 1u);
+        UIImageView* shown = m_tutorial->m_activePointer;
+        ASSERT_NE(shown, nullptr);
+        const CGAffineTransform turn = shown->transform;
+        EXPECT_EQ(shown == m_tutorial->m_pPointerLowerLeft && turn.a == 1 && turn.d == 1, c.own);
+        for (UIImageView* p : {m_tutorial->m_pPointerLowerLeft, m_tutorial->m_pPointerUpRight})
+            EXPECT_EQ(int(p->hidden) == 0, p == shown);
+        const CGPoint centre = shown->center;
+        const CGRect b = shown->bounds;
+        EXPECT_GE(centre.x - b.size.width / 2, 0);
+        EXPECT_GE(centre.y - b.size.height / 2, 0);
+        EXPECT_LE(centre.x + b.size.width / 2, 600);
+        EXPECT_LE(centre.y + b.size.height / 2, 1024);
+        // The press is at the target itself.
+        EXPECT_FLOAT_EQ(centre.x - m_tutorial->m_pointerOffsetX, c.target.x);
+        EXPECT_FLOAT_EQ(centre.y - m_tutorial->m_pointerOffsetY, c.target.y);
         m_tutorial->hide();
         Settle();
     }
