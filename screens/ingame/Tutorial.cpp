@@ -433,6 +433,25 @@ std::vector<CGRect> Tutorial::partsOf(const GuidePlace& form) const {
     for (CGRect& p : parts)
         p = CGRectMake((p.origin.x - middle.x) * form.scale, (p.origin.y - middle.y) * form.scale,
                        p.size.width * form.scale, p.size.height * form.scale);
+    // At a table the group is turned to the seat (changeOrientation): its parts turn about its centre with it.
+    UIManager* manager = UIManager::getInstance();
+    if (manager && manager->isTabletopMode())
+        for (CGRect& p : parts) {
+            const float x = p.origin.x, y = p.origin.y, w = p.size.width, h = p.size.height;
+            switch (m_orientation) {
+                case 2:
+                    p = CGRectMake(-x - w, -y - h, w, h);
+                    break;
+                case 3:
+                    p = CGRectMake(y, -x - w, h, w);
+                    break;
+                case 4:
+                    p = CGRectMake(-y - h, x, h, w);
+                    break;
+                default:
+                    break;
+            }
+        }
     return parts;
 }
 
@@ -453,11 +472,24 @@ float Tutorial::coverAt(const GuidePlace& place, const std::vector<CGRect>& read
 // the guide covers none of the shown controls, texts and deeds of the screens below is taken; where the whole
 // guide finds no such place, a smaller one, then the balloon without the figure, in full and smaller. Where
 // none is clear, the form and place that cover least. At a table the guide turns with the seat and keeps the
-// design's place.
-Tutorial::GuidePlace Tutorial::clearestPlace(const CGPoint& target, const std::vector<CGRect>& readable) const {
+// design's place unless it stands over the square its page names.
+Tutorial::GuidePlace Tutorial::clearestPlace(const CGPoint& target, const std::vector<CGRect>& below) const {
     const GuidePlace design{target, 1.0f, true};
     UIManager* manager = UIManager::getInstance();
-    if (!manager || !m_view || !m_pHostGroup || !m_pBalloon || manager->isTabletopMode()) return design;
+    if (!manager || !m_view || !m_pHostGroup || !m_pBalloon) return design;
+    // At a table only the square the page names and the page's pointer move the guide, at the size its seat's
+    // turn keeps: it stood on the very street it named, and over the trade's money button its finger pressed.
+    const bool table = manager->isTabletopMode();
+    std::vector<CGRect> named;
+    if (table) {
+        if (IControllerServices* services = manager->getControllerServices()) {
+            CGRect square;
+            if (services->tutorialSquareOnScreen(m_page, square)) named.push_back(square);
+        }
+        named.insert(named.end(), m_pointerPath.begin(), m_pointerPath.end());
+        for (CGRect& r : named) r = CGRectInset(r, -4, -4);
+    }
+    const std::vector<CGRect>& readable = table ? named : below;
     if (readable.empty()) return design;
     const CGRect screen = m_view->bounds;
     const float W = screen.size.width, H = screen.size.height;
@@ -466,6 +498,7 @@ Tutorial::GuidePlace Tutorial::clearestPlace(const CGPoint& target, const std::v
     GuidePlace best = design;
     float least = -1;
     for (const GuidePlace& form : kForms) {
+        if (table && form.scale != 1.0f) continue;
         const std::vector<CGRect> parts = partsOf(form);
         // The area covered at a centre; counting stops once it passes the bound.
         auto cover = [&](float x, float y, float bound) {

@@ -2186,10 +2186,18 @@ GUIDE_OWN = ["game own 0 1 37", "game own 1 3 39"]
 # marker (26) and the HUD's odds (27), the build screen's buttons (37).
 GUIDE_KINDS = {8: "colour group", 10: "dock", 15: "check box", 16: "square", 17: "other's money",
                18: "own money", 19: "trade buttons", 26: "board marker", 27: "dock", 37: "build buttons",
-               4: "buy", 5: "pass", 38: "bid", 39: "manage and forfeit", 53: "a group's dearest square",
-               56: "a group's dearest square", 57: "a group's dearest square"}
-# The pages that name a square of the board: the guide keeps clear of it.
+               4: "buy", 5: "pass", 38: "bid", 39: "manage and forfeit", 53: "a page naming a square"}
+# The pages that name a square of the board (a group's dearest street), one kind: the guide keeps clear of it.
 GUIDE_NAMED = (53, 56, 57)
+
+
+def guide_kind(page):
+    return 53 if page in GUIDE_NAMED else page
+# The auction's pages, and the money that leaves him short of any square's price (and a rent or two).
+GUIDE_AUCTION = {38, 39}
+GUIDE_SHORT = 150
+# At the table: those a table-top game brings.
+GUIDE_TABLE_KINDS = set(GUIDE_KINDS)
 GUIDE_SECONDS = 900
 GUIDE_LINE = re.compile(r"^guide (\d+) tutorial (\d+) page (\d+)(?: AGAIN)?(?: OUT OF PLACE)?: (.*?); pointer (.*?); "
                         r"([^;]*)$")
@@ -2370,26 +2378,35 @@ def guide(game):
     at what its text names. Prints "guide pages N, checked C, kinds K/K"."""
     # The person writes his looks into the folder once it is there (the first page comes at his first turn).
     os.makedirs(os.path.join(game.work, "looks"), exist_ok=True)
-    game.wait_for("InGame", STARTUP_SECONDS)
+    table = "--tabletop" in game.options
+    kinds_wanted = {k: v for k, v in GUIDE_KINDS.items() if not table or k in GUIDE_TABLE_KINDS}
+    game.wait_for("InTabletop" if table else "InGame", STARTUP_SECONDS)
     for line in GUIDE_OWN:
         game.command(line)
     deadline = time.monotonic() + GUIDE_SECONDS
     read = {}
+    short = False
     while True:
         with open(os.path.join(game.work, "game.log"), encoding="utf-8") as log:
             for line in log:
                 m = GUIDE_LINE.match(line.rstrip("\n"))
                 if m:
                     read[int(m[1])] = m
-        if set(GUIDE_KINDS) <= {int(m[3]) for m in read.values()}:
+        came = {guide_kind(int(m[3])) for m in read.values()}
+        if set(kinds_wanted) <= came:
             break
+        # His errands done, he is left too little money to buy (he keeps half the Go money in hand): the next
+        # square for sale goes to auction, with its pages.
+        if not short and set(kinds_wanted) - GUIDE_AUCTION <= came | {4, 5, 53}:
+            game.command(f"game money 0 {GUIDE_SHORT}")
+            short = True
         if time.monotonic() > deadline or game.process.poll() is not None:
             break
         time.sleep(2)
     checked, kinds = 0, set()
     for number, m in sorted(read.items()):
         tutorial, page, pointer, text = int(m[2]), int(m[3]), m[5], m[6]
-        if page not in GUIDE_KINDS:
+        if guide_kind(page) not in kinds_wanted:
             continue
         path = os.path.join(game.work, "looks", f"Guide-{number:03}-t{tutorial:02}-p{page:02}.txt")
         if not os.path.exists(path):
@@ -2398,12 +2415,12 @@ def guide(game):
         dump = Dump(path)
         screen = [int(v) for v in game.display.split("x")]
         checked += 1
-        kinds.add(page)
+        kinds.add(guide_kind(page))
         for fault in (guide_check(page, pointer, text, dump), guide_place_check(page, pointer, dump, screen)):
             if fault:
                 game.failures.append(f"guide page {page} (\"{text}\"): {fault}")
-    missing = sorted(set(GUIDE_KINDS) - kinds)
-    print(f"guide pages {len(read)}, checked {checked}, kinds {len(kinds)}/{len(GUIDE_KINDS)}", flush=True)
+    missing = sorted(set(kinds_wanted) - kinds)
+    print(f"guide pages {len(read)}, checked {checked}, kinds {len(kinds)}/{len(kinds_wanted)}", flush=True)
     if missing:
         game.failures.append(f"no page of the kinds {[GUIDE_KINDS[k] for k in missing]} came")
 
