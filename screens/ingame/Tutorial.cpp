@@ -1118,15 +1118,16 @@ void Tutorial::keepPointerOnScreen(TutorialPointerAnimData& d) {
     // The four ways at full size, then smaller: two controls far apart on a narrow screen (the build window's Clear
     // and Apply at 600 wide) leave no way of the whole picture room at both.
     std::vector<Form> forms{{own, 1, 1, m_pointerOffsetX, m_pointerOffsetY, m_approachDX, m_approachDY}};
-    for (const float k : {1.0f, 0.8f, 0.65f}) {
+    for (const float k : {1.0f, 0.8f, 0.65f, 0.5f}) {
+        const float a = 20 * k;  // the approach, in step with the finger
         if (k < 1 || own != m_pPointerLowerLeft)
-            forms.push_back({m_pPointerLowerLeft, k, k, k * w / 2, -k * h / 2, 20, -20});
+            forms.push_back({m_pPointerLowerLeft, k, k, k * w / 2, -k * h / 2, a, -a});
         if (m_pPointerUpRight && (k < 1 || own != m_pPointerUpRight)) {
             const CGRect ur = m_pPointerUpRight->bounds;
-            forms.push_back({m_pPointerUpRight, k, k, -k * ur.size.width / 2, k * ur.size.height / 2, -20, 20});
+            forms.push_back({m_pPointerUpRight, k, k, -k * ur.size.width / 2, k * ur.size.height / 2, -a, a});
         }
-        forms.push_back({m_pPointerLowerLeft, -k, k, -k * w / 2, -k * h / 2, -20, -20});
-        forms.push_back({m_pPointerLowerLeft, k, -k, k * w / 2, k * h / 2, 20, 20});
+        forms.push_back({m_pPointerLowerLeft, -k, k, -k * w / 2, -k * h / 2, -a, -a});
+        forms.push_back({m_pPointerLowerLeft, k, -k, k * w / 2, k * h / 2, a, a});
     }
     // The targets the path goes to: a tap path's one, two for the paths between two controls, the keypad's four.
     const int32_t step = d.m_step;
@@ -1200,8 +1201,14 @@ void Tutorial::keepGuideOffPointer(const TutorialPointerAnimData& data) {
     const float c = std::fabs(turn.a), s = std::fabs(turn.b);
     const float w = bounds.size.width * c + bounds.size.height * s, h = bounds.size.width * s + bounds.size.height * c;
     std::vector<CGRect> path;
-    for (int i = 0; i < data.m_pointCount; ++i)
-        path.push_back(CGRectMake(data.m_points[i].x - w / 2, data.m_points[i].y - h / 2, w, h));
+    // And the control under the fingertip, which the finger's picture only meets at its corner.
+    constexpr float kControl = 64;
+    for (int i = 0; i < data.m_pointCount; ++i) {
+        const CGPoint p = data.m_points[i];
+        path.push_back(CGRectMake(p.x - w / 2, p.y - h / 2, w, h));
+        path.push_back(CGRectMake(p.x - m_pointerOffsetX - kControl / 2, p.y - m_pointerOffsetY - kControl / 2,
+                                  kControl, kControl));
+    }
     if (SameRects(path, m_pointerPath)) return;
     m_pointerPath = std::move(path);
     setTutorialPosition();

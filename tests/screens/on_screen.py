@@ -2196,10 +2196,8 @@ def guide_kind(page):
 # The auction's pages, and the money that leaves him short of any square's price (and a rent or two).
 GUIDE_AUCTION = {38, 39}
 GUIDE_SHORT = 150
-# At the table: those a table-top game brings.
-GUIDE_TABLE_KINDS = set(GUIDE_KINDS)
 GUIDE_SECONDS = 900
-GUIDE_LINE = re.compile(r"^guide (\d+) tutorial (\d+) page (\d+)(?: AGAIN)?(?: OUT OF PLACE)?: (.*?); pointer (.*?); "
+GUIDE_LINE = re.compile(r"^guide (\d+(?:\.2)?) tutorial (\d+) page (\d+)(?: AGAIN)?(?: OUT OF PLACE)?: (.*?); pointer (.*?); "
                         r"([^;]*)$")
 
 
@@ -2238,7 +2236,16 @@ def guide_place_check(page, pointer, dump, screen):
     "named S X Y W H") or over the control or marker its pointer points at."""
     tutorial = [v for v in dump.views("Tutorial") if v.shown()]
     shown = [v for v in tutorial if {"m_pPointerLowerLeft", "m_pPointerUpRight"} & set(v.outlets)]
-    guide = [v for v in tutorial if {"m_pBalloon", "m_pHostImage"} & set(v.outlets)]
+    # The figure, and the balloon as its pictures draw it (its view reaches past its right-hand cap).
+    guide = [v for v in tutorial if "m_pHostImage" in v.outlets]
+    caps = [v.window for v in tutorial if (v.image or "").find("speechballoon_") >= 0 and "cap" in (v.image or "")
+            or (v.image or "").endswith("speechballoon_fill.png")]
+    if caps:
+        left, top = min(r[0] for r in caps), min(r[1] for r in caps)
+        right, bottom = max(r[0] + r[2] for r in caps), max(r[1] + r[3] for r in caps)
+        balloon = View.__new__(View)
+        balloon.window, balloon.outlets = [left, top, right - left, bottom - top], ["m_pBalloon"]
+        guide.append(balloon)
     width, height = screen
     for view in shown:
         x, y, w, h = view.window
@@ -2379,7 +2386,7 @@ def guide(game):
     # The person writes his looks into the folder once it is there (the first page comes at his first turn).
     os.makedirs(os.path.join(game.work, "looks"), exist_ok=True)
     table = "--tabletop" in game.options
-    kinds_wanted = {k: v for k, v in GUIDE_KINDS.items() if not table or k in GUIDE_TABLE_KINDS}
+    kinds_wanted = GUIDE_KINDS
     game.wait_for("InTabletop" if table else "InGame", STARTUP_SECONDS)
     for line in GUIDE_OWN:
         game.command(line)
@@ -2391,13 +2398,14 @@ def guide(game):
             for line in log:
                 m = GUIDE_LINE.match(line.rstrip("\n"))
                 if m:
-                    read[int(m[1])] = m
+                    # "N.2": the page read again as its pointer presses its second control.
+                    read[float(m[1])] = m
         came = {guide_kind(int(m[3])) for m in read.values()}
         if set(kinds_wanted) <= came:
             break
-        # His errands done, he is left too little money to buy (he keeps half the Go money in hand): the next
-        # square for sale goes to auction, with its pages.
-        if not short and set(kinds_wanted) - GUIDE_AUCTION <= came | {4, 5, 53}:
+        # His errands done and the buy prompt's pages read, he is left too little money to buy (he keeps half
+        # the Go money in hand): the next square for sale goes to auction, with its pages.
+        if not short and set(kinds_wanted) - GUIDE_AUCTION <= came | {53}:
             game.command(f"game money 0 {GUIDE_SHORT}")
             short = True
         if time.monotonic() > deadline or game.process.poll() is not None:
@@ -2408,7 +2416,8 @@ def guide(game):
         tutorial, page, pointer, text = int(m[2]), int(m[3]), m[5], m[6]
         if guide_kind(page) not in kinds_wanted:
             continue
-        path = os.path.join(game.work, "looks", f"Guide-{number:03}-t{tutorial:02}-p{page:02}.txt")
+        again = ".2" if m[1].endswith(".2") else ""
+        path = os.path.join(game.work, "looks", f"Guide-{int(number):03}{again}-t{tutorial:02}-p{page:02}.txt")
         if not os.path.exists(path):
             game.failures.append(f"page {page}: no look {path}")
             continue
