@@ -2193,6 +2193,8 @@ GUIDE_NAMED = (53, 56, 57)
 
 def guide_kind(page):
     return 53 if page in GUIDE_NAMED else page
+# The pages whose pointer presses two controls in turn.
+GUIDE_TWO_CONTROLS = (19, 20, 22, 37, 39, 45)
 # The auction's pages, and the money that leaves him short of any square's price (and a rent or two).
 GUIDE_AUCTION = {38, 39}
 GUIDE_SHORT = 150
@@ -2393,16 +2395,23 @@ def guide(game):
     deadline = time.monotonic() + GUIDE_SECONDS
     read = {}
     short = False
+    seconds_deadline = None
     while True:
         with open(os.path.join(game.work, "game.log"), encoding="utf-8") as log:
             for line in log:
                 m = GUIDE_LINE.match(line.rstrip("\n"))
                 if m:
                     # "N.2": the page read again as its pointer presses its second control.
-                    read[float(m[1])] = m
+                    read[m[1]] = m
         came = {guide_kind(int(m[3])) for m in read.values()}
+        # A page between two controls is read again as its second press comes, a few seconds after the first.
+        second = [n for n, m in read.items()
+                  if "." not in n and int(m[3]) in GUIDE_TWO_CONTROLS and f"{n}.2" not in read]
         if set(kinds_wanted) <= came:
-            break
+            if seconds_deadline is None:
+                seconds_deadline = time.monotonic() + 30
+            if not second or time.monotonic() > seconds_deadline:
+                break
         # His errands done and the buy prompt's pages read, he is left too little money to buy (he keeps half
         # the Go money in hand): the next square for sale goes to auction, with its pages.
         if not short and set(kinds_wanted) - GUIDE_AUCTION <= came | {53}:
@@ -2412,12 +2421,13 @@ def guide(game):
             break
         time.sleep(2)
     checked, kinds = 0, set()
-    for number, m in sorted(read.items()):
+    for number, m in sorted(read.items(), key=lambda item: float(item[0])):
         tutorial, page, pointer, text = int(m[2]), int(m[3]), m[5], m[6]
         if guide_kind(page) not in kinds_wanted:
             continue
-        again = ".2" if m[1].endswith(".2") else ""
-        path = os.path.join(game.work, "looks", f"Guide-{int(number):03}{again}-t{tutorial:02}-p{page:02}.txt")
+        whole, _, again = number.partition(".")
+        path = os.path.join(game.work, "looks", f"Guide-{int(whole):03}{'.' + again if again else ''}-t{tutorial:02}"
+                            f"-p{page:02}.txt")
         if not os.path.exists(path):
             game.failures.append(f"page {page}: no look {path}")
             continue
