@@ -443,10 +443,10 @@ std::vector<CGRect> Tutorial::partsOf(const GuidePlace& form) const {
                     p = CGRectMake(-x - w, -y - h, w, h);
                     break;
                 case 3:
-                    p = CGRectMake(y, -x - w, h, w);
+                    p = CGRectMake(-y - h, x, h, w);
                     break;
                 case 4:
-                    p = CGRectMake(-y - h, x, h, w);
+                    p = CGRectMake(y, -x - w, h, w);
                     break;
                 default:
                     break;

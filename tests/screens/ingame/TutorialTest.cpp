@@ -15,6 +15,7 @@
 #include "game/controller/ControllerRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
+#include "screens/IControllerServices.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/QuorvaneScrollView.h"
@@ -633,6 +634,69 @@ TEST_F(TutorialScreen, TheMarkerPageRestsItsFingertipOnTheMarker) {
         EXPECT_EQ(m_asked.back().m_step, 26);
         m_tutorial->hide();
         Settle();
+    }
+}
+
+// The board square a page names, where the controller finds it on the screen.
+class SquareServices final : public IControllerServices {
+public:
+    void playSFX(SFX, bool) override {}
+    void setPaused(bool) override {}
+    const OptionsData* getOptions() override { return nullptr; }
+    uint32_t getUIRuleSet() const override { return 0; }
+    unsigned long getSelectedRuleSet() const override { return 0; }
+    void setStringTable(pellix::PxDictionary*) override {}
+    bool tutorialSquareOnScreen(int32_t page, CGRect& out) const override {
+        if (page != m_page) return false;
+        out = m_square;
+        return true;
+    }
+    int32_t m_page = 53;
+    CGRect m_square = CGRectMake(0, 0, 0, 0);
+};
+
+// "Harbour Row is the dearest" was drawn over Harbour Row: the square the page names, lying where the guide's
+// design puts it, is left in sight, upright and at a table (where the guide otherwise keeps its design place).
+TEST_F(TutorialScreen, TheGuideLeavesTheSquareItsPageNamesInSight) {
+    for (const bool table : {false, true}) {
+        SCOPED_TRACE(table);
+        m_manager->setFlags(table ? uint32_t(UIManager::FlagTabletop) : 0u);
+        SquareServices services;
+        m_manager->setControllerServices(&services);
+        Load(1024, 768);
+        Start(23);  // pages 53 and 54 of the group tutorials
+        Settle();
+        ASSERT_EQ(m_tutorial->m_page, 53);
+        m_tutorial->m_view->Render();
+        const CGRect figure = m_tutorial->m_pHostImage->m_screenRect;
+        m_tutorial->hide();
+        Settle();
+        // The square under the figure as the design places it.
+        services.m_square = CGRectInset(figure, 30, 60);
+        Start(23);
+        Settle();
+        Frames(0.6);
+        m_tutorial->m_view->Render();
+        const CGRect sq = services.m_square;
+        for (UIView* part : {static_cast<UIView*>(m_tutorial->m_pHostImage), m_tutorial->m_pBalloon}) {
+            if (int(part->hidden) != 0) continue;
+            const CGRect r = part->m_screenRect;
+            const bool meets = r.origin.x < sq.origin.x + sq.size.width && sq.origin.x < r.origin.x + r.size.width &&
+                               r.origin.y < sq.origin.y + sq.size.height && sq.origin.y < r.origin.y + r.size.height;
+            EXPECT_FALSE(meets) << r.origin.x << "," << r.origin.y << " " << r.size.width << "x" << r.size.height;
+        }
+        // The page that names none keeps the design's place.
+        Tap();
+        Settle();
+        ASSERT_EQ(m_tutorial->m_page, 54);
+        Frames(0.6);
+        m_tutorial->m_view->Render();
+        const CGRect back = m_tutorial->m_pHostImage->m_screenRect;
+        EXPECT_NEAR(back.origin.x, figure.origin.x, 0.5);
+        EXPECT_NEAR(back.origin.y, figure.origin.y, 0.5);
+        m_tutorial->hide();
+        Settle();
+        m_manager->setControllerServices(nullptr);
     }
 }
 
