@@ -29,6 +29,10 @@ int32_t ScreenControllerServices::getControllerState() const {
     return m_controller ? m_controller->getState() : -1;
 }
 
+bool ScreenControllerServices::tutorialSquareOnScreen(int32_t page, CGRect& out) const {
+    return m_controller && m_controller->namedSquareOnScreen(page, out);
+}
+
 unsigned long ScreenControllerServices::getSelectedRuleSet() const {
     return m_controller ? m_controller->getSelectedRuleSet() : 0;
 }

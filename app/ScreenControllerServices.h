@@ -26,6 +26,7 @@ public:
     bool isGameTabletop() const override;
     float getEndTurnTimer() const override;
     int32_t getControllerState() const override;
+    bool tutorialSquareOnScreen(int32_t page, CGRect& out) const override;
 
 private:
     GameController* m_controller;

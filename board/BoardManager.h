@@ -285,6 +285,7 @@ public:
     pellix::PxGraphObject* getPropMarker(short square) const;
     pellix::PxGraphObject* getPropInsightMarker(short square) const;
     bool getSquareMarkerPosition(short square, bool insight, pellix::PxVector3& at) const override;
+    bool getSquareArea(short square, float& x, float& z, float& width, float& depth) const override;
     pellix::PxGraphObject* getMortgageMarker(short square) const {
         return (square >= 0 && square < kSquares) ? m_mortgageNodes[square] : nullptr;
     }

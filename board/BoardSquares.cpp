@@ -91,6 +91,13 @@ void BoardManager::getTileRect(short square, PxRectF& out) const {
     if (square >= 0 && square < kSquares) out = m_tileRects[square];
 }
 
+bool BoardManager::getSquareArea(short square, float& x, float& z, float& width, float& depth) const {
+    if (square < 0 || square >= kSquares) return false;
+    const PxRectF& r = m_tileRects[square];
+    x = r.x, z = r.y, width = r.width, depth = r.height;
+    return true;
+}
+
 void BoardManager::getSquareCoords(short square, float& x, float& z) const {
     if (square < 0 || square >= kSquares) return;
     const PxRectF& r = m_tileRects[square];

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/events/SoundEffects.h"
+#include "uikit/foundation/CGGeometry.h"
 
 namespace pellix {
 class PxDictionary;
@@ -36,6 +37,9 @@ public:
     virtual float getEndTurnTimer() const { return 0; }
     // The controller's state (42 once a game is over); -1 without a controller.
     virtual int32_t getControllerState() const { return -1; }
+    // Where the board square a tutorial page names shows on the screen (points); false for a page that names
+    // none, or without a board.
+    virtual bool tutorialSquareOnScreen(int32_t /*page*/, CGRect& /*out*/) const { return false; }
 
 protected:
     ~IControllerServices() = default;

@@ -230,6 +230,8 @@ class HudProtocol {
     virtual void showFFView(bool show) = 0;
     virtual void setDockIconAnimating(int32_t icon, bool animating) = 0;
     virtual bool isDockVisible() = 0;
+    // Whether the dock that holds the icon shows: the one dock of a HUD that has one.
+    virtual bool isDockOfIconVisible(int32_t /*icon*/) { return isDockVisible(); }
     virtual CGPoint getDockButtonPositionOnScreen(int32_t button) = 0;
     virtual CGPoint getRollPosition() = 0;
     virtual void fakeTouchDockButton(int32_t button, bool pressed) = 0;

@@ -397,7 +397,7 @@ bool UIManager::tutorialFindPositionData(TutorialPointerAnimData* data) {
     // at the screen's corner or where the icon was last drawn.
     const int hudSlot = isTabletopMode() ? kSlotInTabletop : kSlotInGame;
     auto dock = [&](int32_t button) {
-        if (hud && (m_uDockIcons & (1u << button)) && isScreenVisible(hudSlot) && hud->isDockVisible())
+        if (hud && (m_uDockIcons & (1u << button)) && isScreenVisible(hudSlot) && hud->isDockOfIconVisible(button))
             add(hud->getDockButtonPositionOnScreen(button));
     };
     bool known = true;

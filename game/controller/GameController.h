@@ -27,6 +27,7 @@
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
 #include "game/saves/SaveGameMgr.h"
+#include "uikit/foundation/CGGeometry.h"
 
 struct StatData;
 struct SaveGameSlotData;
@@ -305,6 +306,11 @@ public:
     bool checkAndShowColorGroupTutorials();
     // The runs of up to four tutorials of the manage, trade and auction screens; true when one was queued.
     bool setupManageTutorial();
+    // The square a tutorial page names (a colour group's dearest street), or -1; and where the primary camera
+    // shows it, the bounding rectangle of its four corners in screen points (false for no square, board or
+    // camera). The guide keeps its balloon off it.
+    int16_t squareNamedByTutorialPage(int32_t page) const;
+    bool namedSquareOnScreen(int32_t page, CGRect& out) const;
     bool setupTradeTutorial();
     bool setupAuctionTutorial();
     bool lastTutorialHidesDock() const;

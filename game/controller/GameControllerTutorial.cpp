@@ -1,6 +1,8 @@
 // The tutorials: each is shown at most once a game, when tutorials are on, at the moment it concerns. The
 // rules keep the shown marks, so they travel with the game's saves.
 
+#include <algorithm>
+
 #include "game/controller/ControllerInternal.h"
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
@@ -130,6 +132,41 @@ bool GameController::setupManageTutorial() {
         !g.isAnyOfGroupMortgaged(group))
         runTaken(run, TutManageCanBuild);
     return queueRun(m_screens, run, m_tutorial.m_lastTutorial);
+}
+
+int16_t GameController::squareNamedByTutorialPage(int32_t page) const {
+    // The pages that name their group's dearest street, by the group they are about.
+    static constexpr struct {
+        int32_t page;
+        int16_t group;
+    } kNamed[] = {{53, 4}, {56, 5}, {57, 8}};
+    const NetGame& g = m_game;
+    for (const auto& named : kNamed) {
+        if (named.page != page) continue;
+        int16_t dearest = -1;
+        for (int16_t s = 0; s < kNumSquares; ++s)
+            if (g.getPropertyGroupID(s) == named.group &&
+                (dearest < 0 || g.getPropertyCost(s) > g.getPropertyCost(dearest)))
+                dearest = s;
+        return dearest;
+    }
+    return -1;
+}
+
+bool GameController::namedSquareOnScreen(int32_t page, CGRect& out) const {
+    const int16_t square = squareNamedByTutorialPage(page);
+    float x = 0, z = 0, w = 0, d = 0;
+    if (square < 0 || !m_board || !m_scene || !m_board->getSquareArea(square, x, z, w, d)) return false;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    for (int corner = 0; corner < 4; ++corner) {
+        float sx = 0, sy = 0;
+        const pellix::PxVector3 at(x + (corner & 1 ? w : 0), 0, z + (corner & 2 ? d : 0));
+        if (!m_scene->getPointOnScreen(at, sx, sy)) return false;
+        left = corner ? std::min(left, sx) : sx, right = corner ? std::max(right, sx) : sx;
+        top = corner ? std::min(top, sy) : sy, bottom = corner ? std::max(bottom, sy) : sy;
+    }
+    out = CGRectMake(left, top, right - left, bottom - top);
+    return true;
 }
 
 bool GameController::checkAndShowColorGroupTutorials() {

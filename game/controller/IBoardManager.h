@@ -181,6 +181,11 @@ public:
     virtual bool getSquareMarkerPosition(short /*square*/, bool /*insight*/, pellix::PxVector3& /*at*/) const {
         return false;
     }
+    // A square's rectangle on the board's plane (y = 0): x and z of one corner and its extents; false for a board
+    // that cannot tell.
+    virtual bool getSquareArea(short /*square*/, float& /*x*/, float& /*z*/, float& /*width*/, float& /*depth*/) const {
+        return false;
+    }
 
 protected:
     ~IBoardManager() = default;

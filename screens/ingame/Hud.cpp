@@ -827,6 +827,11 @@ bool InTabletop::isDockVisible() {
     return m_pDock && m_pDockTop && m_pDock->getEnabledElementCount() > 0 && m_pDockTop->getEnabledElementCount() > 0;
 }
 
+bool InTabletop::isDockOfIconVisible(int32_t icon) {
+    vUIDock* dock = dockOf(icon);
+    return dock && int(dock->hidden) == 0 && dock->getEnabledElementCount() > 0;
+}
+
 CGPoint InTabletop::getDockButtonPositionOnScreen(int32_t button) {
     vUIDock* dock = dockOf(button);
     return dock ? dock->getDockButtonPositionOnScreen(button) : CGPointMake(0, 0);

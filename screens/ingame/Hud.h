@@ -214,6 +214,8 @@ public:
     void processEventSetDockIcons(uint32_t mask) override;
     void processEventShowDock(bool show) override;
     void setDockButton(InGameIcons, int) override {}  // the table-top docks take their icons from the mask alone
+    // At a table each dock by itself: the far side's is empty while a player manages.
+    bool isDockOfIconVisible(int32_t icon) override;
     bool isDockVisible() override;
     CGPoint getDockButtonPositionOnScreen(int32_t button) override;
     CGPoint getDockButtonPosition(int32_t button) override;

@@ -16,6 +16,7 @@
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
+#include "screens/IControllerServices.h"
 #include "screens/IMainViewController.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneScrollView.h"
@@ -396,7 +397,7 @@ CGRect AtRest(UIView* part) {
 
 }  // namespace
 
-std::vector<CGRect> Tutorial::readableBelow() const {
+std::vector<CGRect> Tutorial::readableBelow(bool withPointer) const {
     std::vector<CGRect> readable;
     UIManager* manager = UIManager::getInstance();
     if (!manager || !m_view) return readable;
@@ -409,8 +410,13 @@ std::vector<CGRect> Tutorial::readableBelow() const {
         if (shown && shown->isVisible() && shown->isViewLoaded())
             CollectReadable(shown->m_view, screen.size.width * screen.size.height, readable);
     }
+    // The square the page names stays in sight beside it.
+    if (IControllerServices* services = manager->getControllerServices()) {
+        CGRect square;
+        if (services->tutorialSquareOnScreen(m_page, square)) readable.push_back(square);
+    }
     // The pointer of the page is drawn under the guide: its path stays in sight.
-    readable.insert(readable.end(), m_pointerPath.begin(), m_pointerPath.end());
+    if (withPointer) readable.insert(readable.end(), m_pointerPath.begin(), m_pointerPath.end());
     // A little room round each, so that the balloon's edge does not touch a text.
     for (CGRect& r : readable) r = CGRectInset(r, -4, -4);
     return readable;
@@ -427,6 +433,25 @@ std::vector<CGRect> Tutorial::partsOf(const GuidePlace& form) const {
     for (CGRect& p : parts)
         p = CGRectMake((p.origin.x - middle.x) * form.scale, (p.origin.y - middle.y) * form.scale,
                        p.size.width * form.scale, p.size.height * form.scale);
+    // At a table the group is turned to the seat (changeOrientation): its parts turn about its centre with it.
+    UIManager* manager = UIManager::getInstance();
+    if (manager && manager->isTabletopMode())
+        for (CGRect& p : parts) {
+            const float x = p.origin.x, y = p.origin.y, w = p.size.width, h = p.size.height;
+            switch (m_orientation) {
+                case 2:
+                    p = CGRectMake(-x - w, -y - h, w, h);
+                    break;
+                case 3:
+                    p = CGRectMake(-y - h, x, h, w);
+                    break;
+                case 4:
+                    p = CGRectMake(y, -x - w, h, w);
+                    break;
+                default:
+                    break;
+            }
+        }
     return parts;
 }
 
@@ -447,11 +472,24 @@ float Tutorial::coverAt(const GuidePlace& place, const std::vector<CGRect>& read
 // the guide covers none of the shown controls, texts and deeds of the screens below is taken; where the whole
 // guide finds no such place, a smaller one, then the balloon without the figure, in full and smaller. Where
 // none is clear, the form and place that cover least. At a table the guide turns with the seat and keeps the
-// design's place.
-Tutorial::GuidePlace Tutorial::clearestPlace(const CGPoint& target, const std::vector<CGRect>& readable) const {
+// design's place unless it stands over the square its page names.
+Tutorial::GuidePlace Tutorial::clearestPlace(const CGPoint& target, const std::vector<CGRect>& below) const {
     const GuidePlace design{target, 1.0f, true};
     UIManager* manager = UIManager::getInstance();
-    if (!manager || !m_view || !m_pHostGroup || !m_pBalloon || manager->isTabletopMode()) return design;
+    if (!manager || !m_view || !m_pHostGroup || !m_pBalloon) return design;
+    // At a table only the square the page names and the page's pointer move the guide, at the size its seat's
+    // turn keeps: it stood on the very street it named, and over the trade's money button its finger pressed.
+    const bool table = manager->isTabletopMode();
+    std::vector<CGRect> named;
+    if (table) {
+        if (IControllerServices* services = manager->getControllerServices()) {
+            CGRect square;
+            if (services->tutorialSquareOnScreen(m_page, square)) named.push_back(square);
+        }
+        named.insert(named.end(), m_pointerPath.begin(), m_pointerPath.end());
+        for (CGRect& r : named) r = CGRectInset(r, -4, -4);
+    }
+    const std::vector<CGRect>& readable = table ? named : below;
     if (readable.empty()) return design;
     const CGRect screen = m_view->bounds;
     const float W = screen.size.width, H = screen.size.height;
@@ -460,6 +498,7 @@ Tutorial::GuidePlace Tutorial::clearestPlace(const CGPoint& target, const std::v
     GuidePlace best = design;
     float least = -1;
     for (const GuidePlace& form : kForms) {
+        if (table && form.scale != 1.0f) continue;
         const std::vector<CGRect> parts = partsOf(form);
         // The area covered at a centre; counting stops once it passes the bound.
         auto cover = [&](float x, float y, float bound) {
@@ -955,6 +994,7 @@ void Tutorial::passPointerData(TutorialPointerAnimData* data) {
     TutorialPointerAnimData& d = *data;
     constexpr int kMax = TutorialPointerAnimData::kMaxPoints;
     d.m_pointCount = std::clamp(d.m_pointCount, 0, kMax);
+    keepPointerOnScreen(d);
     const float cx = OverlayScreen::ScreenWidth() / 2, cy = OverlayScreen::ScreenHeight() / 2;
     for (int i = 0; i < d.m_pointCount; ++i) {
         CGPoint& p = d.m_points[i];
@@ -1051,6 +1091,108 @@ void Tutorial::passPointerData(TutorialPointerAnimData* data) {
     }
 }
 
+// The lower-left picture reaches up and to the right of its fingertip. Near the screen's right or top edge (a dock
+// icon in a corner, the board's marker at 600 wide) half the finger stood off the screen, and over a button below a
+// deed (the buy prompt's Pass at 600 wide) it lay across the deed's house costs. Upright, a path may show the
+// finger the other ways about: the upper-right picture (reaching down and to the left), or the lower-left one
+// mirrored (up and to the left, or down and to the right). The page's own stays unless it is not whole on the
+// screen at every point, or covers what the screens below show where another covers clearly less. A seat's
+// turned picture at a table keeps the offsets its seat is made for.
+void Tutorial::keepPointerOnScreen(TutorialPointerAnimData& d) {
+    UIImageView* own = m_activePointer;
+    if (m_swappedPointer && m_swappedPointer != own) {
+        m_swappedPointer->alpha = 0;
+        m_swappedPointer->hidden = 1;
+    }
+    m_swappedPointer = nullptr;
+    // A mirrored picture of an earlier path is upright again for the page's own.
+    if (own && m_orientation == 1) own->transform = CGAffineTransformIdentity;
+    if (m_orientation != 1 || !m_view || !own || d.m_step == 25 || d.m_pointCount == 0 || !m_pPointerLowerLeft) return;
+    struct Form {
+        UIImageView* picture;
+        float sx, sy;  // the mirror (-1 turns the picture over across that axis), times the size
+        float offsetX, offsetY, dx, dy;
+    };
+    const CGRect ll = m_pPointerLowerLeft->bounds;
+    const float w = ll.size.width, h = ll.size.height;
+    // The four ways at full size, then smaller: two controls far apart on a narrow screen (the build window's Clear
+    // and Apply at 600 wide) leave no way of the whole picture room at both.
+    std::vector<Form> forms{{own, 1, 1, m_pointerOffsetX, m_pointerOffsetY, m_approachDX, m_approachDY}};
+    for (const float k : {1.0f, 0.8f, 0.65f, 0.5f}) {
+        const float a = 20 * k;  // the approach, in step with the finger
+        if (k < 1 || own != m_pPointerLowerLeft)
+            forms.push_back({m_pPointerLowerLeft, k, k, k * w / 2, -k * h / 2, a, -a});
+        if (m_pPointerUpRight && (k < 1 || own != m_pPointerUpRight)) {
+            const CGRect ur = m_pPointerUpRight->bounds;
+            forms.push_back({m_pPointerUpRight, k, k, -k * ur.size.width / 2, k * ur.size.height / 2, -a, a});
+        }
+        forms.push_back({m_pPointerLowerLeft, -k, k, -k * w / 2, -k * h / 2, -a, -a});
+        forms.push_back({m_pPointerLowerLeft, k, -k, k * w / 2, k * h / 2, a, a});
+    }
+    // The targets the path goes to: a tap path's one, two for the paths between two controls, the keypad's four.
+    const int32_t step = d.m_step;
+    const int targets = std::min(d.m_pointCount, OneOf(step, {19, 20, 22, 37, 39, 45}) ? 2
+                                                 : step == 23 || step == 24            ? 4
+                                                 : OneOf(step, {12, 14, 34})           ? d.m_pointCount
+                                                                                       : 1);
+    const CGSize screen = CGSizeMake(OverlayScreen::ScreenWidth(), OverlayScreen::ScreenHeight());
+    const std::vector<CGRect> readable = readableBelow(false);
+    // Whole on the screen at each point and the approach beside it; and what the finger's band (from the tip to
+    // the picture's far corner) covers at each point.
+    auto whole = [&](const Form& f) {
+        const CGRect b = f.picture->bounds;
+        const float fw = b.size.width * std::fabs(f.sx), fh = b.size.height * std::fabs(f.sy);
+        for (int i = 0; i < targets; ++i)
+            for (const float k : {0.0f, 1.0f}) {
+                const float x = d.m_points[i].x + f.offsetX + k * f.dx - fw / 2;
+                const float y = d.m_points[i].y + f.offsetY + k * f.dy - fh / 2;
+                if (x < -0.5f || y < -0.5f || x + fw > screen.width + 0.5f || y + fh > screen.height + 0.5f)
+                    return false;
+            }
+        return true;
+    };
+    auto cover = [&](const Form& f) {
+        const CGRect b = f.picture->bounds;
+        const float bw = b.size.width * std::fabs(f.sx) / 3, bh = b.size.height * std::fabs(f.sy) / 3;
+        float area = 0;
+        for (int i = 0; i < targets; ++i)
+            for (const float along : {1.0f / 6, 3.0f / 6, 5.0f / 6}) {
+                const float cx = d.m_points[i].x + 2 * f.offsetX * along, cy = d.m_points[i].y + 2 * f.offsetY * along;
+                const CGRect band = CGRectMake(cx - bw / 2, cy - bh / 2, bw, bh);
+                for (const CGRect& r : readable) area += Overlap(band, r);
+            }
+        return area;
+    };
+    const bool ownWhole = whole(forms[0]);
+    const float ownCover = ownWhole ? cover(forms[0]) : std::numeric_limits<float>::max();
+    if (ownWhole && ownCover == 0) return;
+    // The full size first: a smaller finger only where no way of the whole one is on the screen.
+    int best = ownWhole ? 0 : -1;
+    float least = ownCover;
+    for (size_t i = 1; i < forms.size(); ++i) {
+        const float size = std::fabs(forms[i].sx);
+        if (best >= 0 && size < std::fabs(forms[size_t(best)].sx)) break;
+        if (!whole(forms[i])) continue;
+        const float c = cover(forms[i]);
+        if (best < 0 || c < least) best = int(i), least = c;
+    }
+    // Only for clearly less: about as good, the page's own picture stays.
+    if (best <= 0 || (ownWhole && least > ownCover * 0.75f)) return;
+    const Form& f = forms[size_t(best)];
+    if (f.picture != own) {
+        // The page's picture leaves where it stood; the other comes in at the path's start.
+        own->alpha = 0;
+        own->hidden = 1;
+        f.picture->alpha = 0;
+        f.picture->hidden = 1;
+    }
+    f.picture->transform = CGAffineTransformMakeScale(f.sx, f.sy);
+    m_activePointer = f.picture;
+    m_swappedPointer = f.picture;
+    m_pointerOffsetX = f.offsetX, m_pointerOffsetY = f.offsetY;
+    m_approachDX = f.dx, m_approachDY = f.dy;
+}
+
 void Tutorial::keepGuideOffPointer(const TutorialPointerAnimData& data) {
     if (!m_activePointer || !m_pHostGroup) return;
     // The pointer's picture at each point of its path, as drawn (its turn included).
@@ -1059,8 +1201,14 @@ void Tutorial::keepGuideOffPointer(const TutorialPointerAnimData& data) {
     const float c = std::fabs(turn.a), s = std::fabs(turn.b);
     const float w = bounds.size.width * c + bounds.size.height * s, h = bounds.size.width * s + bounds.size.height * c;
     std::vector<CGRect> path;
-    for (int i = 0; i < data.m_pointCount; ++i)
-        path.push_back(CGRectMake(data.m_points[i].x - w / 2, data.m_points[i].y - h / 2, w, h));
+    // And the control under the fingertip, which the finger's picture only meets at its corner.
+    constexpr float kControl = 64;
+    for (int i = 0; i < data.m_pointCount; ++i) {
+        const CGPoint p = data.m_points[i];
+        path.push_back(CGRectMake(p.x - w / 2, p.y - h / 2, w, h));
+        path.push_back(CGRectMake(p.x - m_pointerOffsetX - kControl / 2, p.y - m_pointerOffsetY - kControl / 2,
+                                  kControl, kControl));
+    }
     if (SameRects(path, m_pointerPath)) return;
     m_pointerPath = std::move(path);
     setTutorialPosition();

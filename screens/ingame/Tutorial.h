@@ -97,8 +97,8 @@ public:
     };
     GuidePlace clearestPlace(const CGPoint& target, const std::vector<CGRect>& readable) const;
     // The screen rectangles (with a little room round each) of what a player reads or presses on the shown screens
-    // below, and of the page's pointer on its path.
-    std::vector<CGRect> readableBelow() const;
+    // below and of the square the page names, and (withPointer) of the page's pointer on its path.
+    std::vector<CGRect> readableBelow(bool withPointer = true) const;
     // The area of the readable rectangles the guide covers at the place; counting stops once it passes bound.
     float coverAt(const GuidePlace& place, const std::vector<CGRect>& readable, float bound) const;
     // The page is up: the guide's place again, then the pointer.
@@ -174,12 +174,16 @@ private:
     // Moves the guide off the pointer's path when it stands over it.
     void keepGuideOffPointer(const TutorialPointerAnimData& data);
     void useLowerLeft(bool byOrientation);
+    // Shows the path with the other pointer picture where the page's own would stand off the screen at a target.
+    void keepPointerOnScreen(TutorialPointerAnimData& data);
     void animateIndicators(bool grow);
     void cleanup();
 
     std::vector<HeldRecord> m_held;
     // The screen rectangles the page's pointer is drawn in along its path, which the guide keeps clear of.
     std::vector<CGRect> m_pointerPath;
+    // The picture keepPointerOnScreen put in the place of the page's own, hidden again once a path uses another.
+    UIImageView* m_swappedPointer = nullptr;
     // What the screens below showed when the guide last took its place, and at the last frame.
     std::vector<CGRect> m_readableAtPlace, m_readableLastFrame;
     float m_textWidth = 307;  // the label's design width, taken at load

@@ -21,9 +21,10 @@ fit (every screen in every language at four displays, a game per display and lan
 states a game shows, FIT_STATES, among them each table-top seat's turn, and --states-results DIR keeps what each
 found; the games make frames only as the walk asks and draw no board) and states (adds up the fit games' results in
 DIR and prints "states S, languages L, displays D, table-top seats K, labels N, cut C, truncated T, overlapping O,
-covered V"), guide (a person's game with his errands and tutorials: each page that
-lights squares or points at a control lights and points at what its text names) and opening (a table-top game whose
-roll-off a computer wins: its first questions face the person).
+covered V"), guide (a person's game with his errands and tutorials at each display, guidetable at the table:
+each page that lights squares or points at a control lights and points at what its text names, its pointer whole
+on the screen and off the deed beside it, its balloon off that control and off the square the page names) and
+opening (a table-top game whose roll-off a computer wins: its first questions face the person).
 """
 
 import argparse
@@ -2296,16 +2297,36 @@ GUIDE_OWN = ["game own 0 1 37", "game own 1 3 39"]
 # trade screen's own squares (15 their check boxes, 16 the squares), money and buttons (17, 18, 19), the board's
 # marker (26) and the HUD's odds (27), the build screen's buttons (37).
 GUIDE_KINDS = {8: "colour group", 10: "dock", 15: "check box", 16: "square", 17: "other's money",
-               18: "own money", 19: "trade buttons", 26: "board marker", 27: "dock", 37: "build buttons"}
+               18: "own money", 19: "trade buttons", 26: "board marker", 27: "dock", 37: "build buttons",
+               4: "buy", 5: "pass", 38: "bid", 39: "manage and forfeit", 53: "a page naming a square"}
+# The pages that name a square of the board (a group's dearest street), one kind: the guide keeps clear of it.
+GUIDE_NAMED = (53, 56, 57)
+
+
+def guide_kind(page):
+    return 53 if page in GUIDE_NAMED else page
+# The pages whose pointer presses two controls in turn.
+GUIDE_TWO_CONTROLS = (19, 20, 22, 37, 39, 45)
+# The auction's pages, and the money that leaves him short of any square's price (and a rent or two).
+GUIDE_AUCTION = {38, 39}
+GUIDE_SHORT = 150
 GUIDE_SECONDS = 900
-GUIDE_LINE = re.compile(r"^guide (\d+) tutorial (\d+) page (\d+)(?: AGAIN)?(?: OUT OF PLACE)?: (.*?); pointer (.*?); "
+GUIDE_LINE = re.compile(r"^guide (\d+(?:\.2)?) tutorial (\d+) page (\d+)(?: AGAIN)?(?: OUT OF PLACE)?: (.*?); pointer (.*?); "
                         r"([^;]*)$")
 
 
 def fingertip(view):
-    """Where a guide's pointer picture touches: the corner its finger points to (upright: outside table-top)."""
+    """Where a guide's pointer picture touches: the corner its finger points to, turned with the picture (a seat's
+    at the table)."""
     x, y, w, h = view.window
-    return (x, y + h) if "m_pPointerLowerLeft" in view.outlets else (x + w, y)
+    a, b, c, d = view.transform[:4] if view.transform else (1, 0, 0, 1)
+    scale = math.hypot(a, b) or 1.0  # the window is drawn at its scale already
+    a, b, c, d = a / scale, b / scale, c / scale, d / scale
+    if abs(b) > 0.5:  # a quarter turn: the window's sides are the picture's the other way round
+        w, h = h, w
+    lx, ly = (-w / 2, h / 2) if "m_pPointerLowerLeft" in view.outlets else (w / 2, -h / 2)
+    cx, cy = view.window[0] + view.window[2] / 2, view.window[1] + view.window[3] / 2
+    return (cx + a * lx + c * ly, cy + b * lx + d * ly)
 
 
 def contains(rect, point, slack=0.0):
@@ -2321,6 +2342,85 @@ def captions_of(dump, control):
     return [v.text for screen in dump.screens for v in dump.views(screen)
             if v.text and v.shown() and v.cls.endswith("Label") and overlaps(near, v.window)
             and (is_under(v, control) or v.window[1] >= y + h / 2)]
+
+
+def guide_place_check(page, pointer, dump, screen):
+    """What is wrong with where a page's guide stands (None: nothing): its pointer's picture not whole on the
+    screen (screen: width, height), or its balloon or figure over the square the page names (the guide line's
+    "named S X Y W H") or over the control or marker its pointer points at."""
+    tutorial = [v for v in dump.views("Tutorial") if v.shown()]
+    shown = [v for v in tutorial if {"m_pPointerLowerLeft", "m_pPointerUpRight"} & set(v.outlets)]
+    # The figure, and the balloon as its pictures draw it (its view reaches past its right-hand cap).
+    guide = [v for v in tutorial if "m_pHostImage" in v.outlets]
+    caps = [v.window for v in tutorial if (v.image or "").find("speechballoon_") >= 0 and "cap" in (v.image or "")
+            or (v.image or "").endswith("speechballoon_fill.png")]
+    if caps:
+        left, top = min(r[0] for r in caps), min(r[1] for r in caps)
+        right, bottom = max(r[0] + r[2] for r in caps), max(r[1] + r[3] for r in caps)
+        balloon = View.__new__(View)
+        balloon.window, balloon.outlets = [left, top, right - left, bottom - top], ["m_pBalloon"]
+        guide.append(balloon)
+    width, height = screen
+    for view in shown:
+        x, y, w, h = view.window
+        if x < -1 or y < -1 or x + w > width + 1 or y + h > height + 1:
+            at = [round(v) for v in view.window]
+            return f"the pointer's picture at {at} is not whole on the {width}x{height} screen"
+    named = re.search(r"named (\d+) (-?\d+) (-?\d+) (\d+) (\d+)", pointer)
+    if named:
+        square = [float(named[k]) for k in range(2, 6)]
+        for part in guide:
+            if overlaps(part.window, square):
+                at = [round(v) for v in square]
+                return f"the guide's {part.outlets[0]} covers square {named[1]} ({at}), which its page names"
+    if not shown:
+        return None
+    tip = fingertip(shown[0])
+    marker = re.search(r"marker (\d+) (-?\d+) (-?\d+)", pointer)
+    if page == 26 and marker:
+        # The marker and a little round it.
+        targets = [("the marker", [int(marker[2]) - 10, int(marker[3]) - 10, 20, 20])]
+    else:
+        views = [v for screen in screens_in_order(dump) if screen != "Tutorial" for v in dump.views(screen)]
+        under = [v for v in views if v.shown() and v.fields.get("control") == "1" and contains(v.window, tip)
+                 and v.window[2] * v.window[3] < width * height / 4]
+        # The smallest control under the fingertip is the one it presses.
+        under.sort(key=lambda v: v.window[2] * v.window[3])
+        targets = [(f"the control {under[0].outlets or under[0].cls} it points at", under[0].window)] if under else []
+    for what, rect in targets:
+        for part in guide:
+            if overlaps(part.window, rect):
+                return f"the guide's {part.outlets[0]} covers {what} ({[round(v) for v in rect]})"
+    return pointer_covers(shown[0], dump)
+
+
+def pointer_covers(pointer, dump):
+    """The deeds the pointer's finger is drawn over on the screens below, a tenth of the deed or more (a message;
+    None for none): the deed beside a control is what the player reads before he presses it."""
+    if not pointer.file or not os.path.isfile(pointer.file):
+        return None
+    px, py, pw, ph = pointer.window
+    faults = []
+    for screen in screens_in_order(dump):
+        if screen == "Tutorial":
+            continue
+        for view in dump.views(screen):
+            if not view.shown():
+                continue
+            if view.fields.get("control") == "1" or not any("Deed" in o for o in view.outlets) or not view.cls.endswith(
+                    "ImageView"):
+                continue
+            x, y, w, h = view.window
+            left, top, right, bottom = max(x, px), max(y, py), min(x + w, px + pw), min(y + h, py + ph)
+            if right <= left or bottom <= top:
+                continue
+            step = 3.0
+            samples = max(1, int(w / step)) * max(1, int(h / step))
+            under = sum(1 for i in range(int((right - left) / step) + 1) for j in range(int((bottom - top) / step) + 1)
+                        if (alpha_at(pointer, left + i * step, top + j * step) or 0) >= 128)
+            if under / samples >= 0.1:
+                faults.append(f"the deed {view.outlets[0]} ({round(100 * under / samples)}% of it)")
+    return f"the pointer is drawn over {', '.join(faults)}" if faults else None
 
 
 def guide_check(page, pointer, text, dump):
@@ -2348,14 +2448,17 @@ def guide_check(page, pointer, text, dump):
         if not lit_set or not lit_set <= squares or set(range(40)) - dim_set != squares:
             return f"group {group[1]} {sorted(squares)}: lit {sorted(lit_set)}, not dimmed {sorted(set(range(40)) - dim_set)}"
         return None
+    if page in GUIDE_NAMED:
+        # A page that names a square shows it on the board and points at nothing (guide_place_check).
+        return None if tip is None else f"a pointer at {tip} on a page that points at nothing"
     if tip is None:
         return "no pointer"
     if page == 26:
         marker = re.search(r"marker (\d+) (-?\d+) (-?\d+)", fields)
         if not marker:
             return "no marker chosen"
-        # The tap path rests on the marker and 28 points beside it.
-        if math.hypot(tip[0] - int(marker[2]), tip[1] - int(marker[3])) > 30:
+        # The tap path rests on the marker and 28 points beside it (the screen's whole points round both).
+        if math.hypot(tip[0] - int(marker[2]), tip[1] - int(marker[3])) > 32:
             return f"the pointer at {tip} is not at square {marker[1]}'s marker ({marker[2]}, {marker[3]})"
         return None
     # The trade screen's controls bear no caption: the (English) page names them by what they are. A square's
@@ -2396,38 +2499,59 @@ def guide(game):
     at what its text names. Prints "guide pages N, checked C, kinds K/K"."""
     # The person writes his looks into the folder once it is there (the first page comes at his first turn).
     os.makedirs(os.path.join(game.work, "looks"), exist_ok=True)
-    game.wait_for("InGame", STARTUP_SECONDS)
+    table = "--tabletop" in game.options
+    kinds_wanted = GUIDE_KINDS
+    game.wait_for("InTabletop" if table else "InGame", STARTUP_SECONDS)
     for line in GUIDE_OWN:
         game.command(line)
     deadline = time.monotonic() + GUIDE_SECONDS
     read = {}
+    short = False
+    seconds_deadline = None
     while True:
         with open(os.path.join(game.work, "game.log"), encoding="utf-8") as log:
             for line in log:
                 m = GUIDE_LINE.match(line.rstrip("\n"))
                 if m:
-                    read[int(m[1])] = m
-        if set(GUIDE_KINDS) <= {int(m[3]) for m in read.values()}:
-            break
+                    # "N.2": the page read again as its pointer presses its second control.
+                    read[m[1]] = m
+        came = {guide_kind(int(m[3])) for m in read.values()}
+        # A page between two controls is read again as its second press comes, a few seconds after the first.
+        second = [n for n, m in read.items()
+                  if "." not in n and int(m[3]) in GUIDE_TWO_CONTROLS and f"{n}.2" not in read]
+        if set(kinds_wanted) <= came:
+            if seconds_deadline is None:
+                seconds_deadline = time.monotonic() + 30
+            if not second or time.monotonic() > seconds_deadline:
+                break
+        # His errands done and the buy prompt's pages read, he is left too little money to buy (he keeps half
+        # the Go money in hand): the next square for sale goes to auction, with its pages.
+        if not short and set(kinds_wanted) - GUIDE_AUCTION <= came | {53}:
+            game.command(f"game money 0 {GUIDE_SHORT}")
+            short = True
         if time.monotonic() > deadline or game.process.poll() is not None:
             break
         time.sleep(2)
     checked, kinds = 0, set()
-    for number, m in sorted(read.items()):
+    for number, m in sorted(read.items(), key=lambda item: float(item[0])):
         tutorial, page, pointer, text = int(m[2]), int(m[3]), m[5], m[6]
-        if page not in GUIDE_KINDS:
+        if guide_kind(page) not in kinds_wanted:
             continue
-        path = os.path.join(game.work, "looks", f"Guide-{number:03}-t{tutorial:02}-p{page:02}.txt")
+        whole, _, again = number.partition(".")
+        path = os.path.join(game.work, "looks", f"Guide-{int(whole):03}{'.' + again if again else ''}-t{tutorial:02}"
+                            f"-p{page:02}.txt")
         if not os.path.exists(path):
             game.failures.append(f"page {page}: no look {path}")
             continue
-        fault = guide_check(page, pointer, text, Dump(path))
+        dump = Dump(path)
+        screen = [int(v) for v in game.display.split("x")]
         checked += 1
-        kinds.add(page)
-        if fault:
-            game.failures.append(f"guide page {page} (\"{text}\"): {fault}")
-    missing = sorted(set(GUIDE_KINDS) - kinds)
-    print(f"guide pages {len(read)}, checked {checked}, kinds {len(kinds)}/{len(GUIDE_KINDS)}", flush=True)
+        kinds.add(guide_kind(page))
+        for fault in (guide_check(page, pointer, text, dump), guide_place_check(page, pointer, dump, screen)):
+            if fault:
+                game.failures.append(f"guide page {page} (\"{text}\"): {fault}")
+    missing = sorted(set(kinds_wanted) - kinds)
+    print(f"guide pages {len(read)}, checked {checked}, kinds {len(kinds)}/{len(kinds_wanted)}", flush=True)
     if missing:
         game.failures.append(f"no page of the kinds {[GUIDE_KINDS[k] for k in missing]} came")
 
@@ -2520,7 +2644,9 @@ GROUPS = {
     "fit": (fit, [(d, FIT_GAME) for d in FIT_DISPLAYS]),
     # Adds up what the fit group's games wrote of the game's states (--states-results): no game of its own.
     "states": (None, []),
-    "guide": (guide, [("1024x768", GUIDE_GAME)]),
+    # The guide at each display (--display picks one), and at the table.
+    "guide": (guide, [(d, GUIDE_GAME) for d in FIT_DISPLAYS]),
+    "guidetable": (guide, [("1024x768", GUIDE_GAME + ["--tabletop"])]),
     "hud": (hud, [("1024x768", ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"]),
                   ("1024x768", ["--autoplay", "4", "--tabletop", "--human-seat", "0", "--seed", "3", "--frame-step",
                                 "0.05"])]),

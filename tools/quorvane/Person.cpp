@@ -834,8 +834,23 @@ struct Person::Impl {
             guideWaited = 0;
             return false;
         }
-        if (t->m_tutorialId == guideLastTutorial && t->m_page == guideLastPage) return false;
         const bool pressing = t->m_fakeTouch.m_pressed != 0 && t->m_fakeTouch.m_step == t->m_page;
+        if (t->m_tutorialId == guideLastTutorial && t->m_page == guideLastPage) {
+            // A page whose pointer goes on to a second control is read again as it presses that one.
+            if (!guideSecondPending) return false;
+            const bool second = pressing && t->m_fakeTouch.m_pointIndex >= 3;
+            if ((!second && ++guideWaited < kGuideFrames * 8) ||
+                !Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) {
+                guideReading = true;
+                Qel::QuorvaneZerirad::shellRecord().requestDraw();
+                return true;
+            }
+            guideSecondPending = false;
+            guideWaited = 0;
+            guideReading = false;
+            if (second) tellGuidePage(t, true);
+            return false;
+        }
         if (guideWaited == 0) guideFirstLook(t);
         // A pointer still on its way (one whose place the game gave late: the board's marker once its camera is
         // still) is waited for a while longer, so that the line and the look show where it points.
@@ -862,6 +877,21 @@ struct Person::Impl {
         guideLastTutorial = t->m_tutorialId;
         guideLastPage = t->m_page;
         ++guidePages;
+        tellGuidePage(t, false);
+        // The paths between two controls press the second at their fifth point.
+        static constexpr int kTwoControls[] = {19, 20, 22, 37, 39, 45};
+        guideSecondPending =
+            pressing && t->m_fakeTouch.m_pointIndex < 3 &&
+            std::find(std::begin(kTwoControls), std::end(kTwoControls), t->m_page) != std::end(kTwoControls);
+        if (guideSecondPending) {
+            guideReading = true;
+            return true;
+        }
+        return false;
+    }
+    bool guideSecondPending = false;  // the page's second control is still to be read as the pointer presses it
+    // The line of a page read (second: as its pointer presses its second control), and the look.
+    void tellGuidePage(const Tutorial* t, bool second) {
         const std::string holds = guideHolds;
         const bool wrong = guideWrongNow, again = guideAgainNow;
         std::string pointer = "pointer -";
@@ -878,6 +908,14 @@ struct Person::Impl {
         if (t->m_pTextLabel && t->m_pTextLabel->text && t->m_pTextLabel->text->cString())
             text = t->m_pTextLabel->text->cString();
         pointer += guideBoard();
+        // The square the page names, where the screen shows it.
+        if (CGRect named; Root()->getController()->namedSquareOnScreen(t->m_page, named)) {
+            char where[96];
+            std::snprintf(where, sizeof where, "; named %d %.0f %.0f %.0f %.0f",
+                          int(Root()->getController()->squareNamedByTutorialPage(t->m_page)), double(named.origin.x),
+                          double(named.origin.y), double(named.size.width), double(named.size.height));
+            pointer += where;
+        }
         // The colour-group page names the group of its record: its squares.
         if (t->m_page == 8 && t->m_userData) {
             const auto* focus = reinterpret_cast<const TutorialGroupFocus*>(t->m_userData);
@@ -889,18 +927,17 @@ struct Person::Impl {
             pointer += "; group " + std::to_string(focus->m_iGroup) + " " + squares;
         }
         char head[160];
-        std::snprintf(head, sizeof head, "guide %d tutorial %d page %d%s%s: ", guidePages, int(t->m_tutorialId),
-                      int(t->m_page), again ? " AGAIN" : "", wrong ? " OUT OF PLACE" : "");
+        std::snprintf(head, sizeof head, "guide %d%s tutorial %d page %d%s%s: ", guidePages, second ? ".2" : "",
+                      int(t->m_tutorialId), int(t->m_page), again ? " AGAIN" : "", wrong ? " OUT OF PLACE" : "");
         const std::string line = head + holds + "; " + pointer + "; " + text;
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
         if (!options.looks.empty()) {
             char name[48];
-            std::snprintf(name, sizeof name, "Guide-%03d-t%02d-p%02d", guidePages, int(t->m_tutorialId),
-                          int(t->m_page));
+            std::snprintf(name, sizeof name, "Guide-%03d%s-t%02d-p%02d", guidePages, second ? ".2" : "",
+                          int(t->m_tutorialId), int(t->m_page));
             writeLook(name, "");
         }
-        return false;
     }
     // What the board shows beside the page: the squares it highlights, lit and dimmed (" lit S,..; dim S,.."), and
     // where the selected square's marker stands on the screen (" marker X Y"); nothing of either when none is.

@@ -391,6 +391,10 @@ struct Errands::Impl {
             return false;
         Player* me = g.getPlayer(int16_t(seat));
         if (!me || int64_t(me->getMoney()) - g.getPropertyCost(me->getPosition()) < cushion(g)) return false;
+        // The prompt's tutorial on its way is read first, as a person reads it: pressed before it came, the
+        // prompt was gone and its pages with it.
+        if (UIManager* ui = UIManager::getInstance(); ui && (ui->isTutorialComing() || ui->isTutorialVisible()))
+            return false;
         if (!screens.pressPurchaseButton(PurchaseButtons::Buy)) return false;
         boughtOnTurn = g.getCurrentTurn();
         std::printf("person: he buys square %d\n", int(me->getPosition()));

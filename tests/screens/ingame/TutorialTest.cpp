@@ -15,6 +15,7 @@
 #include "game/controller/ControllerRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
+#include "screens/IControllerServices.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/QuorvaneScrollView.h"
@@ -538,7 +539,9 @@ TEST_F(TutorialScreen, TheGuideStandsClearOfThePointerItShows) {
     Settle();
     Frames(1.5);  // the pointer's record, the guide's move and the pointer's fade in
     ASSERT_EQ(m_asked.size(), 2u);
-    UIImageView* pointer = m_tutorial->m_pPointerLowerLeft;
+    // (The finger may show the other way about where the page's own would reach off the screen.)
+    UIImageView* pointer = m_tutorial->m_activePointer;
+    ASSERT_NE(pointer, nullptr);
     ASSERT_EQ(int(pointer->hidden), 0);
     const CGPoint at = m_tutorial->m_pHostGroup->center;
     EXPECT_TRUE(at.x != design.x || at.y != design.y);
@@ -629,6 +632,108 @@ TEST_F(TutorialScreen, TheMarkerPageRestsItsFingertipOnTheMarker) {
         EXPECT_TRUE(on) << "the fingertip never reached the marker";
         ASSERT_FALSE(m_asked.empty());
         EXPECT_EQ(m_asked.back().m_step, 26);
+        m_tutorial->hide();
+        Settle();
+    }
+}
+
+// The board square a page names, where the controller finds it on the screen.
+class SquareServices final : public IControllerServices {
+public:
+    void playSFX(SFX, bool) override {}
+    void setPaused(bool) override {}
+    const OptionsData* getOptions() override { return nullptr; }
+    uint32_t getUIRuleSet() const override { return 0; }
+    unsigned long getSelectedRuleSet() const override { return 0; }
+    void setStringTable(pellix::PxDictionary*) override {}
+    bool tutorialSquareOnScreen(int32_t page, CGRect& out) const override {
+        if (page != m_page) return false;
+        out = m_square;
+        return true;
+    }
+    int32_t m_page = 53;
+    CGRect m_square = CGRectMake(0, 0, 0, 0);
+};
+
+// "Harbour Row is the dearest" was drawn over Harbour Row: the square the page names, lying where the guide's
+// design puts it, is left in sight, upright and at a table (where the guide otherwise keeps its design place).
+TEST_F(TutorialScreen, TheGuideLeavesTheSquareItsPageNamesInSight) {
+    for (const bool table : {false, true}) {
+        SCOPED_TRACE(table);
+        m_manager->setFlags(table ? uint32_t(UIManager::FlagTabletop) : 0u);
+        SquareServices services;
+        m_manager->setControllerServices(&services);
+        Load(1024, 768);
+        Start(23);  // pages 53 and 54 of the group tutorials
+        Settle();
+        ASSERT_EQ(m_tutorial->m_page, 53);
+        m_tutorial->m_view->Render();
+        const CGRect figure = m_tutorial->m_pHostImage->m_screenRect;
+        m_tutorial->hide();
+        Settle();
+        // The square under the figure as the design places it.
+        services.m_square = CGRectInset(figure, 30, 60);
+        Start(23);
+        Settle();
+        Frames(0.6);
+        m_tutorial->m_view->Render();
+        const CGRect sq = services.m_square;
+        for (UIView* part : {static_cast<UIView*>(m_tutorial->m_pHostImage), m_tutorial->m_pBalloon}) {
+            if (int(part->hidden) != 0) continue;
+            const CGRect r = part->m_screenRect;
+            const bool meets = r.origin.x < sq.origin.x + sq.size.width && sq.origin.x < r.origin.x + r.size.width &&
+                               r.origin.y < sq.origin.y + sq.size.height && sq.origin.y < r.origin.y + r.size.height;
+            EXPECT_FALSE(meets) << r.origin.x << "," << r.origin.y << " " << r.size.width << "x" << r.size.height;
+        }
+        // The page that names none keeps the design's place.
+        Tap();
+        Settle();
+        ASSERT_EQ(m_tutorial->m_page, 54);
+        Frames(0.6);
+        m_tutorial->m_view->Render();
+        const CGRect back = m_tutorial->m_pHostImage->m_screenRect;
+        EXPECT_NEAR(back.origin.x, figure.origin.x, 0.5);
+        EXPECT_NEAR(back.origin.y, figure.origin.y, 0.5);
+        m_tutorial->hide();
+        Settle();
+        m_manager->setControllerServices(nullptr);
+    }
+}
+
+// Upright, the lower-left finger reaches up and to the right of its target: by the right edge of a 600 wide screen
+// (the buy button, the board's marker) half of it stood off the screen. There the path takes a picture that lies
+// whole on the screen, its fingertip still pressing the target; a page whose target leaves room shows the page's
+// own picture again, and the one borrowed is hidden.
+TEST_F(TutorialScreen, APointerByTheScreensEdgeTurnsToLieWholeOnTheScreen) {
+    Load(600, 1024, pellix::OrientationPortrait);
+    struct Case {
+        CGPoint target;
+        bool own;  // the page's lower-left picture
+    } const cases[] = {{CGPointMake(590, 700), false}, {CGPointMake(300, 20), false}, {CGPointMake(300, 600), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.x);
+        SCOPED_TRACE(c.target.y);
+        m_target = c.target;
+        m_touches.clear();
+        Start(2);  // page 4: the buy button
+        Settle();
+        for (int i = 0; i < 200 && m_touches.empty(); ++i) Frames(0.02);
+        ASSERT_EQ(m_touches.size(), 1u);
+        UIImageView* shown = m_tutorial->m_activePointer;
+        ASSERT_NE(shown, nullptr);
+        const CGAffineTransform turn = shown->transform;
+        EXPECT_EQ(shown == m_tutorial->m_pPointerLowerLeft && turn.a == 1 && turn.d == 1, c.own);
+        for (UIImageView* p : {m_tutorial->m_pPointerLowerLeft, m_tutorial->m_pPointerUpRight})
+            EXPECT_EQ(int(p->hidden) == 0, p == shown);
+        const CGPoint centre = shown->center;
+        const CGRect b = shown->bounds;
+        EXPECT_GE(centre.x - b.size.width / 2, 0);
+        EXPECT_GE(centre.y - b.size.height / 2, 0);
+        EXPECT_LE(centre.x + b.size.width / 2, 600);
+        EXPECT_LE(centre.y + b.size.height / 2, 1024);
+        // The press is at the target itself.
+        EXPECT_FLOAT_EQ(centre.x - m_tutorial->m_pointerOffsetX, c.target.x);
+        EXPECT_FLOAT_EQ(centre.y - m_tutorial->m_pointerOffsetY, c.target.y);
         m_tutorial->hide();
         Settle();
     }
