@@ -86,7 +86,7 @@ void FlyInView::playAnimation() {
     UIView::beginAnimations(nullptr, nullptr);
     UIView::setAnimationDelegate(this);
     UIView::setAnimationDidStopSelector("finishedAnimatingToCenter");
-    UIView::setAnimationDuration(0.5);
+    UIView::setAnimationDuration(kFlightSeconds);
     UIView::setAnimationDelay(0);
     const CGPoint target = center;
     for (int32_t i = 0; i < subviewCount(); ++i) {

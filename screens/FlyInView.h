@@ -39,6 +39,9 @@ class FlyInView : public UIView {
     D_DECLARE_CLASS(FlyInView, UIView)
 
 public:
+    // How long the sub-views take to fly to the centre.
+    static constexpr float kFlightSeconds = 0.5f;
+
     FlyInView() = default;
 
     Kestrin::dObject* init() override { return Kestrin::dObject::init(); }
