@@ -41,6 +41,8 @@ class FlyInView : public UIView {
 public:
     // How long the sub-views take to fly to the centre.
     static constexpr float kFlightSeconds = 0.5f;
+    // How many fly-ins are on their way to their centres now (started and not yet there).
+    static int FlightsUnderway();
 
     FlyInView() = default;
 
@@ -68,6 +70,10 @@ protected:
     ~FlyInView() override = default;
 
     ViewStartingData* startingDataOf(UIView* view) const;
+    void setFlying(bool flying);
+
+private:
+    bool m_flying = false;
 };
 
 class FlyInPulseView : public FlyInView {

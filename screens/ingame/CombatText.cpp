@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "screens/FlyInView.h"
 #include "screens/ingame/OverlayScreen.h"
 #include "screens/vUILabel.h"
 #include "uikit/foundation/dArray.h"
@@ -99,8 +100,11 @@ void CombatText::showCombatText(Kestrin::dString* text) {
 void CombatText::update(float dt) {
     if (!m_viewsLoaded) return;
     if (m_outOfTheWayUntil > 0) {
-        // (A clock set back, as a new game's, leaves no wait longer than a flight.)
-        if (ticks < m_outOfTheWayUntil && m_outOfTheWayUntil - ticks <= kLongestFlight) return;
+        // Until the fly-in is at the middle (it starts a frame or two after it is asked for), and at least the
+        // flight's time; a clock set back (a new game's) or a flight that never ends leaves no longer wait.
+        const bool early = ticks < m_outOfTheWayUntil && m_outOfTheWayUntil - ticks <= kLongestFlight;
+        const bool flying = FlyInView::FlightsUnderway() > 0 && ticks < m_outOfTheWayUntil + kLongestFlight;
+        if (early || flying) return;
         m_outOfTheWayUntil = 0;
         if (m_view) m_view->hidden = 0;
     }
