@@ -73,6 +73,9 @@ void FitCaption(vUILabel* label, float room) {
     if (!label) return;
     const CGRect f = label->frame;
     const float width = std::min(room, float(f.size.width));
+    // A caption never set smaller that fits keeps the font the layout gave it.
+    Kestrin::dString* text = label->text;
+    if (!label->m_fullFont && (!label->m_font || !text || float(label->m_font->getStringWidth(text)) <= width)) return;
     label->frame = CGRectMake(f.origin.x + (f.size.width - width) / 2, f.origin.y, width, f.size.height);
     label->fitOneLine(kSmallestCaption);
     label->frame = f;
