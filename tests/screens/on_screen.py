@@ -2313,20 +2313,26 @@ def passing_until_gone(game, counts, where):
     counts["overlapping"] += [f"{where} {m}" for m in overlapping]
 
 
-def dock_pieces(dump):
-    return {(screen, name_of(v), i): v.window for screen in ("InGame", "InTabletop")
-            for i, v in enumerate(dump.views(screen))
-            if v.shown() and (os.path.basename(v.file or "").startswith("dock_") or "m_labelView" in v.outlets)}
+def dock_captions_off(game, dump):
+    """The HUD docks' captions that stand past their bar in the dump."""
+    off = []
+    for screen in ("InGame", "InTabletop"):
+        views = [v for v in dump.views(screen) if v.shown()]
+        labels = [(v, visible_part(v, fields_rect(v, "ink"))) for v in views
+                  if "m_labelView" in v.outlets and v.text and v.text.strip() and fields_rect(v, "ink")]
+        off += bar_faults(screen, views, labels)[0]
+    return off
 
 
-def docks_still(game, dump, tries=20):
-    """A dump once the HUD's docks stand still: a dock that gains or loses icons moves them and sizes its bar to them
-    for a while after its screen has done showing, and a dump meanwhile finds captions past a bar not yet grown."""
+def docks_still(game, dump, tries=30):
+    """A dump once the HUD's docks have done moving: a dock that gains or loses icons moves them and sizes its bar
+    to them, and the picture it is drawn from is taken again once they stand, a while after the screen has done
+    showing; a dump meanwhile finds captions past a bar not yet grown. Only a bar that stays short that long
+    counts."""
     for _ in range(tries):
-        later = game.dump()
-        if dock_pieces(later) == dock_pieces(dump):
-            return later
-        dump = later
+        if not dock_captions_off(game, dump):
+            return dump
+        dump = game.dump()
     return dump
 
 
