@@ -28,6 +28,14 @@ const FrameMove kMoves[] = {
     {"xibAuction", "#1/19", R(36, 102, 575, 92), R(36, 109, 575, 92),
      "the bidders' money in the player bar: the title bar, drawn over the bar, cut its top"},
     {"xibAuction", "#254", R(0, 100, 127, 21), R(0, 104, 127, 21), "\"Bid\": its button's picture reached into it"},
+    // The landscape dock's strip is 80 wide: its cells' middle stood 3.5 right of the strip's, and the captions
+    // centred there ended at its right edge ("Ench\u00e9rir" lost its last letter, "Abandon" ran past it).
+    {"xibAuctionL", "#221", R(-20, 80, 127, 127), R(-23.5f, 80, 127, 127),
+     "the bid cell centred on the strip: \"Ench\u00e9rir\" ended at the strip's edge"},
+    {"xibAuctionL", "#220", R(-20, 200, 127, 127), R(-23.5f, 200, 127, 127),
+     "the pass cell centred on the strip, as the bid cell"},
+    {"xibAuctionL", "#222", R(-20, 320, 127, 127), R(-23.5f, 320, 127, 127),
+     "the forfeit cell centred on the strip: \"Abandon\" ran past its edge"},
 
     // The bidders' boxes in the auction's bar, placed by the auction: the window's title bar lies over the boxes'
     // top 13 points, and a bid's two lines ("Offre / 180 \u20ac") reached into it; in the HUD's bar they stay.
@@ -49,12 +57,16 @@ const FrameMove kMoves[] = {
      "\"Hotel\" (\"H\u00f4tel\", \"Albergo\"): at 74 its top met the title bar"},
     {"xibBuild", "#1/62", R(398, 74, 90, 22), R(414, 78, 90, 22),
      "the hotel's cost: at 74 the title bar cut its top, and the Italian \"Albergo\" at 18 points reaches x 414"},
-    {"xibBuild", "#1/65/3/0", R(20, 40, 87, 74), R(20, 36, 87, 74),
-     "\"Apply\" below its button: the button stands 4 higher so that its caption fits above the dock's edge"},
-    {"xibBuild", "#1/65/3/1", R(0, 100, 127, 21), R(0, 110, 127, 21),
-     "\"Apply\": at 100 it was written over the lower edge of its button's picture"},
-    {"xibBuild", "#1/65/4/0", R(0, 100, 127, 21), R(0, 110, 127, 21),
-     "\"Clear\": at 100 it lay under the lower edge of its button's picture"},
+    {"xibBuild", "#1/65/3/0", R(20, 40, 87, 74), R(20, 30, 87, 74),
+     "\"Apply\" below its button: the button stands 10 higher so that its caption fits above the dock's edge"},
+    {"xibBuild", "#1/65/3/1", R(0, 100, 127, 21), R(0, 104, 127, 21),
+     "\"Apply\": at 100 it was written over the lower edge of its button's picture, at 110 its descenders "
+     "(\"Appliquer\") reached past the dock strip's lower edge"},
+    {"xibBuild", "#1/65/4/0", R(0, 100, 127, 21), R(0, 104, 127, 21),
+     "\"Clear\": at 100 it lay under the lower edge of its button's picture, at 110 it touched the dock strip's "
+     "lower edge (\"Effacer\")"},
+    {"xibBuild", "#1/65/4/1", R(20, 40, 87, 69), R(20, 35, 87, 69),
+     "\"Clear\" below its button: the button stands 5 higher so that its caption fits above the dock's edge"},
 
     // --- the manage card ---
     {"xibManage", "#222", R(0, 20, 94, 94), R(0, 12, 94, 94),
@@ -66,10 +78,16 @@ const FrameMove kMoves[] = {
      "the group's investment (\"In Gruppe investiert ...\", \"Investi dans le groupe ...\") was cut at 219 wide"},
 
     // --- the money keypad: the captions start where their buttons' pictures end ---
-    {"xibPinPad", "#211", R(0, 90, 127, 21), R(0, 100, 127, 21),
-     "\"Cancel\": at 90 it was written over its button's picture"},
-    {"xibPinPad", "#221", R(0, 90, 127, 21), R(0, 100, 127, 21),
-     "\"Offer Trade\": at 90 it was written over its button's picture"},
+    // The dock strip under the captions ends 117 down their cells: at 100 a caption's lower edge touched the strip's
+    // (and, turned for the seat across the table, its top), and the descenders ("Accept") stood past it.
+    {"xibPinPad", "#211", R(0, 90, 127, 21), R(0, 94, 127, 21),
+     "\"Cancel\": at 90 it was written over its button's picture, at 100 it touched the dock strip's edge"},
+    {"xibPinPad", "#221", R(0, 90, 127, 21), R(0, 94, 127, 21),
+     "\"Offer Trade\": at 90 it was written over its button's picture, at 100 past the dock strip's edge"},
+    {"xibPinPad", "#212", R(20, 30, 87, 73), R(20, 23, 87, 73),
+     "the cancel button 7 higher, so that its picture ends above its raised caption"},
+    {"xibPinPad", "#222", R(20, 30, 87, 74), R(20, 23, 87, 74),
+     "the accept button 7 higher, so that its picture ends above its raised caption"},
 
     // --- the trade screen ---
     {"xibTrade", "#34/3/1", R(20, 50, 87, 69), R(20, 30, 87, 69),
@@ -77,6 +95,13 @@ const FrameMove kMoves[] = {
     {"xibTrade", "#34/4/0", R(20, 50, 87, 74), R(20, 30, 87, 74),
      "\"Accept\", with Cancel and Revert: at 50 in the dock that stands 20 lower for them, its bottom stood past "
      "a landscape display's edge at the table"},
+    // At the table the trade is drawn smaller for a side seat: a caption 2 points from the dock strip's edge stood
+    // at it on the screen.
+    {"xibTrade", "#34/4/1", R(0, 105, 127, 21), R(0, 101, 127, 21),
+     "\"Accept\" (\"Proposer\"): at 105 its descenders stood at the dock strip's lower edge"},
+    {"xibTrade", "#34/3/0", R(0, 105, 127, 21), R(0, 101, 127, 21),
+     "\"Revert\" (\"Ripristina\", \"R\u00fcckg\u00e4ngig\"): at 105 its descenders stood at the dock strip's lower "
+     "edge"},
     {"xibTrade", "#34/5/0", R(20, 50, 87, 73), R(20, 30, 87, 73),
      "\"Cancel\": the picture reached down into the caption drawn over it"},
     {"xibTrade", "#70", R(133, 99, 536, 178), R(133, 106, 536, 178),
@@ -135,8 +160,11 @@ const FrameMove kMoves[] = {
      "width less 2 each side, its font made smaller where a word is longer"},
     {"xibvUIDockIcon", "0", R(0, 0, 80, 70), R(0, -8, 80, 70),
      "the picture 8 higher: at 0 its lower edge covered the caption (\"Manage\", \"Pause\"), both within the dock"},
-    {"xibDiceRollOff", "#221", R(0, 100, 127, 21), R(0, 110, 127, 21),
-     "the play caption, drawn over its button (10 lower than in the other docks), covered its picture"},
+    {"xibDiceRollOff", "#221", R(0, 100, 127, 21), R(0, 104, 127, 21),
+     "the play caption, drawn over its button, covered its picture; at 110 (\"Jouer\", \"Play\") it reached "
+     "past the dock strip's lower edge"},
+    {"xibDiceRollOff", "#222", R(20, 40, 87, 74), R(20, 30, 87, 74),
+     "the play button 10 higher, so that its picture ends above its caption, which stays on the dock strip"},
     {"xibStats", "#200/6/0", R(0, 95, 127, 21), R(-11.5f, 95, 150, 21),
      "a dock caption 23 wider about its centre: \"Menu principale\" did not fit in 127"},
     {"xibHeatMap", "#1/16", R(175, 529, 100, 22), R(77, 505, 120, 22),
@@ -151,6 +179,9 @@ const FrameMove kMoves[] = {
     {"xibHeatMap", "#1/20", R(386, 526, 15, 27), R(370, 502, 15, 27), "the odds key's colour, before its caption"},
     {"xibHeatMap", "#1/21", R(403, 529, 100, 22), R(387, 505, 200, 22),
      "the odds key's caption: 100 wide it was cut (\"Wahrscheinlichkeit\", \"Probabilidad\")"},
+    {"xibHeatMap", "#1/63", R(110, 205, 415, 34), R(110, 176, 415, 34),
+     "the throws' count above the chart: at 205 it lay on the chart's top line, where a total thrown more than a "
+     "quarter of the time stands its bar through it"},
     {"xibHeatMap", "#1/13", R(48, 237, 541, 292), R(48, 213, 541, 292),
      "the chart picture ends where the raised key starts: at 237 the key's captions lay over its foot"},
     {"xibHeatMap", "#1/22", R(97, 238, 19, 254), R(97, 214, 19, 254),
@@ -209,6 +240,10 @@ const FrameMove kMoves[] = {
     {"xibHouseRules", "#1/49/5/0", R(0, 95, 127, 21), R(0, 100, 127, 21),
      "\"Cancel\" (\"Annuler\", \"Abbrechen\"): at 95 its button's picture covered the tops of its letters",
      Setup::HouseRulesStandardForm},
+    {"xibHouseRules", "#19/19", R(-18, 120, 540, 330), R(-18, 122, 540, 328),
+     "the rows' list in the small form starts below the title bar, which ends at 122: a row scrolled up lay over "
+     "the bar's lower edge",
+     Setup::HouseRulesSmallForm},
     {"xibHouseRules", "#19/16/3/0", R(0, 95, 127, 21), R(0, 100, 127, 21),
      "\"Reset\" in the small form: at 95 its button's picture covered the tops of its letters",
      Setup::HouseRulesSmallForm},

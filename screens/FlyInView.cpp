@@ -81,12 +81,27 @@ void FlyInView::resetView() {
     }
 }
 
+namespace {
+int g_flights = 0;
+}  // namespace
+
+int FlyInView::FlightsUnderway() {
+    return g_flights;
+}
+
+void FlyInView::setFlying(bool flying) {
+    if (flying == m_flying) return;
+    g_flights += flying ? 1 : -1;
+    m_flying = flying;
+}
+
 void FlyInView::playAnimation() {
     resetView();
+    setFlying(true);
     UIView::beginAnimations(nullptr, nullptr);
     UIView::setAnimationDelegate(this);
     UIView::setAnimationDidStopSelector("finishedAnimatingToCenter");
-    UIView::setAnimationDuration(0.5);
+    UIView::setAnimationDuration(kFlightSeconds);
     UIView::setAnimationDelay(0);
     const CGPoint target = center;
     for (int32_t i = 0; i < subviewCount(); ++i) {
@@ -99,6 +114,7 @@ void FlyInView::playAnimation() {
 }
 
 Kestrin::dObject* FlyInView::finishedAnimatingToCenter(Kestrin::dArray*) {
+    setFlying(false);
     UIView::beginAnimations(nullptr, nullptr);
     UIView::setAnimationDelegate(this);
     UIView::setAnimationDidStopSelector("finishedAnimating");
@@ -121,12 +137,14 @@ Kestrin::dObject* FlyInView::finishedAnimating(Kestrin::dArray*) {
 }
 
 void FlyInView::dealloc() {
+    setFlying(false);
     if (m_startingData) m_startingData->release();
     m_startingData = nullptr;
     UIView::dealloc();
 }
 
 Kestrin::dObject* FlyInPulseView::finishedAnimatingToCenter(Kestrin::dArray*) {
+    setFlying(false);
     // Out of its superview the view stops after the pulse that runs; without sub-views there is nothing to pulse.
     if (!superview() || subviewCount() == 0) return nullptr;
     UIView* first = subviewAt(0);

@@ -39,6 +39,11 @@ class FlyInView : public UIView {
     D_DECLARE_CLASS(FlyInView, UIView)
 
 public:
+    // How long the sub-views take to fly to the centre.
+    static constexpr float kFlightSeconds = 0.5f;
+    // How many fly-ins are on their way to their centres now (started and not yet there).
+    static int FlightsUnderway();
+
     FlyInView() = default;
 
     Kestrin::dObject* init() override { return Kestrin::dObject::init(); }
@@ -65,6 +70,10 @@ protected:
     ~FlyInView() override = default;
 
     ViewStartingData* startingDataOf(UIView* view) const;
+    void setFlying(bool flying);
+
+private:
+    bool m_flying = false;
 };
 
 class FlyInPulseView : public FlyInView {

@@ -413,6 +413,8 @@ class CombatTextProtocol {
     virtual void update(float dt) = 0;
     // Shown and waiting texts that read `before` read `after`.
     virtual void retell(Kestrin::dString* before, Kestrin::dString* after) { (void)before, (void)after; }
+    // A fly-in is on its way to the screen's middle for the seconds: no text stands in its way meanwhile.
+    virtual void makeWayForFlyIn(float seconds) { (void)seconds; }
 };
 
 // --- deals ---

@@ -27,6 +27,7 @@
 #include "game/saves/QuorvanePreferences.h"
 #include "runtime/trace/Log.h"
 #include "screens/BaseViewController.h"
+#include "screens/FlyInView.h"
 #include "screens/IControllerServices.h"
 #include "screens/IMainViewController.h"
 #include "screens/IScreenRootView.h"
@@ -1540,6 +1541,10 @@ int UIManager::handleEventChatAndEffects(uint32_t id, intptr_t data, bool& handl
                     s->startFireAnimations();
                 }
             }
+            // The announcements keep out of the way of the money and doubles texts while they fly to the middle.
+            if (id != ScreenEvents::kWinnerText)
+                if (auto* texts = screenAs<CombatTextProtocol>(kSlotCombatText))
+                    texts->makeWayForFlyIn(FlyInView::kFlightSeconds);
             if (id == ScreenEvents::kFlyInPositive) {
                 BaseViewController* screen = getScreen(kSlotAnimatedText);
                 if (screen && screen->isViewLoaded() && m_pMainViewController &&

@@ -60,8 +60,25 @@ Kestrin::dString* MoneyText(uint32_t templateId, int32_t amount) {
     return BaseViewController::convertToNSString_s(line);
 }
 
+constexpr float kSmallestCaption = 11.0f;
+constexpr float kLandscapeCaptionRoom = 74.0f;
+
 void SetAuctionText(vUILabel* label, Kestrin::dString* text) {
     if (label) label->setText(text);
+}
+
+// Set smaller where the caption is wider than the room about its middle, as the HUD dock's are; the room is its
+// frame's own width where there is no less.
+void FitCaption(vUILabel* label, float room) {
+    if (!label) return;
+    const CGRect f = label->frame;
+    const float width = std::min(room, float(f.size.width));
+    // A caption never set smaller that fits keeps the font the layout gave it.
+    Kestrin::dString* text = label->text;
+    if (!label->m_fullFont && (!label->m_font || !text || float(label->m_font->getStringWidth(text)) <= width)) return;
+    label->frame = CGRectMake(f.origin.x + (f.size.width - width) / 2, f.origin.y, width, f.size.height);
+    label->fitOneLine(kSmallestCaption);
+    label->frame = f;
 }
 
 }  // namespace
@@ -326,7 +343,12 @@ void Auction::updateHighestBid(const AuctionUIStateData& state) {
 // --- orientation ---
 
 void Auction::changeOrientation(UIInterfaceOrientation orientation) {
-    BaseViewController::changeOrientation(DealScreen::TableLayoutOrientation(orientation));
+    const UIInterfaceOrientation layout = DealScreen::TableLayoutOrientation(orientation);
+    BaseViewController::changeOrientation(layout);
+    // The landscape dock is a strip 80 wide down the window's side, its captions centred on it: a caption wider
+    // than the strip less 3 each side ("Retirarse", "Abandonner") is set smaller to keep on it.
+    const float room = layout == 3 || layout == 4 ? kLandscapeCaptionRoom : 127.0f;
+    for (vUILabel* caption : {m_pBidLabel, m_pPassLabel, m_pForfeitLabel}) FitCaption(caption, room);
     UIView* root = m_view;
     DealScreen::FitToScreen(root);
     if (!m_pWindow) return;

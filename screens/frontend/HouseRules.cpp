@@ -1,5 +1,7 @@
 #include "screens/frontend/HouseRules.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/PxDeviceInfo.h"
@@ -411,7 +413,10 @@ Kestrin::dObject* HouseRules::action(Kestrin::dArray* arguments) {
     }
     for (int r = 0; r < kRules; ++r) {
         if (sender == m_ruleValueButtons[r]) {
-            if (PopupList* list = m_rulePopups[r]; list && !list->isAnimating() && list->hidden) list->animateIn();
+            if (PopupList* list = m_rulePopups[r]; list && !list->isAnimating() && list->hidden) {
+                showPopupInList(list);
+                list->animateIn();
+            }
             return nullptr;
         }
         if (sender == m_ruleInfoButtons[r]) {
@@ -420,6 +425,27 @@ Kestrin::dObject* HouseRules::action(Kestrin::dArray* arguments) {
         }
     }
     return nullptr;
+}
+
+void HouseRules::showPopupInList(PopupList* list) {
+    UIView* box = list->m_controller ? list->m_controller->_get_container() : nullptr;
+    if (!m_scrollView || !box || list->superview() != static_cast<UIView*>(m_scrollView)) return;
+    // The list shows its content only inside itself, and a touch on it beside the open popup closes the popup:
+    // a popup centred on a row near the content's top or end (the first rule's four values) would reach past it,
+    // and one on a row in the list's lower half would open partly under its lower edge, where no drag brings it
+    // in. The popup moves within the content, its arrow staying at its row, and the list scrolls to show it.
+    const CGRect f = list->frame;
+    const float end = m_scrollView->_get_contentSize().height;
+    const float top = f.origin.y + box->frame->origin.y, bottom = top + box->frame->size.height;
+    const float shift = top < 0 ? -top : (bottom > end ? end - bottom : 0);
+    if (shift != 0) {
+        list->frame = CGRectMake(f.origin.x, f.origin.y + shift, f.size.width, f.size.height);
+        list->_reset_arrow(int32_t(std::lround(shift)));
+    }
+    const float height = m_scrollView->frame->size.height;
+    const CGPoint offset = m_scrollView->contentOffset();
+    const float wanted = std::clamp(offset.y, bottom + shift - height, top + shift);
+    if (wanted != offset.y) m_scrollView->setContentOffset(CGPointMake(offset.x, std::max(0.0f, wanted)), false);
 }
 
 Kestrin::dObject* HouseRules::popupItemChosen(Kestrin::dArray* arguments) {

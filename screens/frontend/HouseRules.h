@@ -112,4 +112,7 @@ protected:
 
 private:
     void cancel();
+    // Where the rows lie in a list: the popup stands within the list's content and the list scrolls to show it
+    // whole.
+    void showPopupInList(PopupList* list);
 };

@@ -1,5 +1,8 @@
 #include "screens/ingame/CombatText.h"
 
+#include <algorithm>
+
+#include "screens/FlyInView.h"
 #include "screens/ingame/OverlayScreen.h"
 #include "screens/vUILabel.h"
 #include "uikit/foundation/dArray.h"
@@ -77,6 +80,16 @@ void CombatText::retell(Kestrin::dString* before, Kestrin::dString* after) {
     }
 }
 
+// A fly-in flies to the screen's middle from above it and from the lower corners, through where the texts rise:
+// a text shown then was flown through. The texts step out of sight until the fly-in is at the middle, going on
+// with their time meanwhile, and none starts until then.
+void CombatText::makeWayForFlyIn(float seconds) {
+    if (!m_viewsLoaded || !m_view) return;
+    m_view->hidden = 1;
+    // On the animations' clock, which the fly-in flies by.
+    m_outOfTheWayUntil = std::max(m_outOfTheWayUntil, ticks + seconds);
+}
+
 void CombatText::showCombatText(Kestrin::dString* text) {
     if (!text || !m_queue) return;
     if (m_queue->elementCount() >= m_queue->maxSize()) return;
@@ -86,6 +99,15 @@ void CombatText::showCombatText(Kestrin::dString* text) {
 
 void CombatText::update(float dt) {
     if (!m_viewsLoaded) return;
+    if (m_outOfTheWayUntil > 0) {
+        // Until the fly-in is at the middle (it starts a frame or two after it is asked for), and at least the
+        // flight's time; a clock set back (a new game's) or a flight that never ends leaves no longer wait.
+        const bool early = ticks < m_outOfTheWayUntil && m_outOfTheWayUntil - ticks <= kLongestFlight;
+        const bool flying = FlyInView::FlightsUnderway() > 0 && ticks < m_outOfTheWayUntil + kLongestFlight;
+        if (early || flying) return;
+        m_outOfTheWayUntil = 0;
+        if (m_view) m_view->hidden = 0;
+    }
     m_cooldown -= dt;
     if (m_cooldown < 0) {
         m_cooldown = 0;
@@ -239,6 +261,7 @@ void CombatText::postLoad() {
     }
     m_nextSlot = 0;
     m_cooldown = 0;
+    m_outOfTheWayUntil = 0;
     delete m_queue;
     m_queue = new FixedQueue(kQueueSize);
     BaseViewController::postLoad();

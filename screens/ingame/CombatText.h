@@ -86,12 +86,16 @@ public:
     void processEventShowCombatText(Kestrin::dString* text) override;
     void update(float dt) override;
     void retell(Kestrin::dString* before, Kestrin::dString* after) override;
+    void makeWayForFlyIn(float seconds) override;
 
     void showCombatText(Kestrin::dString* text);
     void combatTextTryToDisplayFromQueue();
     void doShowCombatText(Kestrin::dString* text);
     void combatTextInterrupted(vUILabel* label);
 
+    static constexpr float kLongestFlight = 1.0f;
+    // Until when (UIView's ticks) the texts stay out of a fly-in's way; 0 when they are not.
+    float m_outOfTheWayUntil = 0;
     int32_t queued() const { return m_queue ? m_queue->elementCount() : 0; }
     bool slotBusy(int slot) const { return m_slots[slot & 1].m_busy; }
 

@@ -1,5 +1,6 @@
 #include "screens/ingame/EventLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <string_view>
@@ -343,16 +344,21 @@ void EventLogLabelView::setText(Kestrin::dString* text, UIColor* colour) {
 
 void EventLogLabelView::_updateFrameFromText() {
     if (!m_pEntryLabel || !m_view) return;
+    // The label sizes itself to its text about its old middle, so a row used again for another line would start
+    // its text where the last one's middle was: the label is put back at the row's top, as tall as the row. A
+    // wrapped line's row is as tall as its lines as the label lays them out (each a whole line's advance, more
+    // than a capital's height) with the one-line row's margin, so that neither its first line nor its last reaches
+    // past the row, into the line before or after it, and its dot stands by its first line.
+    m_pEntryLabel->setText(m_pText);
     const int lines = m_pEntryLabel->getNumLines();
-    const float h = m_fBaseHeight + float(lines > 1 ? lines - 1 : 0) * m_pEntryLabel->getLineHeight();
+    const float margin = m_fBaseHeight - m_pEntryLabel->getLineHeight();
+    const float h =
+        lines > 1 ? std::max(m_fBaseHeight, std::ceil(m_pEntryLabel->getTextHeight() + margin)) : m_fBaseHeight;
     CGRect frame = m_view->frame;
     frame.size.height = h;
     m_view->frame = frame;
     CGRect label = m_pEntryLabel->frame;
-    label.size.height = h;
-    m_pEntryLabel->frame = label;
-    m_pEntryLabel->setText(m_pText);
-    label = m_pEntryLabel->frame;
+    label.origin.y = 0;
     label.size.height = h;
     m_pEntryLabel->frame = label;
 }

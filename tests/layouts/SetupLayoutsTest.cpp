@@ -556,7 +556,8 @@ TEST_F(LayoutTrees, TheHouseRulesFormFollowsTheDisplay) {
             EXPECT_EQ(children[19], static_cast<UIView*>(h->m_scrollView));
             EXPECT_EQ(children[20], static_cast<UIView*>(h->m_scrollIndicator));
             EXPECT_EQ(h->m_scrollView->tag(), 1);
-            ExpectFrame(h->m_scrollView, {-18, 120, 540, 330}, "scroll view");
+            // Below the title bar, which ends at 122 (the design put it at 120, over the bar's lower edge).
+            ExpectFrame(h->m_scrollView, {-18, 122, 540, 328}, "scroll view");
             ExpectFrame(h->m_scrollIndicator, {348, 100, 600, 360}, "indicator");
             EXPECT_EQ(Children(h->m_scrollView), rows);
             ExpectFrame(panel, {44, 422, 502, 127}, "panel");

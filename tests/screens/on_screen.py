@@ -190,6 +190,8 @@ class Game:
         self.reader.start()
         self.pipe = open(self.fifo, "w")
         self.count = 0
+        # The dumps a walk's step made, in order, while it keeps them (the passing texts are weighed over them).
+        self.trail = None
         self.clicks = 0
         self.missing = 0
         self.origin = None
@@ -251,7 +253,10 @@ class Game:
         path = os.path.join(self.work, f"dump-{self.count:03}.txt")
         self.command("idle")
         self.command(f"dump {path}")
-        return Dump(path)
+        dump = Dump(path)
+        if self.trail is not None:
+            self.trail.append(dump)
+        return dump
 
     def shot(self):
         path = os.path.join(self.work, f"shot-{self.count:03}.png")
@@ -1404,6 +1409,12 @@ FIT_WALK = [
     ("LoadGame", ["post ui 10165 slots3"], ["hide LoadGame"]),
     ("EnvironmentSelect", ["show EnvironmentSelect"], ["hide EnvironmentSelect"]),
     ("HouseRules", ["show HouseRules"], ["hide HouseRules"]),
+    # A rule's list of values, open: where the rules lie in a list, the first rule's at the list's top, one in the
+    # list's lower half, and the last with the list scrolled to its end.
+    ("HouseRules", ["show HouseRules", "tap HouseRules m_ruleValueButtons[0]"], ["hide HouseRules"], "m_rulePopups[0]"),
+    ("HouseRules", ["show HouseRules", "tap HouseRules m_ruleValueButtons[5]"], ["hide HouseRules"], "m_rulePopups[5]"),
+    ("HouseRules", ["show HouseRules", "to the end HouseRules m_scrollView", "tap HouseRules m_ruleValueButtons[8]"],
+     ["hide HouseRules"], "m_rulePopups[8]"),
     ("Options", ["post ui 10125"], ["hide Options"]),
     ("HelpAndAbout", ["post ui 10140"], ["hide HelpAndAbout"]),
     # The topics while the list scrolls: a press held on it and moved up.
@@ -1414,9 +1425,14 @@ FIT_WALK = [
      ["hide HelpAboutTextController", "hide HelpAndAbout"]),
     ("Stats", ["post ui 10152"], ["hide Stats"]),
     ("HeatMap", ["post ui 10157 heatmap"], ["hide HeatMap"]),
+    # A game's first throws: a total thrown more than a quarter of the time stands at the chart's full height.
+    ("HeatMap", ["post ui 10157 heatmapfew"], ["hide HeatMap"]),
     ("Dialog", ["post ui 10007 dialog1"], ["hide Dialog"]),
     ("InGame", [], []),
     ("EventLog", ["post ui 10317"] + ["post ui 10320 line"] * 6, ["hide EventLog"]),
+    # Lines the log wraps between short ones, a player's two in a row among them.
+    ("EventLog", ["post ui 10317"] + ["post ui 10320 longline", "post ui 10320 line"] * 3 + ["post ui 10320 longline"],
+     ["hide EventLog"]),
     ("CardViewController", ["post ui 10295 card"], ["hide CardViewController"]),
     ("PassDevice", ["post ui 10009 pass"], ["hide PassDevice"]),
     ("PinPad", ["post ui 10224"], ["hide PinPad"]),
@@ -1498,28 +1514,171 @@ def visible_part(view, rect):
     return rect
 
 
+def scroll_room(view):
+    """How far a scroll view can still scroll on each of its own sides (left, top, right, bottom): its offset from
+    either end of its content. A dump without the offset (an older program) counts every way its content is longer
+    than its frame as room."""
+    content = [float(v) for v in view.fields.get("content", "0,0").split(",")]
+    ends = [max(0.0, content[0] - view.frame[2]), max(0.0, content[1] - view.frame[3])]
+    offset = view.fields.get("offset")
+    if offset is None:
+        return [ends[0], ends[1], ends[0], ends[1]]
+    x, y = (float(v) for v in offset.split(","))
+    return [x, y, ends[0] - x, ends[1] - y]
+
+
+def own_side(view, side):
+    """The view's own side (0 left, 1 top, 2 right, 3 bottom) that lies towards the screen's side, through the turns
+    of the view and the views it is in."""
+    sx, sy = ((-1, 0), (0, -1), (1, 0), (0, 1))[side]
+    a, b, c, d = screen_turn(view)
+    # A turn's inverse is its transpose: the screen's direction in the view's own coordinates.
+    lx, ly = a * sx + c * sy, b * sx + d * sy
+    if abs(lx) >= abs(ly):
+        return 0 if lx < 0 else 2
+    return 1 if ly < 0 else 3
+
+
 def clipped_across(view, rect, room=1.0):
-    """The first view above the label that clips its content and cuts the text's rectangle on a side it does not
-    scroll towards (its content no longer than its frame that way): what it cuts there never shows. None when none
-    does; a list's entry scrolled half out is cut on a side its list scrolls to, which a drag brings in."""
+    """The first view above the label that clips its content and cuts the text's rectangle on a side it cannot
+    scroll towards (at its content's end that way, or its content no longer than its frame): what it cuts there
+    does not show until the list is scrolled, which it cannot be. None when none does; a list's entry scrolled half
+    out on a side its list can still scroll to is brought in by a drag."""
     at = view.parent
     while at:
         if at.fields.get("clips") == "1":
-            content = [float(v) for v in at.fields.get("content", "0,0").split(",")]
-            # A quarter-turned view scrolls across the screen's other way.
-            # A quarter-turned view, or one in a quarter-turned window (a side seat's at the table), scrolls across
-            # the screen's other way.
-            across = abs(screen_turn(at)[1]) > 0.5
-            still_x = content[1 if across else 0] <= at.frame[2 if not across else 3] + 0.5
-            still_y = content[0 if across else 1] <= at.frame[3 if not across else 2] + 0.5
-            if across:
-                still_x, still_y = still_y, still_x
             w = at.window
-            if ((still_x and (rect[0] < w[0] - room or rect[0] + rect[2] > w[0] + w[2] + room))
-                    or (still_y and (rect[1] < w[1] - room or rect[1] + rect[3] > w[1] + w[3] + room))):
-                return at
+            beyond = [w[0] - rect[0], w[1] - rect[1], rect[0] + rect[2] - (w[0] + w[2]),
+                      rect[1] + rect[3] - (w[1] + w[3])]
+            left = scroll_room(at)
+            for side in range(4):
+                # Cut by more than the list can still scroll that way: the rest of it lies past the content's end.
+                if beyond[side] > room and beyond[side] > left[own_side(at, side)] + room:
+                    return at
         at = at.parent
     return None
+
+
+def past_its_end(view):
+    """How far a scroll view stands scrolled past either end of its content (0 within them)."""
+    return max(0.0, -min(scroll_room(view)))
+
+
+# A text lying on a picture (a bar, a button, a window's fill) keeps this far in from the picture's edges: nearer,
+# its glyphs touch the edge and read as cut by it (the keypad's captions at 1 from their bar's).
+BAR_MARGIN = 2.0
+
+
+def bar_extent(bar, pictures, strip=None):
+    """The picture's opaque box with the pieces it is drawn of: the pictures beside it under the same parent that
+    make one strip with it (the same height and top, or width and left, touching it), as a dock's ends and fill.
+    The pieces found go into strip when one is given."""
+    extent = drawn_extent(bar)
+    if extent is None:
+        return None
+    pieces = [(p, drawn_extent(p)) for p in pictures if p.parent is bar.parent and p is not bar]
+    grown = True
+    while grown:
+        grown = False
+        for k, (piece, box) in enumerate(pieces):
+            if box is None:
+                continue
+            row = abs(box[1] - extent[1]) <= 1 and abs(box[3] - extent[3]) <= 1
+            column = abs(box[0] - extent[0]) <= 1 and abs(box[2] - extent[2]) <= 1
+            touching = (box[0] <= extent[0] + extent[2] + 1 and extent[0] <= box[0] + box[2] + 1
+                        and box[1] <= extent[1] + extent[3] + 1 and extent[1] <= box[1] + box[3] + 1)
+            if (row or column) and touching:
+                x0, y0 = min(extent[0], box[0]), min(extent[1], box[1])
+                x1 = max(extent[0] + extent[2], box[0] + box[2])
+                y1 = max(extent[1] + extent[3], box[1] + box[3])
+                extent = [x0, y0, x1 - x0, y1 - y0]
+                if strip is not None:
+                    strip.append(piece)
+                pieces[k] = (piece, None)
+                grown = True
+    return extent
+
+
+def under_label(pictures, at, label):
+    return [p for p in pictures if at[id(p)] < at[id(label)]]
+
+
+def on_pictures(rect, pictures, step=2.0):
+    """Whether every point along the rectangle's edges, a step apart, lies on opaque pixels of one of the
+    pictures."""
+    x0, y0, w, h = rect
+    points = []
+    n, m = max(1, int(w / step)), max(1, int(h / step))
+    for i in range(n + 1):
+        points += [(x0 + w * i / n, y0), (x0 + w * i / n, y0 + h)]
+    for j in range(1, m):
+        points += [(x0, y0 + h * j / m), (x0 + w, y0 + h * j / m)]
+    near = [p for p in pictures if meet(p.window, rect, 0.0) or meet(fields_rect(p, "drawn") or p.window, rect, 0.0)]
+    for x, y in points:
+        if not any((alpha_at(p, x, y) or 0) >= 128 for p in near):
+            return False
+    return True
+
+
+def bar_faults(screen, views, labels):
+    """A text drawn on a picture (the topmost picture drawn before it under its middle: its bar, its button, its
+    window) that reaches to the picture's edge or past it: the part past the edge stands on whatever lies beyond,
+    and the text reads as cut by its bar. Answers (cut, across): the second the texts that a picture drawn between
+    theirs and them runs across (a chart's bar through its heading)."""
+    faults, across = [], []
+    at = {id(v): i for i, v in enumerate(views)}
+    pictures = [v for v in views if v.file and os.path.isfile(v.file) and v.opacity() > 0.5 and v.cls != "SheenView"
+                and v.fields.get("flipbook") != "1"]
+    for label, rect in labels:
+        cx, cy = rect[0] + rect[2] / 2, rect[1] + rect[3] / 2
+        under = [p for p in pictures if at[id(p)] < at[id(label)] and (alpha_at(p, cx, cy) or 0) >= 128]
+        if not under:
+            continue
+        bar = under[-1]
+        strip = []
+        extent = bar_extent(bar, pictures, strip)
+        # A picture drawn on the text's own (not one of its pieces) between them, from one side of the text to the
+        # other: the text is crossed by it.
+        for picture in pictures:
+            box = drawn_extent(picture) or picture.window
+            part = intersect(rect, box)
+            if (at[id(bar)] < at[id(picture)] < at[id(label)] and picture.fields.get("control") != "1"
+                    and picture not in strip and extent is not None and rect_in(box, extent, 1.0)
+                    and not rect_in(rect, box, 1.0) and part[2] >= 0.5 * min(rect[2], box[2])
+                    and part[3] >= 0.5 * min(rect[3], box[3]) and paints_over(picture, rect)):
+                across.append(f"{screen}.{name_of(label)} {label.text!r} at {rect}: {name_of(picture)} "
+                              f"({picture.image}) at {box} runs across it")
+                break
+        if extent is None or rect_in(rect, shrunk(extent, BAR_MARGIN), 0.0):
+            continue
+        # A picture drawn of pieces that are no strip (a speech balloon's corners and edges about its fill), or
+        # the text reaching from one picture onto the next of its window: it lies on pictures all the way round.
+        if on_pictures(shrunk(rect, -BAR_MARGIN), [p for p in under_label(pictures, at, label)]):
+            continue
+        faults.append(f"{screen}.{name_of(label)} {label.text!r}: drawn at {rect}, to the edge of "
+                      f"{name_of(bar)} ({bar.image}) at {extent} it lies on")
+    return faults, across
+
+
+def marker_faults(screen, views, labels):
+    """A list's entry drawn with a marker beside it (the log's coloured dot): the marker stands level with the
+    entry's first line, whatever the entry's height."""
+    faults = []
+    for label, rect in labels:
+        if is_turned(label) or not any(v.fields.get("clips") == "1" for v in ancestors(label.parent)):
+            continue
+        lines = max(1, int(label.fields.get("lines", "1") or 1))
+        ink = fields_rect(label, "ink")
+        first = [ink[1], ink[1] + ink[3] / lines]
+        for marker in views:
+            if (marker.parent is not label.parent or marker is label or marker.text is not None or marker.file
+                    or not (0 < marker.window[2] <= 20 and 0 < marker.window[3] <= 20)):
+                continue
+            middle = marker.window[1] + marker.window[3] / 2
+            if not first[0] - 2 <= middle <= first[1] + 2:
+                faults.append(f"{screen}.{name_of(marker)} at {marker.window}: off the first line {first} of "
+                              f"{name_of(label)} {label.text!r}")
+    return faults
 
 
 OPAQUE_BOXES = {}
@@ -1698,10 +1857,36 @@ def fit_faults(game, dump, screen, before=None):
         # (A glyph box a float's rounding past the edge, -7e-06, is at the edge.)
         if not rect_in(shown, display, 0.01) and resting:
             cut.append(f"{what}: drawn at {shown}, out of the window {display}")
+    on_bar, across = bar_faults(screen, views, labels)
+    cut += on_bar
+    overlapping += across
+    overlapping += marker_faults(screen, views, labels)
+    # A drop-down opened in a list shows whole: a touch on the list beside it closes it, so no drag brings in what
+    # the list cuts of it.
+    for view in views:
+        if view.cls != "PopupList":
+            continue
+        for piece in views:
+            box = drawn_extent(piece) if is_under(piece, view) and piece.file else None
+            clipper = next((v for v in ancestors(view.parent) if v.fields.get("clips") == "1"), None) if box else None
+            if clipper is not None and not rect_in(box, clipper.window, 1.0):
+                cut.append(f"{screen}.{name_of(view)}: its {piece.image} at {box} cut by {name_of(clipper)} at "
+                           f"{clipper.window}")
+                break
+    # A list left scrolled past its content's end shows its last entries cut, or nothing where they should be.
+    for view in views:
+        if view.fields.get("clips") == "1" and past_its_end(view) > 1.0:
+            earlier = [v for v in (before.views(screen) if before else ()) if name_of(v) == name_of(view)]
+            if before is None or any(v.fields.get("offset") == view.fields.get("offset") for v in earlier):
+                cut.append(f"{screen}.{name_of(view)} at {view.window}: scrolled {past_its_end(view):g} past its "
+                           f"content's end (offset {view.fields.get('offset')}, content {view.fields.get('content')})")
     for i, (a, ra) in enumerate(labels):
         for b, rb in labels[i + 1:]:
             # The money fly-in's copies of one text meet in one place as they fly in: one text read.
             if a.text == b.text and all(abs(p - q) <= 1 for p, q in zip(ra, rb)):
+                continue
+            # An open list lies over the texts it was opened next to until a tap beside it closes it.
+            if any(v.cls == "PopupList" for v in ancestors(b)) and not any(v.cls == "PopupList" for v in ancestors(a)):
                 continue
             if meet(ra, rb):
                 overlapping.append(f"{screen}.{name_of(a)} {a.text!r} at {ra} meets {name_of(b)} {b.text!r} at {rb}")
@@ -1842,7 +2027,7 @@ def walk_command(game, line):
     """A step's command: the game's own, or one the walk does with the pointer. "tap SCREEN OUTLET" clicks the
     view once it stands still; "drag SCREEN OUTLET DY" presses on the view's middle and moves the pointer DY
     points up or down from near its left edge, holding it, so that the dump sees a list as it scrolls; "release"
-    lets go; "quiet" waits until no floating text nor money fly-in shows; "settled SCREEN OUTLET" waits until the
+    lets go; "to the end SCREEN OUTLET" scrolls a list that shows as far as it goes; "quiet" waits until no floating text nor money fly-in shows; "settled SCREEN OUTLET" waits until the
     view stands still; "shown SCREEN OUTLET" waits until the view shows, "gone SCREEN OUTLET" until it does not."""
     words = line.split()
     if words[0] == "tap":
@@ -1862,6 +2047,22 @@ def walk_command(game, line):
         for k in range(1, 9):
             game.xdotool("mousemove", cx, cy + dy * k // 8)
             game.command("idle")
+    elif words[:3] == ["to", "the", "end"]:
+        # Where the screen shows the list (a form of the screen may lay its rows in the window instead), a drag
+        # up the list's height and let go, until it stands still: the list scrolled as far as it goes.
+        screen, outlet = words[3], words[4]
+        dump = game.wait_for(screen)
+        if any(outlet in v.outlets and v.shown() for v in dump.views(screen)):
+            walk_command(game, f"drag {screen} {outlet} -{int(dump.outlet(screen, outlet).window[3])}")
+            walk_command(game, "release")
+            deadline, last = time.monotonic() + STEP_SECONDS, None
+            while True:
+                offset = game.dump().outlet(screen, outlet).fields.get("offset")
+                if offset == last:
+                    break
+                if time.monotonic() > deadline:
+                    raise Failure(f"{screen}.{outlet} still scrolled after {STEP_SECONDS} s")
+                last = offset
     elif words[0] == "settled":
         # Until the view stands still on the screen: the guide moves to its place once its page is up.
         game.steady(words[1], lambda d: d.outlet(words[1], words[2]))
@@ -1897,6 +2098,7 @@ def fit_walk(game, language, counts, shots=()):
     for step, (screen, up, down, *later) in enumerate(FIT_WALK):
         if game.only is not None and screen not in game.only:
             continue
+        game.trail = []
         try:
             for line in up:
                 walk_command(game, line)
@@ -1916,6 +2118,7 @@ def fit_walk(game, language, counts, shots=()):
             dump = game.dump()
         except Failure as failure:
             game.failures.append(f"language {language}: {failure}")
+            game.trail = None
             for line in down:
                 walk_command(game, line)
             continue
@@ -1949,6 +2152,9 @@ def fit_walk(game, language, counts, shots=()):
             path = os.path.join(game.work, f"{step:02}-{screen}-{language}.png")
             picture(game, path)
             print(f"shot {path}", flush=True)
+        if screen in PASSING_SCREENS or any(passing_shows(d) for d in game.trail):
+            passing_until_gone(game, counts, f"{game.display} language {language}:")
+        game.trail = None
         for line in down:
             walk_command(game, line)
 
@@ -2160,21 +2366,106 @@ def shown_alike(game, before, tries=10):
     return dump
 
 
+# The texts that pass over the game: the announcements and the fly-ins (doubles, money).
+PASSING_SCREENS = ("CombatText", "AnimatedTextDisplay")
+
+
+def passing_shows(dump):
+    return any(v.shown() and v.text and v.text.strip() for screen in PASSING_SCREENS for v in dump.views(screen))
+
+
+def passing_faults(game, trail):
+    """What the passing texts did in the dumps of a step, frame by frame as they passed: a passing text (at least
+    a quarter opaque) drawn over another shown text, of any screen, and one that stands still or grows in place
+    (its middle where it was in the dump before) over the screen's edge. Copies of one text (the fly-in's three)
+    are one text. Answers (cut, overlapping), each fault once."""
+    display = [0, 0, game.width, game.height]
+    cut, overlapping, seen, middles = {}, {}, set(), {}
+    for dump in trail:
+        texts = []
+        for screen in dump.screens:
+            for v in dump.views(screen):
+                ink = fields_rect(v, "ink")
+                if v.shown() and v.opacity() >= 0.25 and v.text and v.text.strip() and ink:
+                    rect = visible_part(v, ink)
+                    if rect[2] > 0 and rect[3] > 0:
+                        texts.append((screen, v, rect))
+        for screen, v, rect in texts:
+            if screen not in PASSING_SCREENS:
+                continue
+            key = (screen, name_of(v))
+            middle = (rect[0] + rect[2] / 2, rect[1] + rect[3] / 2)
+            was = middles.get(key)
+            middles[key] = middle
+            # Still, or growing in place: its flight is over. A fly-in flies in from beyond the screen's edges across
+            # whatever lies between them and the middle, as it is made to; at its place it covers what lies there.
+            still = was is not None and abs(was[0] - middle[0]) <= 3 and abs(was[1] - middle[1]) <= 3
+            for other, w, r in texts:
+                pair = frozenset((key, (other, name_of(w))))
+                if w is v or w.text == v.text or pair in seen or not meet(rect, r):
+                    continue
+                # Two passing texts at once are placed by the game apart, flying or not.
+                if not still and other not in PASSING_SCREENS:
+                    continue
+                seen.add(pair)
+                overlapping[pair] = (f"{screen}.{name_of(v)} {v.text!r} at {rect} passes over {other}.{name_of(w)} "
+                                     f"{w.text!r} at {r}")
+            # (One waiting off the screen for its flight is not seen at all.)
+            if still and meet(rect, display) and not rect_in(rect, display, 0.5) and key not in cut:
+                cut[key] = f"{screen}.{name_of(v)} {v.text!r}: drawn at {rect}, over the screen's edge {display}"
+    return list(cut.values()), list(overlapping.values())
+
+
+def passing_until_gone(game, counts, where):
+    """Dumps until the passing texts have gone, then weighs every dump of the step for them."""
+    deadline = time.monotonic() + STEP_SECONDS
+    while passing_shows(game.trail[-1]) and time.monotonic() < deadline:
+        game.dump()
+    cut, overlapping = passing_faults(game, game.trail)
+    counts["cut"] += [f"{where} {m}" for m in cut]
+    counts["overlapping"] += [f"{where} {m}" for m in overlapping]
+
+
+def dock_captions_off(game, dump):
+    """The HUD docks' captions that stand past their bar in the dump."""
+    off = []
+    for screen in ("InGame", "InTabletop"):
+        views = [v for v in dump.views(screen) if v.shown()]
+        labels = [(v, visible_part(v, fields_rect(v, "ink"))) for v in views
+                  if "m_labelView" in v.outlets and v.text and v.text.strip() and fields_rect(v, "ink")]
+        off += bar_faults(screen, views, labels)[0]
+    return off
+
+
+def docks_still(game, dump, tries=30):
+    """A dump once the HUD's docks have done moving: a dock that gains or loses icons moves them and sizes its bar
+    to them, and the picture it is drawn from is taken again once they stand, a while after the screen has done
+    showing; a dump meanwhile finds captions past a bar not yet grown. Only a bar that stays short that long
+    counts."""
+    for _ in range(tries):
+        if not dock_captions_off(game, dump):
+            return dump
+        dump = game.dump()
+    return dump
+
+
 def state_walk(game, language, counts, shots=()):
     """The states of FIT_STATES in the language: every screen shown checked as the fit walk checks it, and the
     screens against each other."""
     for step, (name, up, wanted, down) in enumerate(FIT_STATES):
         where = f"{game.display} language {language}: {name}:"
         started = time.monotonic()
+        game.trail = []
         try:
             for line in up:
                 walk_command(game, line)
             # Until the dock's icons and the screens have done moving in.
             walk_command(game, "idle")
             before = game.wait_for(wanted[-1], until=lambda d: all(d.ready(s) for s in wanted))
-            dump = shown_alike(game, before)
+            dump = docks_still(game, shown_alike(game, before))
         except Failure as failure:
             game.failures.append(f"{where} {failure}")
+            game.trail = None
             for line in down:
                 try:
                     walk_command(game, line)
@@ -2198,6 +2489,9 @@ def state_walk(game, language, counts, shots=()):
             path = os.path.join(game.work, f"state-{step:02}-{language}.png")
             picture(game, path)
             print(f"shot {name}: {path}", flush=True)
+        if any(passing_shows(d) for d in game.trail):
+            passing_until_gone(game, counts, where)
+        game.trail = None
         for line in down:
             walk_command(game, line)
         print(f"state {name}: {time.monotonic() - started:.1f} s", flush=True)

@@ -189,8 +189,10 @@ void DumpView(std::FILE* out, int slot, UIView* view, int depth) {
     if (Kestrin::dobj_cast<UIControl>(view)) line += " control=1";
     if (auto* scroll = Kestrin::dobj_cast<UIScrollView>(view)) {
         const CGSize content = scroll->_get_contentSize();
-        char size[64];
-        std::snprintf(size, sizeof size, " content=%g,%g", double(content.width), double(content.height));
+        const CGPoint offset = scroll->contentOffset();
+        char size[96];
+        std::snprintf(size, sizeof size, " content=%g,%g offset=%g,%g", double(content.width), double(content.height),
+                      double(offset.x), double(offset.y));
         line += std::string(" clips=1") + size;
     }
     std::fprintf(out, "%s\n", line.c_str());
@@ -406,6 +408,18 @@ EventLogParam* LogLineFixture() {
     return line;
 }
 
+// A line as long as the game's longest (a rent for a whole group), which the log wraps onto several lines; the
+// players take turns as with the short lines.
+EventLogParam* LongLogLineFixture() {
+    static int count = 0;
+    auto* line = new EventLogParam();
+    line->m_iPlayer = count++ % 4;
+    line->m_pText =
+        OwnedText("Player " + std::to_string(line->m_iPlayer + 1) +
+                  " pays Player 4 rent for Quarry Hill, Juniper Gardens, Kingfisher Terrace and Mayfly Quay.");
+    return line;
+}
+
 // The text of a floating text or of a money fly-in, by its event.
 Kestrin::dString* TextFixture(long long id) {
     static int count = 0;
@@ -434,6 +448,17 @@ HeatMapData* HeatMapFixture() {
         for (int total = 2; total <= 12; ++total)
             for (int n = 0; n < 10 * (6 - std::abs(7 - total)); ++n)
                 map->m_diceStats.logRoll(total, DiceStats::Types(type));
+    map->m_iHideScreen = -1;
+    map->m_iEvent = -1;
+    return map;
+}
+
+// A game's first ten throws, people's and computers' alike: a 7 four times in ten stands above the chart's top
+// share of a quarter.
+HeatMapData* FewThrowsHeatMapFixture() {
+    auto* map = new HeatMapData();
+    for (int total : {7, 7, 7, 7, 6, 8, 5, 9, 4, 12})
+        for (int type = 0; type < 2; ++type) map->m_diceStats.logRoll(total, DiceStats::Types(type));
     map->m_iHideScreen = -1;
     map->m_iEvent = -1;
     return map;
@@ -471,12 +496,16 @@ bool RequestFixture(const std::string& arg, long long id, UIManager* manager, in
         param = reinterpret_cast<intptr_t>(CardFixture());
     else if (arg == "line" && id == 10320)
         param = reinterpret_cast<intptr_t>(LogLineFixture());
+    else if (arg == "longline" && id == 10320)
+        param = reinterpret_cast<intptr_t>(LongLogLineFixture());
     else if (arg == "text" && (id == 10296 || (id >= 10393 && id <= 10396)))
         param = reinterpret_cast<intptr_t>(TextFixture(id));
     else if (arg == "pass" && id == 10009)
         param = reinterpret_cast<intptr_t>(PassFixture(manager));
     else if (arg == "heatmap" && id == 10157)
         param = reinterpret_cast<intptr_t>(HeatMapFixture());
+    else if (arg == "heatmapfew" && id == 10157)
+        param = reinterpret_cast<intptr_t>(FewThrowsHeatMapFixture());
     else if (arg == "deed" && id == 10238)
         param = reinterpret_cast<intptr_t>(DeedFixture());
     else if (arg == "saves" && id >= 10182 && id <= 10184)
@@ -491,8 +520,8 @@ bool RequestFixture(const std::string& arg, long long id, UIManager* manager, in
 bool IsRequestFixture(const std::string& arg) {
     const bool tutorial = arg.size() > 8 && arg.size() <= 10 && arg.compare(0, 8, "tutorial") == 0 &&
                           arg.find_first_not_of("0123456789", 8) == std::string::npos;
-    return arg == "slots3" || arg == "lobby3" || arg == "card" || arg == "line" || arg == "text" || arg == "pass" ||
-           arg == "heatmap" || arg == "deed" || arg == "saves" || tutorial;
+    return arg == "slots3" || arg == "lobby3" || arg == "card" || arg == "line" || arg == "longline" || arg == "text" ||
+           arg == "pass" || arg == "heatmap" || arg == "heatmapfew" || arg == "deed" || arg == "saves" || tutorial;
 }
 
 bool ParseWhole(const std::string& text, long long& value) {

@@ -20,14 +20,15 @@
 //                                              slots3 with kLoadGameShow (three local saves), lobby3 with kLocalHosts
 //                                              (hosts "Host 1" to "Host 3"), card with kShowCard (a card
 //                                              showing picture 0), line with kEventLogLine (the next numbered log
-//                                              line), text with kFloatingText and kFlyInPositive to kWinnerText (a
-//                                              floating or fly-in text), pass with kShowPassDevice (a pass-device
-//                                              request answered to the screen manager with kPassDeviceDone, player 1),
-//                                              heatmap with kShowHeatMap (360 throws each for people and computers),
-//                                              deed with kTradeDeedShow (the first property's deed, two houses), saves
-//                                              with kPlayMenuState to kTeacherMenuState (a game to resume and saves to
-//                                              load, so that the main menu's mode opens its list) and tutorialN with
-//                                              kShowTutorial (the guide's tutorial N)
+//                                              line), longline with kEventLogLine (a line the log wraps), text with
+//                                              kFloatingText and kFlyInPositive to kWinnerText (a floating or fly-in
+//                                              text), pass with kShowPassDevice (a pass-device request answered to the
+//                                              screen manager with kPassDeviceDone, player 1), heatmap with
+//                                              kShowHeatMap (360 throws each for people and computers; heatmapfew ten
+//                                              each, four of them 7s), deed with kTradeDeedShow (the first property's
+//                                              deed, two houses), saves with kPlayMenuState to kTeacherMenuState (a
+//                                              game to resume and saves to load, so that the main menu's mode opens its
+//                                              list) and tutorialN with kShowTutorial (the guide's tutorial N)
 //                      show CLASS [N]          brings up slot N (default the first) of the screen class
 //                                              (UIManager's table) as the event rows do, making it when not
 //                                              made yet: for the menus a stubbed network never opens
@@ -73,10 +74,10 @@
 // plays frames of its own), and "text=\"...\"" (a quote, a backslash and a line break escaped as \", \\ and \n). The
 // window rectangle is where the view was last drawn. A label adds "mode=M lines=L laid=X,Y,W,H ink=X,Y,W,H" (its text's
 // layout box and the glyphs' box as drawn, in window pixels) and "truncated=1" / "split=1" when its text was cut with
-// "..." or a word was broken across lines; a control adds "control=1" and a scroll view "clips=1 content=W,H" (its
-// content's size: a way it is no longer than the view's frame is a way it does not scroll). Once a game's board has
-// started, a line "square index=Q window=X,Y,W,H centre=X,Y" per square of the board follows: where its tile
-// stands on the screen through the camera that draws it.
+// "..." or a word was broken across lines; a control adds "control=1" and a scroll view "clips=1 content=W,H
+// offset=X,Y" (its content's size: a way it is no longer than the view's frame is a way it does not scroll; and how far
+// it is scrolled). Once a game's board has started, a line "square index=Q window=X,Y,W,H centre=X,Y" per square of
+// the board follows: where its tile stands on the screen through the camera that draws it.
 
 #include <cstdint>
 #include <memory>

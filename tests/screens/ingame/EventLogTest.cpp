@@ -13,6 +13,7 @@
 #include "screens/UIResources.h"
 #include "screens/ingame/EventLog.h"
 #include "screens/ingame/EventLogBlock.h"
+#include "screens/vUILabel.h"
 #include "tests/screens/ingame/OverlayFixture.h"
 #include "uikit/views/UIColor.h"
 
@@ -78,6 +79,41 @@ TEST_F(EventLogScreen, APlayerChangeLeaves22PointsAndAClearedLogStartsWithoutAGa
     log->addEvent(S("after the clear"), 2);
     log->addEvent(S("same player"), 2);
     EXPECT_FLOAT_EQ(Top(log, 1), Bottom(log, 0));
+}
+
+// Rows are used again as the ring turns, for lines of other lengths: a row's text starts at the row's top and ends
+// within it whatever the row held before, so that no line reaches into the next and the dot stands by the first.
+TEST_F(EventLogScreen, AWrappedLineKeepsWithinItsRowAndItsDotByItsFirstLineAsTheRowsAreUsedAgain) {
+    EventLog* log = Log();
+    const std::string rent =
+        "pays Player 4 rent for Quarry Hill, Juniper Gardens, Kingfisher Terrace, Mayfly Quay and Harbour Row.";
+    for (int i = 0; i < 50; ++i) {
+        const std::string text = i % 3 == 0   ? "Player " + std::to_string(i % 4 + 1) + " " + rent
+                                 : i % 3 == 1 ? "Event " + std::to_string(i) + " moves on."
+                                              : "Player 2 " + rent + " Then " + rent;
+        log->addEvent(S(text.c_str()), i % 2);
+    }
+    ASSERT_EQ(log->lineCount(), 36);
+    int wrapped = 0;
+    for (int i = 0; i < log->lineCount(); ++i) {
+        SCOPED_TRACE(LineText(log, i));
+        EventLogLabelView* row = log->line(i)->m_pLabelView;
+        vUILabel* label = row->m_pEntryLabel;
+        const CGRect r = row->m_view->frame, l = label->frame, dot = row->m_pBulletView->frame;
+        const int lines = label->getNumLines();
+        wrapped += lines > 1;
+        const float text = label->getTextHeight(), top = (l.size.height - text) / 2;
+        EXPECT_FLOAT_EQ(l.origin.y, 0);
+        EXPECT_FLOAT_EQ(l.size.height, r.size.height);
+        EXPECT_GE(top, 0);
+        const float middle = dot.origin.y + dot.size.height / 2;
+        EXPECT_GE(middle, top);
+        EXPECT_LE(middle, top + text / float(lines > 0 ? lines : 1));
+        if (i > 0) {
+            EXPECT_GE(Top(log, i), Bottom(log, i - 1));
+        }
+    }
+    EXPECT_GE(wrapped, 20);
 }
 
 TEST_F(EventLogScreen, AShortLogSitsOnTheBoxsBottomEdgeALongOneKeepsItsNewestLineInView) {

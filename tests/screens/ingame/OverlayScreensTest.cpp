@@ -67,6 +67,32 @@ TEST_F(OverlayScreens, AFullQueueReleasesItsOldestBeforeStoringAndAnEmptyOnePeek
     texts[0]->release();
 }
 
+TEST_F(OverlayScreens, TheTextsStepOutOfAFlyInsWayUntilItIsAtTheMiddleAndNoneStartsMeanwhile) {
+    SetScreen(600, 1024);
+    auto* combat = Make<CombatText>("xibCombatText", "", 38);
+    combat->processEventShowCombatText(S("first"));
+    for (float t = 0; t < 0.3f; t += 0.02f) {
+        combat->update(0.02f);
+        Frame();
+    }
+    ASSERT_TRUE(combat->slotBusy(0));
+    combat->processEventShowCombatText(S("second"));
+    combat->makeWayForFlyIn(FlyInView::kFlightSeconds);
+    UIView* root = combat->m_view;
+    float flown = 0, shownAgain = -1, secondAt = -1;
+    for (; flown < 3.0f; flown += 0.02f) {
+        const int queued = combat->queued();
+        combat->update(0.02f);
+        Frame();
+        if (shownAgain < 0 && int(root->hidden) == 0) shownAgain = flown;
+        if (secondAt < 0 && combat->queued() < queued) secondAt = flown;
+    }
+    // Out of sight while it flies, the shown text going on with its time; the next one waits as long.
+    EXPECT_NEAR(shownAgain, FlyInView::kFlightSeconds, 0.03f);
+    EXPECT_GE(secondAt, FlyInView::kFlightSeconds - 0.03f);
+    EXPECT_FALSE(combat->slotBusy(0));
+}
+
 // The shown texts' glyph boxes never meet: the labels' frames less the 8 points sizing adds above and below. A
 // label counts when it draws a text, whether or not its slot is in use.
 bool TextsMeet(CombatText* combat) {
