@@ -471,11 +471,17 @@ def whole_units(view):
     return (math.floor(cx - tw / 2 + 0.5), math.floor(cy - th / 2 + 0.5))
 
 
+# The image view's content mode that draws its picture at its own size from the frame's top-left corner, not
+# centred: a picture taller or wider than its frame runs past the frame's bottom or right edge.
+CONTENT_MODE_LEFT = 7
+
+
 def centred_at(view, size):
-    """Where a view whose content mode centres its picture (every mode but fill, fit and left) draws a picture of
-    size (w, h), unturned: the top-left pixel on the display of the picture as it shows, turned with the view;
-    None under a turned parent (the window rectangle is then all the dump tells). The image view puts the
-    picture at its frame's centre cut to whole units (towards zero) in its parent's units, and the view's turn
+    """Where a view whose content mode draws its picture at its own size (every mode but fill and fit) draws a
+    picture of size (w, h), unturned: the top-left pixel on the display of the picture as it shows, turned with
+    the view; None under a turned parent (the window rectangle is then all the dump tells). The image view puts
+    the picture at its frame's origin (mode left) or centre, cut to whole units (towards zero) in its parent's
+    units, and the view's turn
     goes about its frame's centre from the frame's whole units (a quarter turn about the point that carries that
     rectangle onto the frame's own turned one, moved half a unit left when it has one whole and one half
     coordinate, so that it lands on whole pixels): with an odd margin the cut half pixel lands on the other side
@@ -490,7 +496,10 @@ def centred_at(view, size):
         at = at.parent
     fx, fy, w, h = view.frame
     pw, ph = size
-    px, py = int(fx + (w - pw) / 2), int(fy + (h - ph) / 2)
+    if view.fields.get("contentmode") == str(CONTENT_MODE_LEFT):
+        px, py = int(fx), int(fy)
+    else:
+        px, py = int(fx + (w - pw) / 2), int(fy + (h - ph) / 2)
     if view.transform is None:
         return (x + px, y + py)
     a, b, c, d = view.transform

@@ -145,8 +145,10 @@ std::string DrawnFields(UIImageView* view, UIImage* image) {
     } else if (view->m_contentMode != UIViewContentModeScaleToFill) {
         r = CGRectMake((f.size.width - size.width) / 2, (f.size.height - size.height) / 2, size.width, size.height);
     }
-    // A flipbook playing draws its frames, not the picture named: "flipbook=1".
-    return " drawn=" + Rect(RectOnScreen(view, r)) + (view->m_animating ? " flipbook=1" : "");
+    // A flipbook playing draws its frames, not the picture named: "flipbook=1". "contentmode=" is the content mode,
+    // for a check that places the picture by the view's rule rather than take the draw's word for it.
+    return " drawn=" + Rect(RectOnScreen(view, r)) + " contentmode=" + std::to_string(int(view->m_contentMode)) +
+           (view->m_animating ? " flipbook=1" : "");
 }
 
 void DumpView(std::FILE* out, int slot, UIView* view, int depth) {
