@@ -500,7 +500,8 @@ private:
 
     bool chance(int percent) { return static_cast<int>(m_rng() % 100) < percent; }
 
-    // The scripted person of this device's seat: answers what is shown and plays his turn from the dock.
+    // The scripted person of this device's seat: answers what is shown, puts his card away and plays his turn from the
+    // dock.
     void act() {
         if (const DialogInit* d = ui->getShownDialog()) {
             if (d->m_iKind == DialogInit::KindQuestion || d->m_iKind == DialogInit::KindThreeButtons)
@@ -518,6 +519,11 @@ private:
             // He never buys: the computer players then trade among themselves only (a person's answers to the
             // trade screens are not scripted here), complete their groups and end the game.
             ui->pressPurchaseButton(PurchaseButtons::Pass);
+            return;
+        }
+        // His own card stays up until he puts it away.
+        if (c->getState() == StateShowCard) {
+            ui->dismissCard();
             return;
         }
         if (c->getState() != StateAwaitAction) return;

@@ -429,8 +429,6 @@ TEST_F(Hud, TextsToldAgainInANewLanguageReachTheOpenDialogTheFloatingTextsAndThe
     for (const char* text : {"Kite's turn.", "Kite buys Gate.", "Kite's turn."})
         m_manager->enqueueEvent(ScreenEvents::kFloatingText,
                                 intptr_t(Kestrin::dString::stringWithCString(text)->retain()));
-    m_manager->enqueueEvent(ScreenEvents::kFlyInPositive,
-                            intptr_t(Kestrin::dString::stringWithCString("+$200")->retain()));
     m_manager->processEvents();
     auto* dialog = Kestrin::dobj_cast<Dialog>(m_manager->getScreen(UIManager::kSlotDialog));
     auto* combat = Kestrin::dobj_cast<CombatText>(m_manager->getScreen(UIManager::kSlotCombatText));
@@ -445,6 +443,10 @@ TEST_F(Hud, TextsToldAgainInANewLanguageReachTheOpenDialogTheFloatingTextsAndThe
     const std::string englishYes = Text(dialog->m_pPositiveLabel);
     combat->update(0.3f);
     const float x = rising->center->x, y = rising->center->y;
+    // A fly-in once the text is on its way (the texts step out of its way while it flies).
+    m_manager->enqueueEvent(ScreenEvents::kFlyInPositive,
+                            intptr_t(Kestrin::dString::stringWithCString("+$200")->retain()));
+    m_manager->processEvents();
 
     apply(2);
     m_manager->retellTexts({{u"First player", u"Premier joueur"},
