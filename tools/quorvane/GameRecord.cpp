@@ -201,6 +201,9 @@ void GameRecord::tellLine(const std::string& text) {
         ++m_cardsTold;
         m_cardPending.clear();
     }
+    // A line that tells a pass of Go paid since the last line tells a new one, also when it reads as the last pass
+    // did (a card can send a token round again in the same throw).
+    bool tellsAPayment = false;
     if (m_goPending > 0) {
         GameController* c = controller();
         pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
@@ -209,6 +212,7 @@ void GameRecord::tellLine(const std::string& text) {
         if (go && *go && text.find(utf8Of(go)) != std::string::npos) {
             ++m_goTold;
             --m_goPending;
+            tellsAPayment = true;
         }
     }
     std::vector<std::string> words = wordsOf(text);
@@ -225,7 +229,7 @@ void GameRecord::tellLine(const std::string& text) {
             std::sort(e.begin(), e.end());
             reordered = reordered || e == sorted;
         }
-        if (within || reordered) {
+        if ((within || reordered) && !tellsAPayment) {
             ++m_repeats;
             std::fprintf(stderr, "quorvane: the event log repeats \"%s\" as \"%s\"\n", m_sinceRoll.back().c_str(),
                          text.c_str());
