@@ -593,6 +593,7 @@ void CMpegLayer3Base::Stereo(int granule, float (*xr)[576]) {
 }
 
 void CMpegLayer3Base::Reorder(const GranuleInfo& gi, const float* in, float* out) const {
+    // The short-block band widths are taken from the band boundaries, so no separate table of widths is kept.
     const BandIndex& bands = sfBandIndex[mSampleRateIndex];
     int b = 0;
     if (gi.mixed_block_flag) {

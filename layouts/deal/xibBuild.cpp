@@ -111,6 +111,8 @@ Build* xibBuild_1024x768_init_namespace::xibBuild_init_impl(Build* controller, G
     vUILabel* houseCaption = BuildCostLabel(CGRectMake(109, 74, 90, 22), "Quorvane Sans Medium", true);
     vUILabel* houseCost = BuildCostLabel(CGRectMake(175, 74, 90, 22), "Quorvane Sans Bold", true);
     vUILabel* total = BuildCostLabel(CGRectMake(82, 197, 426, 22), "Quorvane Sans Bold", false);
+    // The hotel pair stands at 338 and 398, over the hotel icons (x 317 on): at 638 and 698 it would stand outside
+    // the 570-wide window, past its right edge.
     vUILabel* hotelCaption = BuildCostLabel(CGRectMake(338, 74, 90, 22), "Quorvane Sans Medium", true);
     vUILabel* hotelCost = BuildCostLabel(CGRectMake(398, 74, 90, 22), "Quorvane Sans Bold", true);
     vUILabel* title =
