@@ -26,7 +26,7 @@ each page that lights squares or points at a control lights and points at what i
 on the screen and off the deed beside it, its balloon off that control and off the square the page names) and
 opening (a table-top game whose roll-off a computer wins: its first questions face the person), piles (every
 player's deed pile and money stack in the overview at four displays, each whole on the screen, clear of the
-player bar and the dock and on the table; none at the table; ctest screens.tools.PilesOnScreen).
+player bar and the dock and on the table; none at the table).
 """
 
 import argparse
