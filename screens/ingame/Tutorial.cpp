@@ -785,7 +785,9 @@ void Tutorial::postLoad() {
 
 void Tutorial::cleanup() {
     m_pPointerLowerLeft = m_pPointerUpRight = nullptr;
-    m_activePointer = nullptr;
+    // The swapped picture is one of the two pointers: once they go with the views (a saved game loaded), hiding it
+    // at the next page would reach a freed view.
+    m_activePointer = m_swappedPointer = nullptr;
     m_pHostGroup = m_pBalloon = nullptr;
     m_pTouchButton = nullptr;
     m_pHostImage = m_pNextIcon = m_pCloseIcon = nullptr;

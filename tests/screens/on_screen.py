@@ -24,7 +24,9 @@ DIR and prints "states S, languages L, displays D, table-top seats K, labels N, 
 covered V"), guide (a person's game with his errands and tutorials at each display, guidetable at the table:
 each page that lights squares or points at a control lights and points at what its text names, its pointer whole
 on the screen and off the deed beside it, its balloon off that control and off the square the page names) and
-opening (a table-top game whose roll-off a computer wins: its first questions face the person).
+opening (a table-top game whose roll-off a computer wins: its first questions face the person), piles (every
+player's deed pile and money stack in the overview at four displays, each whole on the screen, clear of the
+player bar and the dock and on the table; none at the table).
 """
 
 import argparse
@@ -108,6 +110,8 @@ class Dump:
     def __init__(self, path):
         self.screens = {}  # class name -> (slot, animating, [views])
         self.squares = {}  # the board's square -> its rectangle on the screen (x, y, w, h)
+        self.piles = []  # the drawn deeds and money stacks beside the board: their dump lines' fields
+        self.table = None  # the table under the board, on its plane (x, z, w, d)
         stack = []
         with open(path, encoding="utf-8") as f:
             for line in f:
@@ -121,6 +125,10 @@ class Dump:
                     stack = []
                 elif kind == "square":
                     self.squares[int(fields["index"])] = tuple(float(v) for v in fields["window"].split(","))
+                elif kind == "pile":
+                    self.piles.append(fields)
+                elif kind == "table":
+                    self.table = tuple(float(v) for v in fields["at"].split(","))
                 elif kind == "view":
                     depth = int(fields["depth"])
                     stack = stack[:depth]
@@ -1254,6 +1262,77 @@ def hud(game):
         buttons = [v for v in d.views("InGame") if is_under(v, panel) and v.image == "fastForward_End.png"]
         return buttons[0] if buttons and buttons[0].shown() else None
     game.click(game.steady("InGame", skip), [("game", 10108)])
+
+
+
+# The squares a player can own: each has a deed, which lies on its owner's pile beside the board.
+DEED_SQUARES = (1, 3, 5, 6, 8, 9, 11, 12, 13, 14, 15, 16, 18, 19, 21, 23, 24, 25, 26, 27, 28, 29, 31, 32, 34, 35, 37,
+                39)
+PILES_GAME = ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"]
+
+
+def piles_off(dump, width, height, covers=()):
+    """The deeds and money stacks of the dump that a player sees cut: partly off the screen, under one of the
+    rectangles covers (the player bar, the dock), or off the table they lie on. Messages, one per pile and
+    kind, with the rectangle around the pile's pieces."""
+    faults, piles = [], {}
+    for fields in dump.piles:
+        kind = "deed" if fields["kind"] in ("deed", "jailcard") else fields["kind"]
+        key = (fields["player"], kind)
+        window = None if fields["window"] == "none" else [float(v) for v in fields["window"].split(",")]
+        at = [float(v) for v in fields["at"].split(",")]
+        piles.setdefault(key, []).append((window, at))
+    for (player, kind), pieces in sorted(piles.items()):
+        windows = [w for w, _ in pieces if w]
+        name = f"player {player}'s {'deeds' if kind == 'deed' else kind}"
+        if len(windows) < len(pieces):
+            faults.append(f"{name}: a piece lies behind the camera")
+        if windows:
+            x0, y0 = min(w[0] for w in windows), min(w[1] for w in windows)
+            x1, y1 = max(w[0] + w[2] for w in windows), max(w[1] + w[3] for w in windows)
+            whole = [x0, y0, x1 - x0, y1 - y0]
+            shown = [round(v) for v in whole]
+            if not rect_in(whole, [0, 0, width, height]):
+                faults.append(f"{name} at {shown} lie partly off the {width}x{height} screen")
+            for cover_name, cover in covers:
+                if any(min(intersect(w, cover)[2:]) > 1 for w in windows):
+                    faults.append(f"{name} at {shown} lie under the {cover_name} at {[round(v) for v in cover]}")
+        if dump.table and not all(rect_in(at, dump.table, 0.01) for _, at in pieces):
+            faults.append(f"{name} lie off the table at {list(dump.table)}")
+    return faults
+
+
+def piles(game):
+    """The deed piles and money stacks beside the board as the overview shows them at a player's turn: every deed
+    on one player's pile at a time, each pile and stack whole on the screen, clear of the player bar and the dock
+    and on the table; at the table none of them is drawn."""
+    game.command("lazy on", STARTUP_SECONDS)
+    tabletop = "--tabletop" in game.options
+    screen = "InTabletop" if tabletop else "InGame"
+
+    def prompt(d):
+        if tabletop:
+            return all(d.outlet(screen, n).shown() for n in ("m_pDock", "m_pDockTop"))
+        box = d.outlet(screen, "m_pBox")
+        return box.shown() and box.opacity() > 0.99
+    game.wait_for(screen, STARTUP_SECONDS, until=prompt)
+    for player in range(4):
+        game.command(f"game own {player} " + " ".join(str(q) for q in DEED_SQUARES))
+        game.command("game overview")
+        dump = game.dump()
+        shot = game.shot()
+        print(f"player {player}'s piles drawn: {shot}", flush=True)
+        if tabletop:
+            game.failures += [f"at the table player {player}'s deals: {f['kind']} of player {f['player']} drawn"
+                              for f in dump.piles]
+            continue
+        deeds = [f for f in dump.piles if f["kind"] == "deed"]
+        if len(deeds) != len(DEED_SQUARES) or any(f["player"] != str(player) for f in deeds):
+            game.failures.append(f"player {player} owns every deed, but the board draws {len(deeds)} on the piles")
+        covers = [(name, dump.outlet(screen, outlet).window) for name, outlet in
+                  (("player bar", "m_pPlayerBar"), ("dock", "m_pDock")) if dump.outlet(screen, outlet).shown()]
+        # The money stacks stand the same in every deal: each fault once.
+        game.failures += [m for m in piles_off(dump, game.width, game.height, covers) if m not in game.failures]
 
 
 def squares_under(dump, screen, outlets):
@@ -2950,6 +3029,8 @@ GROUPS = {
     # The guide at each display (--display picks one), and at the table.
     "guide": (guide, [(d, GUIDE_GAME) for d in FIT_DISPLAYS]),
     "guidetable": (guide, [("1024x768", GUIDE_GAME + ["--tabletop"])]),
+    # Every player's deed pile and money stack in the overview at each display, and none drawn at the table.
+    "piles": (piles, [(d, PILES_GAME) for d in FIT_DISPLAYS] + [("1024x768", PILES_GAME + ["--tabletop"])]),
     "hud": (hud, [("1024x768", ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"]),
                   ("1024x768", ["--autoplay", "4", "--tabletop", "--human-seat", "0", "--seed", "3", "--frame-step",
                                 "0.05"])]),

@@ -24,7 +24,9 @@
 #include "board/SceneManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxRect.h"
+#include "engine/world/PxBounds.h"
 #include "engine/world/PxCamera.h"
+#include "engine/world/PxGraphObject.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/controller/GameController.h"
 #include "game/controller/IBoardManager.h"
@@ -34,6 +36,7 @@
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
 #include "game/rules/DiceStats.h"
+#include "game/rules/Game.h"
 #include "game/rules/Player.h"
 #include "layouts/LayoutKit.h"
 #include "screens/BaseViewController.h"
@@ -201,6 +204,79 @@ void DumpView(std::FILE* out, int slot, UIView* view, int depth) {
     for (int32_t i = 0; i < view->subviewCount(); ++i) DumpView(out, slot, view->subviewAt(i), depth + 1);
 }
 
+// Whether a node is drawn: it and every node above it enabled.
+bool NodeDrawn(const pellix::PxGraphObject* node) {
+    for (; node; node = node->getParent())
+        if (!node->isEnabled()) return false;
+    return true;
+}
+
+// One line for a drawn prop beside the board: its world box seen through the camera (the rectangle around the
+// box's eight corners; a corner behind the camera gives "window=none") and the box on the table's plane.
+void DumpProp(std::FILE* out, const pellix::PxCamera& camera, int player, const char* kind, int card,
+              const pellix::PxGraphObject* node) {
+    const pellix::PxAABB& box = node->getWorldAABB();
+    const pellix::PxVector3 &lo = box.getMin(), &hi = box.getMax();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    bool seen = true;
+    for (int corner = 0; corner < 8; ++corner) {
+        const pellix::PxVector3 p(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z);
+        pellix::PxVector3 toPoint;
+        toPoint.subtract(p, camera.getWorldPosition());
+        float x = 0, y = 0;
+        camera.getPointOnScreenFromPosition(p, x, y);
+        seen = seen && std::isfinite(x) && std::isfinite(y) &&
+               pellix::PxVector3::dotProduct(toPoint, camera.getForward()) > 0;
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    std::string line = "pile player=" + std::to_string(player) + " kind=" + kind;
+    if (card >= 0) line += " card=" + std::to_string(card);
+    char rest[160];
+    if (seen)
+        std::snprintf(rest, sizeof rest, " window=%g,%g,%g,%g", double(x0), double(y0), double(x1 - x0),
+                      double(y1 - y0));
+    else
+        std::snprintf(rest, sizeof rest, " window=none");
+    line += rest;
+    std::snprintf(rest, sizeof rest, " at=%g,%g,%g,%g", double(lo.x), double(lo.z), double(hi.x - lo.x),
+                  double(hi.z - lo.z));
+    std::fprintf(out, "%s%s\n", line.c_str(), rest);
+}
+
+// Where the players' deeds and money lie beside the board: "pile player=P kind=K [card=C] window=X,Y,W,H
+// at=X,Z,W,D" for every drawn deed (kind deed), get-out-of-jail card (jailcard), money stack (moneysm, moneymed,
+// moneylg) and its shadow (moneyshadow), and "table at=X,Z,W,D" for the table they lie on (the level's table
+// mesh's box, when the level has one).
+void DumpPiles(std::FILE* out, BoardManager& board, const pellix::PxCamera& camera) {
+    pellix::PxGraphObject* root = board.getBoardRoot();
+    if (!root || !board.getController()) return;
+    const Game& game = board.game();
+    for (short card = 0; card < BoardManager::kCards; ++card) {
+        const pellix::PxGraphObject* node = board.getCardNode(card);
+        if (!node || !NodeDrawn(node)) continue;
+        const int16_t owner = card < BoardManager::kSquares
+                                  ? game.getPropertyOwner(card)
+                                  : game.getPropertyOwner(static_cast<int16_t>(-(card - BoardManager::kSquares) - 1));
+        DumpProp(out, camera, owner, card < BoardManager::kSquares ? "deed" : "jailcard", card, node);
+    }
+    for (int p = 0; p < 4; ++p)
+        for (const char* kind : {"moneysm", "moneymed", "moneylg", "moneyshadow", "moneystart"}) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s%02d", kind, p);
+            const pellix::PxGraphObject* node = pellix::PxGraphObject::findByName(root, name);
+            if (node && NodeDrawn(node)) DumpProp(out, camera, p, kind, -1, node);
+        }
+    pellix::PxGraphObject* scene = root;
+    while (scene->getParent()) scene = scene->getParent();
+    for (const char* name : {"table", "tabletop2050"})
+        if (const pellix::PxGraphObject* table = pellix::PxGraphObject::findByName(scene, name)) {
+            const pellix::PxAABB& box = table->getWorldAABB();
+            std::fprintf(out, "table at=%g,%g,%g,%g\n", double(box.getMin().x), double(box.getMin().z),
+                         double(box.getMax().x - box.getMin().x), double(box.getMax().z - box.getMin().z));
+            break;
+        }
+}
+
 // Where the board's squares stand on the screen through the camera that draws it: per square the rectangle
 // around its four corners on the board's face, "square index=Q window=X,Y,W,H centre=X,Y" (none without a
 // board, or for a square with a corner behind the camera).
@@ -228,6 +304,7 @@ void DumpSquares(std::FILE* out) {
         std::fprintf(out, "square index=%d window=%g,%g,%g,%g centre=%g,%g\n", int(q), double(x0), double(y0),
                      double(x1 - x0), double(y1 - y0), double((x0 + x1) / 2), double((y0 + y1) / 2));
     }
+    DumpPiles(out, *board, *camera);
 }
 
 // Written beside the target and renamed over it, so that a reader never sees half a file.
@@ -549,7 +626,8 @@ std::vector<std::string> Words(const std::string& line) {
 
 // "game WHAT ..." hands the game a situation through its own code, as a game reaches it: "money P N" gives player
 // P N in cash and the screens his box's amount; "own P Q..." makes player P the owner of the squares Q (the
-// board's markers follow); "pay FROM TO N" pays N through the rules as a tax is paid (-1 the bank); "roll"
+// board's markers and deed piles follow); "overview" turns the camera to the whole board as a turn's start does;
+// "pay FROM TO N" pays N through the rules as a tax is paid (-1 the bank); "roll"
 // shows the roll prompt; "doubles" the fly-in of a throw of doubles; "card N" shows the game's card N (its deck's title
 // and its text in the language in use); "draw N" has the player on turn draw card N as a landing would; "tap Q" is a
 // tap on square Q of the board once the board is at rest. False with the error set for a bad command, and false
@@ -578,12 +656,20 @@ bool GameCommand(const std::vector<std::string>& words, GameController* controll
         controller->generateAndSendEventSetPlayerMoney(long(n[0]));
     } else if (what == "own" && n.size() >= 2 && player && std::all_of(n.begin() + 1, n.end(), square)) {
         for (size_t i = 1; i < n.size(); ++i) g.setPlayerAsPropertyOwner(int16_t(n[0]), int16_t(n[i]));
-        if (IBoardManager* board = controller->getBoard()) board->setPropertyOwners();
+        // As a purchase does: the markers and the deeds on the owner's pile.
+        if (IBoardManager* board = controller->getBoard()) {
+            board->setPropertyOwners();
+            board->dealCards();
+        }
     } else if (what == "pay" && n.size() == 3 && n[0] >= -1 && n[0] < g.getNumberOfPlayers() && n[1] >= -1 &&
                n[1] < g.getNumberOfPlayers() && n[2] > 0) {
         // Through the rules, as a tax goes (a card's would name the card last drawn): the game shows the coins, the
         // amount and the boxes.
         g.changeMoney(int16_t(n[0]), int16_t(n[1]), int32_t(n[2]), MoneyReasonTax);
+    } else if (what == "overview" && n.empty()) {
+        // As a turn's start does: the camera goes back to the whole board, at once.
+        IBoardManager* board = controller->getBoard();
+        if (!board || !board->lookAtCurrentPlayer(0)) return false;
     } else if (what == "roll" && n.empty()) {
         controller->generateAndSendShowRollButton();
     } else if (what == "doubles" && n.empty()) {
@@ -604,7 +690,9 @@ bool GameCommand(const std::vector<std::string>& words, GameController* controll
         if (IBoardManager* board = controller->getBoard(); board && board->isAnimating()) return false;
         controller->squareTapped(int16_t(n[0]));
     } else {
-        error = "game needs money P N, own P SQUARE..., pay FROM TO N, roll, doubles, card N, draw N or tap SQUARE";
+        error =
+            "game needs money P N, own P SQUARE..., overview, pay FROM TO N, roll, doubles, card N, draw N or tap "
+            "SQUARE";
         return false;
     }
     return true;

@@ -55,7 +55,8 @@
 //                      rolloff SEAT            the table-top roll-off showing is won by seat SEAT (its dice
 //                                              thrown again for him): the game starts with that seat
 //                      game money P N          player P holds N in cash, his box shows it
-//                      game own P SQUARE...    player P owns the squares, the board's markers say so
+//                      game overview           the camera back on the whole table, at once, as a turn starts
+//                      game own P SQUARE...    player P owns the squares, the board's markers and piles say so
 //                      game pay FROM TO N      N paid through the rules as a tax is (-1 the bank): the game
 //                                              shows the coins, the amount and the boxes
 //                      game roll               the game shows its roll prompt
@@ -77,7 +78,11 @@
 // "..." or a word was broken across lines; a control adds "control=1" and a scroll view "clips=1 content=W,H
 // offset=X,Y" (its content's size: a way it is no longer than the view's frame is a way it does not scroll; and how far
 // it is scrolled). Once a game's board has started, a line "square index=Q window=X,Y,W,H centre=X,Y" per square of
-// the board follows: where its tile stands on the screen through the camera that draws it.
+// the board follows: where its tile stands on the screen through the camera that draws it; then a line
+// "pile player=P kind=K [card=C] window=X,Y,W,H at=X,Z,W,D" per deed (deed), get-out-of-jail card (jailcard), money
+// stack (moneysm, moneymed, moneylg, moneystart) and stack shadow (moneyshadow) drawn beside the board: its box on the
+// screen ("window=none" with a corner behind the camera) and on the table's plane; and "table at=X,Z,W,D" for the
+// table under them.
 
 #include <cstdint>
 #include <memory>

@@ -739,6 +739,32 @@ TEST_F(TutorialScreen, APointerByTheScreensEdgeTurnsToLieWholeOnTheScreen) {
     }
 }
 
+// A saved game loaded unloads the guide's views while a borrowed picture stands in for the page's own: the next
+// page hid that picture through a freed view (the game ended there). With the views loaded again, the next page's
+// pointer comes whole on the screen.
+TEST_F(TutorialScreen, UnloadedViewsLeaveNoBorrowedPointerBehind) {
+    Load(600, 1024, pellix::OrientationPortrait);
+    m_target = CGPointMake(590, 700);
+    Start(2);  // page 4: the buy button
+    Settle();
+    for (int i = 0; i < 200 && m_touches.empty(); ++i) Frames(0.02);
+    ASSERT_EQ(m_touches.size(), 1u);
+    ASSERT_NE(m_tutorial->m_activePointer, m_tutorial->m_pPointerLowerLeft);
+    m_tutorial->hide();
+    Settle();
+    m_tutorial->unloadViews();
+    EXPECT_EQ(m_tutorial->m_activePointer, nullptr);
+    m_tutorial->loadViews();
+    m_tutorial->changeOrientation(1);
+    m_target = CGPointMake(300, 600);
+    m_touches.clear();
+    Start(2);
+    Settle();
+    for (int i = 0; i < 200 && m_touches.empty(); ++i) Frames(0.02);
+    ASSERT_EQ(m_touches.size(), 1u);
+    EXPECT_EQ(m_tutorial->m_activePointer, m_tutorial->m_pPointerLowerLeft);
+}
+
 // Page 5 speaks of the pass button: when the screen manager finds no point for it (the control is not on the
 // screen), the pointer leaves the buy button of page 4 instead of staying on it, and presses nothing.
 TEST_F(TutorialScreen, APageWhoseControlIsNotThereShowsNoPointerRatherThanThePagesBefore) {
