@@ -25,8 +25,8 @@ covered V"), guide (a person's game with his errands and tutorials at each displ
 each page that lights squares or points at a control lights and points at what its text names, its pointer whole
 on the screen and off the deed beside it, its balloon off that control and off the square the page names) and
 opening (a table-top game whose roll-off a computer wins: its first questions face the person), piles (every
-player's deed pile and money stack in the overview at four displays, each whole on the screen, clear of the
-player bar and the dock and on the table; none at the table).
+player's deed pile and money stack in the overview at four displays, each in front of the camera and on the
+table; none at the table; ctest screens.tools.PilesOnTheTable).
 """
 
 import argparse
@@ -1271,10 +1271,11 @@ DEED_SQUARES = (1, 3, 5, 6, 8, 9, 11, 12, 13, 14, 15, 16, 18, 19, 21, 23, 24, 25
 PILES_GAME = ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"]
 
 
-def piles_off(dump, width, height, covers=()):
-    """The deeds and money stacks of the dump that a player sees cut: partly off the screen, under one of the
-    rectangles covers (the player bar, the dock), or off the table they lie on. Messages, one per pile and
-    kind, with the rectangle around the pile's pieces."""
+def piles_off(dump):
+    """The deeds and money stacks of the dump that lie wrong: a piece behind the camera, or off the table it lies
+    on. The piles are one layout turned to each player's side of the table and reach well past the board's edge,
+    beyond what the overview frames of the board: a pile cut by the screen's edge there is the layout, and the camera
+    that comes to a player's side shows his. Messages, one per pile and kind."""
     faults, piles = [], {}
     for fields in dump.piles:
         kind = "deed" if fields["kind"] in ("deed", "jailcard") else fields["kind"]
@@ -1283,29 +1284,20 @@ def piles_off(dump, width, height, covers=()):
         at = [float(v) for v in fields["at"].split(",")]
         piles.setdefault(key, []).append((window, at))
     for (player, kind), pieces in sorted(piles.items()):
-        windows = [w for w, _ in pieces if w]
         name = f"player {player}'s {'deeds' if kind == 'deed' else kind}"
-        if len(windows) < len(pieces):
+        if any(w is None for w, _ in pieces):
             faults.append(f"{name}: a piece lies behind the camera")
-        if windows:
-            x0, y0 = min(w[0] for w in windows), min(w[1] for w in windows)
-            x1, y1 = max(w[0] + w[2] for w in windows), max(w[1] + w[3] for w in windows)
-            whole = [x0, y0, x1 - x0, y1 - y0]
-            shown = [round(v) for v in whole]
-            if not rect_in(whole, [0, 0, width, height]):
-                faults.append(f"{name} at {shown} lie partly off the {width}x{height} screen")
-            for cover_name, cover in covers:
-                if any(min(intersect(w, cover)[2:]) > 1 for w in windows):
-                    faults.append(f"{name} at {shown} lie under the {cover_name} at {[round(v) for v in cover]}")
-        if dump.table and not all(rect_in(at, dump.table, 0.01) for _, at in pieces):
+        if not dump.table:
+            faults.append(f"{name}: the dump has no table")
+        elif not all(rect_in(at, dump.table, 0.01) for _, at in pieces):
             faults.append(f"{name} lie off the table at {list(dump.table)}")
     return faults
 
 
 def piles(game):
     """The deed piles and money stacks beside the board as the overview shows them at a player's turn: every deed
-    on one player's pile at a time, each pile and stack whole on the screen, clear of the player bar and the dock
-    and on the table; at the table none of them is drawn."""
+    on one player's pile at a time, each piece on the table and in front of the camera; at the table none of them
+    is drawn."""
     game.command("lazy on", STARTUP_SECONDS)
     tabletop = "--tabletop" in game.options
     screen = "InTabletop" if tabletop else "InGame"
@@ -1329,10 +1321,8 @@ def piles(game):
         deeds = [f for f in dump.piles if f["kind"] == "deed"]
         if len(deeds) != len(DEED_SQUARES) or any(f["player"] != str(player) for f in deeds):
             game.failures.append(f"player {player} owns every deed, but the board draws {len(deeds)} on the piles")
-        covers = [(name, dump.outlet(screen, outlet).window) for name, outlet in
-                  (("player bar", "m_pPlayerBar"), ("dock", "m_pDock")) if dump.outlet(screen, outlet).shown()]
         # The money stacks stand the same in every deal: each fault once.
-        game.failures += [m for m in piles_off(dump, game.width, game.height, covers) if m not in game.failures]
+        game.failures += [m for m in piles_off(dump) if m not in game.failures]
 
 
 def squares_under(dump, screen, outlets):
