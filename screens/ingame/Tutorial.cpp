@@ -785,7 +785,8 @@ void Tutorial::postLoad() {
 
 void Tutorial::cleanup() {
     m_pPointerLowerLeft = m_pPointerUpRight = nullptr;
-    m_activePointer = nullptr;
+    // The borrowed picture went with the tree: the next load's first path must not hide it again.
+    m_activePointer = m_swappedPointer = nullptr;
     m_pHostGroup = m_pBalloon = nullptr;
     m_pTouchButton = nullptr;
     m_pHostImage = m_pNextIcon = m_pCloseIcon = nullptr;

@@ -739,6 +739,34 @@ TEST_F(TutorialScreen, APointerByTheScreensEdgeTurnsToLieWholeOnTheScreen) {
     }
 }
 
+// The picture a path borrowed at the screen's edge is one of the screen's views: once the tutorial has closed and
+// unloaded (the person's game saved, quit and loaded again), the next page's pointer shows on the views loaded
+// since, and touches nothing of the ones that went with the old tree.
+TEST_F(TutorialScreen, APointerBorrowedBeforeTheTutorialUnloadedIsLeftAloneByTheNextLoad) {
+    Load(600, 1024, pellix::OrientationPortrait);
+    m_target = CGPointMake(590, 700);  // by the right edge: the path borrows a picture
+    Start(2);
+    Settle();
+    for (int i = 0; i < 200 && m_touches.empty(); ++i) Frames(0.02);
+    ASSERT_EQ(m_touches.size(), 1u);
+    const CGAffineTransform borrowed = m_tutorial->m_activePointer->transform;
+    ASSERT_FALSE(m_tutorial->m_activePointer == m_tutorial->m_pPointerLowerLeft && borrowed.a == 1 && borrowed.d == 1);
+    m_tutorial->hide();
+    Settle();
+    m_tutorial->unloadViews();
+    m_tutorial->loadViews();
+    m_tutorial->changeOrientation(1);
+    m_target = CGPointMake(300, 600);  // room for the page's own picture
+    m_touches.clear();
+    Start(2);
+    Settle();
+    for (int i = 0; i < 200 && m_touches.empty(); ++i) Frames(0.02);
+    ASSERT_EQ(m_touches.size(), 1u);
+    EXPECT_EQ(m_tutorial->m_activePointer, m_tutorial->m_pPointerLowerLeft);
+    EXPECT_EQ(int(m_tutorial->m_pPointerLowerLeft->hidden), 0);
+    EXPECT_NE(int(m_tutorial->m_pPointerUpRight->hidden), 0);
+}
+
 // Page 5 speaks of the pass button: when the screen manager finds no point for it (the control is not on the
 // screen), the pointer leaves the buy button of page 4 instead of staying on it, and presses nothing.
 TEST_F(TutorialScreen, APageWhoseControlIsNotThereShowsNoPointerRatherThanThePagesBefore) {
