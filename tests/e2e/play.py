@@ -157,7 +157,8 @@ def play_game(game):
     if game.failures:
         raise Failure("; ".join(game.failures))
     if figures(game)[1] is None:
-        raise Failure(f"the game ended without its figures (see {game.log.name})")
+        # A negative status is the signal that ended it (-11: a crash).
+        raise Failure(f"the game ended with status {game.process.returncode} without its figures (see {game.log.name})")
 
 
 KINDS = ["drag", "buy", "bid", "trade", "build", "pause", "save", "load"]
