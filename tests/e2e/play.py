@@ -26,7 +26,8 @@ the shots. Prints
     shots S, mismatches M
 and exits 0 when the game reached its end with no violation, every kind of action he set out on reached the game,
 the screen showed him every card he drew, and no shot mismatched.
-With --front-end only the first start is made.
+With --front-end only the first start is made. --display, --seat and --tabletop play the game at another display, with
+the person at another seat, or at the table (the front end stays as it is).
 """
 
 import argparse
@@ -156,7 +157,8 @@ def play_game(game):
     if game.failures:
         raise Failure("; ".join(game.failures))
     if figures(game)[1] is None:
-        raise Failure(f"the game ended without its figures (see {game.log.name})")
+        # A negative status is the signal that ended it (-11: a crash).
+        raise Failure(f"the game ended with status {game.process.returncode} without its figures (see {game.log.name})")
 
 
 KINDS = ["drag", "buy", "bid", "trade", "build", "pause", "save", "load"]
@@ -168,15 +170,16 @@ ERRANDS = {"buy": "person: he buys ", "bid": "person: he bids ", "trade": "perso
            "save": "he pauses, saves and quits", "load": "he pauses, saves and quits"}
 
 
-def count_actions(game, out):
-    """What the person at seat 0 did, from the event log (his lines) and the events the game took."""
+def count_actions(game, out, seat=0):
+    """What the person at the seat did, from the event log (his lines) and the events the game took."""
     counts = dict.fromkeys(KINDS, 0)
     counts["drag"] = sum(line.startswith("drag ") for line in game.lines)
+    mine = f'  log {seat} "'
     with open(os.path.join(out, "events.txt"), encoding="utf-8") as f:
         for line in f:
-            if not line.startswith('  log 0 "'):
+            if not line.startswith(mine):
                 continue
-            text = line[len('  log 0 "'):]
+            text = line[len(mine):]
             counts["buy"] += " buys " in text
             counts["build"] += " builds " in text
     # The auction's bids, the pause presses, the confirmed saves and the loads from the load screen.
@@ -270,6 +273,10 @@ def main():
     parser.add_argument("--starting-properties", default="4",
                         help="the house rule the game is played with: properties dealt to each player at the start")
     parser.add_argument("--skip-front-end", action="store_true", help="the game alone, for trying things out")
+    parser.add_argument("--display", default="1024x600", help="the game's display (the front end keeps 1024x600)")
+    parser.add_argument("--seat", type=int, default=0, choices=range(4), help="the person's seat (0 to 3)")
+    parser.add_argument("--tabletop", action="store_true",
+                        help="a table-top game, the seats on the display's four edges (0 the bottom, 1 the left)")
     parser.add_argument("--front-end", action="store_true",
                         help="only the front end, up to the first turn's shot (no person hook needed)")
     args = parser.parse_args()
@@ -289,13 +296,15 @@ def main():
     sys.stderr.write(front.stderr)
     os.makedirs(os.path.join(out, "turns"))
     os.makedirs(os.path.join(out, "looks"))
-    game = PersonGame(args.bin, out, "1024x600",
-                      ["--autoplay", "4", "--starting-properties", args.starting_properties, "--human-seat", "0",
+    game = PersonGame(args.bin, out, args.display,
+                      ["--autoplay", "4", "--starting-properties", args.starting_properties,
+                       "--human-seat", str(args.seat),
                        "--person", "drag", "--errands", "--seed", str(seed),
                        "--frame-step", "0.1", "--draw-every", "4", "--log-load", "--shots",
                        os.path.join(out, "turns"), "--event-log", os.path.join(out, "events.txt"),
                        "--check-rules", "--looks", os.path.join(out, "looks")]
-                      + (["--turns", str(args.turns)] if args.turns else []))
+                      + (["--turns", str(args.turns)] if args.turns else [])
+                      + (["--tabletop"] if args.tabletop else []))
     failure = None
     try:
         play_game(game)
@@ -303,7 +312,7 @@ def main():
         failure = str(f)
     finally:
         game.close()
-    counts = count_actions(game, out)
+    counts = count_actions(game, out, args.seat)
     offered = offered_kinds(game)
     print(f"seed {seed}:", flush=True)
     print("actions: " + ", ".join(f"{k}s {v}" for k, v in counts.items()), flush=True)
@@ -313,7 +322,7 @@ def main():
     missed = [k for k in offered if not counts[k]]
     if missed and not failure:
         failure = f"the person set out to {missed} and the game took none"
-    drawn, shown = count_cards(game, out)
+    drawn, shown = count_cards(game, out, args.seat)
     print(f"cards: drawn {drawn}, shown {shown}", flush=True)
     if shown < drawn and not failure:
         failure = f"the person drew {drawn} cards and the screen showed him {shown}"

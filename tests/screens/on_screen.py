@@ -24,9 +24,9 @@ DIR and prints "states S, languages L, displays D, table-top seats K, labels N, 
 covered V"), guide (a person's game with his errands and tutorials at each display, guidetable at the table:
 each page that lights squares or points at a control lights and points at what its text names, its pointer whole
 on the screen and off the deed beside it, its balloon off that control and off the square the page names) and
-opening (a table-top game whose roll-off a computer wins: its first questions face the person), piles (every
-player's deed pile and money stack in the overview at four displays, each in front of the camera and on the
-table; none at the table; ctest screens.tools.PilesOnTheTable).
+opening (a table-top game whose roll-off a computer wins: its first questions face the person, and so does the card
+he draws at his first turn), piles (every player's deed pile and money stack in the overview at four displays,
+each in front of the camera and on the table; none at the table; ctest screens.tools.PilesOnTheTable).
 """
 
 import argparse
@@ -858,7 +858,8 @@ def tabletop_setup(game):
 def tabletop_opening(game):
     """A table-top game of a computer and two people whose roll-off the computer wins: the game's first questions
     (the tips for new players, then who goes first) face the edge of the person who plays next, not the winner's,
-    and the first player's name is not drawn over the board behind its dialog."""
+    and the first player's name is not drawn over the board behind its dialog. That person's card, drawn at his
+    first turn, faces his edge too and waits for his tap."""
     main_menu(game)
     pick(game, "MainMenu", "m_tabletopButton", [("ui", 10025)])
     game.wait_for("GameSetup", absent=("MainMenu",))
@@ -913,6 +914,39 @@ def tabletop_opening(game):
     if flown:
         game.failures.append(f"the first player's message {said!r} is drawn behind its dialog too")
     print(f"the first player's message drawn: {game.shot()}", flush=True)
+
+    # The person at the left edge draws a card at his first turn (after the computer's): it stays up for his tap,
+    # past the five seconds a computer's card stays, whole on the display, its title and text turned to his edge.
+    until_dock(game, "Roll", STARTUP_SECONDS, "InTabletop")
+    game.command(f"game draw {PAY_CARD}")
+    game.wait_for("CardViewController")
+    # The game runs on the clock here (no frame step): six seconds of it, and 60 idles at the least.
+    since, idles = time.monotonic(), 0
+    while idles < 60 or time.monotonic() - since < 6:
+        game.command("idle")
+        idles += 1
+    dump = game.dump()
+    if not dump.ready("CardViewController"):
+        game.failures.append("the left-edge person's card went before he tapped it")
+        return
+    card = dump.outlet("CardViewController", "m_pCardView")
+    if intersect(card.window, [0, 0, game.width, game.height])[2:] != card.window[2:]:
+        game.failures.append(f"the left-edge person's card at {card.window} leaves the display")
+
+    def way(turn):
+        # Which way the turn takes the text's lines, whatever it scales them by.
+        return round(math.degrees(math.atan2(turn[2], turn[0])))
+    for name in ("m_pTitleLabel", "m_pBodyLabel"):
+        label = dump.outlet("CardViewController", name)
+        turn = screen_turn(label)
+        if not (label.shown() and (label.text or "").strip()):
+            game.failures.append(f"the left-edge person's card shows no text in {name} ({label.text!r})")
+        elif way(turn) != way(turns[1][1]):
+            game.failures.append(f"the left-edge person's card's {name} is turned {turn}, not to his edge "
+                                 f"{turns[1][1]}")
+    print(f"the left-edge person's card drawn: {game.shot()}", flush=True)
+    pick(game, "CardViewController", "m_pCardView", [("ui", 10322), ("game", 10322)])
+    game.wait_for("InTabletop", absent=("CardViewController",))
 
 
 def answer_dialogs(game, screen, seconds=STARTUP_SECONDS):
@@ -1236,12 +1270,17 @@ def hud(game):
         game.failures.append(f"the roll prompt is at {box.parent.window}")
 
     # A card he draws stays up while the game goes on beneath it (an idle is two frames or more: 60 of them pass
-    # the 5 s a computer's card stays), until his tap on it puts it away.
+    # the 5 s a computer's card stays), its title and text on it, until his tap on it puts it away.
     game.command(f"game draw {PAY_CARD}")
     game.wait_for("CardViewController")
     for _ in range(60):
         game.command("idle")
-    if game.dump().ready("CardViewController"):
+    dump = game.dump()
+    if dump.ready("CardViewController"):
+        for name in ("m_pTitleLabel", "m_pBodyLabel"):
+            label = dump.outlet("CardViewController", name)
+            if not (label.shown() and (label.text or "").strip()):
+                game.failures.append(f"the card he drew shows no text in {name} ({label.text!r})")
         pick(game, "CardViewController", "m_pCardView", [("ui", 10322), ("game", 10322)])
         game.wait_for("InGame", absent=("CardViewController",))
     else:
@@ -2639,21 +2678,21 @@ def dock_icon(screen, caption):
     return find
 
 
-def until_dock(game, caption, seconds=STEP_SECONDS):
-    """Answers what the turn brings up (a dialog's first button, the buy prompt's pass) until the dock offers the
-    caption; the dump then."""
+def until_dock(game, caption, seconds=STEP_SECONDS, screen="InGame"):
+    """Answers what the turn brings up (a dialog's first button, the buy prompt's pass) until the dock of the HUD
+    (InGame, or InTabletop at the table) offers the caption; the dump then."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         dump = game.dump()
         if dump.ready("Dialog") and dump.ready("Purchase"):
             # The pass's question (leave the square unbought?): yes, or the buy prompt comes back for ever.
             game.click(game.steady("Dialog", lambda d: d.outlet("Dialog", "m_pPositiveButton")), [])
-            game.wait_for("InGame", absent=("Dialog", "Purchase"))
+            game.wait_for(screen, absent=("Dialog", "Purchase"))
         elif dump.ready("Dialog"):
-            answer_dialogs(game, "InGame", seconds)
+            answer_dialogs(game, screen, seconds)
         elif dump.ready("Purchase"):
             game.click(game.steady("Purchase", lambda d: d.outlet("Purchase", "m_pPassButton")), [])
-        elif dump.ready("InGame") and dock_icon("InGame", caption)(dump):
+        elif dump.ready(screen) and dock_icon(screen, caption)(dump):
             return dump
     raise Failure(f"the dock did not offer {caption!r} within {seconds} s")
 

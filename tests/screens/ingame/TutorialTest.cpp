@@ -763,6 +763,8 @@ TEST_F(TutorialScreen, UnloadedViewsLeaveNoBorrowedPointerBehind) {
     for (int i = 0; i < 200 && m_touches.empty(); ++i) Frames(0.02);
     ASSERT_EQ(m_touches.size(), 1u);
     EXPECT_EQ(m_tutorial->m_activePointer, m_tutorial->m_pPointerLowerLeft);
+    EXPECT_EQ(int(m_tutorial->m_pPointerLowerLeft->hidden), 0);
+    EXPECT_NE(int(m_tutorial->m_pPointerUpRight->hidden), 0);
 }
 
 // Page 5 speaks of the pass button: when the screen manager finds no point for it (the control is not on the
