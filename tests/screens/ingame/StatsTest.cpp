@@ -22,6 +22,7 @@
 #include "screens/vUILabel.h"
 #include "services/content/ContentManager.h"
 #include "tests/screens/ScreenFixture.h"
+#include "tests/screens/testing/QuietControllerServices.h"
 #include "tests/screens/testing/ScreensHarness.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dString.h"
@@ -35,14 +36,8 @@ std::string Text(vUILabel* label) {
     return text && text->chars() ? text->chars() : "";
 }
 
-class StateServices final : public IControllerServices {
+class StateServices final : public Testing::QuietControllerServices {
 public:
-    void playSFX(SFX, bool) override {}
-    void setPaused(bool) override {}
-    const OptionsData* getOptions() override { return nullptr; }
-    uint32_t getUIRuleSet() const override { return 0; }
-    unsigned long getSelectedRuleSet() const override { return 0; }
-    void setStringTable(pellix::PxDictionary*) override {}
     int32_t getControllerState() const override { return m_state; }
     int32_t m_state = 0;
 };

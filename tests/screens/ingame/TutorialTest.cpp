@@ -24,6 +24,7 @@
 #include "screens/ingame/Tutorial.h"
 #include "screens/vUILabel.h"
 #include "screens/vUITextView.h"
+#include "tests/screens/testing/QuietControllerServices.h"
 #include "tests/screens/testing/ScreensHarness.h"
 #include "tests/support/LogCapture.h"
 #include "uikit/foundation/CGAffineTransform.h"
@@ -638,14 +639,8 @@ TEST_F(TutorialScreen, TheMarkerPageRestsItsFingertipOnTheMarker) {
 }
 
 // The board square a page names, where the controller finds it on the screen.
-class SquareServices final : public IControllerServices {
+class SquareServices final : public Testing::QuietControllerServices {
 public:
-    void playSFX(SFX, bool) override {}
-    void setPaused(bool) override {}
-    const OptionsData* getOptions() override { return nullptr; }
-    uint32_t getUIRuleSet() const override { return 0; }
-    unsigned long getSelectedRuleSet() const override { return 0; }
-    void setStringTable(pellix::PxDictionary*) override {}
     bool tutorialSquareOnScreen(int32_t page, CGRect& out) const override {
         if (page != m_page) return false;
         out = m_square;
