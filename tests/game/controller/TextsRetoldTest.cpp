@@ -50,6 +50,16 @@ protected:
         ASSERT_NE(resources->getStrings()->addStrings(bytes.data(), bytes.size()), pellix::PxDictionary::kPackRefused);
         c->setStringTable(resources->getStrings());
     }
+    // A game of two whose tokens bear the table's token name, at its next turn's start: the turn's floating text
+    // names the token.
+    void StartATurnOfTwoNamedTokens() {
+        setUpGame(2);
+        board.getToken(0)->setName(kTokenName);
+        board.getToken(1)->setName(kTokenName);
+        c->setState(StateNextTurn);
+        frame();
+        settle();
+    }
     std::vector<std::string> Retold(size_t from = 0) const {
         std::vector<std::string> out;
         const auto& all = ui->retoldTexts();
@@ -81,12 +91,7 @@ const std::vector<std::pair<uint32_t, std::u16string>> kFrench = {{kTurn, u"Au t
 // device sent stays as sent.
 TEST_F(TextsRetold, TheTextsStillShownAreToldAgainInTheNewLanguage) {
     UseTable(kEnglish);
-    setUpGame(2);
-    board.getToken(0)->setName(kTokenName);
-    board.getToken(1)->setName(kTokenName);
-    c->setState(StateNextTurn);
-    frame();
-    settle();
+    StartATurnOfTwoNamedTokens();
     ASSERT_FALSE(floatingTexts.empty());
     EXPECT_EQ(floatingTexts.back(), "Kite's turn.");
     ui->hideAll();
@@ -140,12 +145,7 @@ TEST_F(TextsRetold, ANameIsJoinedToTheWordBeforeItInEachLanguage) {
     const uint32_t language = pellix::PxUtil::getLanguage();
     pellix::PxUtil::setLanguage(4);
     UseTable({{kTurn, u"Au tour de %s."}, {kTokenName, u"Ancre"}});
-    setUpGame(2);
-    board.getToken(0)->setName(kTokenName);
-    board.getToken(1)->setName(kTokenName);
-    c->setState(StateNextTurn);
-    frame();
-    settle();
+    StartATurnOfTwoNamedTokens();
     ASSERT_FALSE(floatingTexts.empty());
     EXPECT_EQ(floatingTexts.back(), "Au tour d'Ancre.");
     pellix::PxUtil::setLanguage(32);
@@ -163,12 +163,7 @@ TEST_F(TextsRetold, ATitleCopiedOrFormattedBesideTheMessageIsToldAgain) {
         return texts;
     };
     UseTable(withComputerTexts(kEnglish, u"%s is thinking."));
-    setUpGame(2);
-    board.getToken(0)->setName(kTokenName);
-    board.getToken(1)->setName(kTokenName);
-    c->setState(StateNextTurn);
-    frame();
-    settle();
+    StartATurnOfTwoNamedTokens();
     ui->hideAll();
     c->setState(StateDialog35);
     frame();
