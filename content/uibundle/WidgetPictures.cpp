@@ -30,15 +30,20 @@ std::vector<uint8_t> Paint(uint32_t w, uint32_t h, F pixel) {
     return out;
 }
 
-// The bar's cross-section, shared by the cap and the fill so that they join: a dark rim three pixels deep at
-// the top and bottom, a light band under the top rim, a blue body darkening downwards.
+// How deep the bar's dark rim is, along its long edges and round its ends.
+constexpr uint32_t kRim = 2;
+
+// The bar's cross-section, shared by the cap and the fill so that they join: a dark rim at the top and bottom, a
+// light line under the top rim, a blue body darkening downwards. The table's far-side dock draws the bar turned
+// over, and the icons turned to face the far side hang their captions at the bar's top edge: both edges keep what
+// they draw within their three outer rows, clear of where the captions stand.
 void BarShade(uint32_t y, uint32_t h, uint8_t* p) {
-    if (y < 3 || y >= h - 3) {
+    if (y < kRim || y >= h - kRim) {
         p[0] = 20, p[1] = 24, p[2] = 40, p[3] = 255;
         return;
     }
-    const float t = float(y - 3) / float(h - 6);
-    if (y < 8) {
+    const float t = float(y - kRim) / float(h - 2 * kRim);
+    if (y < kRim + 1) {
         p[0] = 170, p[1] = 200, p[2] = 240, p[3] = 255;
         return;
     }
@@ -64,7 +69,7 @@ std::vector<uint8_t> DockEnd(uint32_t w, uint32_t h) {
             p[0] = p[1] = p[2] = p[3] = 0;
             return;
         }
-        if (d > r - 3.0f) {
+        if (d > r - float(kRim)) {
             p[0] = 20, p[1] = 24, p[2] = 40, p[3] = 255;
             return;
         }

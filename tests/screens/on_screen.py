@@ -1226,6 +1226,13 @@ def hud(game):
         if not (top.shown() and abs(top.window[1]) <= 3):
             game.failures.append(f"the table-top HUD's top dock is at {top.window}")
         game.failures += [f"the table-top HUD: {m}" for m in squares_under(dump, "InTabletop", ("m_pDock", "m_pDockTop"))]
+        # Both docks' captions clear of their bars' rims, the top dock's bar turned over for the far side.
+        shown = [v for v in dump.views("InTabletop") if v.shown()]
+        captions = [(v, fields_rect(v, "ink")) for v in shown
+                    if "m_labelView" in v.outlets and v.text and "ink" in v.fields]
+        if len(captions) < 2:
+            game.failures.append(f"the table-top HUD's docks show {len(captions)} captions")
+        game.failures += [f"the table-top HUD: {m}" for m in rim_faults("InTabletop", shown, captions)]
         print(f"the table-top HUD drawn: {game.shot()}", flush=True)
         # The turn timer's warning as the game brings it up: clear of the squares and of both docks.
         game.command("post ui 10400")
@@ -1777,6 +1784,86 @@ def bar_faults(screen, views, labels):
     return faults, across
 
 
+# A strip's rim: from each edge of its cross-section inwards, the rows up to the last sharp change of colour in the
+# outer quarter (a dark line and the light band beside it), where a gradient's body changes by a few levels a row.
+RIM_STEP = 60
+RIM_BANDS = {}
+
+
+def rim_rows(path):
+    """The rows of a strip's picture (every column alike, as a bar's fill) that its rims draw: a set of row numbers,
+    empty for a picture that is no strip or has no rim."""
+    if path not in RIM_BANDS:
+        from PIL import ImageChops
+        picture = Image.open(path).convert("RGBA")
+        w, h = picture.size
+        middle = picture.crop((w // 2, 0, w // 2 + 1, h))
+        column = [middle.getpixel((0, y)) for y in range(h)]
+        spread = ImageChops.difference(picture, middle.resize((w, h), Image.Resampling.NEAREST)).getextrema()
+        strip = all(high <= 8 for _, high in spread)
+
+        def step(y):
+            return sum(abs(p - q) for p, q in zip(column[y], column[y + 1])) > RIM_STEP
+        rows = set()
+        if strip and h >= 8:
+            quarter = h // 4
+            top = max((y + 1 for y in range(quarter) if step(y)), default=0)
+            bottom = min((y + 1 for y in range(h - 1 - quarter, h - 1) if step(y)), default=h)
+            rows = set(range(top)) | set(range(bottom, h))
+        RIM_BANDS[path] = (rows, w, h)
+    return RIM_BANDS[path]
+
+
+def picture_pixel(view, x, y):
+    """The pixel (column, row) of the view's picture under a screen point, through the turns of the view and the
+    views it is in, as alpha_at finds it; None outside the picture."""
+    _, pw, ph = rim_rows(view.file)
+    wx, wy, ww, wh = fields_rect(view, "drawn") or view.window
+    a, b, c, d = screen_turn(view)
+    scale = math.sqrt(abs(a * d - b * c))
+    if not (wx <= x < wx + ww and wy <= y < wy + wh) or scale < 1e-9:
+        return None
+    a, b, c, d = a / scale, b / scale, c / scale, d / scale
+    det = a * d - b * c
+    dx, dy = x - (wx + ww / 2), y - (wy + wh / 2)
+    lx, ly = (d * dx - b * dy) / det, (-c * dx + a * dy) / det
+    across, down = (wh, ww) if abs(b) > 0.5 else (ww, wh)
+    u, v = 0.5 + lx / across, 0.5 + ly / down
+    if not (0 <= u < 1 and 0 <= v < 1):
+        return None
+    return min(pw - 1, int(u * pw)), min(ph - 1, int(v * ph))
+
+
+def rim_faults(screen, views, labels):
+    """A text drawn across the rim of the strip it lies on (a bar's dark edge line and its light band): where its
+    letters stand on the strip's rim rows (through the strip's turn, so a bar turned over for the far side has its
+    rim at its other edge), on more than one row of the screen, it reads as struck through."""
+    faults = []
+    at = {id(v): i for i, v in enumerate(views)}
+    pictures = [v for v in views if v.file and os.path.isfile(v.file) and v.opacity() > 0.5 and v.cls != "SheenView"
+                and v.fields.get("flipbook") != "1"]
+    for label, rect in labels:
+        under = [p for p in pictures if at[id(p)] < at[id(label)] and meet(p.window, rect, 0.0)]
+        if not any(rim_rows(p.file)[0] for p in under):
+            continue
+        struck = {}
+        for y in range(int(rect[1]), math.ceil(rect[1] + rect[3])):
+            for x in range(int(rect[0]), math.ceil(rect[0] + rect[2])):
+                # The topmost opaque picture there is what shows about the letters.
+                top = next((p for p in reversed(under) if (alpha_at(p, x + 0.5, y + 0.5) or 0) >= 128), None)
+                if top is None or not rim_rows(top.file)[0]:
+                    continue
+                pixel = picture_pixel(top, x + 0.5, y + 0.5)
+                if pixel is not None and pixel[1] in rim_rows(top.file)[0]:
+                    struck.setdefault(id(top), (top, set()))[1].add(y)
+        for strip, rows in struck.values():
+            if len(rows) > 1:
+                faults.append(f"{screen}.{name_of(label)} {label.text!r}: drawn at {rect}, across the rim of "
+                              f"{name_of(strip)} ({os.path.basename(strip.file)}) on rows "
+                              f"{min(rows)}..{max(rows)}")
+    return faults
+
+
 def marker_faults(screen, views, labels):
     """A list's entry drawn with a marker beside it (the log's coloured dot): the marker stands level with the
     entry's first line, whatever the entry's height."""
@@ -1978,6 +2065,7 @@ def fit_faults(game, dump, screen, before=None):
     cut += on_bar
     overlapping += across
     overlapping += marker_faults(screen, views, labels)
+    overlapping += rim_faults(screen, views, labels)
     # A drop-down opened in a list shows whole: a touch on the list beside it closes it, so no drag brings in what
     # the list cuts of it.
     for view in views:
