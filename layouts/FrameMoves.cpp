@@ -28,6 +28,8 @@ const FrameMove kMoves[] = {
     {"xibAuction", "#1/19", R(36, 102, 575, 92), R(36, 109, 575, 92),
      "the bidders' money in the player bar: the title bar, drawn over the bar, cut its top"},
     {"xibAuction", "#254", R(0, 100, 127, 21), R(0, 104, 127, 21), "\"Bid\": its button's picture reached into it"},
+    {"xibAuction", "#251", R(0, 100, 127, 21), R(0, 104, 127, 21),
+     "\"Pass\": drawn under its button, whose picture's foot hid the caption's top at an upright screen"},
     // The landscape dock's strip is 80 wide: its cells' middle stood 3.5 right of the strip's, and the captions
     // centred there ended at its right edge ("Ench\u00e9rir" lost its last letter, "Abandon" ran past it).
     {"xibAuctionL", "#221", R(-20, 80, 127, 127), R(-23.5f, 80, 127, 127),
