@@ -28,6 +28,8 @@ const FrameMove kMoves[] = {
     {"xibAuction", "#1/19", R(36, 102, 575, 92), R(36, 109, 575, 92),
      "the bidders' money in the player bar: the title bar, drawn over the bar, cut its top"},
     {"xibAuction", "#254", R(0, 100, 127, 21), R(0, 104, 127, 21), "\"Bid\": its button's picture reached into it"},
+    {"xibAuction", "#251", R(0, 100, 127, 21), R(0, 104, 127, 21),
+     "\"Pass\": drawn under its button, whose picture's foot hid the caption's top at an upright screen"},
     // The landscape dock's strip is 80 wide: its cells' middle stood 3.5 right of the strip's, and the captions
     // centred there ended at its right edge ("Ench\u00e9rir" lost its last letter, "Abandon" ran past it).
     {"xibAuctionL", "#221", R(-20, 80, 127, 127), R(-23.5f, 80, 127, 127),
@@ -203,6 +205,11 @@ const FrameMove kMoves[] = {
      "no text: the game's logo, a plate in the middle of its picture, stood 54 left of an upright 768-point "
      "screen's middle (at 580 wide on a 600-point one it stands within 4 of it and keeps its frame)",
      FrontEnd::MainMenuFullForm},
+    {"xibMainMenu", "#61", R(-30, 78, 133, 40), R(-24, 78, 125, 40),
+     "\"Le dire \u00e0 un ami\", \"Dillo a un amico\": on a 600-point side the first caption of the bottom bar, 133 "
+     "wide about its button, began at the screen's edge; 125 wide it keeps 4 from it and 11 from the next caption, "
+     "set smaller where it is longer (the French takes 123 at the smallest size)",
+     FrontEnd::MainMenuSmallForm},
     {"xibEnvironment", "#221", R(0, 90, 127, 21), R(0, 100, 127, 21),
      "\"Play\": at 90 its button's picture, which reaches the button's bottom, covered the caption"},
     {"xibOptions", "#1/16", R(65, 132, 226, 38), R(42, 132, 249, 38),

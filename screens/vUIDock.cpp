@@ -477,13 +477,16 @@ void vUIDock::placeAll() {
         const CGRect f = v->frame;
         v->frame = CGRectMake(roundOrigin(f.origin.x), roundOrigin(f.origin.y), f.size.width, f.size.height);
     }
+    // The bar's pieces start and end on whole units: a picture is drawn from its frame's whole units on, so a fill
+    // of scaled (or turned) icons ending at a fraction stopped short of a cap starting at the next unit, and the
+    // board showed through the seam between them.
+    const float barLeft = std::floor(left), barRight = std::ceil(W / 2 + total / 2);
     if (m_fill) {
         const float h = m_fill->frame->size.height;
-        m_fill->frame = CGRectMake(left, H / 2 - h / 2, total, h);
+        m_fill->frame = CGRectMake(barLeft, H / 2 - h / 2, barRight - barLeft, h);
     }
-    if (m_leftEndCap) m_leftEndCap->center = CGPointMake(left - m_leftEndCap->bounds->size.width / 2, H / 2);
-    if (m_rightEndCap)
-        m_rightEndCap->center = CGPointMake(W / 2 + total / 2 + m_rightEndCap->bounds->size.width / 2, H / 2);
+    if (m_leftEndCap) m_leftEndCap->center = CGPointMake(barLeft - m_leftEndCap->bounds->size.width / 2, H / 2);
+    if (m_rightEndCap) m_rightEndCap->center = CGPointMake(barRight + m_rightEndCap->bounds->size.width / 2, H / 2);
     alpha = m_enabledCount == 0 ? 0.0f : 1.0f;
     UIView::commitAnimations();
     superLayoutSubviews();

@@ -196,5 +196,8 @@ int MainMenuShortSide();
 inline bool MainMenuFullForm() {
     return MainMenuShortSide() > 600;
 }
+inline bool MainMenuSmallForm() {
+    return !MainMenuFullForm();
+}
 
 }  // namespace Layouts::FrontEnd

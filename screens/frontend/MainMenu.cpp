@@ -85,6 +85,10 @@ BaseViewController* MainMenu::initWithNibName(Kestrin::dString* nibName, Kestrin
                                                gameController);
 }
 
+namespace {
+constexpr float kSmallestBarCaption = 11.0f;
+}  // namespace
+
 // --- life ---
 
 void MainMenu::postLoad() {
@@ -92,7 +96,11 @@ void MainMenu::postLoad() {
     FlareControl::enableFlares = true;
     vUILabel* bar[5] = {m_tellAFriendLabel, m_statsLabel, m_optionsLabel, m_musicLabel, m_helpLabel};
     for (int i = 0; i < 5; ++i)
-        if (bar[i]) bar[i]->_set_text(getString(kBarCaptions[i]));
+        if (bar[i]) {
+            bar[i]->_set_text(getString(kBarCaptions[i]));
+            // On one line within its frame, smaller where the language's words are longer.
+            bar[i]->fitOneLine(kSmallestBarCaption);
+        }
     vUILabel* icons[3] = {m_playLabel, m_learnersLabel, m_tabletopLabel};
     for (int i = 0; i < 3; ++i)
         if (icons[i]) icons[i]->_set_text(getString(kIconCaptions[i]));

@@ -296,6 +296,36 @@ TEST_F(Dock, IconsThatDoNotFitTheRoomBetweenItsEndsAreDrawnSmallerAlikeAndStayIn
     EXPECT_FLOAT_EQ(dock->getIconScale(), 1.0f);
 }
 
+// Icons drawn smaller or turned a quarter add up to a fraction: the bar's pieces still start and end on whole
+// units and meet, as their pictures are drawn from a frame's whole units on (a fill ending at 601.375 left the
+// pixel before a cap at 602 uncovered, the board showing through).
+TEST_F(Dock, TheBarsPiecesMeetOnWholeUnitsWhateverTheIconsAddUpTo) {
+    const struct {
+        float rotation, room;
+        int shown;
+    } rows[] = {{0.0f, 367.0f, 5}, {0.0f, 0.0f, 3}, {1.5707964f, 361.5f, 3}, {1.5707964f, 0.0f, 4}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "rotation " << row.rotation << ", room " << row.room);
+        vUIDockTop* dock = MakeDock<vUIDockTop>(560, 87);
+        dock->setDockEndCap(Testing::S("dock_end"), Testing::S("dock_fill"), PackBundle());
+        dock->setRoom(row.room);
+        dock->setIconRotation(row.rotation);
+        for (int id = 0; id < 20; ++id) dock->setElement(id, id < row.shown ? 1 : 0);
+        dock->layoutIfNeeded();
+        const CGRect fill = FrameOf(dock->m_fill), left = FrameOf(dock->m_leftEndCap),
+                     right = FrameOf(dock->m_rightEndCap);
+        for (const CGRect& r : {fill, left, right}) {
+            EXPECT_EQ(r.origin.x, std::floor(r.origin.x));
+            EXPECT_EQ(r.size.width, std::floor(r.size.width));
+        }
+        EXPECT_EQ(left.origin.x + left.size.width, fill.origin.x);
+        EXPECT_EQ(fill.origin.x + fill.size.width, right.origin.x);
+        const CGPoint first = IconView(dock, 0)->center, last = IconView(dock, row.shown - 1)->center;
+        EXPECT_LT(fill.origin.x, first.x);
+        EXPECT_GT(fill.origin.x + fill.size.width, last.x);
+    }
+}
+
 // A side seat at the table: its icons turned a quarter lie across the dock by their width, captions and all, and
 // one after another along it by their height (the button reaching above an icon's bounds, the caption below).
 TEST_F(Dock, IconsTurnedAQuarterKeepWithinTheDocksDepthAndClearOfEachOther) {

@@ -1723,6 +1723,18 @@ def bar_extent(bar, pictures, strip=None):
     return extent
 
 
+# A picture nowhere more opaque than this is a wash (a glow about the trade's board, a shadow): a text on it is
+# tinted, never crossed; a chart's bar or a tray's highlight is more opaque than this somewhere.
+WASH_ALPHA = 204
+MOST_OPAQUE = {}
+
+
+def is_wash(view):
+    if view.file not in MOST_OPAQUE:
+        MOST_OPAQUE[view.file] = Image.open(view.file).convert("RGBA").getchannel("A").getextrema()[1]
+    return MOST_OPAQUE[view.file] < WASH_ALPHA
+
+
 def under_label(pictures, at, label):
     return [p for p in pictures if at[id(p)] < at[id(label)]]
 
@@ -1767,7 +1779,8 @@ def bar_faults(screen, views, labels):
             box = drawn_extent(picture) or picture.window
             part = intersect(rect, box)
             if (at[id(bar)] < at[id(picture)] < at[id(label)] and picture.fields.get("control") != "1"
-                    and picture not in strip and extent is not None and rect_in(box, extent, 1.0)
+                    and picture not in strip and extent is not None and not is_wash(picture)
+                    and rect_in(box, extent, 1.0)
                     and not rect_in(rect, box, 1.0) and part[2] >= 0.5 * min(rect[2], box[2])
                     and part[3] >= 0.5 * min(rect[3], box[3]) and paints_over(picture, rect)):
                 across.append(f"{screen}.{name_of(label)} {label.text!r} at {rect}: {name_of(picture)} "
