@@ -2246,7 +2246,7 @@ def walk_command(game, line):
     view once it stands still; "drag SCREEN OUTLET DY" presses on the view's middle and moves the pointer DY
     points up or down from near its left edge, holding it, so that the dump sees a list as it scrolls; "release"
     lets go; "to the end SCREEN OUTLET" scrolls a list that shows as far as it goes; "quiet" waits until no floating text nor money fly-in shows; "settled SCREEN OUTLET" waits until the
-    view stands still; "shown SCREEN OUTLET" waits until the view shows, "gone SCREEN OUTLET" until it does not."""
+    view stands still; "guide at rest" until the guide stands still with its page's pointer faded in; "shown SCREEN OUTLET" waits until the view shows, "gone SCREEN OUTLET" until it does not."""
     words = line.split()
     if words[0] == "tap":
         view = game.steady(words[1], lambda d: d.outlet(words[1], words[2]))
@@ -2284,6 +2284,24 @@ def walk_command(game, line):
     elif words[0] == "settled":
         # Until the view stands still on the screen: the guide moves to its place once its page is up.
         game.steady(words[1], lambda d: d.outlet(words[1], words[2]))
+    elif words[0] == "guide":
+        # "guide at rest": a page's pointer comes with its record a little after the page, and the guide then moves
+        # off the pointer's path: until the pointer has faded in and the guide stands still, or, for a page without
+        # a pointer, no pointer came for a while.
+        last, dumps = None, 0
+        deadline = time.monotonic() + STEP_SECONDS
+        while True:
+            d = game.dump()
+            dumps += 1
+            host = d.outlet("Tutorial", "m_pHostGroup")
+            pointers = [d.outlet("Tutorial", n) for n in ("m_pPointerLowerLeft", "m_pPointerUpRight")]
+            shown = [v for v in pointers if v.shown()]
+            arrived = all(v.opacity() > 0.99 for v in shown) if shown else dumps >= 12
+            if last is not None and host.window == last.window and arrived:
+                break
+            last = host
+            if time.monotonic() > deadline:
+                raise Failure(f"the guide not at rest within {STEP_SECONDS} s")
     elif words[0] == "shown":
         # A view that comes after a delay of the clock's (the build window's tip, 3 s after the window): the state
         # then shows it every time, not as the walk's pace had it.
@@ -2452,7 +2470,7 @@ def tabletop_states(seat):
 
 
 # The guide's page is up once its balloon has come, and the guide stands where it was moved once the page was.
-GUIDE_UP = ["idle", "settled Tutorial m_pHostGroup"]
+GUIDE_UP = ["idle", "settled Tutorial m_pHostGroup", "guide at rest"]
 # (name, commands that bring the state up, the screens it shows, commands that take it away). The HUD's own
 # states come by the controller's events (the dock's mask, the roll prompt, a player's money through the rules),
 # the deal screens by their fixtures, the build screen by the game itself: a person who owns a group and taps one
