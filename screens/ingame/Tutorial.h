@@ -99,6 +99,9 @@ public:
     // The screen rectangles (with a little room round each) of what a player reads or presses on the shown screens
     // below and of the square the page names, and (withPointer) of the page's pointer on its path.
     std::vector<CGRect> readableBelow(bool withPointer = true) const;
+    // What the guide's place keeps clear of: readableBelow, or at a table only the square the page names, the
+    // page's pointer on its path and what the build window shows.
+    std::vector<CGRect> keptClear() const;
     // The area of the readable rectangles the guide covers at the place; counting stops once it passes bound.
     float coverAt(const GuidePlace& place, const std::vector<CGRect>& readable, float bound) const;
     // The page is up: the guide's place again, then the pointer.
