@@ -294,14 +294,15 @@ void Tutorial::setTutorialPosition() {
     moveTo(place);
 }
 
-void Tutorial::moveTo(const GuidePlace& place) {
+void Tutorial::moveTo(const GuidePlace& place, bool atOnce) {
     UIManager* manager = UIManager::getInstance();
     // At a table the group's transform is the seat's turn (changeOrientation), which the place leaves alone.
     const bool scales = !manager || !manager->isTabletopMode();
     if (m_pHostImage) m_pHostImage->hidden = place.figure ? 0 : 1;
     const CGPoint target = place.centre;
     const CGAffineTransform size = CGAffineTransformMakeScale(place.scale, place.scale);
-    if (!m_visible) {
+    if (!m_visible || atOnce) {
+        if (m_visible) UIView::removeAnimation(Kestrin::dString::stringWithCString("move_anim_tutorial"));
         m_pHostGroup->center = target;
         if (scales) m_pHostGroup->transform = size;
         return;
@@ -316,7 +317,10 @@ void Tutorial::moveTo(const GuidePlace& place) {
 }
 
 void Tutorial::followScreensBelow() {
-    if (!m_visible || m_animating || !m_viewsLoaded || !m_view || !m_pHostGroup || !m_pBalloon) return;
+    // Also while the page pops in: a screen that came up with it (the build window, shown as the tutorial was
+    // asked for) had not been drawn where it stands, so the guide's first place was taken without it, and it stood
+    // over the window's houses until the page settled.
+    if (!m_visible || !m_viewsLoaded || !m_view || !m_pHostGroup || !m_pBalloon) return;
     UIManager* manager = UIManager::getInstance();
     if (!manager) return;
     const bool table = manager->isTabletopMode();
@@ -345,7 +349,8 @@ void Tutorial::followScreensBelow() {
     // Only for a clear place or one that covers clearly less: where nothing is clear, a text below that changes (a
     // count of seconds) would otherwise make the guide hop between places about as good.
     const float there = coverAt(place, readable, covered);
-    if (there == 0 || there < covered * 0.75f) moveTo(place);
+    // While the page comes, the guide goes there at once: a slide would take it across what it keeps off.
+    if (there == 0 || there < covered * 0.75f) moveTo(place, m_animating);
 }
 
 namespace {

@@ -172,8 +172,8 @@ private:
     void moveToPoint(const char* name, double duration, double delay, TutorialPointerAnimData* data);
     // The balloon's and (with the form's figure) the figure's rectangles at rest about the group's centre.
     std::vector<CGRect> partsOf(const GuidePlace& form) const;
-    // The guide to the place: at once while not shown, else in a 0.5 s move.
-    void moveTo(const GuidePlace& place);
+    // The guide to the place: at once while not shown or when asked, else in a 0.5 s move.
+    void moveTo(const GuidePlace& place, bool atOnce = false);
     // Moves the guide off the pointer's path when it stands over it.
     void keepGuideOffPointer(const TutorialPointerAnimData& data);
     void useLowerLeft(bool byOrientation);

@@ -475,6 +475,53 @@ TEST_F(TutorialScreen, TheGuideStepsOffTheBuildWindowThatCameAfterThePage) {
     }
 }
 
+// The build window shown in the frame the manage tutorial is asked for has not been drawn where it stands: the
+// guide's first place is taken without it. Once it has been drawn, the guide moves off it while the page still
+// pops in, not only once the page has settled.
+TEST_F(TutorialScreen, TheGuideStepsOffABuildWindowThatCameWithThePageBeforeThePageSettles) {
+    Load(1024, 600);
+    m_manager->loadView(UIManager::kSlotBuild);
+    m_manager->handleEvent(ScreenEvents::kManageShow, 0);
+    m_manager->handleEvent(ScreenEvents::kShowBuildButtons, 0);
+    auto* build = static_cast<Build*>(m_manager->getScreen(UIManager::kSlotBuild));
+    ASSERT_NE(build, nullptr);
+    ASSERT_TRUE(build->isVisible() && build->m_pWindow && int(build->m_pWindow->hidden) == 0);
+    Start(14);
+    for (int i = 0; i < 30; ++i) {  // 0.6 s: the page settles at 0.7
+        Frames(0.02);
+        build->m_view->Render();
+        m_tutorial->followScreensBelow();
+    }
+    ASSERT_TRUE(m_tutorial->isAnimating());
+    m_tutorial->m_view->Render();
+    std::vector<CGRect> window;
+    for (UIImageView* icon : build->m_apHouseImage) window.push_back(icon->m_screenRect);
+    for (UIImageView* icon : build->m_apHotelImage) window.push_back(icon->m_screenRect);
+    for (vUILabel* label : {build->m_pTitleLabel, build->m_pHouseCostCaption, build->m_pHotelCostCaption,
+                            build->m_pTotalCostLabel, build->m_pClearLabel, build->m_pAcceptLabel})
+        window.push_back(RectOnScreen(label, label->textExtent().drawn));
+    // The group's place (its parts at rest about it): the parts themselves are still growing.
+    const CGPoint c = m_tutorial->m_pHostGroup->center;
+    const CGRect group = m_tutorial->m_pHostGroup->bounds;
+    const float scale = std::fabs(CGAffineTransform(m_tutorial->m_pHostGroup->transform).a);
+    for (UIView* part : {static_cast<UIView*>(m_tutorial->m_pHostImage), m_tutorial->m_pBalloon}) {
+        if (int(part->hidden) != 0) continue;
+        const CGPoint pc = part->center;
+        const CGRect b = part->bounds;
+        const CGRect r = CGRectMake(c.x + (pc.x - b.size.width / 2 - group.size.width / 2) * scale,
+                                    c.y + (pc.y - b.size.height / 2 - group.size.height / 2) * scale,
+                                    b.size.width * scale, b.size.height * scale);
+        for (const CGRect& w : window)
+            EXPECT_FALSE(r.origin.x < w.origin.x + w.size.width && w.origin.x < r.origin.x + r.size.width &&
+                         r.origin.y < w.origin.y + w.size.height && w.origin.y < r.origin.y + r.size.height)
+                << r.origin.x << "," << r.origin.y << " " << r.size.width << "x" << r.size.height << " meets "
+                << w.origin.x << "," << w.origin.y << " " << w.size.width << "x" << w.size.height;
+    }
+    m_tutorial->hide();
+    Settle();
+    m_manager->handleEvent(ScreenEvents::kBuildClosed, 0);
+}
+
 // A page taller than the balloon shows the scroll arrows at its right: its text wraps short of them, and the page
 // after, short again, has the label's whole width back.
 TEST_F(TutorialScreen, APageThatScrollsWrapsItsTextShortOfTheScrollArrows) {
