@@ -285,7 +285,7 @@ void Tutorial::setTutorialPosition() {
     const bool portrait = bits == pellix::OrientationPortrait || bits == pellix::OrientationPortraitUpsideDown;
     const TutorialPageData& page = pageData(m_page);
     const CGRect bounds = root->bounds;
-    m_readableAtPlace = readableBelow();
+    m_readableAtPlace = keptClear();
     m_readableLastFrame = m_readableAtPlace;
     const GuidePlace place = clearestPlace(
         CGPointMake(bounds.size.width / 2 + (portrait ? page.m_portraitOffsetX : page.m_landscapeOffsetX),
@@ -294,14 +294,15 @@ void Tutorial::setTutorialPosition() {
     moveTo(place);
 }
 
-void Tutorial::moveTo(const GuidePlace& place) {
+void Tutorial::moveTo(const GuidePlace& place, bool atOnce) {
     UIManager* manager = UIManager::getInstance();
     // At a table the group's transform is the seat's turn (changeOrientation), which the place leaves alone.
     const bool scales = !manager || !manager->isTabletopMode();
     if (m_pHostImage) m_pHostImage->hidden = place.figure ? 0 : 1;
     const CGPoint target = place.centre;
     const CGAffineTransform size = CGAffineTransformMakeScale(place.scale, place.scale);
-    if (!m_visible) {
+    if (!m_visible || atOnce) {
+        if (m_visible) UIView::removeAnimation(Kestrin::dString::stringWithCString("move_anim_tutorial"));
         m_pHostGroup->center = target;
         if (scales) m_pHostGroup->transform = size;
         return;
@@ -316,18 +317,23 @@ void Tutorial::moveTo(const GuidePlace& place) {
 }
 
 void Tutorial::followScreensBelow() {
-    if (!m_visible || m_animating || !m_viewsLoaded || !m_view || !m_pHostGroup || !m_pBalloon) return;
+    // Also while the page pops in: a screen that came up with it (the build window, shown as the tutorial was
+    // asked for) had not been drawn where it stands, so the guide's first place was taken without it, and it stood
+    // over the window's houses until the page settled.
+    if (!m_visible || !m_viewsLoaded || !m_view || !m_pHostGroup || !m_pBalloon) return;
     UIManager* manager = UIManager::getInstance();
-    if (!manager || manager->isTabletopMode()) return;
-    std::vector<CGRect> readable = readableBelow();
+    if (!manager) return;
+    const bool table = manager->isTabletopMode();
+    std::vector<CGRect> readable = keptClear();
     // Not while what is below still moves (a window fading in is still; the build screen's buttons following the
     // board's camera are not): the guide would chase it.
     const bool still = SameRects(readable, m_readableLastFrame);
     m_readableLastFrame = readable;
     if (!still || SameRects(readable, m_readableAtPlace)) return;
     m_readableAtPlace = readable;
+    // At a table the group's transform is the seat's turn, not a size.
     const CGAffineTransform size = m_pHostGroup->transform;
-    const float scale = std::fabs(size.a);
+    const float scale = table ? 1.0f : std::fabs(size.a);
     const GuidePlace here{m_pHostGroup->center, scale > 0 ? scale : 1.0f,
                           m_pHostImage && int(m_pHostImage->hidden) == 0};
     const float covered = coverAt(here, readable, std::numeric_limits<float>::max());
@@ -343,14 +349,15 @@ void Tutorial::followScreensBelow() {
     // Only for a clear place or one that covers clearly less: where nothing is clear, a text below that changes (a
     // count of seconds) would otherwise make the guide hop between places about as good.
     const float there = coverAt(place, readable, covered);
-    if (there == 0 || there < covered * 0.75f) moveTo(place);
+    // While the page comes, the guide goes there at once: a slide would take it across what it keeps off.
+    if (there == 0 || there < covered * 0.75f) moveTo(place, m_animating);
 }
 
 namespace {
 
 // The screen rectangles of what a player reads or presses on the shown screens below the guide, as each was last
 // drawn: shown controls (but a touch catcher as large as half the screen), the letters of labels with a text,
-// the board's own pictures (a deal screen's deed) and tips about to open.
+// the board's own pictures (a deal screen's deed), pictures that tell a state and tips about to open.
 void CollectReadable(UIView* view, float screenArea, std::vector<CGRect>& out) {
     if (!view) return;
     // A screen's tip that waits to open (the build window's comes 3 s after it) or is opening will stand where it
@@ -377,7 +384,10 @@ void CollectReadable(UIView* view, float screenArea, std::vector<CGRect>& out) {
     }
     if (auto* image = Kestrin::dobj_cast<UIImageView>(view)) {
         UIImage* picture = image->image;
-        if (picture && picture->path().find("/textures/boards/") != std::string::npos) out.push_back(drawn);
+        // A picture with a second, greyed one tells a state the player reads (the bank's houses and hotels on the
+        // build window, grey for those out).
+        if (picture && (picture->path().find("/textures/boards/") != std::string::npos || image->m_highlightedImage))
+            out.push_back(drawn);
     }
     for (int32_t i = 0; i < view->subviewCount(); ++i) CollectReadable(view->subviewAt(i), screenArea, out);
 }
@@ -420,6 +430,25 @@ std::vector<CGRect> Tutorial::readableBelow(bool withPointer) const {
     // A little room round each, so that the balloon's edge does not touch a text.
     for (CGRect& r : readable) r = CGRectInset(r, -4, -4);
     return readable;
+}
+
+std::vector<CGRect> Tutorial::keptClear() const {
+    UIManager* manager = UIManager::getInstance();
+    if (!manager || !manager->isTabletopMode() || !m_view) return readableBelow();
+    // At a table only the square the page names, the page's pointer and the build window move the guide: it stood
+    // on the very street it named, over the trade's money button its finger pressed, and over the bank's houses.
+    std::vector<CGRect> kept;
+    if (IControllerServices* services = manager->getControllerServices()) {
+        CGRect square;
+        if (services->tutorialSquareOnScreen(m_page, square)) kept.push_back(square);
+    }
+    kept.insert(kept.end(), m_pointerPath.begin(), m_pointerPath.end());
+    const CGRect screen = m_view->bounds;
+    if (BaseViewController* build = manager->getScreen(UIManager::kSlotBuild);
+        build && build->isVisible() && build->isViewLoaded())
+        CollectReadable(build->m_view, screen.size.width * screen.size.height, kept);
+    for (CGRect& r : kept) r = CGRectInset(r, -4, -4);
+    return kept;
 }
 
 std::vector<CGRect> Tutorial::partsOf(const GuidePlace& form) const {
@@ -472,24 +501,14 @@ float Tutorial::coverAt(const GuidePlace& place, const std::vector<CGRect>& read
 // the guide covers none of the shown controls, texts and deeds of the screens below is taken; where the whole
 // guide finds no such place, a smaller one, then the balloon without the figure, in full and smaller. Where
 // none is clear, the form and place that cover least. At a table the guide turns with the seat and keeps the
-// design's place unless it stands over the square its page names.
+// design's place unless it stands over the square its page names, its pointer or the build window.
 Tutorial::GuidePlace Tutorial::clearestPlace(const CGPoint& target, const std::vector<CGRect>& below) const {
     const GuidePlace design{target, 1.0f, true};
     UIManager* manager = UIManager::getInstance();
     if (!manager || !m_view || !m_pHostGroup || !m_pBalloon) return design;
-    // At a table only the square the page names and the page's pointer move the guide, at the size its seat's
-    // turn keeps: it stood on the very street it named, and over the trade's money button its finger pressed.
+    // At a table the guide keeps the size its seat's turn keeps (the rectangles to keep clear of are keptClear's).
     const bool table = manager->isTabletopMode();
-    std::vector<CGRect> named;
-    if (table) {
-        if (IControllerServices* services = manager->getControllerServices()) {
-            CGRect square;
-            if (services->tutorialSquareOnScreen(m_page, square)) named.push_back(square);
-        }
-        named.insert(named.end(), m_pointerPath.begin(), m_pointerPath.end());
-        for (CGRect& r : named) r = CGRectInset(r, -4, -4);
-    }
-    const std::vector<CGRect>& readable = table ? named : below;
+    const std::vector<CGRect>& readable = below;
     if (readable.empty()) return design;
     const CGRect screen = m_view->bounds;
     const float W = screen.size.width, H = screen.size.height;

@@ -99,6 +99,9 @@ public:
     // The screen rectangles (with a little room round each) of what a player reads or presses on the shown screens
     // below and of the square the page names, and (withPointer) of the page's pointer on its path.
     std::vector<CGRect> readableBelow(bool withPointer = true) const;
+    // What the guide's place keeps clear of: readableBelow, or at a table only the square the page names, the
+    // page's pointer on its path and what the build window shows.
+    std::vector<CGRect> keptClear() const;
     // The area of the readable rectangles the guide covers at the place; counting stops once it passes bound.
     float coverAt(const GuidePlace& place, const std::vector<CGRect>& readable, float bound) const;
     // The page is up: the guide's place again, then the pointer.
@@ -169,8 +172,8 @@ private:
     void moveToPoint(const char* name, double duration, double delay, TutorialPointerAnimData* data);
     // The balloon's and (with the form's figure) the figure's rectangles at rest about the group's centre.
     std::vector<CGRect> partsOf(const GuidePlace& form) const;
-    // The guide to the place: at once while not shown, else in a 0.5 s move.
-    void moveTo(const GuidePlace& place);
+    // The guide to the place: at once while not shown or when asked, else in a 0.5 s move.
+    void moveTo(const GuidePlace& place, bool atOnce = false);
     // Moves the guide off the pointer's path when it stands over it.
     void keepGuideOffPointer(const TutorialPointerAnimData& data);
     void useLowerLeft(bool byOrientation);

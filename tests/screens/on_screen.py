@@ -2924,6 +2924,43 @@ def guide_place_check(page, pointer, dump, screen):
     return pointer_covers(shown[0], dump)
 
 
+def guide_parts(dump):
+    """The guide's figure and its balloon as their pictures draw it (the balloon's view reaches past its cap)."""
+    tutorial = [v for v in dump.views("Tutorial") if v.shown()]
+    parts = [(v.outlets[0], v.window) for v in tutorial if "m_pHostImage" in v.outlets]
+    caps = [v.window for v in tutorial if (v.image or "").find("speechballoon_") >= 0 and "cap" in (v.image or "")
+            or (v.image or "").endswith("speechballoon_fill.png")]
+    if caps:
+        left, top = min(r[0] for r in caps), min(r[1] for r in caps)
+        right, bottom = max(r[0] + r[2] for r in caps), max(r[1] + r[3] for r in caps)
+        parts.append(("m_pBalloon", [left, top, right - left, bottom - top]))
+    return parts
+
+
+def guide_build_check(dump):
+    """What of the build window the guide covers while the window shows (None: nothing): its texts (their ink),
+    its buttons and its pictures the screen speaks to (the bank's houses and hotels; the frame's pieces are not)."""
+    window = next((v for v in dump.views("Build") if "m_pWindow" in v.outlets), None)
+    if not window or not window.shown():
+        return None
+    things = []
+    for v in dump.views("Build"):
+        if v is window or not is_under(v, window) or not v.shown():
+            continue
+        if v.text and v.cls.endswith("Label"):
+            ink = [float(k) for k in v.fields["ink"].split(",")] if "ink" in v.fields else v.window
+            things.append((v.outlets[0] if v.outlets else repr(v.text), ink))
+        elif v.outlets and (v.fields.get("control") == "1" or v.cls.endswith("ImageView")):
+            things.append((v.outlets[0], v.window))
+    faults = [f"{name} {[round(k) for k in rect]}" for part, at in guide_parts(dump)
+              for name, rect in things if overlaps(at, rect)]
+    if not faults:
+        return None
+    shown = ", ".join(faults[:6]) + (f" and {len(faults) - 6} more" if len(faults) > 6 else "")
+    parts = ", ".join(f"{part} {[round(k) for k in at]}" for part, at in guide_parts(dump))
+    return f"the guide ({parts}) covers the build window's {shown}"
+
+
 def pointer_covers(pointer, dump):
     """The deeds the pointer's finger is drawn over on the screens below, a tenth of the deed or more (a message;
     None for none): the deed beside a control is what the player reads before he presses it."""
@@ -3065,11 +3102,15 @@ def guide(game):
     checked, kinds = 0, set()
     for number, m in sorted(read.items(), key=lambda item: float(item[0])):
         tutorial, page, pointer, text = int(m[2]), int(m[3]), m[5], m[6]
-        if guide_kind(page) not in kinds_wanted:
-            continue
         whole, _, again = number.partition(".")
         path = os.path.join(game.work, "looks", f"Guide-{int(whole):03}{'.' + again if again else ''}-t{tutorial:02}"
                             f"-p{page:02}.txt")
+        if guide_kind(page) not in kinds_wanted:
+            # Every page keeps off the build window while it shows (the manage and build tutorials' pages).
+            fault = guide_build_check(Dump(path)) if os.path.exists(path) else None
+            if fault:
+                game.failures.append(f"guide page {page} (\"{text}\"): {fault}")
+            continue
         if not os.path.exists(path):
             game.failures.append(f"page {page}: no look {path}")
             continue
@@ -3077,7 +3118,8 @@ def guide(game):
         screen = [int(v) for v in game.display.split("x")]
         checked += 1
         kinds.add(guide_kind(page))
-        for fault in (guide_check(page, pointer, text, dump), guide_place_check(page, pointer, dump, screen)):
+        for fault in (guide_check(page, pointer, text, dump), guide_place_check(page, pointer, dump, screen),
+                      guide_build_check(dump)):
             if fault:
                 game.failures.append(f"guide page {page} (\"{text}\"): {fault}")
     missing = sorted(set(kinds_wanted) - kinds)

@@ -30,6 +30,7 @@
 #include "uikit/foundation/CGAffineTransform.h"
 #include "uikit/foundation/dSet.h"
 #include "uikit/foundation/dString.h"
+#include "uikit/views/ScreenRect.h"
 #include "uikit/views/UIControl.h"
 #include "uikit/views/UIImageView.h"
 #include "uikit/views/UILabel.h"
@@ -378,42 +379,139 @@ TEST_F(TutorialScreen, TheGuideStandsClearOfWhereATipWaitingToOpenWillStand) {
 
 // The build window comes once the board's camera has reached the group, after the manage tutorial's first page
 // has taken its place: on a 1024 x 600 screen the design's, over the middle, where the window's hotel column and
-// Apply button come to stand. Once the window is there and still, the guide moves off what it shows.
+// Apply button come to stand. Once the window is there and still, the guide moves off what it shows: its texts,
+// its buttons and the bank's houses and hotels, on a wide screen and an upright one, the page's swipe beside it.
 TEST_F(TutorialScreen, TheGuideStepsOffTheBuildWindowThatCameAfterThePage) {
+    // The HUD's controls round the window as a game shows them: the player bar, the fast-forward buttons, the dock,
+    // and the group's + and - pairs over the board below the window.
+    // At a table the guide keeps its seat's place but for what it must not cover, the build window among them.
+    struct Row {
+        int width, height, bits;
+        bool table;
+        std::vector<CGRect> hud;
+    };
+    const Row rows[] = {{1024,
+                         600,
+                         pellix::OrientationLandscape,
+                         false,
+                         {CGRectMake(230, 0, 560, 80), CGRectMake(0, 0, 85, 52), CGRectMake(0, 80, 85, 52),
+                          CGRectMake(312, 514, 320, 86), CGRectMake(526, 416, 126, 48), CGRectMake(656, 416, 126, 48)}},
+                        {600, 1024, pellix::OrientationPortrait, false, {}},
+                        {1024, 768, pellix::OrientationLandscape, true, {}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.width) + "x" + std::to_string(row.height) + (row.table ? " at a table" : ""));
+        m_manager->setFlags(row.table ? uint32_t(UIManager::FlagTabletop) : 0u);
+        Load(row.width, row.height, row.bits);
+        m_count = 0;  // no pointer: the page alone
+        m_manager->loadView(UIManager::kSlotPause);
+        BaseViewController* hud = m_manager->getScreen(UIManager::kSlotPause);
+        ASSERT_NE(hud, nullptr);
+        for (int32_t i = 0; i < hud->m_view->subviewCount(); ++i) hud->m_view->subviewAt(i)->hidden = 1;
+        std::vector<UIView*> added;
+        for (const CGRect& r : row.hud) {
+            UIView* control = UIControl::_alloc_impl()->initWithFrame(r);
+            hud->m_view->addSubviewNoRetain(control);
+            added.push_back(control);
+        }
+        hud->setVisible(true);
+        hud->m_view->Render();
+        m_manager->loadView(UIManager::kSlotBuild);
+        m_manager->handleEvent(ScreenEvents::kManageShow, 0);  // the screen up, its window hidden
+        auto* build = static_cast<Build*>(m_manager->getScreen(UIManager::kSlotBuild));
+        ASSERT_NE(build, nullptr);
+        ASSERT_TRUE(build->isVisible() && build->m_pWindow && build->m_pAcceptButton);
+        // Frames as the game makes them: the screens drawn, then the guide's look at them (the screen manager's
+        // update asks its own tutorial screen, this one the harness made).
+        auto frames = [&](double seconds) {
+            for (int i = 0; i < int(seconds / 0.02 + 0.5); ++i) {
+                Frames(0.02);
+                build->m_view->Render();
+                m_tutorial->followScreensBelow();
+            }
+        };
+        Start(14);
+        Settle();
+        frames(0.6);
+        ASSERT_EQ(m_tutorial->m_page, 25);
+        const CGPoint before = m_tutorial->m_pHostGroup->center;
+        m_manager->handleEvent(ScreenEvents::kShowBuildButtons, 0);  // the camera has arrived
+        frames(1.0);  // the window's fade, a still frame and the guide's move
+        const CGPoint after = m_tutorial->m_pHostGroup->center;
+        EXPECT_TRUE(after.x != before.x || after.y != before.y);
+        m_tutorial->m_view->Render();
+        std::vector<std::pair<std::string, CGRect>> window;
+        for (auto [name, view] : {std::pair{"Apply", static_cast<UIView*>(build->m_pAcceptButton)},
+                                  {"Clear", build->m_pClearButton},
+                                  {"the house caption", build->m_pHouseCostCaption},
+                                  {"the house cost", build->m_pHouseCostLabel},
+                                  {"the hotel caption", build->m_pHotelCostCaption},
+                                  {"the hotel cost", build->m_pHotelCostLabel},
+                                  {"the total", build->m_pTotalCostLabel},
+                                  {"the title", build->m_pTitleLabel}})
+            if (auto* label = Kestrin::dobj_cast<vUILabel>(view))
+                window.emplace_back(name, RectOnScreen(view, label->textExtent().drawn));
+            else
+                window.emplace_back(name, view->m_screenRect);
+        for (int i = 0; i < Build::kHouses; ++i)
+            window.emplace_back("house " + std::to_string(i), build->m_apHouseImage[i]->m_screenRect);
+        for (int i = 0; i < Build::kHotels; ++i)
+            window.emplace_back("hotel " + std::to_string(i), build->m_apHotelImage[i]->m_screenRect);
+        for (UIView* part : {static_cast<UIView*>(m_tutorial->m_pHostImage), m_tutorial->m_pBalloon}) {
+            if (int(part->hidden) != 0) continue;
+            const CGRect r = part->m_screenRect;
+            for (const auto& [name, w] : window)
+                EXPECT_FALSE(r.origin.x < w.origin.x + w.size.width && w.origin.x < r.origin.x + r.size.width &&
+                             r.origin.y < w.origin.y + w.size.height && w.origin.y < r.origin.y + r.size.height)
+                    << r.origin.x << "," << r.origin.y << " " << r.size.width << "x" << r.size.height << " meets "
+                    << name << " at " << w.origin.x << "," << w.origin.y << " " << w.size.width << "x" << w.size.height;
+        }
+        m_tutorial->hide();
+        Settle();
+        m_manager->handleEvent(ScreenEvents::kBuildClosed, 0);
+        for (UIView* v : added) {
+            v->removeFromSuperview();  // hands the view back to the caller
+            v->release();
+        }
+        hud->setVisible(false);
+    }
+}
+
+// The build window shown in the frame the manage tutorial is asked for has not been drawn where it stands: the
+// guide's first place is taken without it. Once it has been drawn, the guide moves off it while the page still
+// pops in, not only once the page has settled.
+TEST_F(TutorialScreen, TheGuideStepsOffABuildWindowThatCameWithThePageBeforeThePageSettles) {
     Load(1024, 600);
-    m_count = 0;  // no pointer: the page alone
     m_manager->loadView(UIManager::kSlotBuild);
-    m_manager->handleEvent(ScreenEvents::kManageShow, 0);  // the screen up, its window hidden
+    m_manager->handleEvent(ScreenEvents::kManageShow, 0);
+    m_manager->handleEvent(ScreenEvents::kShowBuildButtons, 0);
     auto* build = static_cast<Build*>(m_manager->getScreen(UIManager::kSlotBuild));
     ASSERT_NE(build, nullptr);
-    ASSERT_TRUE(build->isVisible() && build->m_pWindow && build->m_pAcceptButton);
-    // Frames as the game makes them: the screens drawn, then the guide's look at them (the screen manager's
-    // update asks its own tutorial screen, this one the harness made).
-    auto frames = [&](double seconds) {
-        for (int i = 0; i < int(seconds / 0.02 + 0.5); ++i) {
-            Frames(0.02);
-            build->m_view->Render();
-            m_tutorial->followScreensBelow();
-        }
-    };
+    ASSERT_TRUE(build->isVisible() && build->m_pWindow && int(build->m_pWindow->hidden) == 0);
     Start(14);
-    Settle();
-    frames(0.6);
-    ASSERT_EQ(m_tutorial->m_page, 25);
-    const CGPoint before = m_tutorial->m_pHostGroup->center;
-    m_manager->handleEvent(ScreenEvents::kShowBuildButtons, 0);  // the camera has arrived
-    frames(1.0);  // the window's fade, a still frame and the guide's move
-    const CGPoint after = m_tutorial->m_pHostGroup->center;
-    EXPECT_TRUE(after.x != before.x || after.y != before.y);
+    for (int i = 0; i < 30; ++i) {  // 0.6 s: the page settles at 0.7
+        Frames(0.02);
+        build->m_view->Render();
+        m_tutorial->followScreensBelow();
+    }
+    ASSERT_TRUE(m_tutorial->isAnimating());
     m_tutorial->m_view->Render();
     std::vector<CGRect> window;
-    for (UIView* v :
-         {static_cast<UIView*>(build->m_pAcceptButton), static_cast<UIView*>(build->m_pClearButton),
-          static_cast<UIView*>(build->m_pHouseCostCaption), static_cast<UIView*>(build->m_pHotelCostCaption)})
-        window.push_back(v->m_screenRect);
+    for (UIImageView* icon : build->m_apHouseImage) window.push_back(icon->m_screenRect);
+    for (UIImageView* icon : build->m_apHotelImage) window.push_back(icon->m_screenRect);
+    for (vUILabel* label : {build->m_pTitleLabel, build->m_pHouseCostCaption, build->m_pHotelCostCaption,
+                            build->m_pTotalCostLabel, build->m_pClearLabel, build->m_pAcceptLabel})
+        window.push_back(RectOnScreen(label, label->textExtent().drawn));
+    // The group's place (its parts at rest about it): the parts themselves are still growing.
+    const CGPoint c = m_tutorial->m_pHostGroup->center;
+    const CGRect group = m_tutorial->m_pHostGroup->bounds;
+    const float scale = std::fabs(CGAffineTransform(m_tutorial->m_pHostGroup->transform).a);
     for (UIView* part : {static_cast<UIView*>(m_tutorial->m_pHostImage), m_tutorial->m_pBalloon}) {
         if (int(part->hidden) != 0) continue;
-        const CGRect r = part->m_screenRect;
+        const CGPoint pc = part->center;
+        const CGRect b = part->bounds;
+        const CGRect r = CGRectMake(c.x + (pc.x - b.size.width / 2 - group.size.width / 2) * scale,
+                                    c.y + (pc.y - b.size.height / 2 - group.size.height / 2) * scale,
+                                    b.size.width * scale, b.size.height * scale);
         for (const CGRect& w : window)
             EXPECT_FALSE(r.origin.x < w.origin.x + w.size.width && w.origin.x < r.origin.x + r.size.width &&
                          r.origin.y < w.origin.y + w.size.height && w.origin.y < r.origin.y + r.size.height)
