@@ -477,7 +477,11 @@ Camera CameraAt(uint32_t id, const std::string& name, Vec3 eye, Vec3 target, flo
     c.object = Node(id, name, 0, eye);
     c.object.r = CameraRotation(eye, target);
     c.fov = halfFov;
-    c.nearPlane = 1;
+    // The near plane sets how finely a 16-bit depth buffer tells depths apart at the board: with 1 the table's
+    // camera, 165 units up, told only 0.4 units there, and the board hid the owner markers standing 0.2 above it
+    // wherever the two rounded to one depth. 10 tells 0.04 there and still keeps in sight the cards brought up
+    // 16 units before the camera.
+    c.nearPlane = 10;
     c.farPlane = 1000;
     c.aspect = 1024.0f / 600.0f;
     return c;
@@ -535,7 +539,8 @@ Bytes BoardElements() {
         const float inward = 2.1f;
         const float mx = r.cx - (r.width > r.depth ? (r.cx > 0 ? inward : -inward) : 0);
         const float mz = r.cz - (r.depth > r.width ? (r.cz > 0 ? inward : -inward) : 0);
-        // They stand clear of the board: a 16-bit depth buffer seen from the overview cannot tell 0.02 units.
+        // They stand clear of the board: a 16-bit depth buffer seen from the overview cannot tell 0.02 units (nor
+        // 0.2 without the cameras' near plane kept off the eye, see CameraAt).
         f.Add(QuadMesh(id++, std::string("propertymarker") + suffix, kMarkerSize, kMarkerSize, {mx, 0.2f, mz}, 3));
         f.Add(QuadMesh(id++, std::string("property_hili") + suffix, r.width, r.depth, {r.cx, 0.12f, r.cz}, 2));
         // The mortgage seal covers the marker's middle and leaves a ring of the owner's plate round it.

@@ -17,6 +17,9 @@ points:
     shows its owner's seat colour (the game's table in board/BoardMarkers.cpp): of the four seats' colours that
     one is the nearest; its middle shows the mortgage seal exactly when the game has the square mortgaged
     ("S:X:Y:Z:P:m"), else the plate's white; an owned square without a marker ("S:-:P") is a mismatch;
+  - every marker stands at least a step of the depth buffer ("depth B", its bits) in front of the board seen
+    through the same pixels, at its middle and its corners: closer, the board drawn before or after it takes its
+    pixels where the two round to one depth;
   - a marker's points that a token, a standing building or a die ("dice X:Y:Z,X:Y:Z", their middles) may hide
     from the camera (their boxes projected into the picture) are not looked at;
   - every drawn token's highlight ring, sampled round its lane point, shows the token's seat colour at several
@@ -191,6 +194,9 @@ def parse_line(line):
         elif key in ("view", "post", "proj"):
             shot[key] = np.array([float(v) for v in words[i + 1:i + 17]]).reshape(4, 4, order="F")
             i += 17
+        elif key == "depth":
+            shot["depth"] = int(words[i + 1])
+            i += 2
         elif key == "players":
             shot["players"] = int(words[i + 1])
             i += 2
@@ -304,6 +310,38 @@ def plate_wide_enough(shot, middle, direction):
     if None in ends:
         return False
     return max(abs(ends[0][0] - ends[1][0]), abs(ends[0][1] - ends[1][1])) >= PLATE_LEAST
+
+
+def window_depth(shot, point):
+    """The depth a board point is drawn at, 0 at the near plane and 1 at the far one."""
+    clip = shot["proj"] @ shot["post"] @ shot["view"] @ np.array([point[0], point[1], point[2], 1.0])
+    return (clip[2] / clip[3] + 1) / 2
+
+
+def depth_steps_over_board(shot, point):
+    """How many steps of the depth buffer a point above the board lies in front of the board behind it (where
+    the eye's ray through it meets the board's plane)."""
+    rotation, moved = shot["view"][:3, :3], shot["view"][:3, 3]
+    eye = -rotation.T @ moved
+    p = np.array(point, float)
+    behind = eye + (p - eye) * (eye[1] / (eye[1] - p[1]))
+    return (window_depth(shot, behind) - window_depth(shot, p)) * (2 ** shot["depth"] - 1)
+
+
+def check_marker_depth(shot):
+    """Each marker far enough in front of the board for the depth buffer to tell; returns the mismatches."""
+    if not shot.get("depth"):
+        return 0
+    mismatches = 0
+    for square, x, y, z, _, _ in shot["markers"]:
+        points = [(x, y, z)] + [(x + dx, y, z + dz) for dx in (-MARKER_HALF, MARKER_HALF)
+                                for dz in (-MARKER_HALF, MARKER_HALF)]
+        least = min(depth_steps_over_board(shot, p) for p in points)
+        if least < 1:
+            mismatches += 1
+            print("%s: square %d's marker lies %.2f steps of the %d-bit depth buffer in front of the board: the "
+                  "board can hide it" % (shot["name"], square, least, shot["depth"]))
+    return mismatches
 
 
 def check_markers(shot, picture, seats):
@@ -452,6 +490,7 @@ def check(folder):
                 print("%s: player %d's token on square %d: %s at %s is the square's colour" %
                       (shot["name"], player, square, got[0].astype(int).tolist(), pixel))
         mismatches += check_markers(shot, picture, seats)
+        mismatches += check_marker_depth(shot)
         mismatches += check_tokens_seen(shot, picture, seats, colours)
         standing = [("marker", square, (x, y, z)) for square, x, y, z, _, _ in shot["markers"]]
         for square, slot in shot["buildings"]:

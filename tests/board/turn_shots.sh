@@ -4,15 +4,17 @@
 # shot is due, drawing being where the time of a whole game went), shooting each turn's idle overview, and the
 # checker finds every uncovered square in its painted colour where the camera's matrices put it (and every token
 # on its lane point, every owner marker in its owner's colour and sealed when mortgaged). The game's event log
-# names every card drawn and every pass of Go, and repeats no line.
+# names every card drawn and every pass of Go, and repeats no line. Arguments after LEAST go to the game (a
+# table-top game: --tabletop --display 1024x768).
 set -euo pipefail
 bin=$1 out=$2 turns=$3 least=$4
+shift 4
 rm -rf "$out"
 mkdir -p "$out/shots" "$out/data" "$out/pps"
 # Preferences and the navigator channel stay in the test's folder.
 export XDG_DATA_HOME="$out/data" QUORVANE_PPS_ROOT="$out/pps"
 run=("$bin/quorvane" --autoplay 4 --seed 3 --frame-step 0.1 --draw-every 1000 --shots "$out/shots"
-  --event-log "$out/events.txt")
+  --event-log "$out/events.txt" "$@")
 if [[ "$turns" != 0 ]]; then run+=(--turns "$turns"); fi
 if [[ -z "${DISPLAY:-}" ]]; then run=(bash "$(dirname "$0")/../support/with_xvfb.sh" "${run[@]}"); fi
 "${run[@]}" >"$out/game.txt" 2>&1 || { echo "the game program failed"; tail -20 "$out/game.txt"; exit 1; }

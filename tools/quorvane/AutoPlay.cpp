@@ -298,6 +298,10 @@ void AutoPlay::takeShot(int turn) {
     appendMatrix(line, "post",
                  camera->getApplyPostOrientation() ? camera->getPostOrientation() : pellix::PxMatrix44::IDENTITY);
     appendMatrix(line, "proj", camera->getProjectionMatrix());
+    // The depth buffer's bits: what the camera's depth range leaves between a marker and the board under it.
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    line += " depth " + std::to_string(depthBits);
     NetGame& g = *c->getNetGame();
     line += " players " + std::to_string(g.getNumberOfPlayers()) + " tokens";
     for (int16_t p = 0; p < g.getNumberOfPlayers(); ++p) {
