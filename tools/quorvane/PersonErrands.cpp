@@ -384,21 +384,11 @@ struct Errands::Impl {
     // One press a prompt: the game's question that follows shows over the prompt, which he answers as the
     // simulator's person answers every dialog.
     int boughtOnTurn = -1;
-    int promptSettledLooks = 0;
     bool buy(GameController& c) {
         const PurchaseInit* prompt = screens.shownPurchasePrompt();
         NetGame& g = *c.getNetGame();
-        if (!prompt || screens.shownDialog() || g.getCurrentPlayerID() != seat || boughtOnTurn == g.getCurrentTurn()) {
-            promptSettledLooks = 0;
+        if (!prompt || screens.shownDialog() || g.getCurrentPlayerID() != seat || boughtOnTurn == g.getCurrentTurn())
             return false;
-        }
-        // The prompt's tutorial is asked for as its show ends and comes up a frame or two later: he lets it come
-        // before he presses, as on the trade screen; pressed at once, the prompt went and took its pages with it.
-        if (!settled<BaseViewController>(UIManager::kSlotPurchase)) {
-            promptSettledLooks = 0;
-            return false;
-        }
-        if (++promptSettledLooks < kTradeSettledLooks) return false;
         Player* me = g.getPlayer(int16_t(seat));
         if (!me || int64_t(me->getMoney()) - g.getPropertyCost(me->getPosition()) < cushion(g)) return false;
         // The prompt's tutorial on its way is read first, as a person reads it: pressed before it came, the
