@@ -185,6 +185,15 @@ std::vector<uint8_t> readPackFile(const std::string& relative) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// A language's string table as the game reads it: the rule set's texts, then the screens' texts added to them.
+void loadLanguageTables(const std::string& file, pellix::PxDictionary& table) {
+    for (const std::string& path : {"content_full_zerirad/classic/rules/strings/" + file, "strings/" + file}) {
+        const std::vector<uint8_t> pack = readPackFile(path);
+        ASSERT_FALSE(pack.empty()) << path;
+        ASSERT_NE(table.addStrings(pack.data(), pack.size()), pellix::PxDictionary::kPackRefused) << path;
+    }
+}
+
 // The conversions of a text as the engine's formatter reads them: flags, width and precision skipped, "%%" none.
 std::string conversionsIn(const std::u16string& text) {
     std::string out;
@@ -217,11 +226,7 @@ TEST(ControllerTexts, EveryTextTheControllerAsksForIsThereWithItsPlaceholders) {
         SCOPED_TRACE(l.locale);
         const std::string file = std::string("strings_") + l.locale + ".dat";
         pellix::PxDictionary table;
-        for (const std::string& path : {"content_full_zerirad/classic/rules/strings/" + file, "strings/" + file}) {
-            const std::vector<uint8_t> pack = readPackFile(path);
-            ASSERT_FALSE(pack.empty()) << path;
-            ASSERT_NE(table.addStrings(pack.data(), pack.size()), pellix::PxDictionary::kPackRefused) << path;
-        }
+        ASSERT_NO_FATAL_FAILURE(loadLanguageTables(file, table));
         for (const Use& use : kUses) {
             const char16_t* text = table.getString(use.id);
             if (!text || !*text) {
@@ -283,11 +288,7 @@ TEST(ControllerTexts, TokenNamesJoinTheTurnAndFirstPlayerTextsAsTheLanguageWrite
         SCOPED_TRACE(std::string(k.locale) + " " + std::to_string(k.text));
         const std::string file = std::string("strings_") + k.locale + ".dat";
         pellix::PxDictionary table;
-        for (const std::string& path : {"content_full_zerirad/classic/rules/strings/" + file, "strings/" + file}) {
-            const std::vector<uint8_t> pack = readPackFile(path);
-            ASSERT_FALSE(pack.empty()) << path;
-            ASSERT_NE(table.addStrings(pack.data(), pack.size()), pellix::PxDictionary::kPackRefused) << path;
-        }
+        ASSERT_NO_FATAL_FAILURE(loadLanguageTables(file, table));
         const char16_t* format = table.getString(k.text);
         ASSERT_TRUE(format && table.getString(kAnchor));
         EXPECT_EQ(made(format, table.getString(kAnchor), k.language), k.expected);
