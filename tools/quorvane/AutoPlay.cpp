@@ -367,14 +367,7 @@ void AutoPlay::takeShot(int turn) {
             any = true;
         }
     if (!any) line += " -";
-    line += " drawn";
-    any = false;
-    if (UIManager* ui = r->getUIManager())
-        for (int slot = 0; slot <= UIManager::kSlotCombatText; ++slot)
-            if (BaseViewController* screen = ui->getScreen(slot);
-                screen && screen->isVisible() && screen->isViewLoaded())
-                AppendDrawn(line, any, screen->m_view, 1.0f);
-    if (!any) line += " -";
+    line += " drawn" + m_drawn;
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     if (!m_options.shots.empty()) {
@@ -385,6 +378,20 @@ void AutoPlay::takeShot(int turn) {
         }
     }
     ++m_shots;
+}
+
+void AutoPlay::onDrawn() {
+    if (m_phase != Phase::Playing || !Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) return;
+    auto* r = root();
+    UIManager* ui = r ? r->getUIManager() : nullptr;
+    m_drawn.clear();
+    bool any = false;
+    if (ui)
+        for (int slot = 0; slot <= UIManager::kSlotCombatText; ++slot)
+            if (BaseViewController* screen = ui->getScreen(slot);
+                screen && screen->isVisible() && screen->isViewLoaded())
+                AppendDrawn(m_drawn, any, screen->m_view, 1.0f);
+    if (!any) m_drawn = " -";
 }
 
 void AutoPlay::timeFrame(uint64_t frame) {

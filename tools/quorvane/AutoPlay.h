@@ -51,6 +51,10 @@ public:
     enum class Status { Running, Done, Failed };
     // One presented frame (numbered from 1), after the view drew it.
     Status onFrame(uint64_t frame);
+    // Right after the view drew a frame, before the events its work posted are handled: notes what the screens
+    // drew over the board in it, which a shot of that frame lists (an event may show or hide a screen before
+    // onFrame sees the frame).
+    void onDrawn();
     int shotsTaken() const { return m_shots; }
 
 private:
@@ -75,7 +79,8 @@ private:
     enum class Phase { WaitMenu, WaitSetup, Playing } m_phase = Phase::WaitMenu;
     bool m_languageAnswered = false;
     int m_lastShotTurn = -1;
-    std::string m_shotSquares;  // owners, mortgages and houses as read the frame before
+    std::string m_shotSquares;   // owners, mortgages and houses as read the frame before
+    std::string m_drawn = " -";  // the window rectangles the screens drew in the last frame drawn
     bool m_humanDiceOffered = false;
     bool m_overPrinted = false;  // the game-over figures are out; the person leaves through the screens
     int m_shots = 0;

@@ -138,7 +138,7 @@ struct Errands::Impl {
     const int saveTurn = SaveTurn();
     int16_t tradeSquare = -1, tradeOwner = -1;
     int32_t tradeAmount = 0;
-    // Looks at the trade screen at rest before he composes his offer.
+    // Looks at a screen at rest (the trade screen, the buy prompt) before he presses on it.
     static constexpr int kTradeSettledLooks = 5;
     int tradeSettledLooks = 0;
     // The trade with the other person: offered once he owns a street, watched until the trade has closed.
@@ -384,17 +384,23 @@ struct Errands::Impl {
     // One press a prompt: the game's question that follows shows over the prompt, which he answers as the
     // simulator's person answers every dialog.
     int boughtOnTurn = -1;
+    int promptLooks = 0;  // looks at the prompt at rest, this turn's
     bool buy(GameController& c) {
         const PurchaseInit* prompt = screens.shownPurchasePrompt();
         NetGame& g = *c.getNetGame();
-        if (!prompt || screens.shownDialog() || g.getCurrentPlayerID() != seat || boughtOnTurn == g.getCurrentTurn())
+        if (!prompt || screens.shownDialog() || g.getCurrentPlayerID() != seat || boughtOnTurn == g.getCurrentTurn()) {
+            promptLooks = 0;
             return false;
+        }
         Player* me = g.getPlayer(int16_t(seat));
         if (!me || int64_t(me->getMoney()) - g.getPropertyCost(me->getPosition()) < cushion(g)) return false;
-        // The prompt's tutorial on its way is read first, as a person reads it: pressed before it came, the
-        // prompt was gone and its pages with it.
+        // The prompt's tutorial comes up a frame or two after the prompt is at rest, and one on its way is read
+        // first, as a person reads it: pressed before it came, the prompt was gone and its pages with it. He
+        // holds meanwhile (true), or the simulator's person answers the prompt in his place with a pass.
+        ++promptLooks;
         if (UIManager* ui = UIManager::getInstance(); ui && (ui->isTutorialComing() || ui->isTutorialVisible()))
-            return false;
+            return promptLooks < kPatience;
+        if (promptLooks < kTradeSettledLooks) return true;
         if (!screens.pressPurchaseButton(PurchaseButtons::Buy)) return false;
         boughtOnTurn = g.getCurrentTurn();
         std::printf("person: he buys square %d\n", int(me->getPosition()));

@@ -237,6 +237,11 @@ void onFrame(void* context, uint64_t frame) {
     Quorvane::Tools::SaveFrame(shots->folder + name);
 }
 
+// Right after each frame's draw: what the shots list as drawn is what that frame drew.
+void onDrawn(void* context, uint64_t) {
+    if (auto* shots = static_cast<Shots*>(context); shots->autoplay) shots->autoplay->onDrawn();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -531,6 +536,7 @@ int main(int argc, char** argv) {
         gShots.control = control.get();
     }
     Qel::QuorvaneZerirad::launchRecord().frameObserver = {&onFrame, &gShots};
+    Qel::QuorvaneZerirad::launchRecord().drawObserver = {&onDrawn, &gShots};
     if (gShots.logLoad) Qel::QuorvaneZerirad::launchRecord().loadObserver = {&logLoadStep, &gLoadLog};
     const int status = Qel::Vimble::Main(argc, argv);
     gShots.autoplay = nullptr;
