@@ -474,6 +474,11 @@ struct Errands::Impl {
                     next(Step::TradeCompose);
                     return true;
                 }
+                // With one other player left the dock's Trade opens the trade with him at once, without a chooser.
+                if (c.getNetGame()->getNumberOfPlayersLeft() <= 2) {
+                    next(Step::TradeCompose);
+                    return true;
+                }
                 auto* chooser = settled<TradePartners>(UIManager::kSlotTradePartners);
                 if (!chooser) return wait("the trade partners");
                 int index = -1;
