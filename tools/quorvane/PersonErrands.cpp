@@ -394,9 +394,10 @@ struct Errands::Impl {
         }
         Player* me = g.getPlayer(int16_t(seat));
         if (!me || int64_t(me->getMoney()) - g.getPropertyCost(me->getPosition()) < cushion(g)) return false;
-        // The prompt's tutorial comes up a frame or two after the prompt is at rest, and one on its way is read
-        // first, as a person reads it: pressed before it came, the prompt was gone and its pages with it. He
-        // holds meanwhile (true), or the simulator's person answers the prompt in his place with a pass.
+        // The prompt's tutorial, where the landing brings one, is asked for with the prompt and comes up a frame
+        // or two later; one on its way is read first, as a person reads it: pressed before it came, the prompt was
+        // gone and its pages with it. He holds meanwhile (true), or the simulator's person answers the prompt in
+        // his place with a pass.
         ++promptLooks;
         if (UIManager* ui = UIManager::getInstance(); ui && (ui->isTutorialComing() || ui->isTutorialVisible()))
             return promptLooks < kPatience;
