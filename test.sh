@@ -98,7 +98,13 @@ fi
 # threads keep every core busy, run one per core.
 test_jobs=$jobs
 [[ $mode == normal || $mode == asan ]] && test_jobs=$(((jobs * 3 + 1) / 2))
-run=(ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" "${select[@]}" "$@")
+# The guide walks each keep more than a core busy (the game, its renderer's threads, its X server) and must reach
+# their pages within a time: ctest runs one of them per two cores at most (at least one), other tests beside them.
+spec=$PWD/$dir/Testing/resources.json
+mkdir -p "$(dirname "$spec")"
+walks=$((jobs / 2 > 0 ? jobs / 2 : 1))
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"walks": [{"id": "0", "slots": %d}]}]}\n' "$walks" >"$spec"
+run=(ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" --resource-spec-file "$spec" "${select[@]}" "$@")
 if [[ -z "${DISPLAY:-}" ]]; then
   # Tests that open windows get a private X server.
   xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}"

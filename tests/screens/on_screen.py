@@ -2819,9 +2819,10 @@ def until_dock(game, caption, seconds=STEP_SECONDS, screen="InGame"):
 # The guide in a game a person plays with his errands (a trade, a build, the deed, the odds): the person's tutorial
 # pages, each read as its pointer presses its control or comes to rest (tools/quorvane's --guide: a line per page
 # and its look), are checked against what the screens and the board show. He holds half of two colour groups, so
-# that the colour-group page comes and his trade has a square to ask for.
+# that the colour-group page comes and his trade has a square to ask for. The renderer's draws are most of a walk's
+# CPU: every eighth frame is drawn (his looks and the pages' checks read the frames drawn).
 GUIDE_GAME = ["--autoplay", "4", "--human-seat", "0", "--person", "--errands", "--guide", "--looks", "{work}/looks",
-              "--seed", "3", "--frame-step", "0.05", "--draw-every", "4", "--starting-properties", "0"]
+              "--seed", "3", "--frame-step", "0.05", "--draw-every", "8", "--starting-properties", "0"]
 GUIDE_OWN = ["game own 0 1 37", "game own 1 3 39"]
 # The page kinds the walk must have checked: the colour group (8), a control on the HUD (10, the dock's Trade), the
 # trade screen's own squares (15 their check boxes, 16 the squares), money and buttons (17, 18, 19), the board's
