@@ -435,8 +435,9 @@ std::vector<CGRect> Tutorial::readableBelow(bool withPointer) const {
 std::vector<CGRect> Tutorial::keptClear() const {
     UIManager* manager = UIManager::getInstance();
     if (!manager || !manager->isTabletopMode() || !m_view) return readableBelow();
-    // At a table only the square the page names, the page's pointer and the build window move the guide: it stood
-    // on the very street it named, over the trade's money button its finger pressed, and over the bank's houses.
+    // At a table only the square the page names, the page's pointer and the windows of a decision move the guide:
+    // it stood on the very street it named, over the trade's money button its finger pressed, over the bank's
+    // houses, and over the deed of the buy prompt and of the auction that its pages ask the player to decide on.
     std::vector<CGRect> kept;
     if (IControllerServices* services = manager->getControllerServices()) {
         CGRect square;
@@ -444,9 +445,17 @@ std::vector<CGRect> Tutorial::keptClear() const {
     }
     kept.insert(kept.end(), m_pointerPath.begin(), m_pointerPath.end());
     const CGRect screen = m_view->bounds;
-    if (BaseViewController* build = manager->getScreen(UIManager::kSlotBuild);
-        build && build->isVisible() && build->isViewLoaded())
-        CollectReadable(build->m_view, screen.size.width * screen.size.height, kept);
+    bool deciding = false;
+    for (int slot : {UIManager::kSlotBuild, UIManager::kSlotPurchase, UIManager::kSlotAuction})
+        if (BaseViewController* window = manager->getScreen(slot);
+            window && window->isVisible() && window->isViewLoaded()) {
+            CollectReadable(window->m_view, screen.size.width * screen.size.height, kept);
+            deciding = true;
+        }
+    // Stepping off such a window, it keeps off the seats' amounts and the dock too (the player weighs his money).
+    if (BaseViewController* hud = manager->getScreen(UIManager::kSlotInTabletop);
+        deciding && hud && hud->isVisible() && hud->isViewLoaded())
+        CollectReadable(hud->m_view, screen.size.width * screen.size.height, kept);
     for (CGRect& r : kept) r = CGRectInset(r, -4, -4);
     return kept;
 }
@@ -501,7 +510,8 @@ float Tutorial::coverAt(const GuidePlace& place, const std::vector<CGRect>& read
 // the guide covers none of the shown controls, texts and deeds of the screens below is taken; where the whole
 // guide finds no such place, a smaller one, then the balloon without the figure, in full and smaller. Where
 // none is clear, the form and place that cover least. At a table the guide turns with the seat and keeps the
-// design's place unless it stands over the square its page names, its pointer or the build window.
+// design's place unless it stands over the square its page names, its pointer, the build window, the buy
+// prompt or the auction.
 Tutorial::GuidePlace Tutorial::clearestPlace(const CGPoint& target, const std::vector<CGRect>& below) const {
     const GuidePlace design{target, 1.0f, true};
     UIManager* manager = UIManager::getInstance();

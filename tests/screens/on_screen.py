@@ -2904,6 +2904,9 @@ def guide_place_check(page, pointer, dump, screen):
             if overlaps(part.window, square):
                 at = [round(v) for v in square]
                 return f"the guide's {part.outlets[0]} covers square {named[1]} ({at}), which its page names"
+    deed = guide_over_deed(guide, dump)
+    if deed:
+        return deed
     if not shown:
         return None
     tip = fingertip(shown[0])
@@ -2923,6 +2926,27 @@ def guide_place_check(page, pointer, dump, screen):
             if overlaps(part.window, rect):
                 return f"the guide's {part.outlets[0]} covers {what} ({[round(v) for v in rect]})"
     return pointer_covers(shown[0], dump)
+
+
+def guide_over_deed(guide, dump):
+    """The deed of a screen below (the buy prompt's, the auction's) that the guide's figure or balloon covers a tenth
+    of or more (a message; None for none): the page asks the player to decide on what the deed says."""
+    for screen in screens_in_order(dump):
+        if screen == "Tutorial":
+            continue
+        for view in dump.views(screen):
+            if (not view.shown() or view.fields.get("control") == "1" or not view.cls.endswith("ImageView")
+                    or not any("Deed" in o for o in view.outlets)):
+                continue
+            x, y, w, h = view.window
+            for part in guide:
+                gx, gy, gw, gh = part.window
+                across = min(x + w, gx + gw) - max(x, gx)
+                down = min(y + h, gy + gh) - max(y, gy)
+                if across > 0 and down > 0 and across * down >= 0.1 * w * h:
+                    return (f"the guide's {part.outlets[0]} covers the deed {view.outlets[0]} "
+                            f"({round(100 * across * down / (w * h))}% of it)")
+    return None
 
 
 def guide_parts(dump):

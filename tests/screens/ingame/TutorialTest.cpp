@@ -21,6 +21,7 @@
 #include "screens/QuorvaneScrollView.h"
 #include "screens/TipPopup.h"
 #include "screens/deal/Build.h"
+#include "screens/deal/Purchase.h"
 #include "screens/ingame/Tutorial.h"
 #include "screens/vUILabel.h"
 #include "screens/vUITextView.h"
@@ -32,6 +33,8 @@
 #include "uikit/foundation/dString.h"
 #include "uikit/views/ScreenRect.h"
 #include "uikit/views/UIControl.h"
+#include "uikit/views/UIFont.h"
+#include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
 #include "uikit/views/UILabel.h"
 #include "uikit/views/UITouch.h"
@@ -654,6 +657,54 @@ TEST_F(TutorialScreen, TheGuideStandsClearOfThePointerItShows) {
             r.origin.y < finger.origin.y + finger.size.height && finger.origin.y < r.origin.y + r.size.height;
         EXPECT_FALSE(meets) << r.origin.x << "," << r.origin.y << " " << r.size.width << "x" << r.size.height;
     }
+}
+
+// At a table the guide keeps its seat's place but for what it must not cover: the buy prompt's deed among it, which
+// the page asks the player to decide on (the design's place stood over the deed's name and price).
+TEST_F(TutorialScreen, AtATableTheBuyPagesGuideLeavesThePromptsDeedInSight) {
+    m_manager->setFlags(UIManager::FlagTabletop);
+    Load(1024, 768);
+    m_manager->loadView(UIManager::kSlotPurchase);
+    auto* request = new PurchaseInit;
+    request->m_iPrice = 180;
+    request->m_pDeedImage = "deed_18.png";
+    m_manager->handleEvent(ScreenEvents::kPurchaseShow, reinterpret_cast<intptr_t>(request));
+    auto* prompt = static_cast<Purchase*>(m_manager->getScreen(UIManager::kSlotPurchase));
+    ASSERT_TRUE(prompt && prompt->isVisible() && prompt->m_pDeedImage && prompt->m_pPurchaseButton);
+    // The harness has no rule pack in use: the deed's picture from the pack's board folder, as the game shows it.
+    const std::string fonts = UIFont::GetDefaultFontPathC();  // ".../app/native/Fonts/"
+    const std::string picture = fonts.substr(0, fonts.size() - std::string("Fonts/").size()) +
+                                "Quorvane/content_full_zerirad/classic/rules/textures/boards/enUS/deed_18.png";
+    prompt->m_pDeedImage->setImage(
+        UIImage::imageWithContentsOfFile(Kestrin::dString::stringWithCString(picture.c_str())));
+    for (int i = 0; i < 100 && prompt->isAnimating(); ++i) {
+        Step(0.02);
+        prompt->m_view->Render();
+    }
+    prompt->m_view->Render();
+    const CGRect buy = prompt->m_pPurchaseButton->m_screenRect;
+    m_target = CGPointMake(buy.origin.x + buy.size.width / 2, buy.origin.y + buy.size.height / 2);
+    m_count = 1;
+    Start(2);  // page 4 points at the buy button
+    for (int i = 0; i < 100; ++i) {
+        Frames(0.02);
+        prompt->m_view->Render();
+        m_tutorial->followScreensBelow();
+    }
+    ASSERT_EQ(m_tutorial->m_page, 4);
+    m_tutorial->m_view->Render();
+    const CGRect deed = prompt->m_pDeedImage->m_screenRect;
+    for (UIView* part : {static_cast<UIView*>(m_tutorial->m_pHostImage), m_tutorial->m_pBalloon}) {
+        if (int(part->hidden) != 0) continue;
+        const CGRect r = part->m_screenRect;
+        EXPECT_FALSE(r.origin.x < deed.origin.x + deed.size.width && deed.origin.x < r.origin.x + r.size.width &&
+                     r.origin.y < deed.origin.y + deed.size.height && deed.origin.y < r.origin.y + r.size.height)
+            << r.origin.x << "," << r.origin.y << " " << r.size.width << "x" << r.size.height << " meets the deed at "
+            << deed.origin.x << "," << deed.origin.y << " " << deed.size.width << "x" << deed.size.height;
+    }
+    m_tutorial->hide();
+    Settle();
+    m_manager->handleEvent(ScreenEvents::kPurchaseClose, 0);
 }
 
 TEST_F(TutorialScreen, AnIdOutsideTheTableStartsNothingAndAnswersAtOnce) {
