@@ -99,10 +99,11 @@ fi
 test_jobs=$jobs
 [[ $mode == normal || $mode == asan ]] && test_jobs=$(((jobs * 3 + 1) / 2))
 # The guide walks each keep more than a core busy (the game, its renderer's threads, its X server) and must reach
-# their pages within a time: ctest runs one of them per two cores at most (at least one), other tests beside them.
+# their pages within a time: ctest runs one of them per two cores at most, and two on a smaller machine (three at
+# once on two cores ran past their limit, two did not), other tests beside them.
 spec=$PWD/$dir/Testing/resources.json
 mkdir -p "$(dirname "$spec")"
-walks=$((jobs / 2 > 0 ? jobs / 2 : 1))
+walks=$((jobs / 2 > 2 ? jobs / 2 : 2))
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"walks": [{"id": "0", "slots": %d}]}]}\n' "$walks" >"$spec"
 run=(ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" --resource-spec-file "$spec" "${select[@]}" "$@")
 if [[ -z "${DISPLAY:-}" ]]; then
