@@ -3086,17 +3086,23 @@ def guide_check(page, pointer, text, dump):
     return None
 
 
-def guide(game):
-    """A person's game with his tutorials: each page that lights squares or points at a control lights and points
-    at what its text names. Prints "guide pages N, checked C, kinds K/K"."""
+# The colour groups' tutorials (the buy prompt's come only with the first of them at a square for sale: the
+# landing that shows none shows the prompt without its tutorial), and the seed of a second game.
+GUIDE_GROUP_TUTORIALS = set(range(23, 29))
+GUIDE_BUY_TUTORIAL = 2
+GUIDE_SECOND_SEED = "4"
+
+
+def guide_play(game, wanted, deadline):
+    """Plays the person's game until a page of every wanted kind has come (and the second press of a page between
+    two controls), the game ends, the deadline passes or the buy prompt's pages can no longer come (every colour
+    group's tutorial came without them); the guide lines read, by number."""
     # The person writes his looks into the folder once it is there (the first page comes at his first turn).
     os.makedirs(os.path.join(game.work, "looks"), exist_ok=True)
     table = "--tabletop" in game.options
-    kinds_wanted = GUIDE_KINDS
     game.wait_for("InTabletop" if table else "InGame", STARTUP_SECONDS)
     for line in GUIDE_OWN:
         game.command(line)
-    deadline = time.monotonic() + GUIDE_SECONDS
     read = {}
     short = False
     seconds_deadline = None
@@ -3111,26 +3117,35 @@ def guide(game):
         # A page between two controls is read again as its second press comes, a few seconds after the first.
         second = [n for n, m in read.items()
                   if "." not in n and int(m[3]) in GUIDE_TWO_CONTROLS and f"{n}.2" not in read]
-        if set(kinds_wanted) <= came:
+        if set(wanted) <= came:
             if seconds_deadline is None:
                 seconds_deadline = time.monotonic() + 30
             if not second or time.monotonic() > seconds_deadline:
                 break
+        tutorials = {int(m[2]) for m in read.values()}
+        if GUIDE_BUY_TUTORIAL not in tutorials and GUIDE_GROUP_TUTORIALS <= tutorials and {4, 5} & set(wanted):
+            break
         # His errands done and the buy prompt's pages read, he is left too little money to buy (he keeps half
         # the Go money in hand): the next square for sale goes to auction, with its pages.
-        if not short and set(kinds_wanted) - GUIDE_AUCTION <= came | {53}:
+        if not short and set(wanted) - GUIDE_AUCTION <= came | {53}:
             game.command(f"game money 0 {GUIDE_SHORT}")
             short = True
         if time.monotonic() > deadline or game.process.poll() is not None:
             break
         time.sleep(2)
+    return read
+
+
+def guide_pages(game, read, wanted):
+    """Checks the pages read of the wanted kinds against their looks (game.failures); the kinds checked and their
+    count."""
     checked, kinds = 0, set()
     for number, m in sorted(read.items(), key=lambda item: float(item[0])):
         tutorial, page, pointer, text = int(m[2]), int(m[3]), m[5], m[6]
         whole, _, again = number.partition(".")
         path = os.path.join(game.work, "looks", f"Guide-{int(whole):03}{'.' + again if again else ''}-t{tutorial:02}"
                             f"-p{page:02}.txt")
-        if guide_kind(page) not in kinds_wanted:
+        if guide_kind(page) not in wanted:
             # Every page keeps off the build window while it shows (the manage and build tutorials' pages).
             fault = guide_build_check(Dump(path)) if os.path.exists(path) else None
             if fault:
@@ -3147,8 +3162,40 @@ def guide(game):
                       guide_build_check(dump)):
             if fault:
                 game.failures.append(f"guide page {page} (\"{text}\"): {fault}")
-    missing = sorted(set(kinds_wanted) - kinds)
-    print(f"guide pages {len(read)}, checked {checked}, kinds {len(kinds)}/{len(kinds_wanted)}", flush=True)
+    return checked, kinds
+
+
+def guide(game):
+    """A person's game with his tutorials: each page that lights squares or points at a control lights and points
+    at what its text names. Prints "guide pages N, checked C, kinds K/K". Where the game could bring no page of a
+    kind (it ended, or the buy prompt's pages can no longer come), a second game of another seed plays for the
+    kinds still missing in the time left."""
+    deadline = time.monotonic() + GUIDE_SECONDS
+    read = guide_play(game, GUIDE_KINDS, deadline)
+    checked, kinds = guide_pages(game, read, GUIDE_KINDS)
+    pages = len(read)
+    missing = set(GUIDE_KINDS) - kinds
+    if missing and time.monotonic() < deadline - 60:
+        game.close()
+        options = GUIDE_GAME + (["--tabletop"] if "--tabletop" in game.options else [])
+        seed = options.index("--seed") + 1
+        options = options[:seed] + [GUIDE_SECOND_SEED] + options[seed + 1:]
+        print(f"guide: a second game for {[GUIDE_KINDS[k] for k in sorted(missing)]}", flush=True)
+        again = Game(game.bin_dir, game.work + "-again", game.display, options)
+        try:
+            more = guide_play(again, {k: GUIDE_KINDS[k] for k in missing}, deadline)
+            more_checked, more_kinds = guide_pages(again, more, {k: GUIDE_KINDS[k] for k in missing})
+        except Failure as failure:
+            again.failures.append(str(failure))
+            more, more_checked, more_kinds = {}, 0, set()
+        finally:
+            again.close()
+        game.failures += again.failures
+        game.clicks += again.clicks
+        game.missing += again.missing
+        pages, checked, kinds = pages + len(more), checked + more_checked, kinds | more_kinds
+    missing = sorted(set(GUIDE_KINDS) - kinds)
+    print(f"guide pages {pages}, checked {checked}, kinds {len(kinds)}/{len(GUIDE_KINDS)}", flush=True)
     if missing:
         game.failures.append(f"no page of the kinds {[GUIDE_KINDS[k] for k in missing]} came")
 
