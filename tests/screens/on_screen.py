@@ -3087,16 +3087,20 @@ def guide_check(page, pointer, text, dump):
 
 
 # The colour groups' tutorials (the buy prompt's come only with the first of them at a square for sale: the
-# landing that shows none shows the prompt without its tutorial), and the seed of a second game.
+# landing that shows none shows the prompt without its tutorial), and the seed of a second game. Where four of the
+# six came without the buy prompt's, the computers have bought their squares first: a game that went so seldom
+# brings them later (one at 768x1024 went on to the person's bankruptcy at turn 96 without them), and a second
+# game is sooner.
 GUIDE_GROUP_TUTORIALS = set(range(23, 29))
+GUIDE_GROUP_TUTORIALS_WITHOUT_BUY = 4
 GUIDE_BUY_TUTORIAL = 2
 GUIDE_SECOND_SEED = "4"
 
 
 def guide_play(game, wanted, deadline):
     """Plays the person's game until a page of every wanted kind has come (and the second press of a page between
-    two controls), the game ends, the deadline passes or the buy prompt's pages can no longer come (every colour
-    group's tutorial came without them); the guide lines read, by number."""
+    two controls), the game ends, the deadline passes or the buy prompt's pages are not likely to come (four colour
+    groups' tutorials came without them); the guide lines read, by number."""
     # The person writes his looks into the folder once it is there (the first page comes at his first turn).
     os.makedirs(os.path.join(game.work, "looks"), exist_ok=True)
     table = "--tabletop" in game.options
@@ -3123,7 +3127,8 @@ def guide_play(game, wanted, deadline):
             if not second or time.monotonic() > seconds_deadline:
                 break
         tutorials = {int(m[2]) for m in read.values()}
-        if GUIDE_BUY_TUTORIAL not in tutorials and GUIDE_GROUP_TUTORIALS <= tutorials and {4, 5} & set(wanted):
+        if (GUIDE_BUY_TUTORIAL not in tutorials and {4, 5} & set(wanted)
+                and len(GUIDE_GROUP_TUTORIALS & tutorials) >= GUIDE_GROUP_TUTORIALS_WITHOUT_BUY):
             break
         # His errands done and the buy prompt's pages read, he is left too little money to buy (he keeps half
         # the Go money in hand): the next square for sale goes to auction, with its pages.
@@ -3167,8 +3172,8 @@ def guide_pages(game, read, wanted):
 
 def guide(game):
     """A person's game with his tutorials: each page that lights squares or points at a control lights and points
-    at what its text names. Prints "guide pages N, checked C, kinds K/K". Where the game could bring no page of a
-    kind (it ended, or the buy prompt's pages can no longer come), a second game of another seed plays for the
+    at what its text names. Prints "guide pages N, checked C, kinds K/K". Where the game brought no page of a kind
+    (it ended, or the buy prompt's pages are not likely to come), a second game of another seed plays for the
     kinds still missing in the time left."""
     deadline = time.monotonic() + GUIDE_SECONDS
     read = guide_play(game, GUIDE_KINDS, deadline)
