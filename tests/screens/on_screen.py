@@ -57,7 +57,8 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 
 # Seconds a step may take on a loaded machine: a software-drawn frame can take half a second there.
 STARTUP_SECONDS = 600
-STEP_SECONDS = 180
+# (QV_STEP_SECONDS sets another for a quick look on a quiet machine.)
+STEP_SECONDS = int(os.environ.get("QV_STEP_SECONDS", "180"))
 FRAME_TOLERANCE = 0.5
 IMAGE_MAX_SHARE = 0.02
 
@@ -203,6 +204,9 @@ class Game:
         self.clicks = 0
         self.missing = 0
         self.origin = None
+        # What the walk's own commands found (a tap not taken, a screen not seen for its time), by kind, for the
+        # step's counts.
+        self.noted = {"untaken": [], "unseen": []}
 
     def _read(self):
         for line in self.process.stdout:
@@ -2241,6 +2245,553 @@ def behind_corners(screen, views):
     return faults
 
 
+# --- what the players see: every view on the screen and in its window, turned with its seat, read against what
+# lies under it ---
+
+# The pieces a window's frame is drawn of; its shadow lies outside it.
+WINDOW_PIECES = {"window_fill_top.png", "window_corner_top.png", "window_corner_bottom.png", "window_fill_side.png",
+                 "window_gradient.png", "window_fill.png"}
+# Drawn about the screens, never in their place: the light beams behind an auction, the sheens that sweep the titles.
+PASSING_PICTURES = ("LightBeams", "SheenView")
+# A text keeps this far from the screen's edge: nearer, it reads as cut by the edge ("NEXT" at 0 from it; the docks'
+# captions stand 2 from it, on their bar along the edge).
+EDGE_MARGIN = 2.0
+# A caption on a button keeps this share of its line's height clear at either end, along its line: nearer, it fills
+# the button edge to edge ("Todas las pistas" at 2 from the ends of its button's picture).
+BUTTON_SPACE = 0.25
+# A text and another control's picture beside it keep this far apart: nearer, they read as touching ("Cat goes
+# first!" at 1 from Play).
+TOUCH_GAP = 3.0
+# The least contrast (the ratio of the lighter colour's relative luminance to the darker's, each plus 0.05) of a
+# text against the picture it is drawn on: below it the text reads as a smudge (dark text on dark blue, 1.4).
+LEAST_CONTRAST = 2.0
+
+
+def passing_view(view):
+    return any(v.cls in PASSING_PICTURES for v in ancestors(view)) or view.fields.get("flipbook") == "1"
+
+
+def shows_picture(view):
+    return bool(view.file) and os.path.isfile(view.file) and view.opacity() > 0.5 and not passing_view(view)
+
+
+def drawn_area(view):
+    """What a shown view puts on the screen, on its own: a text's glyphs, a picture's opaque box (a control's at its
+    own size), clipped by the lists it lies in; None for a view that draws nothing of its own."""
+    ink = fields_rect(view, "ink") if view.text and view.text.strip() else None
+    if ink is not None:
+        rect = ink
+    elif shows_picture(view) or view.cls == "UISlider":
+        rect = drawn_extent(view)
+        if view.fields.get("control") == "1":
+            rect = at_rest(view, rect)
+    else:
+        return None
+    if rect is None:
+        return None
+    rect = visible_part(view, rect)
+    return rect if rect[2] > 0 and rect[3] > 0 else None
+
+
+def at_rest_in(before, screen, view):
+    """Whether the view stood where it stands in the dump before (a view flying in or sliding out passes the
+    edges)."""
+    return before is None or any(v.window == view.window and name_of(v) == name_of(view) for v in before.views(screen))
+
+
+def window_of(view, windows):
+    """The innermost window (a view drawn with a title bar) the view lies in, or None."""
+    for v in ancestors(view.parent):
+        if id(v) in windows:
+            return v
+    return None
+
+
+def window_extents(views):
+    """Each window of the screen (a view with a title bar among its pieces) and its frame's box on the screen: the
+    union of its pieces' opaque boxes."""
+    extents = {}
+    for view in views:
+        pieces = [v for v in views if v.parent is view and (v.image or "") in WINDOW_PIECES and shows_picture(v)]
+        if not any(p.image == "window_fill_top.png" for p in pieces):
+            continue
+        boxes = [b for b in (drawn_extent(p) for p in pieces) if b]
+        x0, y0 = min(b[0] for b in boxes), min(b[1] for b in boxes)
+        x1, y1 = max(b[0] + b[2] for b in boxes), max(b[1] + b[3] for b in boxes)
+        extents[id(view)] = (view, [x0, y0, x1 - x0, y1 - y0], pieces)
+    return extents
+
+
+def own_bottom(view):
+    """The screen's side (0 left, 1 top, 2 right, 3 bottom) that the view's own lower edge faces, through its turn."""
+    a, b, c, d = screen_turn(view)
+    if abs(d) >= abs(b):
+        return 3 if d > 0 else 1
+    return 2 if b > 0 else 0
+
+
+def outside_faults(game, screen, views, before):
+    """Views drawn outside the screen or outside the window they belong to: a picture, a control or a text at rest
+    that reaches past the display's edges (one as large as the display, a backdrop, is meant to), or past the frame of
+    its window (a window's bar of buttons standing beside it). A list or a tip open over its window floats. One
+    message per part of a window (the window's child the views are in), naming the first view found."""
+    display = [0, 0, game.width, game.height]
+    faults, parts = [], set()
+    windows = window_extents(views)
+    pieces = {id(p) for _, _, ps in windows.values() for p in ps}
+    for view in views:
+        rect = drawn_area(view)
+        if rect is None or id(view) in pieces or (view.image or "").startswith("window_shadow"):
+            continue
+        # Particles fly where they will.
+        if screen in EFFECT_SCREENS:
+            continue
+        # A glow about a board spills past what it lights, as a shadow does.
+        if not at_rest_in(before, screen, view) or (shows_picture(view) and is_wash(view)):
+            continue
+        # A piece a dock has just made stands about the screen's corner until the dock lays it out.
+        if abs(rect[0] + rect[2] / 2) <= 2 and abs(rect[1] + rect[3] / 2) <= 2:
+            continue
+        turned = 1.0 if is_turned(view) else 0.0
+        # (A bar laid along the screen's edge stands a pixel or two past it: no loss.)
+        if (not view.text and (rect[2] >= game.width - 1 or rect[3] >= game.height - 1)) or rect_in(
+                rect, display, 2.0 + turned):
+            off = False
+        else:
+            off = True
+        found = window_of(view, windows)
+        what = f"{screen}.{name_of(view)}" + (f" {view.text!r}" if view.text else f" ({view.image or view.cls})")
+        if off:
+            faults.append(f"{what} drawn at {rect}, out of the screen {display}")
+            continue
+        if found is None or any(v.cls in ("TipPopup", "PopupList") for v in ancestors(view)):
+            continue
+        window, extent, _ = windows[id(found)]
+        if rect_in(rect, extent, 1.0 + turned):
+            continue
+        part = next(v for v in ancestors(view) if v.parent is window)
+        if id(part) in parts:
+            continue
+        # A window's bar of buttons hangs from its lower edge (its own, turned with it at a seat), out of its frame
+        # on that side alone.
+        beyond = [extent[0] - rect[0], extent[1] - rect[1], rect[0] + rect[2] - extent[0] - extent[2],
+                  rect[1] + rect[3] - extent[1] - extent[3]]
+        lower = own_bottom(window)
+        bar = any((v.image or "").startswith("window_dock") for v in views if is_under(v, part))
+        if bar and all(b <= 1.0 + turned for k, b in enumerate(beyond) if k != lower):
+            continue
+        parts.add(id(part))
+        faults.append(f"{what} drawn at {rect}, out of its window {screen}.{name_of(window)} at {extent}")
+    return faults
+
+
+def title_bar_faults(screen, views):
+    """A window's view drawn before its title bar and half under it: the bar cuts it (a panel's top, a row of tick
+    boxes straddling it). The window's own pieces lie under the bar by design."""
+    faults = []
+    at = {id(v): i for i, v in enumerate(views)}
+    windows = window_extents(views)
+    for window, _, pieces in windows.values():
+        for bar_view in (p for p in pieces if p.image in TITLE_BARS):
+            bar = drawn_extent(bar_view)
+            if bar is None:
+                continue
+            for view in views:
+                if at[id(view)] > at[id(bar_view)] or not is_under(view, window) or view in pieces:
+                    continue
+                # What a list scrolls slides under the bar by design.
+                if any(v.fields.get("clips") == "1" for v in ancestors(view.parent)):
+                    continue
+                if ((view.image or "").startswith("window_shadow") or (view.image or "") in WINDOW_PIECES
+                        or (shows_picture(view) and is_wash(view))):
+                    continue
+                rect = drawn_area(view)
+                if rect is None or not meet(rect, bar, 1.0) or rect_in(rect, bar, 0.5):
+                    continue
+                part = intersect(rect, bar)
+                # A sliver under the bar's soft lower edge is no cut.
+                if part[2] * part[3] < 0.1 * rect[2] * rect[3] and min(part[2], part[3]) < 3:
+                    continue
+                what = f" {view.text!r}" if view.text else f" ({view.image or view.cls})"
+                faults.append(f"{screen}.{name_of(view)}{what} at {rect} cut by the title bar "
+                              f"{name_of(bar_view)} at {bar}")
+    return faults
+
+
+def way(turn):
+    """Which way a turn takes a view's own x axis on the screen, whatever it scales by: 0, 90, 180 or -90 degrees."""
+    return round(math.degrees(math.atan2(turn[2], turn[0])) / 90) * 90 % 360
+
+
+# At the table every screen that comes up for a seat faces it, all of it; the table-top HUD and the roll-off face
+# every seat at once, and the partners' chooser lies over the HUD's four boxes.
+FACING_ALL = {"InTabletop", "DiceRollOff", "TradePartnersTT", "ParticleEffectLayer", "Background"}
+
+
+def unturned_faults(dump, seat_way):
+    """At a seat of the table: the shown views of each screen that comes up for the seat (its pictures, controls and
+    texts) are drawn turned the seat's way, the parts of a window (a bar of buttons, a card's frame and picture, a
+    banner) with the rest of it. One message per screen: how many views were not, and the first few."""
+    faults = []
+    for screen in dump.screens:
+        if screen in FACING_ALL:
+            continue
+        wrong = []
+        for view in dump.views(screen):
+            if view.parent is None or not view.shown() or view.opacity() < 0.01 or passing_view(view):
+                continue
+            if not (view.text and view.text.strip()) and not shows_picture(view) and view.fields.get("control") != "1":
+                continue
+            # The view's container carries the seat's turn; a picture turned in its layout (a rotated piece of a
+            # frame) turns on its own.
+            if way(screen_turn(view.parent)) != seat_way:
+                wrong.append(view)
+        if wrong:
+            names = ", ".join(name_of(v) + (f" {v.text!r}" if v.text else "") for v in wrong[:4])
+            faults.append(f"{screen}: {len(wrong)} views not turned to the seat ({seat_way} degrees), turned "
+                          f"{way(screen_turn(wrong[0].parent))}: {names}")
+    return faults
+
+
+def margin_faults(game, screen, views, labels, before):
+    """Texts too close to what is about them: to the screen's edge (EDGE_MARGIN), to the ends of the button they
+    are the caption on (BUTTON_SPACE of their line's height), and to another control's picture beside them
+    (TOUCH_GAP)."""
+    faults = []
+    display = [0, 0, game.width, game.height]
+    at = {id(v): i for i, v in enumerate(views)}
+    controls = [v for v in views if v.fields.get("control") == "1" and shows_picture(v)]
+    for label, rect in labels:
+        if not at_rest_in(before, screen, label) or passing_view(label):
+            continue
+        # A list's rows pass the window's parts as the list scrolls.
+        listed = any(v.fields.get("clips") == "1" for v in ancestors(label.parent))
+        what = f"{screen}.{name_of(label)} {label.text!r}"
+        gaps = [rect[0], rect[1], game.width - rect[0] - rect[2], game.height - rect[1] - rect[3]]
+        if rect_in(rect, display, 0.5) and min(gaps) < EDGE_MARGIN:
+            faults.append(f"{what}: drawn at {rect}, {min(gaps):g} from the screen's edge")
+        start, end = text_ends(label)
+        lines = max(1, int(label.fields.get("lines", "1") or 1))
+        line = (rect[2] if start % 2 == 1 else rect[3]) / lines
+        cx, cy = rect[0] + rect[2] / 2, rect[1] + rect[3] / 2
+        # What the text lies on: the topmost picture drawn before it under its middle.
+        ground = next((p for p in reversed(views[:at[id(label)]]) if shows_picture(p)
+                       and (alpha_at(p, cx, cy) or 0) >= 128), None)
+        for control in controls:
+            box = drawn_extent(control)
+            if box is None or is_under(label, control):
+                continue
+            box = at_rest(control, box)
+            if control is ground:
+                # The caption on the button: clear of its ends along the line.
+                if rect_in(rect, box, 1.0):
+                    lo, hi = (rect[0] - box[0], box[0] + box[2] - rect[0] - rect[2]) if start % 2 == 0 else (
+                        rect[1] - box[1], box[1] + box[3] - rect[1] - rect[3])
+                    if min(lo, hi) < BUTTON_SPACE * line:
+                        faults.append(f"{what}: drawn at {rect}, {min(lo, hi):g} from the ends of the button "
+                                      f"{name_of(control)} at {box} it is on")
+                continue
+            if meet(rect, box, 0.0):
+                continue  # over it or under it: the overlap checks' concern
+            # A button's caption stands by it in their group, as near as its design puts it.
+            if label.parent is control.parent or listed:
+                continue
+            grown = [rect[0] - TOUCH_GAP, rect[1] - TOUCH_GAP, rect[2] + 2 * TOUCH_GAP, rect[3] + 2 * TOUCH_GAP]
+            if meet(grown, box, 0.0) and paints_over(control, grown):
+                faults.append(f"{what}: drawn at {rect}, touching {name_of(control)} at {box}")
+    return faults
+
+
+def luminance(rgb):
+    def channel(c):
+        c /= 255.0
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(c) for c in rgb[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def text_colours(label):
+    """The colours a label draws its text in (a gradient's two ends), as (r, g, b) each; none when the dump does
+    not say."""
+    value = label.fields.get("color")
+    if not value:
+        return []
+    colours = []
+    for word in value.split(","):
+        n = int(word, 16)
+        # One colour is RRGGBBAA; a gradient's ends are packed red in the lowest byte.
+        colours.append(((n >> 24) & 255, (n >> 16) & 255, (n >> 8) & 255) if "," not in value else
+                       (n & 255, (n >> 8) & 255, (n >> 16) & 255))
+    return colours
+
+
+def contrast_faults(screen, views, labels, shot, later=()):
+    """A text drawn on a picture (its bar, its box) in a colour too close to that picture's as the frame shows it
+    about the text: the median colour of a ring two pixels wide around its glyphs' box, within the picture. A text
+    a later picture lies over (of its screen, or of one drawn after it: later) is read through that, not checked."""
+    faults = []
+    at = {id(v): i for i, v in enumerate(views)}
+    pictures = [v for v in views if shows_picture(v)]
+    for label, rect in labels:
+        colours = text_colours(label)
+        if not colours or label.opacity() < 0.9 or passing_view(label):
+            continue
+        if any(paints_over(p, rect) for p in list(later) + [p for p in pictures if at[id(p)] > at[id(label)]]):
+            continue
+        cx, cy = rect[0] + rect[2] / 2, rect[1] + rect[3] / 2
+        under = [p for p in pictures if at[id(p)] < at[id(label)] and (alpha_at(p, cx, cy) or 0) >= 250]
+        if not under:
+            continue
+        ring = []
+        x0, y0 = int(rect[0]) - 3, int(rect[1]) - 3
+        x1, y1 = math.ceil(rect[0] + rect[2]) + 2, math.ceil(rect[1] + rect[3]) + 2
+        for x in range(x0, x1 + 1):
+            for y in (y0, y0 + 1, y1 - 1, y1):
+                ring.append((x, y))
+        for y in range(y0 + 2, y1 - 1):
+            for x in (x0, x0 + 1, x1 - 1, x1):
+                ring.append((x, y))
+        samples = [shot.getpixel((x, y)) for x, y in ring if 0 <= x < shot.width and 0 <= y < shot.height
+                   and any((alpha_at(p, x + 0.5, y + 0.5) or 0) >= 250 for p in under)]
+        if len(samples) < 8:
+            continue
+        samples.sort(key=luminance)
+        ground = samples[len(samples) // 2]
+        worst = min(contrast(c, ground) for c in colours)
+        if worst < LEAST_CONTRAST:
+            faults.append(f"{screen}.{name_of(label)} {label.text!r} at {rect}: its colour "
+                          f"{label.fields.get('color')} on {'#%02x%02x%02x' % ground[:3]} ({name_of(under[-1])}), "
+                          f"contrast {worst:.2f}")
+    return faults
+
+
+def on_tip_faults(screen, views, labels):
+    """A text drawn on a tip that is not its own: the tip lies over what it explains, and the text shows through
+    it (a chart's count of throws in the tip's bar)."""
+    faults = []
+    at = {id(v): i for i, v in enumerate(views)}
+    tips = [v for v in views if v.cls == "TipPopup"]
+    pictures = [v for v in views if shows_picture(v) and any(is_under(v, t) for t in tips)]
+    for label, rect in labels:
+        if any(v.cls == "TipPopup" for v in ancestors(label)):
+            continue
+        cx, cy = rect[0] + rect[2] / 2, rect[1] + rect[3] / 2
+        under = [p for p in pictures if at[id(p)] < at[id(label)] and (alpha_at(p, cx, cy) or 0) >= 128]
+        if under:
+            tip = next(t for t in tips if is_under(under[-1], t))
+            faults.append(f"{screen}.{name_of(label)} {label.text!r} at {rect} drawn on the tip {name_of(tip)} at "
+                          f"{tip.window}")
+    return faults
+
+
+def onto_faults(screen, views, labels):
+    """A text running onto another picture drawn before it, beside what it lies on: past its own box onto the next
+    player's portrait or highlight, it reads as part of that. What lies under the text's middle is its ground (a
+    strip of pieces with it); a wash only tints."""
+    faults = []
+    at = {id(v): i for i, v in enumerate(views)}
+    pictures = [v for v in views if shows_picture(v) and v.fields.get("control") != "1"]
+    for label, rect in labels:
+        if passing_view(label):
+            continue
+        cx, cy = rect[0] + rect[2] / 2, rect[1] + rect[3] / 2
+        before = [p for p in pictures if at[id(p)] < at[id(label)]]
+        under = [p for p in before if (alpha_at(p, cx, cy) or 0) >= 128]
+        ground = under[-1] if under else None
+        strip = []
+        if ground is not None:
+            bar_extent(ground, pictures, strip)
+        # The pictures of the text's own group (its box, its bubble) are its own to lie on.
+        group = label.parent
+        for picture in before:
+            # (The pieces beside the ground under its parent, a bar's ends, are of it.)
+            if (picture is ground or picture in strip or is_wash(picture)
+                    or (ground is not None and (at[id(picture)] < at[id(ground)] or picture.parent is ground.parent))):
+                continue
+            if is_under(picture, group) or not meet(drawn_extent(picture) or picture.window, rect, 1.0):
+                continue
+            if paints_over(picture, shrunk(rect, 1.0)):
+                faults.append(f"{screen}.{name_of(label)} {label.text!r} at {rect} runs onto {name_of(picture)} "
+                              f"({picture.image}) at {drawn_extent(picture)}")
+                break
+    return faults
+
+
+def fallback_faults(screen, labels):
+    """A text drawn partly from another face than its font's: characters its face has no glyph for (a currency
+    sign) are drawn from a fallback, the whole text in a face of another look."""
+    return [f"{screen}.{name_of(v)} {v.text!r}: {v.fields['nofont']} of its characters not in its face "
+            f"{v.fields.get('face')}" for v, _ in labels if v.fields.get("nofont")]
+
+
+def half_covered(pictures, rect, step=2.0):
+    """The share of a rectangle's points, a step apart, on which one of the pictures is opaque."""
+    x0, y0, w, h = rect
+    n, m = max(1, int(w / step)), max(1, int(h / step))
+    points = [(x0 + w * (i + 0.5) / n, y0 + h * (j + 0.5) / m) for i in range(n) for j in range(m)]
+    near = [p for p in pictures if meet(drawn_extent(p) or p.window, rect, 0.0)]
+    if not near:
+        return 0.0
+    covered = sum(1 for x, y in points if any((alpha_at(p, x, y) or 0) >= 128 for p in near))
+    return covered / len(points)
+
+
+def modal_half_faults(game, dump, shown, order):
+    """A modal screen (a question) over the screens below it hides them, but a text or a control of theirs it
+    covers only in part shows half (a caption cut by the question's bar): each is covered whole or not at all. A
+    backdrop over the whole display dims what lies under it and hides nothing in part."""
+    faults = []
+    for k, lower in enumerate(order):
+        for upper in order[k + 1:]:
+            if upper not in MODAL_SCREENS:
+                continue
+            pictures = [v for v in dump.views(upper) if v.shown() and shows_picture(v)]
+            pictures = [p for p in pictures if not ((drawn_extent(p) or p.window)[2] >= 0.98 * game.width
+                                                   and (drawn_extent(p) or p.window)[3] >= 0.98 * game.height)]
+            things = [(v, r, f" {v.text!r}") for v, r in shown.get(lower, [])]
+            things += [(v, drawn_area(v), "") for v in dump.views(lower) if v.shown()
+                       and v.fields.get("control") == "1" and drawn_area(v)]
+            for thing, rect, what in things:
+                share = half_covered(pictures, rect)
+                if 0.1 < share < 0.9:
+                    faults.append(f"{lower}.{name_of(thing)}{what} at {rect}: {share:.0%} of it under the modal "
+                                  f"{upper}")
+    return faults
+
+
+def window_scales(dump):
+    """Each shown window's scale as drawn (its frame's size on the screen over its size in its own coordinates), by
+    screen."""
+    scales = {}
+    for screen in dump.screens:
+        views = [v for v in dump.views(screen) if v.shown()]
+        for window, _, pieces in window_extents(views).values():
+            a, b, c, d = screen_turn(window)
+            scales[screen] = round(math.sqrt(abs(a * d - b * c)), 3)
+    return scales
+
+
+def small_window_faults(display, scales):
+    """A window drawn smaller than every other window of the display, which the others show at one scale: on a
+    display they all fit on alike, it reads as another game's."""
+    faults = []
+    for screen, scale in sorted(scales.items()):
+        others = [s for k, s in scales.items() if k != screen]
+        if len(others) >= 3 and scale < min(others) - 0.05:
+            smallest = min((s, k) for k, s in scales.items() if k != screen)
+            faults.append(f"{display}: {screen}'s window drawn at {scale:g} of its size, smaller than every other "
+                          f"window (the least of the others {smallest[0]:g}, {smallest[1]})")
+    return faults
+
+
+def frame_step(game):
+    options = game.options
+    return float(options[options.index("--frame-step") + 1]) if "--frame-step" in options else None
+
+
+def seen_for(game, screen, outlet, seconds):
+    """Dumps until the screen has come and gone by itself: the outlet's view must show opaque in them, and the
+    screen stay up the seconds of game time (frames between its coming and going in the trace, at the game's frame
+    step). A screen that never came, never showed its view or went early is noted as unseen."""
+    step = frame_step(game)
+    start = len(game.trace())
+    shown, came, deadline = 0, False, time.monotonic() + STEP_SECONDS
+
+    def frames_up():
+        events = game.trace()[start:]
+        up = [f for f, q, i in events if q == "ui" and (screen, i) in SHOW_EVENTS]
+        down = [f for f, q, i in events if q == "ui" and (screen, i) in HIDE_EVENTS]
+        return (up[0] if up else None), (down[-1] if down and up and down[-1] >= up[0] else None)
+    # Each dump lets two frames or more pass: a screen not up within three times its seconds' frames never came.
+    dumps = 0
+    while time.monotonic() < deadline:
+        dump = game.dump()
+        dumps += 1
+        if dump.ready(screen):
+            views = [v for v in dump.views(screen) if outlet in v.outlets]
+            shown += bool(views and views[0].shown() and views[0].opacity() > 0.9)
+            came = True
+        elif came or (step is not None and dumps * 2 * step > 3 * seconds):
+            break
+    up, down = frames_up()
+    if not shown:
+        game.noted["unseen"].append(f"{screen}.{outlet} never showed (shown: {sorted(dump.screens)})")
+    elif step is not None and up is not None and down is not None and (down - up) * step < 0.8 * seconds:
+        game.noted["unseen"].append(f"{screen} up for {(down - up) * step:.1f} s, not its {seconds:g} s")
+    elif down is None and dump.ready(screen):
+        game.noted["unseen"].append(f"{screen} still up after {STEP_SECONDS} s, not gone after its {seconds:g} s")
+        game.command(f"hide {screen}")
+
+
+# The events that bring a screen up and put it away, for seen_for's timing.
+SHOW_EVENTS = {("CardViewController", 10295)}
+HIDE_EVENTS = {("CardViewController", 10322)}
+
+
+
+SHARE_LABEL = re.compile(r"^(\d+)\s*%$")
+
+
+def chart_check(throws, screen="HeatMap"):
+    """A check of the dice chart made of these people's throws: each total's bar stands as high as its share of the
+    throws on one scale (a third and a half of them never drawn alike, cut flat at a quarter), and the scale's marks
+    reach the largest share."""
+    shares = {t: throws.count(t) / len(throws) for t in set(throws)}
+
+    def check(game, dump):
+        faults, heights = [], {}
+        for k in range(11):
+            bar = dump.outlet(screen, f"m_apTotalBar[{k}]")
+            # In the bar's own coordinates: at a seat of the table the chart is turned.
+            fill = [v for v in dump.views(screen) if is_under(v, bar) and "m_pPlayerBar" in v.outlets]
+            heights[k + 2] = (fill[0].frame[3] if fill else 0.0, bar.frame[3])
+        top = max(shares, key=lambda t: shares[t])
+        for total in range(2, 13):
+            share = shares.get(total, 0.0)
+            want = heights[top][0] * share / shares[top]
+            if abs(heights[total][0] - want) > 2.0:
+                faults.append(f"{screen}: the bar of {total} ({share:.0%} of the throws) drawn {heights[total][0]:g} "
+                              f"high, not {want:.0f} as the bar of {top} ({shares[top]:.0%}) drawn {heights[top][0]:g}")
+        marks = [int(m.group(1)) for v in dump.views(screen) if v.shown() and v.text
+                 and (m := SHARE_LABEL.match(v.text.strip().replace("\u00a0", " ")))]
+        if marks and max(marks) < 100 * shares[top]:
+            faults.append(f"{screen}: the chart's scale stops at {max(marks)} %, under the {shares[top]:.0%} of the "
+                          f"throws of {top}")
+        return {"unseen": faults}
+    return check
+
+
+def squares_check(screen, outlets):
+    """A check that the screen's views of these outlets (what they draw: their pictures and texts) lie over none of
+    the board's squares: a square's name under them is not read, a token there not seen."""
+    def check(game, dump):
+        if not dump.squares:
+            return {"covered": [f"{screen}: the dump has no squares of the board"]}
+        faults = []
+        for name in outlets:
+            found = [v for v in dump.views(screen) if name in v.outlets and v.shown()]
+            if not found:
+                continue
+            parts = [v for v in dump.views(screen) if v.shown() and is_under(v, found[0])]
+            under = set()
+            for q, r in dump.squares.items():
+                for v in parts:
+                    area = drawn_area(v)
+                    if area is None or not meet(area, r, 1.0):
+                        continue
+                    if (v.text and v.text.strip()) or paints_over(v, intersect(area, list(r))):
+                        under.add(q)
+                        break
+            if under:
+                faults.append(f"{screen}.{name} at {found[0].window} lies over the squares {sorted(under)}")
+        return {"covered": faults}
+    return check
+
 def walk_command(game, line):
     """A step's command: the game's own, or one the walk does with the pointer. "tap SCREEN OUTLET" clicks the
     view once it stands still; "drag SCREEN OUTLET DY" presses on the view's middle and moves the pointer DY
@@ -2314,6 +2865,24 @@ def walk_command(game, line):
     elif words[0] == "release":
         game.xdotool("mouseup", 1)
         game.command("idle")
+    elif words[0] == "take":
+        # "take SCREEN OUTLET QUEUE:ID...": a tap on the control must be taken at once, its events following in
+        # the trace; one that is not is noted (untaken) and the first event posted as the tap would have, so that
+        # the walk goes on as the game does (the pause menu back after its help, say).
+        screen, outlet = words[1], words[2]
+        expect = [(w.split(":")[0], int(w.split(":")[1])) for w in words[3:]]
+        view = game.steady(screen, lambda d: d.outlet(screen, outlet))
+        before = len(game.trace())
+        if not game.click(view, expect, seconds=30, counted=False):
+            got = sorted({(q, i) for _, q, i in game.trace()[before:]})
+            game.noted["untaken"].append(f"a tap on {screen}.{outlet} at {view.window} was not taken: the trace "
+                                         f"shows {got}, not {expect}")
+            game.post(*expect[0])
+            game.command("idle")
+    elif words[0] == "seen":
+        # "seen SCREEN OUTLET SECONDS": the view comes up and stays up, whole and opaque, for the seconds of game
+        # time (frames of --frame-step) before it goes by itself; noted (unseen) otherwise.
+        seen_for(game, words[1], words[2], float(words[3]))
     elif words[0] == "quiet":
         # Until the floating texts and the money's fly-ins have gone.
         deadline = time.monotonic() + STEP_SECONDS
@@ -2344,13 +2913,15 @@ def fit_walk(game, language, counts, shots=()):
         last = {}
 
         def shown_whole(d):
-            # Shown, opaque and where it was in the dump before: a tip or a list that has done growing.
-            views = [v for v in d.views(screen) if v.outlets and v.outlets[0] == later[0]]
+            # Shown, opaque and where it was in the dump before: a tip or a list that has done growing (named by its
+            # outlet, or by its class where it has none).
+            views = [v for v in d.views(screen) if (v.outlets and v.outlets[0] == later[0])
+                     or (v.cls == later[0] and v.shown())]
             ok = any(v.shown() and v.opacity() > 0.99 and last.get(name_of(v)) == v.window for v in views)
             last.update({name_of(v): v.window for v in views})
             return ok
         try:
-            before = game.wait_for(screen, until=shown_whole if later else None)
+            before = game.wait_for(screen, until=shown_whole if later and later[0] else None)
             dump = game.dump()
         except Failure as failure:
             game.failures.append(f"language {language}: {failure}")
@@ -2383,6 +2954,13 @@ def fit_walk(game, language, counts, shots=()):
                                     for v, _ in labels if v.fields.get("truncated") == "1"}
             counts["cut"] += [f"{game.display} language {language}: {m}" for m in cut]
             counts["overlapping"] += [f"{game.display} language {language}: {m}" for m in overlapping]
+            shot = Image.open(game.shot()).convert("RGB") if language in CONTRAST_LANGUAGES else None
+            for kind, found in seen_faults(game, dump, screen, labels, before, shot).items():
+                counts[kind] += [f"{game.display} language {language}: {m}" for m in found]
+            for check in later[1:]:
+                for kind, found in check(game, dump).items():
+                    counts[kind] += [f"{game.display} language {language}: {m}" for m in found]
+            counts["scales"].update(window_scales(dump))
         counts["screens"].add(screen)
         if (screen, language) in shots or ("*", language) in shots:
             path = os.path.join(game.work, f"{step:02}-{screen}-{language}.png")
@@ -2393,6 +2971,7 @@ def fit_walk(game, language, counts, shots=()):
         game.trail = None
         for line in down:
             walk_command(game, line)
+        note(game, counts, f"{game.display} language {language}: {screen}:")
 
 
 
@@ -2422,6 +3001,7 @@ TABLETOP_DOCK_STATES = [
 # The game's card 18 (the second deck's third): its title, its text (a payment of 50) and picture, in the language
 # in use.
 PAY_CARD = 18
+
 
 
 def dock(mask, *more):
@@ -2513,9 +3093,20 @@ FIT_STATES = [
 ]
 # The displays whose fit games also walk the game's states: all the game offers.
 STATE_DISPLAYS = tuple(FIT_DISPLAYS)
+# The kinds of fault the walks count beyond a text's fit: views outside the screen or their window, texts crowding an
+# edge or a control, views not turned with their seat, texts too faint or from a fallback face, taps not taken at
+# once, and what should have shown and did not (a computer's card for its seconds, a chart's bar its share).
+SEEN_KINDS = ("outside", "cramped", "unturned", "unreadable", "untaken", "unseen")
+# The languages whose walks read the frame for the texts' contrast: a text's colours and its ground are the same in
+# every language, and a frame read costs a draw and a picture file.
+CONTRAST_LANGUAGES = (0,)
+# Which way each seat of the table (the bottom, left, top and right edges) turns the screens that face it.
+SEAT_WAYS = (0, 90, 180, 270)
 # Shown over the game: their pictures pass over everything, and nothing under a modal screen takes a touch.
 EFFECT_SCREENS = {"ParticleEffectLayer"}
 MODAL_SCREENS = {"Dialog", "PassDevice", "Pause", "PinPad"}
+# Modal screens whose player reads what lies under them before he answers.
+READ_UNDER = {"PassDevice"}
 
 
 def screens_in_order(dump):
@@ -2547,7 +3138,9 @@ def across_faults(game, dump, shown):
                                            f"{b.text!r} at {rb}")
             for picture in pictures(upper):
                 for a, ra in shown[lower]:
-                    if upper not in MODAL_SCREENS and paints_over(picture, ra):
+                    # A question or the pause menu may hide the game while it asks; the pass-device prompt waits for
+                    # the next player, who reads the trade or the bid he is passed the device for.
+                    if (upper not in MODAL_SCREENS or upper in READ_UNDER) and paints_over(picture, ra):
                         overlapping.append(f"{lower}.{name_of(a)} {a.text!r} at {ra} under {upper}."
                                            f"{name_of(picture)} ({picture.image}) at {picture.window}")
                 for c, area in controls if not modal else ():
@@ -2646,17 +3239,27 @@ def passing_faults(game, trail):
                 seen.add(pair)
                 overlapping[pair] = (f"{screen}.{name_of(v)} {v.text!r} at {rect} passes over {other}.{name_of(w)} "
                                      f"{w.text!r} at {r}")
-            # (One waiting off the screen for its flight is not seen at all.)
-            if still and meet(rect, display) and not rect_in(rect, display, 0.5) and key not in cut:
+            # (One waiting off the screen for its flight is not seen at all.) An announcement rises and fades where
+            # it is put and is read all the while: over the edge it is cut, still or not.
+            if ((still or screen == "CombatText") and meet(rect, display) and not rect_in(rect, display, 0.5)
+                    and key not in cut):
                 cut[key] = f"{screen}.{name_of(v)} {v.text!r}: drawn at {rect}, over the screen's edge {display}"
     return list(cut.values()), list(overlapping.values())
 
 
+def passing_places(dump):
+    return sorted((screen, name_of(v), tuple(v.window), v.text, round(v.opacity(), 2)) for screen in PASSING_SCREENS
+                  for v in dump.views(screen) if v.shown() and v.text and v.text.strip())
+
+
 def passing_until_gone(game, counts, where):
-    """Dumps until the passing texts have gone, then weighs every dump of the step for them."""
+    """Dumps until the passing texts have gone, or stand still where they stay (the winner's banner), then weighs
+    every dump of the step for them."""
     deadline = time.monotonic() + STEP_SECONDS
-    while passing_shows(game.trail[-1]) and time.monotonic() < deadline:
-        game.dump()
+    still = 0
+    while passing_shows(game.trail[-1]) and time.monotonic() < deadline and still < 5:
+        last = passing_places(game.trail[-1])
+        still = still + 1 if passing_places(game.dump()) == last else 0
     cut, overlapping = passing_faults(game, game.trail)
     counts["cut"] += [f"{where} {m}" for m in cut]
     counts["overlapping"] += [f"{where} {m}" for m in overlapping]
@@ -2686,9 +3289,11 @@ def docks_still(game, dump, tries=30):
 
 
 def state_walk(game, language, counts, shots=()):
-    """The states of FIT_STATES in the language: every screen shown checked as the fit walk checks it, and the
-    screens against each other."""
-    for step, (name, up, wanted, down) in enumerate(FIT_STATES):
+    """The states of FIT_STATES in the language: every screen shown checked as the fit walk checks it, the screens
+    against each other and, at a seat of the table, turned to the seat."""
+    for step, (name, up, wanted, down, *extra) in enumerate(FIT_STATES):
+        if game.only_states is not None and not any(part in name for part in game.only_states):
+            continue
         where = f"{game.display} language {language}: {name}:"
         started = time.monotonic()
         game.trail = []
@@ -2700,14 +3305,19 @@ def state_walk(game, language, counts, shots=()):
             before = game.wait_for(wanted[-1], until=lambda d: all(d.ready(s) for s in wanted))
             dump = docks_still(game, shown_alike(game, before))
         except Failure as failure:
-            game.failures.append(f"{where} {failure}")
+            # A state the screens do not bring up is what a player could not reach (a button off the screen, a
+            # screen that never comes): counted, and the walk goes on to the next.
+            counts["unseen"].append(f"{where} did not come up: {failure}")
+            print(f"state {name}: did not come up: {failure}", flush=True)
             game.trail = None
             for line in down:
                 try:
                     walk_command(game, line)
                 except Failure:
                     pass
+            note(game, counts, where)
             continue
+        shot = Image.open(game.shot()).convert("RGB") if language in CONTRAST_LANGUAGES else None
         shown = {}
         for screen in dump.screens:
             labels, cut, overlapping = fit_faults(game, dump, screen, before)
@@ -2717,9 +3327,20 @@ def state_walk(game, language, counts, shots=()):
                                     if v.fields.get("truncated") == "1"]
             counts["cut"] += [f"{where} {m}" for m in cut]
             counts["overlapping"] += [f"{where} {m}" for m in overlapping]
+            for kind, found in seen_faults(game, dump, screen, labels, before, shot).items():
+                counts[kind] += [f"{where} {m}" for m in found]
         overlapping, covered = across_faults(game, dump, shown)
+        covered += modal_half_faults(game, dump, shown, screens_in_order(dump))
         counts["overlapping"] += [f"{where} {m}" for m in overlapping]
         counts["covered"] += [f"{where} {m}" for m in covered]
+        if (seat := TABLETOP_STATE.match(name)) is not None:
+            counts["unturned"] += [f"{where} {m}" for m in unturned_faults(dump, SEAT_WAYS[int(seat.group(1)) - 1])]
+        for check in extra:
+            for kind, found in check(game, dump).items():
+                counts[kind] += [f"{where} {m}" for m in found]
+        # (At the table the windows are fitted between the docks: not the display's scale.)
+        if seat is None:
+            counts["scales"].update(window_scales(dump))
         counts["states"].add(name)
         if any((c == "*" or c in name) and l == language for c, l in shots):
             path = os.path.join(game.work, f"state-{step:02}-{language}.png")
@@ -2730,7 +3351,36 @@ def state_walk(game, language, counts, shots=()):
         game.trail = None
         for line in down:
             walk_command(game, line)
+        note(game, counts, where)
         print(f"state {name}: {time.monotonic() - started:.1f} s", flush=True)
+
+
+def note(game, counts, where):
+    """Moves what the walk's own commands noted into the counts."""
+    for kind, found in game.noted.items():
+        counts[kind] += [f"{where} {m}" for m in found]
+        found.clear()
+
+
+def seen_faults(game, dump, screen, labels, before, shot):
+    """What a player sees wrong on a screen beyond its texts' fit: views outside the screen or their window, views
+    cut by a title bar, texts crowding an edge or a control, texts too faint on what they are drawn on or drawn from
+    a fallback face. A dict of kinds and messages."""
+    views = [v for v in dump.views(screen) if v.shown()]
+    order = screens_in_order(dump)
+    above = order[order.index(screen) + 1:] if screen in order else []
+    if shot is None or any(s in MODAL_SCREENS for s in above):
+        later = None  # no frame to read, or a modal screen's backdrop dims what lies under it
+    else:
+        later = [v for s in above if s not in EFFECT_SCREENS and s not in PASSING_SCREENS for v in dump.views(s)
+                 if v.shown() and shows_picture(v)]
+    return {"outside": outside_faults(game, screen, views, before),
+            "covered": title_bar_faults(screen, views),
+            "cramped": margin_faults(game, screen, views, labels, before),
+            "overlapping": on_tip_faults(screen, views, labels) + onto_faults(screen, views, labels),
+            "unreadable": (contrast_faults(screen, views, labels, shot, later) if later is not None else [])
+            + fallback_faults(screen, labels)}
+
 
 def picture(game, path):
     """A shot for a person to look at, the board drawn under the screens (the walks leave it out)."""
@@ -2743,7 +3393,7 @@ def picture(game, path):
 def new_states(game, language):
     """What a language's walk of FIT_STATES found at the game's display."""
     return {"states": set(), "labels": 0, "cut": [], "overlapping": [], "truncated": [], "covered": [],
-            "languages": [language], "display": game.display}
+            "languages": [language], "display": game.display, "scales": {}, **{k: [] for k in SEEN_KINDS}}
 
 
 def fit(game):
@@ -2762,7 +3412,8 @@ def fit(game):
     game.wait_for("InGame", STARTUP_SECONDS, until=prompt)
     print(f"{game.display}: the game's first turn in {time.monotonic() - started:.1f} s", flush=True)
     game.fit = {"screens": set(), "labels": 0, "cut": [], "overlapping": [], "truncated": set(),
-                "languages": game.languages, "display": game.display}
+                "languages": game.languages, "display": game.display, "covered": [], "scales": {},
+                **{k: [] for k in SEEN_KINDS}}
     game.states = []
     for language in game.languages:
         failures = len(game.failures)
@@ -2784,6 +3435,11 @@ def fit(game):
                 write_states(os.path.join(game.states_results, f"{game.display}-{language}.json"), states)
         print(f"{game.display} language {language}: screens {walked - started:.1f} s, states "
               f"{time.monotonic() - walked:.1f} s", flush=True)
+    # Every window the walks showed at the display, at the scale it was drawn.
+    scales = dict(game.fit["scales"])
+    for states in game.states:
+        scales.update(states["scales"])
+    game.fit["cramped"] += small_window_faults(game.display, scales)
 
 
 def dock_icon(screen, caption):
@@ -3308,15 +3964,18 @@ def write_states(path, states):
     with open(path + ".partial", "w") as f:
         json.dump({"display": states["display"], "languages": states["languages"], "states": sorted(states["states"]),
                    "labels": states["labels"], "cut": states["cut"], "truncated": states["truncated"],
-                   "overlapping": states["overlapping"], "covered": states["covered"]}, f, indent=1)
+                   "overlapping": states["overlapping"], "covered": states["covered"],
+                   **{k: states[k] for k in SEEN_KINDS}}, f, indent=1)
     os.replace(path + ".partial", path)
 
 
 def report_states(runs, wanted):
     """Prints the faults and the line "states S, languages L, displays D, table-top seats K, labels N, cut C,
-    truncated T, overlapping O, covered V" of the runs (each a display's counts in its languages); true when every state was
-    walked in every run and nothing was found."""
-    faults = {kind: [m for r in runs for m in r[kind]] for kind in ("truncated", "cut", "overlapping", "covered")}
+    truncated T, overlapping O, covered V, outside X, cramped M, unturned U, unreadable R, untaken K, unseen Z" of the
+    runs (each a display's counts in its languages); true when every state was walked in every run and nothing was
+    found."""
+    faults = {kind: [m for r in runs for m in r.get(kind, [])]
+              for kind in ("truncated", "cut", "overlapping", "covered") + SEEN_KINDS}
     for kind, messages in faults.items():
         for m in messages:
             print(f"{kind.upper()} {m}", flush=True)
@@ -3329,7 +3988,8 @@ def report_states(runs, wanted):
              if all(n in states for n, *_ in tabletop_states(int(seat) - 1))}
     print(f"states {len(states)}, languages {len(languages)}, displays {len(displays)}, table-top seats {len(seats)}, "
           f"labels {sum(r['labels'] for r in runs)}, cut {len(faults['cut'])}, truncated {len(faults['truncated'])}, "
-          f"overlapping {len(faults['overlapping'])}, covered {len(faults['covered'])}", flush=True)
+          f"overlapping {len(faults['overlapping'])}, covered {len(faults['covered'])}, "
+          + ", ".join(f"{k} {len(faults[k])}" for k in SEEN_KINDS), flush=True)
     walked = all(len(r["states"]) == wanted for r in runs)
     if not walked:
         for r in runs:
@@ -3369,6 +4029,7 @@ def main():
     parser.add_argument("--screens", help="fit: only the steps of these classes, comma-separated (a quicker look)")
     parser.add_argument("--states-only", action="store_true",
                         help="fit: the game's states alone, without the screens' walk (a quicker look)")
+    parser.add_argument("--states", help="fit: only the states whose names hold one of these, comma-separated")
     parser.add_argument("--states-results", metavar="DIR",
                         help="fit: the states' counts of each display and language as DIR/DISPLAY-LANGUAGE.json, "
                         "for the states group to add up")
@@ -3393,6 +4054,7 @@ def main():
         game.shots = {(c, int(l)) for c, _, l in (s.rpartition(":") for s in args.shot)}
         game.only = set(args.screens.split(",")) if args.screens else None
         game.walk_screens = not args.states_only
+        game.only_states = args.states.split(",") if args.states else None
         game.states_results = args.states_results if display in STATE_DISPLAYS else None
         if game.states_results:
             # What an earlier run left must not count for this one.
@@ -3438,22 +4100,23 @@ def main():
         fits = []
     if fits:
         screens = set().union(*(f["screens"] for f in fits))
-        cut = [m for f in fits for m in f["cut"]]
-        overlapping = [m for f in fits for m in f["overlapping"]]
-        for m in sorted(set().union(*(f["truncated"] for f in fits))):
+        truncated = sorted(set().union(*(f["truncated"] for f in fits)))
+        kinds = {kind: [m for f in fits for m in f[kind]] for kind in ("cut", "overlapping", "covered") + SEEN_KINDS}
+        for m in truncated:
             print(f"TRUNCATED {m}", flush=True)
-        for m in cut:
-            print(f"CUT {m}", flush=True)
-        for m in overlapping:
-            print(f"OVERLAPPING {m}", flush=True)
+        for kind, messages in kinds.items():
+            for m in messages:
+                print(f"{kind.upper()} {m}", flush=True)
         languages = set().union(*(f["languages"] for f in fits))
         print(f"screens {len(screens)}, languages {len(languages)}, displays {len({f['display'] for f in fits})}, "
-              f"labels {sum(f['labels'] for f in fits)}, cut {len(cut)}, overlapping {len(overlapping)}", flush=True)
+              f"labels {sum(f['labels'] for f in fits)}, cut {len(kinds['cut'])}, truncated {len(truncated)}, "
+              f"overlapping {len(kinds['overlapping'])}, covered {len(kinds['covered'])}, "
+              + ", ".join(f"{k} {len(kinds[k])}" for k in SEEN_KINDS if k != "unturned"), flush=True)
         wanted = {c for c, *_ in FIT_WALK if not args.screens or c in args.screens.split(",")}
         if screens != wanted:
             failures.append(f"screens not walked: {sorted(wanted - screens)}")
-        if cut or overlapping:
-            failures.append(f"{len(cut)} cut and {len(overlapping)} overlapping texts")
+        if truncated or any(kinds.values()):
+            failures.append(", ".join(f"{len(m)} {k}" for k, m in dict(truncated=truncated, **kinds).items() if m))
     print(f"clicks {clicks}, missing {missing}", flush=True)
     for failure in failures:
         print(f"FAILED {failure}", file=sys.stderr)

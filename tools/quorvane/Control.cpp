@@ -24,6 +24,7 @@
 #include "board/SceneManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxRect.h"
+#include "engine/core/PxUString.h"
 #include "engine/world/PxBounds.h"
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxGraphObject.h"
@@ -39,6 +40,7 @@
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
 #include "layouts/LayoutKit.h"
+#include "runtime/stdc/EncodingConvert.h"
 #include "screens/BaseViewController.h"
 #include "screens/SpecialView.h"
 #include "screens/UIManager.h"
@@ -46,6 +48,7 @@
 #include "screens/ingame/DiceRollOff.h"
 #include "screens/vUILabel.h"
 #include "services/util/Utils.h"
+#include "text/Font.h"
 #include "tools/common/PngFile.h"
 #include "tools/quorvane/Fixture.h"
 #include "uikit/foundation/dClass.h"
@@ -53,7 +56,9 @@
 #include "uikit/gl/glimage.h"
 #include "uikit/views/ScreenRect.h"
 #include "uikit/views/UIButton.h"
+#include "uikit/views/UIColor.h"
 #include "uikit/views/UIControl.h"
+#include "uikit/views/UIFont.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
 #include "uikit/views/UILabel.h"
@@ -129,6 +134,41 @@ std::string TextFields(vUILabel* label) {
     }
     if (extent.truncated) fields += " truncated=1";
     if (extent.splitWord) fields += " split=1";
+    // The colour its glyphs are drawn in (a gradient's two ends), for a check of their contrast with what lies
+    // under them.
+    char colour[64];
+    if (label->m_gradient) {
+        std::snprintf(colour, sizeof colour, " color=%08x,%08x", unsigned(label->m_gradientTopColor),
+                      unsigned(label->m_gradientBottomColor));
+        fields += colour;
+    } else if (UIColor* c = label->m_textColor) {
+        auto byte = [](float v) { return unsigned(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+        std::snprintf(colour, sizeof colour, " color=%02x%02x%02x%02x", byte(c->red()), byte(c->green()),
+                      byte(c->blue()), byte(c->alpha()));
+        fields += colour;
+    }
+    // The face its font drew from, and how many of the characters drawn that face has no glyph for: those come
+    // from another face (a missing currency sign from a fallback).
+    if (UIFont* font = label->m_font; font && font->getFont()) {
+        Qel::Text::FontDescription face;
+        if (font->getFont()->GetFontDescription(face)) {
+            std::string family;
+            for (const char16_t* c = face.mFamily; *c && family.size() < 64; ++c)
+                family += *c < 0x80 && *c > 0x20 ? char(*c) : '_';
+            fields += " face=" + (family.empty() ? std::string("\"\"") : family);
+        }
+        const std::string drawn = label->drawnText();
+        std::u16string text(drawn.size() + 1, u'\0');
+        Qel::StdC::Strlcpy(text.data(), drawn.c_str(), uint32_t(text.size()));
+        text.resize(std::char_traits<char16_t>::length(text.c_str()));
+        int missing = 0;
+        for (char16_t c : text) {
+            if (c == u' ' || c == u'\n' || c == u'\t' || c == 0xA0 || c == 0x202F) continue;
+            Qel::Text::GlyphId id = 0;
+            if (font->getFont()->GetGlyphIds(&c, 1, &id, false, sizeof id, false) == 0 || id == 0) ++missing;
+        }
+        if (missing) fields += " nofont=" + std::to_string(missing);
+    }
     return fields;
 }
 
@@ -629,8 +669,10 @@ std::vector<std::string> Words(const std::string& line) {
 // board's markers and deed piles follow); "overview" turns the camera to the whole board as a turn's start does;
 // "pay FROM TO N" pays N through the rules as a tax is paid (-1 the bank); "roll"
 // shows the roll prompt; "doubles" the fly-in of a throw of doubles; "card N" shows the game's card N (its deck's title
-// and its text in the language in use); "draw N" has the player on turn draw card N as a landing would; "tap Q" is a
-// tap on square Q of the board once the board is at rest. False with the error set for a bad command, and false
+// and its text in the language in use); "draw N [P]" has the player on turn (or player P) draw card N as a landing
+// would; "winner P" shows the banner of the game's end for player P; "heatmap [TOTAL...]" logs the totals as people's
+// throws and shows the game's dice statistics as its end does; "tap Q" is a tap on square Q of the board once the
+// board is at rest. False with the error set for a bad command, and false
 // without it for a tap to be made in a later frame.
 bool GameCommand(const std::vector<std::string>& words, GameController* controller, std::string& error) {
     if (!controller) {
@@ -678,21 +720,47 @@ bool GameCommand(const std::vector<std::string>& words, GameController* controll
             ScreenEvents::post<ScreenEvents::kFlyInDoubles>(*manager, Utils::getNSString(0xC6AEB76Eul));
     } else if (what == "card" && n.size() == 1 && n[0] >= 0 && n[0] < 2 * g.getCardsPerDeck()) {
         controller->generateAndSendShowCard(long(n[0]));
-    } else if (what == "draw" && n.size() == 1 && n[0] >= 0 && n[0] < 2 * g.getCardsPerDeck()) {
-        // As a landing on a card square: the player on turn draws card N, and the turn waits on it as on any card.
+    } else if (what == "draw" && (n.size() == 1 || (n.size() == 2 && n[1] >= 0 && n[1] < g.getNumberOfPlayers())) &&
+               n[0] >= 0 && n[0] < 2 * g.getCardsPerDeck()) {
+        // As a landing on a card square: the player on turn (or player P) draws card N, and the turn waits on it as
+        // on any card: a person's until his tap, a computer's for its seconds. The turn stays the player's on turn:
+        // the card, once put away, is his to pay.
         const auto deck = int16_t(n[0] / g.getCardsPerDeck());
         g.m_lastDeck = deck;
         g.m_lastCard[deck] = int16_t(n[0] % g.getCardsPerDeck());
         g.m_lastCardHandled = 0;
+        const int16_t onTurn = g.m_currentPlayer;
+        if (n.size() == 2) g.m_currentPlayer = int16_t(n[1]);
         controller->setState(StateShowCard);
+        g.m_currentPlayer = onTurn;
+    } else if (what == "winner" && n.size() == 1 && player) {
+        // The banner of the game's end, as it names the winner: his name in the winning text, in capitals.
+        Kestrin::dString* format = Utils::getNSString(0x58B2A1F6ul);
+        const char* bytes = format && format->cString() ? format->cString() : "%s";
+        std::u16string text(std::strlen(bytes) + 1, u'\0');
+        Qel::StdC::Strlcpy(text.data(), bytes, uint32_t(text.size()));
+        text.resize(std::char_traits<char16_t>::length(text.c_str()));
+        const char16_t* name = controller->getPlayerName(g.getPlayer(int16_t(n[0])));
+        if (const size_t at = text.find(u"%s"); at != std::u16string::npos) text.replace(at, 2, name ? name : u"");
+        pellix::PxUString::toUpperCase(text.data());
+        std::string utf8(4 * text.size() + 1, '\0');
+        Qel::StdC::Strlcpy(utf8.data(), text.c_str(), uint32_t(utf8.size()));
+        utf8.resize(std::strlen(utf8.c_str()));
+        if (UIManager* manager = UIManager::getInstance())
+            ScreenEvents::post<ScreenEvents::kWinnerText>(*manager, OwnedText(utf8));
+    } else if (what == "heatmap" && std::all_of(n.begin(), n.end(), [](long long t) { return t >= 2 && t <= 12; })) {
+        // The game's own dice statistics as its end shows them, the throws given logged first as people's.
+        auto& dice = const_cast<DiceStats&>(*g.getCurrentDiceStats());
+        for (long long total : n) dice.logRoll(long(total), DiceStats::DiceTypeHuman);
+        controller->generateAndSendShowHeatmap();
     } else if (what == "tap" && n.size() == 1 && square(n[0])) {
         // As a finger's tap, which the game takes only once the board has come to rest: asked again next frame.
         if (IBoardManager* board = controller->getBoard(); board && board->isAnimating()) return false;
         controller->squareTapped(int16_t(n[0]));
     } else {
         error =
-            "game needs money P N, own P SQUARE..., overview, pay FROM TO N, roll, doubles, card N, draw N or tap "
-            "SQUARE";
+            "game needs money P N, own P SQUARE..., overview, pay FROM TO N, roll, doubles, card N, draw N [P], "
+            "winner P, heatmap [TOTAL...] or tap SQUARE";
         return false;
     }
     return true;

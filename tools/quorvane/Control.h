@@ -62,8 +62,14 @@
 //                      game roll               the game shows its roll prompt
 //                      game doubles            the fly-in of a throw of doubles
 //                      game card N             the game shows its card N (0 to twice the cards a deck holds)
-//                      game draw N             the player on turn draws card N as a landing on a card square
-//                                              would: the card shows and the turn waits on it
+//                      game draw N [P]         the player on turn (or player P: a computer's card shows for its
+//                                              seconds) draws card N as a landing on a card square would: the
+//                                              card shows and the turn waits on it
+//                      game winner P           the banner of the game's end for player P, his name in the winning
+//                                              text in capitals
+//                      game heatmap [TOTAL...] the totals logged as people's throws, then the game's dice
+//                                              statistics as its end shows them (its title names the player on
+//                                              turn)
 //                      game tap SQUARE         a tap on the square of the board
 //                      say TEXT                posts kFloatingText with the rest of the line as a floating text
 //
@@ -75,7 +81,9 @@
 // plays frames of its own), and "text=\"...\"" (a quote, a backslash and a line break escaped as \", \\ and \n). The
 // window rectangle is where the view was last drawn. A label adds "mode=M lines=L laid=X,Y,W,H ink=X,Y,W,H" (its text's
 // layout box and the glyphs' box as drawn, in window pixels) and "truncated=1" / "split=1" when its text was cut with
-// "..." or a word was broken across lines; a control adds "control=1" and a scroll view "clips=1 content=W,H
+// "..." or a word was broken across lines, "color=RRGGBBAA" (its text's colour; a gradient's two ends, AARRGGBB,
+// with a comma between), "face=FAMILY" (the face its font draws from) and "nofont=N" (characters of its drawn text
+// that face has no glyph for); a control adds "control=1" and a scroll view "clips=1 content=W,H
 // offset=X,Y" (its content's size: a way it is no longer than the view's frame is a way it does not scroll; and how far
 // it is scrolled). Once a game's board has started, a line "square index=Q window=X,Y,W,H centre=X,Y" per square of
 // the board follows: where its tile stands on the screen through the camera that draws it; then a line
