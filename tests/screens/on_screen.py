@@ -1514,6 +1514,8 @@ FIT_ANNOUNCEMENTS = ["Player 1 receives Silverbirch Avenue from Player 3.",
                      "Player 2 pays Player 4 rent for Quarry Hill, Juniper Gardens, Kingfisher Terrace and Mayfly Quay."]
 TITLE_BARS = ("window_fill_top.png", "window_corner_top.png")
 
+# The trade put away as the game puts it away: hidden by the hook alone, it would hold the game back after it.
+TRADE_HIDE = ["post ui 10255", "idle"]
 # Every screen class the screen manager makes, brought up as the game brings it up where a fixture of the control
 # hooks stands for the game's request: (class, commands that bring it up, commands that take it away again[, the
 # outlet of a view that shows a while after the screen, such as a tip, waited for fully shown]).
@@ -1543,8 +1545,14 @@ FIT_WALK = [
     ("HouseRules", ["show HouseRules", "tap HouseRules m_ruleValueButtons[5]"], ["hide HouseRules"], "m_rulePopups[5]"),
     ("HouseRules", ["show HouseRules", "to the end HouseRules m_scrollView", "tap HouseRules m_ruleValueButtons[8]"],
      ["hide HouseRules"], "m_rulePopups[8]"),
-    ("Options", ["post ui 10125"], ["hide Options"]),
-    ("HelpAndAbout", ["post ui 10140"], ["hide HelpAndAbout"]),
+    # Each rule's tip, as its information button brings it: over the list, clear of the row it explains (the rows in
+    # the list's lower half with the list scrolled to its end).
+    *[("HouseRules", ["show HouseRules", *(["to the end HouseRules m_scrollView"] if r >= 5 else []),
+                      f"tap HouseRules m_ruleInfoButtons[{r}]"], ["hide HouseRules"], "TipPopup")
+      for r in range(9)],
+    # Closed by their buttons, each taken at the first tap.
+    ("Options", ["post ui 10125"], ["take Options m_returnButton ui:10127"]),
+    ("HelpAndAbout", ["post ui 10140"], ["take HelpAndAbout m_pReturnButton ui:10141"]),
     # The topics while the list scrolls: a press held on it and moved up.
     ("HelpAndAbout", ["post ui 10140", "drag HelpAndAbout m_pTopicScrollView -90"],
      ["release", "hide HelpAboutTextController", "hide HelpAndAbout"]),
@@ -1552,17 +1560,22 @@ FIT_WALK = [
     ("HelpAboutTextController", ["post ui 10140", "tap HelpAndAbout m_pOverviewButton"],
      ["hide HelpAboutTextController", "hide HelpAndAbout"]),
     ("Stats", ["post ui 10152"], ["hide Stats"]),
-    ("HeatMap", ["post ui 10157 heatmap"], ["hide HeatMap"]),
-    # A game's first throws: a total thrown more than a quarter of the time stands at the chart's full height.
-    ("HeatMap", ["post ui 10157 heatmapfew"], ["hide HeatMap"]),
-    ("Dialog", ["post ui 10007 dialog1"], ["hide Dialog"]),
+    # With its tip, which comes a while after the chart.
+    ("HeatMap", ["post ui 10157 heatmap"], ["hide HeatMap"], "m_pTipPopup"),
+    # A game's first throws: a total thrown four times in ten stands four times as high as one thrown once, under
+    # the chart's top.
+    ("HeatMap", ["post ui 10157 heatmapfew"], ["hide HeatMap"], "m_pTipPopup",
+     lambda game, dump: chart_check([7, 7, 7, 7, 6, 8, 5, 9, 4, 12])(game, dump)),
+    # Answered, as a player answers it: a question put away unanswered holds the next one back.
+    ("Dialog", ["post ui 10007 dialog1"], ["tap Dialog m_pOKButton", "idle"]),
     ("InGame", [], []),
     ("EventLog", ["post ui 10317"] + ["post ui 10320 line"] * 6, ["hide EventLog"]),
     # Lines the log wraps between short ones, a player's two in a row among them.
     ("EventLog", ["post ui 10317"] + ["post ui 10320 longline", "post ui 10320 line"] * 3 + ["post ui 10320 longline"],
      ["hide EventLog"]),
     ("CardViewController", ["post ui 10295 card"], ["hide CardViewController"]),
-    ("PassDevice", ["post ui 10009 pass"], ["hide PassDevice"]),
+    # Answered by a touch, as the next player answers it: the game waits for the device to have been passed.
+    ("PassDevice", ["post ui 10009 pass"], ["tap PassDevice m_pContainer", "idle"]),
     ("PinPad", ["post ui 10224"], ["hide PinPad"]),
     # Resumed as the game resumes, so that the manager no longer counts the game paused.
     ("Pause", ["post ui 10300"], ["post ui 10302", "idle"]),
@@ -1580,7 +1593,7 @@ FIT_WALK = [
     ("Manage", ["idle", "post ui 10267", "deal manage"], ["hide Manage"]),
     ("Build", ["idle", "post ui 10267", "deal build"], ["hide Build"], "m_pTipPopup"),
     ("Trade", ["idle", "post ui 10267", "deal trade"], ["hide Trade"], "m_pTipPopup"),
-    ("TradeDeed", ["idle", "post ui 10267", "post ui 10238 deed"], ["hide TradeDeed"]),
+    ("TradeDeed", ["idle", "post ui 10267", "post ui 10238 deed"], ["hide TradeDeed", *TRADE_HIDE]),
     ("TradePartners", ["idle", "post ui 10267", "deal partners"], ["hide TradePartners"], "m_pTipPopup"),
     # At the table: the chooser over the table-top HUD, whose boxes face the four sides; then the game's own HUD.
     ("TradePartnersTT", ["deal partners tabletop"], ["hide TradePartnersTT"]),

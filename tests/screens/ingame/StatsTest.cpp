@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -293,6 +294,25 @@ TEST_F(HeatMapScreen, TheChartNamesItsTotalsAndSharesAndMarksEachTotalsChance) {
         EXPECT_TRUE(under) << "total " << k + 2;
     }
     for (const char* share : {"0%", "25%"}) EXPECT_NE(labels.find(share), labels.end()) << share;
+}
+
+// A short game's throws, half of them 7s and a third 6s: every bar stands at its share on the chart's one scale (a
+// share over a quarter is not cut flat at the chart's top), and the scale's numbers reach the largest share.
+TEST_F(HeatMapScreen, EveryShareStandsAtItsOwnHeightOnOneScale) {
+    DiceStats dice{};
+    for (int t : {7, 7, 7, 6, 6, 8}) dice.logRoll(t, DiceStats::DiceTypeHuman);
+    HeatMap* map = WithData(dice);
+    const float seven = Fill(map->m_apTotalBar[5], true);
+    EXPECT_GT(seven, 0.0f);
+    EXPECT_NEAR(Fill(map->m_apTotalBar[4], true), seven * 2 / 3, 1e-3) << "the 6s, a third of the throws";
+    EXPECT_NEAR(Fill(map->m_apTotalBar[6], true), seven / 3, 1e-3) << "the 8, a sixth of them";
+    int top = 0;
+    for (int i = 0; i < map->m_pWindow->subviewCount(); ++i)
+        if (auto* label = Kestrin::dobj_cast<vUILabel>(map->m_pWindow->subviewAt(i)); label && label->getText()) {
+            const std::string text = Text(label);
+            if (!text.empty() && text.back() == '%') top = std::max(top, std::atoi(text.c_str()));
+        }
+    EXPECT_GE(top, 50) << "the scale's highest number";
 }
 
 TEST_F(HeatMapScreen, ItsReturnAndTheManagersOwnShowTheStatisticsOnceAndAskForTheirDataOnce) {
