@@ -3014,7 +3014,15 @@ TABLETOP_DOCK_STATES = [
 # The game's card 18 (the second deck's third): its title, its text (a payment of 50) and picture, in the language
 # in use.
 PAY_CARD = 18
-
+# Managing as the dock's Manage starts it, the camera over the board, and the tip to touch a property as it comes
+# while no build window is up (the build window, once it has come in a game, comes at each Manage).
+MANAGE_TIP = ["idle", "post ui 10267", "post game 10291", "idle", "hide Build", "post ui 10364"]
+# Out of managing as the dock's Return leaves it, the tip put away as the game puts it away then.
+MANAGE_LEFT = ["post game 10286", "idle", "post ui 10365", "idle"]
+# How long a computer's card stays up (the controller's kCardSeconds).
+CARD_SECONDS = 5
+# The people's throws of a short game at its end: a half of them 7s and a third 6s.
+END_THROWS = [7, 7, 7, 6, 6, 8]
 
 
 def dock(mask, *more):
@@ -3069,6 +3077,9 @@ GUIDE_UP = ["idle", "settled Tutorial m_pHostGroup", "guide at rest"]
 # the deal screens by their fixtures, the build screen by the game itself: a person who owns a group and taps one
 # of its squares.
 FIT_STATES = [
+    # The board seen whole at a turn's start: the HUD's boxes and dock keep off its squares.
+    ("the board whole at a turn's start", [*dock(ROLL | TRADE | MANAGE | LOG | PAUSE), "game overview"], ["InGame"], [],
+     squares_check("InGame", ("m_pPlayerBar", "m_pDock"))),
     *[(f"dock: {name}", dock(mask), ["InGame"], []) for name, mask in DOCK_STATES if "debt" not in name],
     # The guide over the dock of a turn in jail, clear of its card and bail icons.
     ("the guide's jail page over the dock in jail",
@@ -3092,7 +3103,7 @@ FIT_STATES = [
      ["idle", *dock(MANAGE | LOG | PAUSE), "deal auction", "idle", "post ui 10267", "idle"],
      ["InGame", "Auction"], []),
     ("an auction: a computer's bid the highest", ["deal bid"], ["InGame", "Auction"], ["hide Auction"]),
-    ("a trade with something on each side", ["deal offer"], ["Trade"], ["hide Trade"]),
+    ("a trade with something on each side", ["deal offer"], ["Trade"], [*TRADE_HIDE]),
     # The guide over a screen it speaks of: clear of the build window's captions and tip, and of the trade's tip and
     # board. (The build screen comes once a game: a second tap on the square brings it no more.)
     ("the build screen over a group the person owns",
@@ -3100,7 +3111,29 @@ FIT_STATES = [
     ("the guide over the build screen", ["post ui 10010 tutorial16", *GUIDE_UP], ["InGame", "Build", "Tutorial"],
      ["hide Tutorial", "post game 10286", "idle"]),
     ("the guide over a trade", ["deal offer", "idle", "post ui 10010 tutorial8", *GUIDE_UP],
-     ["Trade", "Tutorial"], ["hide Tutorial", "hide Trade"]),
+     ["Trade", "Tutorial"], ["hide Tutorial", *TRADE_HIDE]),
+    # Managing, the tip to touch a property up (the build screen came once already): over none of the squares it
+    # speaks of.
+    ("managing: its tip up", ["show InGame", *MANAGE_TIP, "shown InGame m_pManageTip"], ["InGame"],
+     MANAGE_LEFT, squares_check("InGame", ("m_pManageTip",))),
+    # Passing the device to the next player: he reads the bid and the offer under the prompt.
+    ("the pass-device prompt over an auction", ["deal bid", "idle", "post ui 10009 pass"],
+     ["Auction", "PassDevice"], ["tap PassDevice m_pContainer", "idle", "hide Auction"]),
+    ("the pass-device prompt over a trade", ["deal offer", "idle", "post ui 10009 pass"], ["Trade", "PassDevice"],
+     ["tap PassDevice m_pContainer", "idle", *TRADE_HIDE]),
+    # A property's card, put away by its Return at the first tap.
+    ("a property's card", ["idle", "post ui 10267", "deal manage"], ["Manage"],
+     ["take Manage m_pBackButton ui:10352"]),
+    # A computer's drawn card shows for its seconds, then goes by itself.
+    ("a computer's card, up for its seconds", [*dock(0), f"game draw {PAY_CARD} 1", "seen CardViewController "
+                                               f"m_pBodyLabel {CARD_SECONDS}"], ["InGame"], ["quiet"]),
+    # The game's end: the winner's banner, then the dice statistics of the game with their tip.
+    # (The HUD has gone with the winner's cinematic.)
+    ("the winner's banner", ["hide InGame", "game winner 1"], ["AnimatedTextDisplay"],
+     ["hide AnimatedTextDisplay", "show InGame"]),
+    ("the game's dice statistics", ["hide InGame", f"game heatmap {' '.join(map(str, END_THROWS))}",
+                                    "shown HeatMap m_pTipPopup"], ["HeatMap"], ["hide HeatMap", "show InGame"],
+     chart_check(END_THROWS)),
     # At the table: each seat in turn has its turn, the screens that come up turned to face it.
     *[state for seat in range(TABLETOP_SEATS) for state in tabletop_states(seat)],
 ]
