@@ -3045,6 +3045,8 @@ def tabletop_states(seat):
     last = seat == TABLETOP_SEATS - 1
     # The game shows its roll prompt again once a screen has closed: gone before a state that has no throw.
     no_prompt = ["idle", "post ui 10267", "gone InTabletop m_pTitleLabel"]
+    # Back from the pause menu as the game resumes, and closed (as its hiding answers) should it not show then.
+    resume = ["post ui 10302", "idle", "post ui 10303", "idle"]
     return [
         # The turn's announcement has gone before the throw.
         (f"{at} dock before the throw", ["hide InGame", f"tabletop {seat}", "quiet", *dock(docks["before the throw"])],
@@ -3060,12 +3062,42 @@ def tabletop_states(seat):
          ["hide PinPad"]),
         # The trade takes the whole display: the HUD goes while it is up, and comes back as the turn goes on.
         (f"{at} a trade with something on each side", [*dock(docks["before the throw"]), "deal offer tabletop"],
-         ["Trade"], ["hide Trade"]),
+         ["Trade"], [*TRADE_HIDE]),
         (f"{at} a card", [f"tabletop {seat}", "quiet", *dock(0), f"game card {PAY_CARD}", *no_prompt],
          ["InTabletop", "CardViewController"],
          ["hide CardViewController"]),
         (f"{at} dock in debt", dock(docks["in debt"]), ["InTabletop"], []),
-        (f"{at} the roll-off", ["hide InTabletop", "post ui 10212"], ["DiceRollOff"],
+        # A computer's card at the seat shows for its seconds (at the bottom edge the person's own).
+        *([(f"{at} a computer's card, up for its seconds",
+            [f"tabletop {seat}", "quiet", *dock(0), f"game draw {PAY_CARD} {seat}",
+             f"seen CardViewController m_pBodyLabel {CARD_SECONDS}"], ["InTabletop"], ["quiet"])] if seat else []),
+        (f"{at} a property's card", ["deal manage", *no_prompt], ["Manage"],
+         ["take Manage m_pBackButton ui:10352"]),
+        # The buy prompt's question when the square is passed: over the prompt, hiding it whole or not at all.
+        (f"{at} the buy prompt's question", ["deal purchase", *no_prompt, "post ui 10007 dialog0"],
+         ["InTabletop", "Purchase", "Dialog"], ["tap Dialog m_pNegativeButton", "idle", "hide Purchase"]),
+        (f"{at} managing: its tip up", [*MANAGE_TIP, "gone InTabletop m_pTitleLabel", "shown InTabletop m_pManageTip"],
+         ["InTabletop"], MANAGE_LEFT),
+        (f"{at} an announcement", ["say " + FIT_ANNOUNCEMENTS[1]], ["InTabletop", "CombatText"], ["quiet"]),
+        # The pause menu and what it opens, each closed by its own button at the first tap; the game then resumed.
+        (f"{at} the pause menu", ["post ui 10300"], ["Pause"], resume),
+        (f"{at} Help & About from the pause menu", ["post ui 10300", "tap Pause m_pHelpAboutButton"],
+         ["HelpAndAbout"], ["take HelpAndAbout m_pReturnButton ui:10141", *resume]),
+        (f"{at} a help topic", ["post ui 10300", "tap Pause m_pHelpAboutButton", "tap HelpAndAbout m_pOverviewButton"],
+         ["HelpAboutTextController"],
+         ["take HelpAboutTextController m_pReturnButton ui:10143", "post ui 10141", "idle", *resume]),
+        (f"{at} the options from the pause menu", ["post ui 10300", "tap Pause m_pOptionsButton"], ["Options"],
+         ["take Options m_returnButton ui:10127", *resume]),
+        (f"{at} the house rules from the pause menu", ["post ui 10300", "tap Pause m_pHouseRulesButton"],
+         ["HouseRules"], ["take HouseRules m_confirmButton ui:10114", *resume]),
+        (f"{at} the winner's banner", ["hide InTabletop", f"game winner {seat}"], ["AnimatedTextDisplay"],
+         ["hide AnimatedTextDisplay", f"tabletop {seat}"]),
+        (f"{at} the game's dice statistics",
+         ["hide InTabletop", f"game heatmap {' '.join(map(str, END_THROWS))}", "shown HeatMap m_pTipPopup"],
+         ["HeatMap"], ["hide HeatMap", f"tabletop {seat}"], chart_check(END_THROWS)),
+        # Once its dice have settled: who goes first, by Play.
+        (f"{at} the roll-off", ["hide InTabletop", "post ui 10212", "shown DiceRollOff m_pFirstPlayerLabel"],
+         ["DiceRollOff"],
          ["hide DiceRollOff"] + (["tabletop 0", "hide InTabletop", "post ui 10270 1", "show InGame"] if last else [])),
     ]
 
