@@ -18,12 +18,15 @@ screen), leave (a game with house rules set, a throw, left from the pause menu, 
 overlays (a game's card, event log, floating texts, fly-in, pass-device prompt, keypad and pause menu), dicelook
 (a dice look chosen in the options of a paused game, worn by the next throw's dice),
 fit (every screen in every language at four displays, a game per display and language, which then walks the
-states a game shows, FIT_STATES, among them each table-top seat's turn, and --states-results DIR keeps what each
-found; the games make frames only as the walk asks and draw no board) and states (adds up the fit games' results in
-DIR and prints "states S, languages L, displays D, table-top seats K, labels N, cut C, truncated T, overlapping O,
-covered V"), guide (a person's game with his errands and tutorials at each display, guidetable at the table:
-each page that lights squares or points at a control lights and points at what its text names, its pointer whole
-on the screen and off the deed beside it, its balloon off that control and off the square the page names) and
+states a game shows, FIT_STATES, among them the table-top seats' turns, two seats a language, and --states-results
+DIR keeps what each found; the games make frames only as the walk asks and draw no board) and states (adds up the fit
+games' results in DIR and prints "states S, languages L, displays D, table-top seats K, labels N, cut C, truncated T,
+overlapping O, covered V, outside X, cramped M, unturned U, unreadable R, untaken K, unseen Z": besides the texts'
+fit, views outside the screen or their window, texts crowding an edge or a control, views not turned to their seat,
+texts too faint or drawn from a fallback face, taps not taken at once, and what did not show as it should), guide
+(a person's game with his errands and tutorials at each display, guidetable at the table: each page that lights
+squares or points at a control lights and points at what its text names, its pointer whole on the screen and off the
+deed beside it, its balloon off that control and off the square the page names) and
 opening (a table-top game whose roll-off a computer wins: its first questions face the person, and so does the card
 he draws at his first turn), piles (every player's deed pile and money stack in the overview at four displays,
 each in front of the camera and on the table; none at the table; ctest screens.tools.PilesOnTheTable).
@@ -3180,6 +3183,22 @@ SEEN_KINDS = ("outside", "cramped", "unturned", "unreadable", "untaken", "unseen
 CONTRAST_LANGUAGES = (0,)
 # Which way each seat of the table (the bottom, left, top and right edges) turns the screens that face it.
 SEAT_WAYS = (0, 90, 180, 270)
+
+
+def language_seats(language):
+    """The table's seats a language's walk takes: two opposite edges, the next language the other two, so that at
+    each display every seat is walked in three languages (a side seat in Spanish, say, whose words run longest)."""
+    return {language % TABLETOP_SEATS, (language + 2) % TABLETOP_SEATS}
+
+
+def language_states(language):
+    """The names of the states of FIT_STATES a language's walk takes: all but the other seats' turns."""
+    names = set()
+    for name, *_ in FIT_STATES:
+        seat = TABLETOP_STATE.match(name)
+        if seat is None or int(seat.group(1)) - 1 in language_seats(language):
+            names.add(name)
+    return names
 # Shown over the game: their pictures pass over everything, and nothing under a modal screen takes a touch.
 EFFECT_SCREENS = {"ParticleEffectLayer"}
 MODAL_SCREENS = {"Dialog", "PassDevice", "Pause", "PinPad"}
@@ -3369,8 +3388,11 @@ def docks_still(game, dump, tries=30):
 def state_walk(game, language, counts, shots=()):
     """The states of FIT_STATES in the language: every screen shown checked as the fit walk checks it, the screens
     against each other and, at a seat of the table, turned to the seat."""
+    walked_here = language_states(language)
     for step, (name, up, wanted, down, *extra) in enumerate(FIT_STATES):
         if game.only_states is not None and not any(part in name for part in game.only_states):
+            continue
+        if name not in walked_here:
             continue
         where = f"{game.display} language {language}: {name}:"
         started = time.monotonic()
@@ -4050,8 +4072,8 @@ def write_states(path, states):
 def report_states(runs, wanted):
     """Prints the faults and the line "states S, languages L, displays D, table-top seats K, labels N, cut C,
     truncated T, overlapping O, covered V, outside X, cramped M, unturned U, unreadable R, untaken K, unseen Z" of the
-    runs (each a display's counts in its languages); true when every state was walked in every run and nothing was
-    found."""
+    runs (each a display's counts in its languages); true when every state a run's languages walk (wanted(language):
+    their names) was walked and nothing was found."""
     faults = {kind: [m for r in runs for m in r.get(kind, [])]
               for kind in ("truncated", "cut", "overlapping", "covered") + SEEN_KINDS}
     for kind, messages in faults.items():
@@ -4068,11 +4090,13 @@ def report_states(runs, wanted):
           f"labels {sum(r['labels'] for r in runs)}, cut {len(faults['cut'])}, truncated {len(faults['truncated'])}, "
           f"overlapping {len(faults['overlapping'])}, covered {len(faults['covered'])}, "
           + ", ".join(f"{k} {len(faults[k])}" for k in SEEN_KINDS), flush=True)
-    walked = all(len(r["states"]) == wanted for r in runs)
+    def wanted_of(run):
+        return sum(len(wanted(language)) for language in run["languages"])
+    walked = all(len(r["states"]) == wanted_of(r) for r in runs)
     if not walked:
         for r in runs:
-            if len(r["states"]) != wanted:
-                print(f"FAILED {r['display']} languages {r['languages']}: {len(r['states'])} of {wanted} states",
+            if len(r["states"]) != wanted_of(r):
+                print(f"FAILED {r['display']} languages {r['languages']}: {len(r['states'])} of {wanted_of(r)} states",
                       file=sys.stderr)
     return walked and not any(faults.values())
 
@@ -4089,7 +4113,7 @@ def states_summary(folder):
                 continue
             with open(path) as f:
                 runs.append(dict(json.load(f), display=display))
-    ok = report_states(runs, len(FIT_STATES)) if runs else False
+    ok = report_states(runs, language_states) if runs else False
     for m in missing:
         print(f"FAILED no states of {m} (its fit game failed or did not run)", file=sys.stderr)
     return 0 if ok and not missing else 1
@@ -4172,7 +4196,7 @@ def main():
         if hasattr(game, "fit"):
             fits.append(game.fit)
     if args.group == "fit" and any(getattr(g, "states", None) for g in games):
-        if not report_states([r for g in games for r in getattr(g, "states", None) or []], len(FIT_STATES)):
+        if not report_states([r for g in games for r in getattr(g, "states", None) or []], language_states):
             failures.append("texts cut, truncated, overlapping or controls covered in the game's states")
     if args.states_only:
         fits = []

@@ -45,7 +45,8 @@
 //                      deal NAME [tabletop]    posts the deal fixture NAME (purchase, manage, partners, build,
 //                                              trade, offer: the trade with things offered on both sides,
 //                                              auction, deciding: the auction with a computer to bid that
-//                                              has not decided, or bid: a computer's bid the highest) with
+//                                              has not decided, bid: a computer's bid the highest, or own: the
+//                                              person's own bid the highest, a computer to bid) with
 //                                              its answers routed back to the deal screens, on a tabletop
 //                                              table when asked (the auction's bidder and the trade's
 //                                              first side then the seat whose turn it is there)

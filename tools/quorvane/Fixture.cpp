@@ -283,7 +283,7 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
             request->m_aSides[1].m_abJailCardOffered[1] = 1;
         }
         ScreenEvents::post<ScreenEvents::kTradeShow>(*manager, request);
-    } else if (name == "auction" || name == "deciding" || name == "bid") {
+    } else if (name == "auction" || name == "deciding" || name == "bid" || name == "own") {
         // At the table the person whose turn it is bids, and the computer after him has bid.
         const int person = tabletop ? g_tabletopSeat : 0, computer = (person + 1) % 4;
         if (!tabletop) manager->setHudType(IScreenManager::HudNormal);
@@ -297,14 +297,15 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
         ScreenEvents::post<ScreenEvents::kAuctionShow>(*manager, request);
         auto* state = new AuctionUIStateData();
         // "deciding": the turn to bid is a computer's, which has not decided yet; "bid": the computer at seat 1 has
-        // just bid 180, the highest, and its box says so.
-        const bool deciding = name == "deciding", bid = name == "bid";
-        state->m_iBidder = deciding || bid ? computer : person;
-        state->m_bBidderIsLocalHuman = deciding || bid ? 0 : 1;
+        // just bid 180, the highest, and its box says so; "own": the person's own bid of 180 is the highest, the
+        // computer after him to bid.
+        const bool deciding = name == "deciding", bid = name == "bid", own = name == "own";
+        state->m_iBidder = deciding || bid || own ? computer : person;
+        state->m_bBidderIsLocalHuman = deciding || bid || own ? 0 : 1;
         state->m_bBiddingOpen = deciding ? 0 : 1;
         state->m_iBidderBid = bid ? 180 : 0;
-        state->m_iHighestBid = bid ? 180 : 120;
-        state->m_iLeader = bid ? computer : (person + 2) % 4;
+        state->m_iHighestBid = bid || own ? 180 : 120;
+        state->m_iLeader = bid ? computer : own ? person : (person + 2) % 4;
         state->m_iLeaderToken = FixtureToken(state->m_iLeader);
         for (int p = 0; p < 4; ++p) state->m_aMoney[p] = 1500 - 250 * p;
         ScreenEvents::post<ScreenEvents::kAuctionRefresh>(*manager, state);

@@ -26,9 +26,10 @@ public:
 };
 
 // Queues a fixture's requests on the screen manager: NAME as --fixture takes it, or "deciding", the auction at a
-// computer's turn to bid; with tabletop at the table (the auction's bidder and the trade's first side the seat whose
-// turn TakeTabletopTurn gave, partners the chooser over the table-top HUD). Answers the frames to let pass after the
-// screen's own show before it counts as shown, or -1 for a name that is none of them.
+// computer's turn to bid ("bid" its bid the highest, "own" the person's); with tabletop at the table (the auction's
+// bidder and the trade's first side the seat whose turn TakeTabletopTurn gave, partners the chooser over the table-top
+// HUD). Answers the frames to let pass after the screen's own show before it counts as shown, or -1 for a name that is
+// none of them.
 int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manager, GameController& controller);
 // The sides of the table the four seats sit at (screen orientations: the bottom, left, top and right edges).
 inline constexpr int32_t kTableSides[4] = {2, 1, 8, 4};
