@@ -252,10 +252,12 @@ void transferHouseRules(Cursor<M>& c, Game& g, unsigned long version) {
     c.io(g.m_moneyForPassingGo);
     c.io(g.m_goMoneyDoubling);
     c.io(g.m_auctionSetting);
+    // A game of the older layouts has no cheats. The writer clears them as well, so that the writing game holds
+    // what a reader of that layout restores (a host and the peer it synchronises stay in step).
     if (version >= 3)
         c.io(g.m_cheatsEnabled);
-    else if constexpr (M == Mode::Apply)
-        g.m_cheatsEnabled = 0;  // a game of that layout has none
+    else if constexpr (M != Mode::Check)
+        g.m_cheatsEnabled = 0;
     if (version >= 5)
         c.io(g.m_timerEnabled);
     else if constexpr (M == Mode::Apply)
@@ -427,7 +429,6 @@ unsigned long SaveGameFormat::saveGame(Game& game, char* buffer, unsigned long c
     if (!buffer || version < kMinVersion || version > kMaxVersion) return 0;
     Player* players[kMaxPlayers];
     seats(game, players);
-    if (version <= 2) game.m_cheatsEnabled = 0;
     auto* out = reinterpret_cast<unsigned char*>(buffer);
     Cursor<Mode::Write> c(out, capacity);
     transferGame(c, game, version, players);

@@ -119,7 +119,8 @@ TEST_F(SaveGameFormatTest, HouseRulesBlockByVersionAndRefusal) {
         unsigned long at = 3;  // a running offset inside a larger buffer
         ASSERT_TRUE(game.writeHouseRulesToBuffer(buf, &at, k.version));
         EXPECT_EQ(at, 3 + k.size);
-        EXPECT_EQ(game.m_cheatsEnabled, 1) << "writing an old layout leaves the running game alone";
+        // Writing a layout without cheats takes them from the writing game too: it holds what the reader gets.
+        EXPECT_EQ(game.m_cheatsEnabled, k.cheats);
         int16_t houses;
         std::memcpy(&houses, buf + 3 + 4, 2);
         EXPECT_EQ(houses, 88);
