@@ -41,6 +41,7 @@ class INetMgr;
 class LobbyPacket;
 class SystemPacket;
 class vPacket;
+class vNetworkMgr;
 namespace Kestrin {
 class dString;
 }
@@ -624,6 +625,9 @@ private:
     void handleJoinRequest(SystemPacket& packet);
     void refuseJoin(uint32_t connection, bool known, uint32_t reason);
     bool handleSystemPacketWiFi(SystemPacket& packet);
+    // A client the host takes into its running game loads the game the host sends at once: true once it is
+    // loaded, false when the wait for the host has run out first.
+    bool loadHostsGame(vNetworkMgr& manager);
     bool handleSystemPacketBluetooth(SystemPacket& packet);
     void leaveTradeOf(int16_t slot, bool complete);
     void announceSeatChange(int16_t slot, bool always);
