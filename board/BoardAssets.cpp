@@ -44,6 +44,12 @@ namespace {
 constexpr const char* kShadowTextureNames[5] = {"cardstacks_dropshadow", "die_dropshadow", "board_dropshadow",
                                                 "propertymarkers_dropshadow", "moneystack_dropshadow"};
 constexpr const char* kMoneyShadowNames[4] = {"moneyshadow00", "moneyshadow01", "moneyshadow02", "moneyshadow03"};
+constexpr const char* kCardStackShadowNames[2] = {"cardstackshadow00", "cardstackshadow01"};
+constexpr const char* kDieShadowNames[2] = {"dieshadow01", "dieshadow02"};
+// Every shadow node that wears a shadow material of the board's.
+constexpr const char* kShadowNodeNames[] = {"cardstackshadow00", "cardstackshadow01", "dieshadow01",
+                                            "dieshadow02",       "moneyshadow00",     "moneyshadow01",
+                                            "moneyshadow02",     "moneyshadow03",     "boardShadow"};
 // The environment whose table-top texture wraps.
 constexpr unsigned long kTabletopEnvironment = 70502683;
 
@@ -598,7 +604,7 @@ void BoardManager::cacheModelReferences() {
         PxMaterial::MERGE_APPLY_TO_PASSES,
         {textureOn(0, m_shadowTextures[1]), blend(6, 7), new PxDepthBiasProperty(-2),
          new PxDepthTestProperty(true, PxRendererDefs::CompareFunc(3)), new PxDepthWriteProperty(false)}));
-    for (const char* shadow : {"dieshadow01", "dieshadow02"})
+    for (const char* shadow : kDieShadowNames)
         if (PxGraphObject* n = PxGraphObject::findByName(m_boardRoot, shadow)) n->pushModifierMaterial(dieShadow);
     PxSmartPointer<PxMaterial> moneyShadow(
         onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_shadowTextures[4]), blend(6, 7)}));
@@ -606,7 +612,7 @@ void BoardManager::cacheModelReferences() {
         if (PxGraphObject* n = PxGraphObject::findByName(m_boardRoot, shadow)) n->pushModifierMaterial(moneyShadow);
     PxSmartPointer<PxMaterial> cardShadow(
         onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_shadowTextures[0]), blend(6, 7)}));
-    for (const char* shadow : {"cardstackshadow00", "cardstackshadow01"})
+    for (const char* shadow : kCardStackShadowNames)
         if (PxGraphObject* n = PxGraphObject::findByName(m_boardRoot, shadow)) n->pushModifierMaterial(cardShadow);
     PxSmartPointer<PxMaterial> boardShadow(
         onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_shadowTextures[2]), blend(6, 7)}));
@@ -732,6 +738,7 @@ void BoardManager::releaseModifierMaterials() {
     if (PxGraphObject* group = PxGraphObject::findByName(sceneRoot(), "hiliplanegroup"))
         clear(PxGraphObject::findByName(group, "hiliplane"));
     clear(m_specularOverlay);
+    for (const char* shadow : kShadowNodeNames) clear(PxGraphObject::findByName(m_boardRoot, shadow));
     for (int i = 0; i < kSquares; ++i) {
         clear(m_markerNodes[i]);
         clear(m_highlightNodes[i]);

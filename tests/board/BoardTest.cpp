@@ -585,6 +585,36 @@ TEST_F(FlightFixture, TheSpecularPlaneDrawsItsOwnMaterialAgainUnderTheOverlay) {
     EXPECT_EQ(node->getModifierMaterial(2)->getPassCount(), 2u);  // the overlay
 }
 
+// The shadows of the card stacks, the dice, the money stacks and the board wear the board's shadow materials,
+// which the board takes back off them when it lets its materials go.
+TEST_F(FlightFixture, TheShadowsWearTheBoardsShadowMaterialsUntilTheyAreReleased) {
+    const char* const shadows[] = {"cardstackshadow00", "cardstackshadow01", "dieshadow01",
+                                   "dieshadow02",       "moneyshadow00",     "moneyshadow01",
+                                   "moneyshadow02",     "moneyshadow03",     "boardShadow"};
+    models::ModelFile elements = boardElements();
+    uint32_t id = 10;
+    for (const char* name : shadows) {
+        models::SceneObject node;
+        node.guid = node.luid = id++;
+        node.name = name;
+        elements.Add(node);
+    }
+    write("classic/rules/models/boardelements.pxs", elements.FileBytes());
+    setUpGame(2);
+    for (const char* name : shadows) {
+        PxGraphObject* node = PxGraphObject::findByName(board.getBoardRoot(), name);
+        ASSERT_NE(node, nullptr) << name;
+        EXPECT_EQ(node->getModifierMaterialCount(), 1u) << name;
+    }
+    // The dice manager throws the shadows of the board's model.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(board.getDice().getDie(i)->getShadow(),
+                  PxGraphObject::findByName(board.getBoardRoot(), shadows[2 + i]));
+    board.releaseModifierMaterials();
+    for (const char* name : shadows)
+        EXPECT_EQ(PxGraphObject::findByName(board.getBoardRoot(), name)->getModifierMaterialCount(), 0u) << name;
+}
+
 TEST_F(FlightFixture, TheResumeFlightWaitsPausedUntilTheGameLooksAtThePlayer) {
     startOnTheOverview();
     board.startCinematicStartCam(IBoardManager::StartCamResume);
