@@ -592,28 +592,31 @@ void BoardManager::cacheModelReferences() {
         group->enable(0);
     makeBuildingMaterials();
 
-    // The dice and their material.
+    // The dice wear their material, then go to the dice manager.
     m_dieNodes[0] = PxGraphObject::findByName(root, "die01");
     m_dieNodes[1] = PxGraphObject::findByName(root, "die02");
-    m_dice.setDiceModels(m_dieNodes[0], m_dieNodes[1]);
-    m_dice.setDiceShadows(PxGraphObject::findByName(root, "dieshadow01"),
-                          PxGraphObject::findByName(root, "dieshadow02"));
     makeDiceMaterial(folder);
+    m_dice.setDiceModels(m_dieNodes[0], m_dieNodes[1]);
 
-    PxSmartPointer<PxMaterial> dieShadow(onePassMaterial(
-        PxMaterial::MERGE_APPLY_TO_PASSES,
-        {textureOn(0, m_shadowTextures[1]), blend(6, 7), new PxDepthBiasProperty(-2),
-         new PxDepthTestProperty(true, PxRendererDefs::CompareFunc(3)), new PxDepthWriteProperty(false)}));
-    for (const char* shadow : kDieShadowNames)
-        if (PxGraphObject* n = PxGraphObject::findByName(m_boardRoot, shadow)) n->pushModifierMaterial(dieShadow);
-    PxSmartPointer<PxMaterial> moneyShadow(
-        onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_shadowTextures[4]), blend(6, 7)}));
-    for (const char* shadow : kMoneyShadowNames)
-        if (PxGraphObject* n = PxGraphObject::findByName(m_boardRoot, shadow)) n->pushModifierMaterial(moneyShadow);
+    // The shadows of the board's model: the card stacks', the dice's (which then go to the dice manager), the
+    // money stacks' and the board's.
     PxSmartPointer<PxMaterial> cardShadow(
         onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_shadowTextures[0]), blend(6, 7)}));
     for (const char* shadow : kCardStackShadowNames)
         if (PxGraphObject* n = PxGraphObject::findByName(m_boardRoot, shadow)) n->pushModifierMaterial(cardShadow);
+    PxSmartPointer<PxMaterial> dieShadow(onePassMaterial(
+        PxMaterial::MERGE_APPLY_TO_PASSES,
+        {textureOn(0, m_shadowTextures[1]), blend(6, 7), new PxDepthBiasProperty(-2),
+         new PxDepthTestProperty(true, PxRendererDefs::CompareFunc(3)), new PxDepthWriteProperty(false)}));
+    PxGraphObject* dieShadows[2] = {};
+    for (int i = 0; i < 2; ++i)
+        if ((dieShadows[i] = PxGraphObject::findByName(m_boardRoot, kDieShadowNames[i])))
+            dieShadows[i]->pushModifierMaterial(dieShadow);
+    m_dice.setDiceShadows(dieShadows[0], dieShadows[1]);
+    PxSmartPointer<PxMaterial> moneyShadow(
+        onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_shadowTextures[4]), blend(6, 7)}));
+    for (const char* shadow : kMoneyShadowNames)
+        if (PxGraphObject* n = PxGraphObject::findByName(m_boardRoot, shadow)) n->pushModifierMaterial(moneyShadow);
     PxSmartPointer<PxMaterial> boardShadow(
         onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_shadowTextures[2]), blend(6, 7)}));
     if (PxGraphObject* n = PxGraphObject::findByName(m_boardRoot, "boardShadow")) n->pushModifierMaterial(boardShadow);

@@ -586,7 +586,7 @@ TEST_F(FlightFixture, TheSpecularPlaneDrawsItsOwnMaterialAgainUnderTheOverlay) {
 }
 
 // The shadows of the card stacks, the dice, the money stacks and the board wear the board's shadow materials,
-// which the board takes back off them when it lets its materials go.
+// which the board takes back off them when it lets its materials go; the dice's go to the dice manager.
 TEST_F(FlightFixture, TheShadowsWearTheBoardsShadowMaterialsUntilTheyAreReleased) {
     const char* const shadows[] = {"cardstackshadow00", "cardstackshadow01", "dieshadow01",
                                    "dieshadow02",       "moneyshadow00",     "moneyshadow01",
@@ -600,7 +600,17 @@ TEST_F(FlightFixture, TheShadowsWearTheBoardsShadowMaterialsUntilTheyAreReleased
         elements.Add(node);
     }
     write("classic/rules/models/boardelements.pxs", elements.FileBytes());
+    // A level of the same names does not lend the dice its shadows.
+    models::ModelFile level;
+    models::SceneObject stray;
+    stray.guid = stray.luid = 1;
+    stray.name = "dieshadow01";
+    level.Add(stray);
+    const ContentManager::Content_Environment* env = content->getEnvironment(c->getNetGame()->getCurrentLevel());
+    ASSERT_NE(env, nullptr);
+    write(env->m_folder + "/models/" + env->m_model + ".pxs", level.FileBytes());
     setUpGame(2);
+    ASSERT_TRUE(board.hasLevel());
     for (const char* name : shadows) {
         PxGraphObject* node = PxGraphObject::findByName(board.getBoardRoot(), name);
         ASSERT_NE(node, nullptr) << name;
