@@ -86,6 +86,8 @@ void pushOnNodeAndMeshes(PxGraphObject* node, PxMaterial* material) {
         Utils::propagateMaterial(c, &Utils::pushModifierMaterial, material, kMeshesOnly);
 }
 
+// Only a texture with mip levels: without them anisotropy sharpens nothing, and Mesa's software rasteriser then
+// filters each pixel over its whole footprint (a die's face seen edge-on made a frame take a minute).
 void giveMaxAnisotropy(PxTexture* texture) {
     PxRenderer* r = PxRenderer::getInstance();
     if (texture && r && BoardManager::anisotropyHelps(texture)) texture->setMaxAnisotropy(r->getMaxAnisotropy());
