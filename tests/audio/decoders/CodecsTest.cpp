@@ -328,6 +328,13 @@ TEST_F(Codecs, EncoderSizesRatesRegistryAndChannelLimit) {
     EXPECT_EQ(registry->GetEncoderHandle(MakeId("Zzz0")), nullptr);
     EXPECT_EQ(EncoderRegistry::EncoderFactory(&none, 2, 32000, system), nullptr);
     EXPECT_EQ(EncoderRegistry::EncoderExtendedFactory(&none, 2, 32000, system), nullptr);
+    // A front end that never got an encoder is freed all the same, by the System that made it.
+    const long live = allocator.LiveBlocks();
+    EncoderExtended* bare = EncoderExtended::CreateInstance(system);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(allocator.LiveBlocks(), live + 1);
+    bare->Release();
+    EXPECT_EQ(allocator.LiveBlocks(), live);
 
     Encoder* plain = EncoderRegistry::EncoderFactory(&desc, 2, 32000, system);
     ASSERT_NE(plain, nullptr);
