@@ -25,7 +25,10 @@ const FrameMove kMoves[] = {
      "\"Buy\": written over its button's picture, whose lower edge crossed the caption"},
 
     // --- the auction ---
-    {"xibAuction", "#1/19", R(36, 102, 575, 92), R(36, 109, 575, 92),
+    // 13 lower the boxes' texts have a line between the title bar and the bubbles, 2 clear of the bar also where the
+    // window is drawn smaller at the table (their bubbles' opaque parts still end above the board's top owner
+    // markers, at 191).
+    {"xibAuction", "#1/19", R(36, 102, 575, 92), R(36, 115, 575, 92),
      "the bidders' money in the player bar: the title bar, drawn over the bar, cut its top"},
     {"xibAuction", "#254", R(0, 100, 127, 21), R(0, 104, 127, 21), "\"Bid\": its button's picture reached into it"},
     {"xibAuction", "#251", R(0, 100, 127, 21), R(0, 104, 127, 21),
@@ -40,15 +43,20 @@ const FrameMove kMoves[] = {
      "the forfeit cell centred on the strip: \"Abandon\" ran past its edge"},
 
     // The bidders' boxes in the auction's bar, placed by the auction: the window's title bar lies over the boxes'
-    // top 13 points, and a bid's two lines ("Offre / 180 \u20ac") reached into it; in the HUD's bar they stay.
+    // top 7 points, and a bid's two lines ("Offre / 180 \u20ac") reached into it; in the HUD's bar they stay.
     // From x 50 a status as wide as the box ("R\u00e9fl\u00e9chit", "Retirarse", "Offre 180 \u20ac") was written over
-    // the right of the token (drawn to 60, its frame to 63): 6 to the right, as wide as the design's, the text the
-    // label centres stands between the token and the next box's bubble (at 126).
-    {"xibPlayerBox", "4", R(50, 0, 75, 44), R(56, 11, 75, 44),
-     "a bidder's money or bid, below the title bar and between the token and the next bubble", nullptr, true},
-    {"xibPlayerBox", "5", R(50, 0, 75, 44), R(56, 11, 75, 44),
-     "a bidder's highlighted money or bid: left at 0 the title bar cut its top, from 50 it lay over the token", nullptr,
+    // the right of the token (drawn to 60, its frame to 63). Between the title bar and the box's bubble (from 34)
+    // there is room for one line, or two small ones: lower, a bid's second line ("Gebot / 235 \u20ac") and the
+    // money's foot lay on the bubble. The box keeps its text in the label's width less the "..." its wrap keeps free
+    // (18 at the layout's size), about the label's middle: from 55, 76 wide, the text stands right of the token (64)
+    // and left of the next box's bubble (126) and lit tray, a long status set smaller.
+    {"xibPlayerBox", "4", R(50, 0, 75, 44), R(55, 9, 76, 25),
+     "a bidder's money or bid, on one line between the title bar, the token, the bubble and the next box", nullptr,
      true},
+    {"xibPlayerBox", "5", R(50, 0, 75, 44), R(55, 9, 76, 25),
+     "a bidder's highlighted money or bid: left at 0 the title bar cut its top, from 50 it lay over the token, "
+     "lower over the bubble",
+     nullptr, true},
 
     // --- the build window ---
     {"xibBuild", "#1/58", R(109, 74, 90, 22), R(109, 78, 90, 22),
