@@ -350,6 +350,68 @@ TEST_F(AuctionScreen, LeaderMinusOneHidesTheHighestBidAndOnlyANewPositiveBidLigh
     EXPECT_FALSE(a->m_pBidFlare->isAnimating());
 }
 
+// The highest bid is written in the label's colour (black) on the leader's plate: for every leader it reads, at the
+// contrast the web's accessibility guidelines ask of small text (4.5 to 1, their relative luminance and contrast
+// ratio) between the text and the plate under it. The blue plate under one's own bid gave 2.2.
+TEST_F(AuctionScreen, TheHighestBidReadsOnEveryLeadersPlate) {
+    const auto linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    const auto luminance = [&](float r, float g, float b) {
+        return 0.2126f * linear(r) + 0.7152f * linear(g) + 0.0722f * linear(b);
+    };
+    // The string tables are read through the resource manager.
+    const bool ownResources = !pellix::PxResourceManager::getInstance();
+    if (ownResources) pellix::PxResourceManager::instantiate();
+    LanguageSelectionData english;
+    english.m_uiLanguage = 0;
+    english.m_bAskLanguage = 0;
+    UIManager::setLanguageData(&english);
+    UIManager::getInstance()->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
+    UIManager::getInstance()->processEvents();
+    for (int leader = 0; leader < 4; ++leader) {
+        SCOPED_TRACE(leader);
+        Auction* a = Screen();
+        a->setAuctionData(Record(1));
+        AuctionUIStateData s = State(leader, true, 180, leader);
+        a->refresh(s);
+        UIImage* plate = a->m_pHighestBidPanel->image;
+        ASSERT_NE(plate, nullptr);
+        std::ifstream in(plate->path(), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Qel::Rastle::PngRgbaReader reader(bytes.data(), bytes.size());
+        ASSERT_TRUE(reader.Open()) << plate->path();
+        const int W = int(reader.Width()), H = int(reader.Height());
+        std::vector<uint8_t> rgba(size_t(W) * size_t(H) * 4);
+        ASSERT_TRUE(reader.Read(rgba.data(), W * 4));
+        // The text's ink, in the plate's frame (both lie in the window).
+        vUILabel* label = a->m_pHighestBidLabel;
+        label->_Render(1.0f);
+        const CGRect ink = label->textExtent().laidOut;
+        ASSERT_GT(ink.size.width, 0) << Text(label);
+        const CGRect view = a->m_pHighestBidTextView->frame, own = label->frame, panel = a->m_pHighestBidPanel->frame;
+        const float x0 = view.origin.x + own.origin.x + ink.origin.x - panel.origin.x;
+        const float y0 = view.origin.y + own.origin.y + ink.origin.y - panel.origin.y;
+        double r = 0, g = 0, b = 0;
+        int n = 0;
+        for (float y = y0 + 0.5f; y < y0 + ink.size.height; y += 1)
+            for (float x = x0 + 0.5f; x < x0 + ink.size.width; x += 1) {
+                const int px = int(x / panel.size.width * float(W)), py = int(y / panel.size.height * float(H));
+                if (px < 0 || py < 0 || px >= W || py >= H) continue;
+                const uint8_t* p = &rgba[(size_t(py) * size_t(W) + size_t(px)) * 4];
+                if (p[3] < 128) continue;
+                r += p[0], g += p[1], b += p[2];
+                ++n;
+            }
+        ASSERT_GT(n, 0) << "no plate under the text";
+        const float under = luminance(float(r / n / 255), float(g / n / 255), float(b / n / 255));
+        UIColor* colour = label->_get_textColor();
+        ASSERT_NE(colour, nullptr);
+        const float text = luminance(colour->red(), colour->green(), colour->blue());
+        const float contrast = (std::max(under, text) + 0.05f) / (std::min(under, text) + 0.05f);
+        EXPECT_GE(contrast, 4.5f) << Text(label) << " on " << plate->path();
+    }
+    if (ownResources) pellix::PxResourceManager::destroy();
+}
+
 TEST_F(AuctionScreen, TheBackdropFadesInAfterTheBounceAndABankruptHidePostsBothEvents) {
     Auction* a = Screen();
     a->setAuctionData(Record(1));
