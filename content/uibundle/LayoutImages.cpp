@@ -229,9 +229,12 @@ Px Glow(float y, float h) {
     return {255, Mix(236, 180, t), Mix(120, 40, t), uint8_t(std::lround(220 * (1 - t * t)))};
 }
 
+// The lit tray's end: the player bar lays the tray 23 before the lit box's slot and 7 past it, so that a cap as
+// wide as its picture reached under the money of the box before; its rounded end is the inner 11 columns, and the
+// lit tray spans x -4 to 118 of the lit box's 130, from its bubble's left end to short of the next box's.
 std::vector<uint8_t> TrayHiliCap(uint32_t w, uint32_t h) {
     return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
-        const float r = ww;
+        const float r = std::min(ww, 11.0f);
         const float cy = std::clamp(y, r, hh - r);
         if (std::hypot(x - ww, y - cy) > r) return {0, 0, 0, 0};
         return Glow(y, hh);

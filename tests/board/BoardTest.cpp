@@ -846,6 +846,61 @@ TEST_F(PackFlightFixture, TheTableTopIntroComesDownOntoTheTableTopOverview) {
     EXPECT_LT(lookOf(intro).y, -0.99f);
 }
 
+// The board's overview as the board model's camera gives it, at every display the game runs on: each square's
+// tile between the normal HUD's player bar along the top edge (92 high from y -1) and its dock along the bottom (87
+// high), and within the display's sides, so that the squares' names and prices read. The camera's opening follows
+// the display's shape, narrower on a squarer display: from where it stood the board reached under the bar and the
+// dock at 1024 x 768 (its top row's names from row 59, its near row down to 710).
+TEST_F(PackFlightFixture, TheOverviewShowsEverySquareBetweenTheHudsBarAndDockAtEveryDisplay) {
+    models::ModelFile elements;
+    models::Camera overview;
+    overview.object.guid = overview.object.luid = 1;
+    overview.object.name = "CameraOverhead";
+    overview.object.t = {models::kOverviewEye[0], models::kOverviewEye[1], models::kOverviewEye[2]};
+    overview.object.r = models::CameraRotation(models::kOverviewEye, models::kOverviewTarget);
+    overview.fov = 24;
+    overview.nearPlane = 10;
+    elements.Add(overview);
+    write("classic/rules/models/boardelements.pxs", elements.FileBytes());
+    startOnTheOverview();
+    PxCameraController* camera = board.getOverviewCamera();
+    ASSERT_NE(camera, nullptr);
+    constexpr float kBarBottom = 91, kDockDepth = 87;
+    struct Display {
+        int w, h;
+        bool portrait;
+    };
+    for (const Display& d :
+         {Display{1024, 600, false}, Display{1024, 768, false}, Display{600, 1024, true}, Display{768, 1024, true}}) {
+        SCOPED_TRACE(std::to_string(d.w) + "x" + std::to_string(d.h));
+        // The device's native screen is upright: a landscape display is it turned.
+        Quorvane::Tools::LandscapeScreen display(std::max(d.w, d.h), std::min(d.w, d.h));
+        display.Install();
+        const ScreenOrientation o = d.portrait ? OrientationPortrait : OrientationLandscape;
+        PxDeviceInfo::setOrientation(o);
+        camera->getCamera()->setScreenOrientation(o);
+        camera->update(0);
+        const PxCamera* lens = camera->getRenderCamera();
+        float top = 1e9f, bottom = -1e9f, left = 1e9f, right = -1e9f;
+        for (short q = 0; q < BoardManager::kSquares; ++q) {
+            PxRectF r;
+            board.getTileRect(q, r);
+            for (const auto& [x, z] : {std::pair{r.x, r.y}, std::pair{r.x + r.width, r.y},
+                                       std::pair{r.x, r.y + r.height}, std::pair{r.x + r.width, r.y + r.height}}) {
+                float sx = 0, sy = 0;
+                ASSERT_TRUE(lens->getPointOnScreenFromPosition(PxVector3(x, 0, z), sx, sy)) << q;
+                top = std::min(top, sy), bottom = std::max(bottom, sy);
+                left = std::min(left, sx), right = std::max(right, sx);
+            }
+        }
+        EXPECT_GE(top, kBarBottom + 4) << "the board's far row under the player bar";
+        EXPECT_LE(bottom, float(d.h) - kDockDepth - 4) << "the board's near row under the dock";
+        EXPECT_GE(left, 4) << "the board past the display's left edge";
+        EXPECT_LE(right, float(d.w) - 4) << "the board past the display's right edge";
+    }
+    screen.Install();
+}
+
 TEST_F(PackFlightFixture, EachManageViewFramesItsSquaresAndTheLoopRunsWithoutAJump) {
     setUpGame(2);
     static const std::vector<int> kViewSquares[12] = {{1, 3},       {6, 8, 9},    {11, 13, 14}, {16, 18, 19},

@@ -623,6 +623,48 @@ TEST_F(TradeScreen, NoCheckBoxOrColumnLiesOverTheDocksButtonsEitherWayRound) {
     }
 }
 
+// The window's title bar is drawn over what the window holds. At every display it ends above both sides' panels
+// (side 0's player box, money and first offer at the top of the upright window) and above the board's top row of
+// check boxes, and the window is drawn as large as its outline lets it: the title's room is no wider than the
+// outline (940 wide it drew the whole window at two thirds of what an upright display of 600 takes).
+TEST_F(TradeScreen, TheTitleBarCoversNoPanelNorCheckBoxAndTheWindowIsDrawnAsLargeAsItsOutlineLets) {
+    TradeData offer = Offer();
+    for (int q : {21, 23, 24}) offer.m_aProperties[q].m_cOwner = 0;
+    struct Display {
+        int w, h;
+        UIInterfaceOrientation o;
+        float smallest;  // the scale its outline takes, less a little
+    };
+    for (const Display& d : {Display{768, 1024, 1, 1.0f}, Display{600, 1024, 1, 0.96f}, Display{1024, 768, 3, 0.97f},
+                             Display{1024, 600, 3, 0.9f}}) {
+        SCOPED_TRACE(std::to_string(d.w) + "x" + std::to_string(d.h));
+        SetScreen(d.w, d.h);
+        Trade* trade = Open(offer);
+        trade->changeOrientation(d.o);
+        Draw(trade);
+        const auto at = [&](const char* path) {
+            UIView* v = Layouts::FindFrameMoveView(trade->m_pWindow, path);
+            EXPECT_NE(v, nullptr) << path;
+            return v ? BaseViewController::getAbsoluteScreenPositionOf(v) : CGRectMake(0, 0, 0, 0);
+        };
+        const CGRect bar = at("#13");
+        const float barBottom = bar.origin.y + bar.size.height;
+        for (const char* panel : {"#70", "#50"})
+            EXPECT_LE(barBottom, at(panel).origin.y + 0.5f) << "the title bar over the panel " << panel;
+        for (int q : {21, 23, 24}) {
+            ASSERT_TRUE(Shown(trade->m_apPropertyButton[q])) << q;
+            const CGRect box = BaseViewController::getAbsoluteScreenPositionOf(trade->m_apPropertyButton[q]);
+            EXPECT_LE(barBottom, box.origin.y + 0.5f) << "the title bar over the check box of square " << q;
+        }
+        const CGRect title = at("#24"), left = at("#121"), right = at("#122");
+        EXPECT_GE(title.origin.x + 0.5f, left.origin.x) << "the title's room starts left of the outline";
+        EXPECT_LE(title.origin.x + title.size.width, right.origin.x + right.size.width + 0.5f)
+            << "the title's room ends right of the outline";
+        const CGAffineTransform t = trade->m_pWindow->transform;
+        EXPECT_GE(t.a, d.smallest) << "the window drawn smaller than its outline needs";
+    }
+}
+
 // Each side's token name stands on its red bar, upright and on its side: where a bar moved with its panel, the
 // name moved with it, and where it did not, the name did not.
 TEST_F(TradeScreen, TheTokenNamesStandOnTheirSidesRedBarsAsTheScreenTurns) {

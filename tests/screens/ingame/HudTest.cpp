@@ -37,6 +37,7 @@
 #include "screens/vUILabelVariants.h"
 #include "services/content/ContentManager.h"
 #include "tests/engine/core/StringPackBuilder.h"
+#include "tests/screens/PlayerBarTexts.h"
 #include "tests/screens/testing/ScreensHarness.h"
 #include "tests/support/LogCapture.h"
 #include "uikit/foundation/dRunLoop.h"
@@ -746,6 +747,21 @@ TEST_F(Hud, TwoPlayersMakeTwoBoxesAndCallsForOthersChangeNothing) {
     EXPECT_GT(centre.x, 0);
     EXPECT_EQ(hud->getPlayerBoxPosition(7).x, 0);
     EXPECT_EQ(hud->getHudType(), 1);
+}
+
+// Each box's money lies on the bar's tray, whoever is lit: not on a bubble or a token, nor on the lit tray behind
+// the next box (the tray drawn 23 before its box's slot lay under the money of the box before).
+TEST_F(Hud, TheMoneyInTheBarLiesOnTheTrayWhoeverIsLit) {
+    InGame* hud = Normal();
+    hud->processEventSetPlayers(Players(4));
+    for (int p = 0; p < 4; ++p) hud->processEventSetPlayerMoney(Money(p, 1500 - 100 * p));
+    Testing::BarPictures pictures;
+    for (int lit = 0; lit < 4; ++lit) {
+        hud->setCurrentPlayer(lit, (lit + 1) % 4);
+        Frames(0.5);  // the lit tray slides to its box
+        for (const std::string& fault : pictures.TextsOverPictures(hud->m_pPlayerBar))
+            ADD_FAILURE() << "player " << lit << " lit: " << fault;
+    }
 }
 
 TEST_F(Hud, ABoxShowsItsMoneyInTheLabelOfItsHighlightAndNoneWhenEliminated) {
