@@ -327,7 +327,8 @@ void BoardManager::loadBoard(unsigned long ruleSet) {
     if (overview) {
         m_overviewCamera = new PxCameraController(overview);
         m_overviewFitted = false;
-        overview->setAdaptiveFovFactor(tabletop ? 0.6f : 1.0f);
+        m_overviewBaseFovFactor = tabletop ? 0.6f : 1.0f;
+        overview->setAdaptiveFovFactor(m_overviewBaseFovFactor);
         overview->setIgnoresOrientationChanges(tabletop);
         overview->setPostOrientation(0);
     }

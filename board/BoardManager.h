@@ -276,8 +276,9 @@ public:
     void setStampState(StampState state);
     void processPropertyView(float dt);
     void processQuorvaneView(float dt);
-    // At the table, widens the overview camera's angle until the board's picture keeps between the HUD's docks.
-    void fitTabletopOverview();
+    // Widens the overview camera's angle until the board's picture keeps between the HUD's bars along the screen's
+    // top and bottom edges (at the table its docks) and within the screen's sides.
+    void fitOverview();
     // The owner-tinted marker effect with its sound; nothing for a square without owner.
     void spawnMarkerParticle(short square) override;
     void spawnQuorvaneParticle(short square);
@@ -513,7 +514,9 @@ private:
     PxSmartPointer<pellix::PxMaterial> m_diceMaterial;
     pellix::PxTextureProperty* m_diceTextureProperty = nullptr;  // unit 0 of m_diceMaterial, or null
     pellix::PxCameraController* m_overviewCamera = nullptr;
-    bool m_overviewFitted = false;  // fitTabletopOverview has run for this overview camera
+    bool m_overviewFitted = false;  // fitOverview has run for this overview camera, at this screen size
+    int32_t m_overviewFitWidth = 0, m_overviewFitHeight = 0;
+    float m_overviewBaseFovFactor = 1;  // the overview camera's opening as made, before it was widened
     pellix::PxCameraController* m_closerCamera = nullptr;
     pellix::PxAnimatedCamera* m_introCamera = nullptr;
     pellix::PxAnimatedCamera* m_resumeCamera = nullptr;

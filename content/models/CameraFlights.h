@@ -33,13 +33,14 @@ struct CameraPose {
     Vec3 eye, target;
 };
 CameraPose ManageViewPose(int view, bool vertical);
-// The overview the intro and resume flights end on (the board model's "CameraOverhead"). The camera's opening
-// follows the display's shape and is narrowest on the squarest one: at 1024 x 768 (a half angle of 0.262) the board's
-// far edge stands at row 98 and its near edge at row 663, between the player bar along the top of the screen (to
-// row 91) and the dock along the bottom (from row 681), so that the far row's names and the near row's prices read
-// and a token on either row stands clear of the bar and the dock. At 1024 x 600 (0.319) the board lies between rows
-// 119 and 477, and at 600 x 1024 its near corners stand inside the screen's sides (columns 67 and 533).
-inline constexpr Vec3 kOverviewEye{0, 105, 49}, kOverviewTarget{0, 0, 2.5f};
+// The overview the intro and resume flights end on (the board model's "CameraOverhead"). At 1024 x 600 the
+// camera's opening (a half angle of 0.319 there) puts the board's far edge at row 94 and its near edge at row
+// 506: the whole board lies between the player bar along the top of the screen (to row 91) and the dock along the
+// bottom (from row 513), so that a token on the near row stands clear of the dock as one on the far row does of
+// the bar. At 600 x 1024 the near corners stay inside the screen's sides (columns 27 and 573). On a squarer
+// display the opening is narrower and the board reaches under the bars; the board widens it there
+// (BoardManager::fitOverview).
+inline constexpr Vec3 kOverviewEye{0, 91, 43}, kOverviewTarget{0, 0, 2.5f};
 // The table-top camera narrows its view to 0.6 of the overview's: from this high the whole board fits the shorter
 // side of the display, with a margin for the player boxes in the corners.
 inline constexpr Vec3 kTabletopEye{0, 165, 0.5f}, kTabletopTarget{0, 0, 0};

@@ -846,11 +846,12 @@ TEST_F(PackFlightFixture, TheTableTopIntroComesDownOntoTheTableTopOverview) {
     EXPECT_LT(lookOf(intro).y, -0.99f);
 }
 
-// The board's overview as the board model's camera gives it, at every display the game runs on: each square's
-// tile between the normal HUD's player bar along the top edge (92 high from y -1) and its dock along the bottom (87
-// high), and within the display's sides, so that the squares' names and prices read. The camera's opening follows
-// the display's shape, narrower on a squarer display: from where it stood the board reached under the bar and the
-// dock at 1024 x 768 (its top row's names from row 59, its near row down to 710).
+// The board's overview at every display the game runs on: each square's tile between the normal HUD's player bar
+// along the top edge (92 high from y -1) and its dock along the bottom (87 high), and within the display's sides,
+// so that the squares' names and prices read. The camera's opening follows the display's shape, narrower on a
+// squarer display: as the board model's camera gives it the board reached under the bar and the dock at 1024 x 768
+// (its top row's names from row 59, its near row down to 710), and the board widens the opening there; where the
+// board fits already (1024 x 600, the portrait displays) it stays as large as the camera gives it.
 TEST_F(PackFlightFixture, TheOverviewShowsEverySquareBetweenTheHudsBarAndDockAtEveryDisplay) {
     models::ModelFile elements;
     models::Camera overview;
@@ -880,6 +881,7 @@ TEST_F(PackFlightFixture, TheOverviewShowsEverySquareBetweenTheHudsBarAndDockAtE
         PxDeviceInfo::setOrientation(o);
         camera->getCamera()->setScreenOrientation(o);
         camera->update(0);
+        board.update(0);
         const PxCamera* lens = camera->getRenderCamera();
         float top = 1e9f, bottom = -1e9f, left = 1e9f, right = -1e9f;
         for (short q = 0; q < BoardManager::kSquares; ++q) {
@@ -897,6 +899,11 @@ TEST_F(PackFlightFixture, TheOverviewShowsEverySquareBetweenTheHudsBarAndDockAtE
         EXPECT_LE(bottom, float(d.h) - kDockDepth - 4) << "the board's near row under the dock";
         EXPECT_GE(left, 4) << "the board past the display's left edge";
         EXPECT_LE(right, float(d.w) - 4) << "the board past the display's right edge";
+        // On a landscape display the board fills the height between the bars (a portrait one's width limits it).
+        if (!d.portrait) {
+            EXPECT_LT(std::min(top - (kBarBottom + 4), float(d.h) - kDockDepth - 4 - bottom), 2.0f)
+                << "the board drawn smaller than the room between the bars";
+        }
     }
     screen.Install();
 }
