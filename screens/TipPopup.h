@@ -5,6 +5,8 @@
 // (animateOut). A tip counts as an open popup: opening it closes the others (and opens anyway), and the touch
 // dispatch may close it like any open popup. Main thread only.
 
+#include <vector>
+
 #include "uikit/views/UIView.h"
 #include "uikit/views/UIViewController.h"
 
@@ -50,6 +52,8 @@ public:
     bool isAnimating() override { return m_animating; }
     // Explicit callers only (the touch dispatch does not ask): a shown tip closes and claims the point.
     UIView* hitTest(CGPoint point, UIEvent* event) override;
+    // The box follows the tip's width (fitContent).
+    void _set_frame(const CGRect& frame) override;
 
     // The named actions.
     virtual Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments);
@@ -57,9 +61,12 @@ public:
 
     // Marks the view as a popup and puts the controller's view in it at this view's size.
     void doInit();
-    // Makes the tip this much narrower (by half its width at most): the pieces right of the middle
-    // move left by it and those across the middle (the box's fill, the text) lose it, so the box stays whole.
+    // Makes the tip this much narrower (by half its width at most).
     void narrowBy(float points);
+    // The box drawn as wide as the tip: from the layout's pieces, those right of its middle move by the difference
+    // of the widths and those across the middle (the box's fill, the text) take it, so the box stays whole at any
+    // width down to where a stretched piece would vanish. The pieces keep the layout's height.
+    void fitContent();
     void setText(Kestrin::dString* text);
     Kestrin::dString* getText() const;
     void animateIn();
@@ -77,6 +84,9 @@ public:
     Kestrin::dTimer* m_timer = nullptr;          // one reference, until it fires
     bool m_showPending = false;
     bool m_animating = false;
+    // The content's pieces as the layout made them, and the layout's width: fitContent starts from them each time.
+    std::vector<CGRect> m_layoutPieces;
+    float m_layoutWidth = 0;
 
 protected:
     ~TipPopup() override = default;
