@@ -483,12 +483,13 @@ TEST(UIStringTables, TheStartingPropertiesTipSaysWhoPaysForThem) {
     }
 }
 
-// The chart's information button explains the chart: the totals it runs over and the top of its share scale.
+// The chart's information button explains the chart: the totals it runs over and the tops its share scale takes (a
+// quarter, or the next quarter up that holds the tallest bar).
 TEST(UIStringTables, TheDiceChartsInformationExplainsTheChart) {
     for (const char* locale : kLocales) {
         SCOPED_TRACE(locale);
         const std::string text = Quorvane::Content::Strings::uiText(0xde46d7c7, locale);
-        for (const char* fact : {"2", "12", "25"})
+        for (const char* fact : {"2", "12", "25", "50", "75", "100"})
             EXPECT_NE(text.find(fact), std::string::npos) << fact << ": " << text;
     }
 }
