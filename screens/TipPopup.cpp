@@ -115,6 +115,12 @@ void TipPopup::fitContent() {
     }
 }
 
+float TipPopup::drawnHeight() const {
+    float height = 0;
+    for (const CGRect& f : m_layoutPieces) height = std::max(height, f.origin.y + f.size.height);
+    return height > 0 ? height : m_frame.size.height;
+}
+
 void TipPopup::narrowBy(float points) {
     if (points <= 0) return;
     CGRect own = frame;
@@ -132,6 +138,7 @@ Kestrin::dString* TipPopup::getText() const {
 
 void TipPopup::animateIn() {
     if (m_animating || int(hidden) == 0) return;
+    if (m_openingDelegate) m_openingDelegate->tipWillOpen(this);
     // Unlike a popup list, a tip opens even when it closed another popup.
     UIView::hideAllPopups();
     UIView::m_visiblePopupLists.push_back(this);

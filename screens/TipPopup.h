@@ -38,6 +38,18 @@ protected:
     ~TipPopupController() override = default;
 };
 
+class TipPopup;
+
+// Told as a tip begins to open (at once or at the end of its delay), so that its screen may place it for what the
+// screen shows at that moment.
+class TipOpeningDelegate {
+public:
+    virtual void tipWillOpen(TipPopup* tip) = 0;
+
+protected:
+    ~TipOpeningDelegate() = default;
+};
+
 class TipPopup : public UIView {
     D_DECLARE_CLASS(TipPopup, UIView)
 
@@ -67,6 +79,8 @@ public:
     // of the widths and those across the middle (the box's fill, the text) take it, so the box stays whole at any
     // width down to where a stretched piece would vanish. The pieces keep the layout's height.
     void fitContent();
+    // How high the box is drawn: the layout's pieces' height (the tip's frame may be given another).
+    float drawnHeight() const;
     void setText(Kestrin::dString* text);
     Kestrin::dString* getText() const;
     void animateIn();
@@ -87,6 +101,7 @@ public:
     // The content's pieces as the layout made them, and the layout's width: fitContent starts from them each time.
     std::vector<CGRect> m_layoutPieces;
     float m_layoutWidth = 0;
+    TipOpeningDelegate* m_openingDelegate = nullptr;  // not owned; outlives the tip's showing
 
 protected:
     ~TipPopup() override = default;
