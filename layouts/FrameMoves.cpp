@@ -222,8 +222,10 @@ const FrameMove kMoves[] = {
      "(\"Volume de la musique\", \"Volumen de la m\u00fasica\") ran past its row into the slider"},
     {"xibOptions", "#1/19", R(65, 180, 226, 38), R(42, 180, 249, 38),
      "the effects volume's caption, as the music volume's: the Spanish \"Volumen de los efectos\" ran past 226"},
-    {"xibOptions", "#1/27", R(304, 368, 170, 38), R(304, 368, 180, 38),
-     "the music value 10 wider about its text: the Spanish \"Todas las pistas\" started left of its button"},
+    {"xibOptions", "#1/27", R(304, 368, 170, 38), R(324, 368, 140, 38),
+     "the music value within its button, clear of its rounded ends (15 from either), its font made smaller where the "
+     "text is longer: the "
+     "Spanish \"Todas las pistas\" started left of the button at 304 and filled it edge to edge 10 wider"},
     // The did-you-know row, shown when the rule pack has did-you-know cards, lies over the music row in the design.
     {"xibOptions", "#1/29", R(65, 368, 226, 38), R(65, 415, 226, 38),
      "the did-you-know caption was drawn over the music row's: the row stands at 415, below the music row"},
