@@ -155,6 +155,9 @@ const FrameMove kMoves[] = {
      "the right edge of an upright display"},
 
     // --- in-game screens ---
+    {"xibPopupListButton", "2", R(0, 0, 180, 40), R(12, 0, 156, 40),
+     "an entry's text within the list's light fill (7 to 172 of the entry) and 5 from either of its sides: 180 wide "
+     "about it, \"Cargar partida\" touched the list's border"},
     {"xibvUIDockIcon", "1", R(-10, 57, 97, 20), R(2, 59, 76, 20),
      "\"Odds\", \"Pause\", \"Return\" were written over the bottom of their pictures; 20 high, an accent over a "
      "capital (\"\u00c9changer\") and the descenders fit (at 15 they were cut) and the caption stays above the "

@@ -22,6 +22,7 @@
 #include "screens/vUIDock.h"
 #include "screens/vUILabel.h"
 #include "tests/layouts/LayoutsFixture.h"
+#include "uikit/foundation/dArray.h"
 #include "uikit/views/GhostView.h"
 #include "uikit/views/UIFont.h"
 #include "uikit/views/UIImage.h"
@@ -269,6 +270,35 @@ TEST_F(LayoutTrees, ATipsBoxIsDrawnAsWideAsTheTip) {
     const CGRect text = tip->m_controller->m_label->frame;
     EXPECT_FLOAT_EQ(text.origin.x + text.size.width, layout - 100);
     tip->release();
+}
+
+// A popup list's entries are written within the list's light fill, clear of its border, set smaller where they are
+// longer than that: "Cargar partida" touched the border of the main menu's list. The list's entries as the main menu
+// and the options give them, in their longer languages.
+TEST_F(LayoutTrees, APopupListsEntriesStayWithinItsFill) {
+    PopupList* list = PopupList::_alloc_impl();
+    ASSERT_TRUE(list->initWithFrame(CGRectMake(0, 0, 209, 284)));
+    list->_myInit();
+    Kestrin::NSMutableArray* items = Kestrin::NSMutableArray::_alloc_impl()->initWithCapacity(4);
+    const char* const texts[] = {"Cargar partida", "Charger partie", "Nouvelle partie", "Todas las pistas"};
+    for (int i = 0; i < 4; ++i) items->insertObject(Testing::S(texts[i]), i);
+    list->configure(items, "popupItemChosen", true, nullptr);
+    items->release();
+    list->hidden = 0;
+    list->Render();
+    const CGRect fill = list->m_controller->m_middle->subviewAt(3)->frame;  // the light fill, in the list
+    ASSERT_EQ(list->m_buttons.size(), 4u);
+    for (PopupListButton* entry : list->m_buttons) {
+        vUILabel* label = entry->m_label;
+        const vUILabel::TextExtent text = label->textExtent();
+        SCOPED_TRACE(static_cast<Kestrin::dString*>(label->text)->cString());
+        ASSERT_GT(text.laidOut.size.width, 0);
+        EXPECT_FALSE(text.truncated);
+        const float left = entry->m_view->frame->origin.x + label->frame->origin.x + text.laidOut.origin.x;
+        EXPECT_GE(left, fill.origin.x + 5);
+        EXPECT_LE(left + text.laidOut.size.width, fill.origin.x + fill.size.width - 5);
+    }
+    list->release();
 }
 
 TEST_F(LayoutTrees, TheItemLayoutsFillEveryMember) {
