@@ -12,6 +12,7 @@
 
 #include "game/controller/ControllerRecords.h"
 #include "game/events/ScreenEvents.h"
+#include "game/events/UIEventRecords.h"
 #include "game/rules/DiceStats.h"
 #include "screens/IControllerServices.h"
 #include "screens/QuorvaneButton.h"
@@ -154,6 +155,38 @@ TEST_F(StatsScreens, BeforeTheStatisticsArriveTheHeatMapGetsZeroedCounts) {
     EXPECT_EQ(
         std::memcmp(&reinterpret_cast<const HeatMapData*>(ui.posted[0].param)->m_diceStats, &zero, sizeof(DiceStats)),
         0);
+}
+
+// The dock buttons' captions are written whole in every language, set smaller where they are longer than their
+// room: "Statistiche dadi" was cut to "Statistiche..." and the Spanish "Estadísticas de dados" to "Estadísticas..."
+// (too long for the room at any size that reads: "Dados" now, the dice on the button saying the rest).
+TEST_F(StatsScreens, TheDockCaptionsAreWrittenWholeInEveryLanguage) {
+    for (uint32_t language : {0u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE(language);
+        LanguageSelectionData record;
+        record.m_uiLanguage = language;
+        record.m_bAskLanguage = 0;
+        UIManager::setLanguageData(&record);
+        m_manager->handleEvent(ScreenEvents::kApplyLanguage, 0);
+        Stats* stats = LoadStats();
+        stats->show();
+        Step(0.5);
+        // In the menus, then at a game's end.
+        for (Stats::StatsState state : {Stats::kStateMenus, Stats::kStateGameOver}) {
+            stats->setStatsState(state);
+            stats->m_view->Render();
+            for (vUILabel* caption : {stats->m_pReturnLabel, stats->m_pResetLabel, stats->m_pDiceStatsLabel,
+                                      stats->m_pInGameDiceStatsLabel}) {
+                ASSERT_NE(caption, nullptr);
+                if (int(caption->hidden) != 0) continue;
+                const vUILabel::TextExtent text = caption->textExtent();
+                ASSERT_GT(text.laidOut.size.width, 0) << Text(caption);
+                EXPECT_FALSE(text.truncated) << Text(caption);
+                EXPECT_LE(text.laidOut.size.width, caption->frame->size.width) << Text(caption);
+            }
+        }
+        stats->unloadViews();
+    }
 }
 
 TEST_F(StatsScreens, AtTheGamesEndOnlyTheMainMenuShowsAndTheBackKeysDoNothing) {
