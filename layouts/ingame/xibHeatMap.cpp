@@ -135,7 +135,7 @@ HeatMap* xibHeatMap_1024x768_init_namespace::xibHeatMap_init_impl(HeatMap* contr
     Wire(tipButton, controller, "tipButtonPressed", UIControlEventTouchUpInside);
     UIImageView* gradient = NewImage<UIImageView>(CGRectMake(42, 101, 551, 470), "window_gradient.png", {.tag = 2});
     MirroredImageView* cornerBottomRight =
-        NewImage<MirroredImageView>(CGRectMake(573, 547, 32, 32), "window_corner_bottom.png", {.tag = 9});
+        NewImage<MirroredImageView>(CGRectMake(573, 547, 32, 32), "window_corner_bottom_right.png", {.tag = 9});
     UIImageView* top = NewImage<UIImageView>(CGRectMake(62, 60, 511, 61), "window_fill_top.png", {.tag = 5});
     UIView* dock = Container(CGRectMake(148, 511, 338, 127), 200);
     UIImageView* cornerTopLeft = NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png", {.tag = 3});
