@@ -195,6 +195,9 @@ const FrameMove kMoves[] = {
      "the right edge of an upright display"},
 
     // --- in-game screens ---
+    {"xibPopupListButton", "2", R(0, 0, 180, 40), R(12, 0, 156, 40),
+     "an entry's text within the list's light fill (7 to 172 of the entry) and 5 from either of its sides: 180 wide "
+     "about it, \"Cargar partida\" touched the list's border"},
     {"xibvUIDockIcon", "1", R(-10, 57, 97, 20), R(2, 59, 76, 20),
      "\"Odds\", \"Pause\", \"Return\" were written over the bottom of their pictures; 20 high, an accent over a "
      "capital (\"\u00c9changer\") and the descenders fit (at 15 they were cut) and the caption stays above the "
@@ -221,24 +224,29 @@ const FrameMove kMoves[] = {
     {"xibHeatMap", "#1/20", R(386, 526, 15, 27), R(370, 502, 15, 27), "the odds key's colour, before its caption"},
     {"xibHeatMap", "#1/21", R(403, 529, 100, 22), R(387, 505, 200, 22),
      "the odds key's caption: 100 wide it was cut (\"Wahrscheinlichkeit\", \"Probabilidad\")"},
-    {"xibHeatMap", "#1/63", R(110, 205, 415, 34), R(110, 176, 415, 34),
-     "the throws' count above the chart: at 205 it lay on the chart's top line, where a total thrown more than a "
-     "quarter of the time stands its bar through it"},
-    {"xibHeatMap", "#1/13", R(48, 237, 541, 292), R(48, 213, 541, 292),
-     "the chart picture ends where the raised key starts: at 237 the key's captions lay over its foot"},
-    {"xibHeatMap", "#1/22", R(97, 238, 19, 254), R(97, 214, 19, 254),
-     "the bars stand on the raised chart picture's axis (24 higher with it): at 238 they covered the axis's "
-     "figures"},
-    {"xibHeatMap", "#1/23", R(141, 238, 19, 254), R(141, 214, 19, 254), "a bar on the raised axis, as the first"},
-    {"xibHeatMap", "#1/24", R(185, 238, 19, 254), R(185, 214, 19, 254), "a bar on the raised axis, as the first"},
-    {"xibHeatMap", "#1/25", R(229, 238, 19, 254), R(229, 214, 19, 254), "a bar on the raised axis, as the first"},
-    {"xibHeatMap", "#1/26", R(273, 238, 19, 254), R(273, 214, 19, 254), "a bar on the raised axis, as the first"},
-    {"xibHeatMap", "#1/27", R(318, 238, 19, 254), R(318, 214, 19, 254), "a bar on the raised axis, as the first"},
-    {"xibHeatMap", "#1/28", R(362, 238, 19, 254), R(362, 214, 19, 254), "a bar on the raised axis, as the first"},
-    {"xibHeatMap", "#1/29", R(407, 238, 19, 254), R(407, 214, 19, 254), "a bar on the raised axis, as the first"},
-    {"xibHeatMap", "#1/30", R(451, 238, 19, 254), R(451, 214, 19, 254), "a bar on the raised axis, as the first"},
-    {"xibHeatMap", "#1/31", R(495, 238, 19, 254), R(495, 214, 19, 254), "a bar on the raised axis, as the first"},
-    {"xibHeatMap", "#1/32", R(538, 238, 19, 254), R(538, 214, 19, 254), "a bar on the raised axis, as the first"},
+    // The tip, the throws' count and the chart one under the other: the tip shows three seconds after the window and
+    // stays until a touch, and it lay over the count ("Lancers au total : 5") and the chart's top.
+    {"xibHeatMap", "#1/61", R(54, 118, 374, 63), R(56, 122, 524, 87),
+     "the tip in a row of its own under the title bar, as wide as the tip's own layout (\"Chaque paire de barres "
+     "montre la fr\u00e9quence d'un total, pour les joueurs et pour l'ordinateur.\" in two lines): at 118 it lay "
+     "over the throws' count and the chart's top"},
+    {"xibHeatMap", "#1/63", R(110, 205, 415, 34), R(110, 209, 415, 30),
+     "the throws' count between the tip and the chart's top line: the tallest bar reaches that line"},
+    {"xibHeatMap", "#1/13", R(48, 237, 541, 292), R(48, 238, 541, 264),
+     "the chart picture from below the throws' count to where the raised key starts: at 237, 292 high, its foot lay "
+     "under the key's captions; its rules stand where the bars' scale has them"},
+    {"xibHeatMap", "#1/22", R(97, 238, 19, 254), R(97, 238, 19, 230),
+     "the bars from the chart's top line to its axis at 468: 254 high they covered the axis's figures"},
+    {"xibHeatMap", "#1/23", R(141, 238, 19, 254), R(141, 238, 19, 230), "a bar on the chart's axis, as the first"},
+    {"xibHeatMap", "#1/24", R(185, 238, 19, 254), R(185, 238, 19, 230), "a bar on the chart's axis, as the first"},
+    {"xibHeatMap", "#1/25", R(229, 238, 19, 254), R(229, 238, 19, 230), "a bar on the chart's axis, as the first"},
+    {"xibHeatMap", "#1/26", R(273, 238, 19, 254), R(273, 238, 19, 230), "a bar on the chart's axis, as the first"},
+    {"xibHeatMap", "#1/27", R(318, 238, 19, 254), R(318, 238, 19, 230), "a bar on the chart's axis, as the first"},
+    {"xibHeatMap", "#1/28", R(362, 238, 19, 254), R(362, 238, 19, 230), "a bar on the chart's axis, as the first"},
+    {"xibHeatMap", "#1/29", R(407, 238, 19, 254), R(407, 238, 19, 230), "a bar on the chart's axis, as the first"},
+    {"xibHeatMap", "#1/30", R(451, 238, 19, 254), R(451, 238, 19, 230), "a bar on the chart's axis, as the first"},
+    {"xibHeatMap", "#1/31", R(495, 238, 19, 254), R(495, 238, 19, 230), "a bar on the chart's axis, as the first"},
+    {"xibHeatMap", "#1/32", R(538, 238, 19, 254), R(538, 238, 19, 230), "a bar on the chart's axis, as the first"},
 
     // --- the front-end menus and the set-up screens ---
     {"xibMainMenu", "#4", R(6, -27, 647, 427), R(60.5f, -27, 647, 427),
@@ -257,8 +265,10 @@ const FrameMove kMoves[] = {
      "(\"Volume de la musique\", \"Volumen de la m\u00fasica\") ran past its row into the slider"},
     {"xibOptions", "#1/19", R(65, 180, 226, 38), R(42, 180, 249, 38),
      "the effects volume's caption, as the music volume's: the Spanish \"Volumen de los efectos\" ran past 226"},
-    {"xibOptions", "#1/27", R(304, 368, 170, 38), R(304, 368, 180, 38),
-     "the music value 10 wider about its text: the Spanish \"Todas las pistas\" started left of its button"},
+    {"xibOptions", "#1/27", R(304, 368, 170, 38), R(324, 368, 140, 38),
+     "the music value within its button, clear of its rounded ends (15 from either), its font made smaller where the "
+     "text is longer: the "
+     "Spanish \"Todas las pistas\" started left of the button at 304 and filled it edge to edge 10 wider"},
     // The did-you-know row, shown when the rule pack has did-you-know cards, lies over the music row in the design.
     {"xibOptions", "#1/29", R(65, 368, 226, 38), R(65, 415, 226, 38),
      "the did-you-know caption was drawn over the music row's: the row stands at 415, below the music row"},

@@ -40,6 +40,9 @@ public:
     // Where the board square a tutorial page names shows on the screen (points); false for a page that names
     // none, or without a board.
     virtual bool tutorialSquareOnScreen(int32_t /*page*/, CGRect& /*out*/) const { return false; }
+    // Where board square q (0 to 39) shows on the screen (points, the box of its tile's corners) through the camera
+    // the board is drawn with; false for a square out of sight behind the camera, or without a board.
+    virtual bool squareOnScreen(int16_t /*square*/, CGRect& /*out*/) const { return false; }
 
 protected:
     ~IControllerServices() = default;

@@ -183,6 +183,8 @@ public:
     IBoardManager* getBoard() { return m_board; }
     IScreenManager* getScreens() const override { return m_screens; }
     void* getScene() const;
+    // The board's scene layer (its cameras), null before the scene is set up.
+    const ISceneManager* getSceneLayer() const { return m_scene; }
     uint8_t pendingManagePropChanges() const override { return m_manage.m_pendingManagePropChanges; }
     int16_t getActiveAuctionPlayer() const { return m_auction.m_activeAuctionPlayer; }
     int16_t getTradeFirstPlayer() const { return m_trade.m_tradeFirstPlayer; }

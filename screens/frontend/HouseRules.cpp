@@ -420,7 +420,10 @@ Kestrin::dObject* HouseRules::action(Kestrin::dArray* arguments) {
             return nullptr;
         }
         if (sender == m_ruleInfoButtons[r]) {
-            if (TipPopup* tip = m_ruleTips[r]; tip && !tip->isAnimating() && tip->hidden) tip->animateIn();
+            if (TipPopup* tip = m_ruleTips[r]; tip && !tip->isAnimating() && tip->hidden) {
+                placeTip(r);
+                tip->animateIn();
+            }
             return nullptr;
         }
     }
@@ -446,6 +449,52 @@ void HouseRules::showPopupInList(PopupList* list) {
     const CGPoint offset = m_scrollView->contentOffset();
     const float wanted = std::clamp(offset.y, bottom + shift - height, top + shift);
     if (wanted != offset.y) m_scrollView->setContentOffset(CGPointMake(offset.x, std::max(0.0f, wanted)), false);
+}
+
+// A tip stays up until a touch. Laid over its own row it hid the rule it explains and the row's value ("Was ein
+// Spieler auf dem Rastplatz bekommt." over the Rastplatz row): it opens under the row, over the rows after it, or
+// over those before it for the last rows.
+void HouseRules::placeTip(int r) {
+    TipPopup* tip = m_ruleTips[r];
+    UIView* parent = tip ? tip->superview() : nullptr;
+    QuorvaneButton* value = m_ruleValueButtons[r];
+    QuorvaneButton* info = m_ruleInfoButtons[r];
+    if (!parent || !value || !info || !m_windowView || value->superview() != parent) return;
+    // The window's side pieces stand 30 in and are 12 wide; the rows' parent is the window or the list in it.
+    constexpr float kWindowRim = 42, kGap = 4;
+    const CGRect window = m_windowView->frame;
+    CGPoint at = CGPointMake(0, 0);  // the parent's origin in the window
+    for (UIView* v = parent; v && v != m_windowView; v = v->superview()) {
+        at.x += v->frame->origin.x;
+        at.y += v->frame->origin.y;
+    }
+    const bool inList = parent == static_cast<UIView*>(m_scrollView);
+    float left = kWindowRim - at.x + kGap, right = window.size.width - kWindowRim - at.x - kGap;
+    if (inList) {
+        left = std::max(left, kGap);
+        right = std::min(right, float(parent->frame->size.width) - kGap);
+    }
+    const CGRect v = value->frame, i = info->frame;
+    const float rowTop = std::min(v.origin.y, i.origin.y);
+    const float rowBottom = std::max(v.origin.y + v.size.height, i.origin.y + i.size.height);
+    // Below the rows: the list's end, or the command buttons where the rows are the window's.
+    float end = inList ? m_scrollView->_get_contentSize().height : window.size.height;
+    if (!inList && m_backButton && m_backButton->superview()) {
+        const CGRect b = m_backButton->frame, panel = m_backButton->superview()->frame;
+        end = std::min(end, panel.origin.y + b.origin.y - at.y);
+    }
+    CGRect f = tip->frame;
+    f.size.width = right - left;
+    f.origin.x = left;
+    f.origin.y = rowBottom + kGap + f.size.height <= end ? rowBottom + kGap : rowTop - kGap - f.size.height;
+    tip->frame = f;
+    if (inList) {
+        const float height = m_scrollView->frame->size.height;
+        const float top = std::min(rowTop, float(f.origin.y)), bottom = std::max(rowBottom, f.origin.y + f.size.height);
+        const CGPoint offset = m_scrollView->contentOffset();
+        const float wanted = std::clamp(offset.y, bottom - height, top);
+        if (wanted != offset.y) m_scrollView->setContentOffset(CGPointMake(offset.x, std::max(0.0f, wanted)), false);
+    }
 }
 
 Kestrin::dObject* HouseRules::popupItemChosen(Kestrin::dArray* arguments) {

@@ -115,4 +115,7 @@ private:
     // Where the rows lie in a list: the popup stands within the list's content and the list scrolls to show it
     // whole.
     void showPopupInList(PopupList* list);
+    // Row r's tip under the row, or over the rows above it where it would reach the command buttons or the list's
+    // end, within the window's inner edges; where the rows lie in a list, the list scrolls to show the row and its tip.
+    void placeTip(int r);
 };

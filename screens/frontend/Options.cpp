@@ -31,6 +31,9 @@ D_INSTALL_SELECTOR(Options, keyboardActivated);
 
 namespace {
 
+// The smallest drawn size a value on its button is set in.
+constexpr float kSmallestValue = 13.0f;
+
 void SetLabel(vUILabel* label, Kestrin::dString* text) {
     if (label) label->_set_text(text ? text : Kestrin::dString::stringWithCString(""));
 }
@@ -106,6 +109,10 @@ void Options::_refreshUI() {
     SetLabel(m_animationsValueLabel, getString(o.m_bAnimations ? kOnText : kOffText));
     SetLabel(m_musicStateValueLabel, o.m_uiMusicState < 5 ? getString(kMusicModeTexts[o.m_uiMusicState]) : nullptr);
     SetLabel(m_diceValueLabel, o.m_uiDice < 7 ? getString(kDiceTexts[o.m_uiDice]) : nullptr);
+    // A value stays on its button's face, set smaller where it is longer ("Todas las pistas" filled the music
+    // button edge to edge).
+    for (vUILabel* value : {m_animationsValueLabel, m_musicStateValueLabel, m_diceValueLabel})
+        if (value) value->fitOneLine(kSmallestValue);
     if (m_musicVolumeSlider) {
         m_musicVolumeSlider->setValue(o.m_fVolume, true);
         m_musicVolumeSlider->m_enabled = 1;

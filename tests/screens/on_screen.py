@@ -2181,7 +2181,7 @@ def fit_faults(game, dump, screen, before=None):
     return labels, cut, overlapping
 
 
-ROUNDED_CORNERS = ("window_corner_top.png", "window_corner_bottom.png")
+ROUNDED_CORNERS = ("window_corner_top.png", "window_corner_bottom.png", "window_corner_bottom_right.png")
 
 
 def alpha_at(view, x, y):

@@ -665,6 +665,55 @@ TEST_F(TradeScreen, TheTitleBarCoversNoPanelNorCheckBoxAndTheWindowIsDrawnAsLarg
     }
 }
 
+// The tip ("Drag properties, money and cards to the offers.") stays up until a touch: it stands in the small
+// board's empty middle, over no square, check box, panel or list of either side, at every display either way round
+// and at the table. (Over the board's left column it hid the check boxes there until an item was offered.)
+TEST_F(TradeScreen, TheTipStandsInTheSmallBoardsMiddleOverNothingItSpeaksOf) {
+    auto meets = [](const CGRect& a, const CGRect& b) {
+        return std::min(a.origin.x + a.size.width, b.origin.x + b.size.width) - std::max(a.origin.x, b.origin.x) > 0 &&
+               std::min(a.origin.y + a.size.height, b.origin.y + b.size.height) - std::max(a.origin.y, b.origin.y) > 0;
+    };
+    struct Case {
+        int w, h;
+        bool table;
+    };
+    for (const Case c :
+         {Case{768, 1024, false}, Case{1024, 768, false}, Case{600, 1024, false}, Case{1024, 600, true}}) {
+        SetScreen(c.w, c.h);
+        if (c.table) manager->setFlags(manager->getFlags() | UIManager::FlagTabletop);
+        Trade* trade = Open(Offer());
+        for (UIInterfaceOrientation o : {1, 2, 3, 4}) {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " orientation " + std::to_string(o));
+            trade->changeOrientation(o);
+            trade->m_pTipPopup->hidden = 0;  // drawn where it opens
+            Draw(trade);
+            const CGRect tip = BaseViewController::getAbsoluteScreenPositionOf(trade->m_pTipPopup);
+            ASSERT_GT(tip.size.width, 0);
+            std::vector<UIView*> things = {trade->m_apCashButton[0],    trade->m_apCashButton[1],
+                                           trade->m_apOfferBox[0],      trade->m_apOfferBox[1],
+                                           trade->m_apPlayerBoxView[0], trade->m_apPlayerBoxView[1]};
+            for (int s = 0; s < Trade::kSides; ++s)
+                for (QuorvaneButton* card : trade->m_apJailCardButton[s]) things.push_back(card);
+            for (int i = 0; i < Trade::kOwnable; ++i) {
+                things.push_back(trade->m_apPropertyButtonList[i]);
+                things.push_back(trade->m_apDeedButtonList[i]);
+            }
+            for (UIView* v : things) {
+                ASSERT_NE(v, nullptr);
+                bool shown = true;
+                for (UIView* u = v; u; u = u->superview()) shown = shown && int(u->hidden) == 0;
+                if (!shown) continue;  // not drawn: a card the side does not hold
+                const CGRect r = BaseViewController::getAbsoluteScreenPositionOf(v);
+                EXPECT_FALSE(meets(tip, r))
+                    << "the tip at (" << tip.origin.x << ", " << tip.origin.y << ", " << tip.size.width << ", "
+                    << tip.size.height << ") over a view at (" << r.origin.x << ", " << r.origin.y << ", "
+                    << r.size.width << ", " << r.size.height << ")";
+            }
+        }
+        manager->setFlags(manager->getFlags() & ~uint32_t(UIManager::FlagTabletop));
+    }
+}
+
 // Each side's token name stands on its red bar, upright and on its side: where a bar moved with its panel, the
 // name moved with it, and where it did not, the name did not.
 TEST_F(TradeScreen, TheTokenNamesStandOnTheirSidesRedBarsAsTheScreenTurns) {

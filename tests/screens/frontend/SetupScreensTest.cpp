@@ -21,7 +21,9 @@
 #include "screens/ImageViewVariants.h"
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"
+#include "screens/QuorvaneScrollView.h"
 #include "screens/ScreenTrace.h"
+#include "screens/TipPopup.h"
 #include "screens/UIResources.h"
 #include "screens/frontend/EnvironmentSelect.h"
 #include "screens/frontend/GameSetup.h"
@@ -29,6 +31,7 @@
 #include "screens/ingame/DiceRollOff.h"
 #include "screens/vUILabel.h"
 #include "services/content/ContentManager.h"
+#include "tests/layouts/LayoutsFixture.h"
 #include "tests/screens/testing/ScreensHarness.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/views/UIImageView.h"
@@ -871,6 +874,67 @@ TEST_F(HouseRulesScreen, EditingDoneCancelResetAndReadOnly) {
     EXPECT_EQ(D().m_Rules, before);
     EXPECT_EQ(screen->m_confirmButton->m_enabled, 1);
     EXPECT_EQ(screen->m_resetButton->m_enabled, 0);
+}
+
+// A rule's tip stays up until a touch: it opens under its row or, for the last rows, over the rows above, never on
+// its own row's name, value or information button, within the window's inner edges and above the command buttons;
+// where the rows lie in a list (a display with a side of 600) the list shows the row and its tip whole. (Laid over
+// its own row it hid the rule it explains: the Rastplatz row under its tip at 768x1024.)
+TEST_F(HouseRulesScreen, ARulesTipOpensBesideItsRowNotOverIt) {
+    auto meets = [](const CGRect& a, const CGRect& b) {
+        return std::min(a.origin.x + a.size.width, b.origin.x + b.size.width) - std::max(a.origin.x, b.origin.x) > 0 &&
+               std::min(a.origin.y + a.size.height, b.origin.y + b.size.height) - std::max(a.origin.y, b.origin.y) > 0;
+    };
+    auto inWindow = [](UIView* view, UIView* window) {
+        CGRect f = view->frame;
+        for (UIView* v = view->superview(); v && v != window; v = v->superview()) {
+            f.origin.x += v->frame->origin.x;
+            f.origin.y += v->frame->origin.y;
+        }
+        return f;
+    };
+    struct Display {
+        int w, h, bits;
+        bool list;
+    };
+    for (const Display d : {Display{768, 1024, 2, false}, Display{1024, 600, 1, true}}) {
+        const Testing::SizedDisplay display(unsigned(d.w), unsigned(d.h));  // the form is chosen from it
+        SetScreen(d.w, d.h, d.bits);
+        HouseRules* screen = MakeRules();
+        screen->loadViews();
+        screen->changeOrientation(d.bits == 2 ? 1 : 3);
+        UIView* window = screen->m_windowView;
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(screen->m_ruleTips[0]->superview() == static_cast<UIView*>(screen->m_scrollView), d.list);
+        const float buttons = inWindow(screen->m_backButton, window).origin.y;
+        for (int r = 0; r < HouseRules::kRules; ++r) {
+            SCOPED_TRACE(std::to_string(d.w) + "x" + std::to_string(d.h) + " row " + std::to_string(r));
+            TipPopup* tip = screen->m_ruleTips[r];
+            Press(screen, "action", screen->m_ruleInfoButtons[r]);
+            Step(0.3);
+            ASSERT_EQ(int(tip->hidden), 0);
+            const CGRect t = tip->frame;
+            for (UIView* own : {static_cast<UIView*>(screen->m_ruleNameLabels[r]),
+                                static_cast<UIView*>(screen->m_ruleValueButtons[r]),
+                                static_cast<UIView*>(screen->m_ruleInfoButtons[r])}) {
+                const CGRect o = own->frame;
+                EXPECT_FALSE(meets(
+                    t, CGRectMake(std::max(o.origin.x, float(t.origin.x)), o.origin.y, o.size.width, o.size.height)))
+                    << "the tip at y " << t.origin.y << " over its row at y " << o.origin.y;
+            }
+            const CGRect w = inWindow(tip, window);
+            EXPECT_GE(w.origin.x, 42);
+            EXPECT_LE(w.origin.x + w.size.width, CGRect(window->frame).size.width - 42);
+            if (d.list) {
+                const float offset = screen->m_scrollView->contentOffset().y;
+                EXPECT_GE(t.origin.y, offset);
+                EXPECT_LE(t.origin.y + t.size.height, offset + screen->m_scrollView->frame->size.height);
+            } else {
+                EXPECT_LE(w.origin.y + w.size.height, buttons);
+            }
+            tip->hideImmediately();
+        }
+    }
 }
 
 TEST_F(HouseRulesScreen, TheTimerRowIsOffWhileHidden) {
