@@ -65,6 +65,12 @@
 //                      game draw N             the player on turn draws card N as a landing on a card square
 //                                              would: the card shows and the turn waits on it
 //                      game tap SQUARE         a tap on the square of the board
+//                      game dice P A B [A B]...
+//                                              player P's next throws are loaded: each, thrown by him as any
+//                                              throw (his finger's drag, a computer's own), settles showing the
+//                                              next two faces (1 to 6) and moves him as far as they say; the
+//                                              board's dice hold them only while he is on turn, and a line "dice:
+//                                              player P threw A and B, as loaded" says each was thrown
 //                      say TEXT                posts kFloatingText with the rest of the line as a floating text
 //
 // A dump holds a line "screen slot=S class=C animating=A order=K" per visible screen (K its root's place among the
