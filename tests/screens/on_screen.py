@@ -1355,7 +1355,8 @@ def piles(game):
         return box.shown() and box.opacity() > 0.99
     game.wait_for(screen, STARTUP_SECONDS, until=prompt)
     for player in range(4):
-        game.command(f"game own {player} " + " ".join(str(q) for q in DEED_SQUARES))
+        # Dealt: the camera's views of 28 squares changing hands would take a minute of the game's time.
+        game.command(f"game deal {player} " + " ".join(str(q) for q in DEED_SQUARES))
         game.command("game overview")
         dump = game.dump()
         shot = game.shot()

@@ -668,13 +668,14 @@ void LoadTheDice() {
 
 // "game WHAT ..." hands the game a situation through its own code, as a game reaches it: "money P N" gives player
 // P N in cash and the screens his box's amount; "own P Q..." makes player P the owner of the squares Q (the
-// board's markers and deed piles follow); "overview" turns the camera to the whole board as a turn's start does;
-// "pay FROM TO N" pays N through the rules as a tax is paid (-1 the bank); "roll"
-// shows the roll prompt; "doubles" the fly-in of a throw of doubles; "card N" shows the game's card N (its deck's title
-// and its text in the language in use); "draw N" has the player on turn draw card N as a landing would; "tap Q" is a
-// tap on square Q of the board once the board is at rest; "dice P A B ..." loads player P's next throws with the
-// faces A and B, a pair a throw, each thrown by him as any throw is (by his finger or by the computer) and moving
-// him as far as its faces say. False with the error set for a bad command, and false without it for a tap to be
+// board's markers and deed piles follow, and the camera's views of the squares that changed hands or came to a
+// person); "deal P Q..." as own, without the views, as a game's start deals its squares; "overview" turns the camera to
+// the whole board as a turn's start does; "pay FROM TO N" pays N through the rules as a tax is paid (-1 the bank);
+// "roll" shows the roll prompt; "doubles" the fly-in of a throw of doubles; "card N" shows the game's card N (its
+// deck's title and its text in the language in use); "draw N" has the player on turn draw card N as a landing would;
+// "tap Q" is a tap on square Q of the board once the board is at rest; "dice P A B ..." loads player P's next throws
+// with the faces A and B, a pair a throw, each thrown by him as any throw is (by his finger or by the computer) and
+// moving him as far as its faces say. False with the error set for a bad command, and false without it for a tap to be
 // made in a later frame.
 bool GameCommand(const std::vector<std::string>& words, GameController* controller, std::string& error) {
     if (!controller) {
@@ -698,8 +699,11 @@ bool GameCommand(const std::vector<std::string>& words, GameController* controll
         Player* p = g.getPlayer(int16_t(n[0]));
         p->changeMoney(int32_t(n[1] - p->getMoney()));
         controller->generateAndSendEventSetPlayerMoney(long(n[0]));
-    } else if (what == "own" && n.size() >= 2 && player && std::all_of(n.begin() + 1, n.end(), square)) {
+    } else if ((what == "own" || what == "deal") && n.size() >= 2 && player &&
+               std::all_of(n.begin() + 1, n.end(), square)) {
         for (size_t i = 1; i < n.size(); ++i) g.setPlayerAsPropertyOwner(int16_t(n[0]), int16_t(n[i]));
+        // Dealt as a game's start deals its squares: no ownership view of each square that changed hands.
+        if (BoardManager* real = RealBoard(); real && what == "deal") real->dropOwnershipViews();
         // As a purchase does: the markers and the deeds on the owner's pile.
         if (IBoardManager* board = controller->getBoard()) {
             board->setPropertyOwners();
@@ -742,8 +746,8 @@ bool GameCommand(const std::vector<std::string>& words, GameController* controll
         controller->squareTapped(int16_t(n[0]));
     } else {
         error =
-            "game needs money P N, own P SQUARE..., overview, pay FROM TO N, roll, doubles, card N, draw N, tap "
-            "SQUARE or dice P A B [A B]...";
+            "game needs money P N, own P SQUARE..., deal P SQUARE..., overview, pay FROM TO N, roll, doubles, card "
+            "N, draw N, tap SQUARE or dice P A B [A B]...";
         return false;
     }
     return true;

@@ -57,6 +57,10 @@
 //                      game money P N          player P holds N in cash, his box shows it
 //                      game overview           the camera back on the whole table, at once, as a turn starts
 //                      game own P SQUARE...    player P owns the squares, the board's markers and piles say so
+//                                              (the camera then views each square that changed hands or came
+//                                              to a person, as after a trade)
+//                      game deal P SQUARE...   as own, the squares dealt as a game's start deals them: the
+//                                              markers at once, no camera views
 //                      game pay FROM TO N      N paid through the rules as a tax is (-1 the bank): the game
 //                                              shows the coins, the amount and the boxes
 //                      game roll               the game shows its roll prompt
