@@ -1065,6 +1065,19 @@ void Control::onFrame(uint64_t frame) {
                 error = "another hook holds the frames";
             else
                 s.setLazy(words[1] == "on");
+        } else if (verb == "realtime") {
+            // Every frame drawn, as a game without --draw-every draws them.
+            auto* app = Qel::QuorvaneZerirad::GameApplication::GetInstance();
+            if (words.size() != 1)
+                error = "realtime takes no argument";
+            else if (s.lazy)
+                error = "realtime goes with lazy off";
+            else if (!app)
+                error = "the game has not started yet";
+            else {
+                app->FollowTheClock();
+                Qel::QuorvaneZerirad::shellRecord().setDrawEvery(1);
+            }
         } else if (verb == "board") {
             if (words.size() != 2 || (words[1] != "on" && words[1] != "off"))
                 error = "board needs on or off";

@@ -40,6 +40,10 @@
 //                                              animations step as far per draw as the frames between went);
 //                                              with --frame-step the game then moves only as the commands ask,
 //                                              and the program costs nothing while its driver thinks
+//                      realtime                from the next frame on, the game goes by the clock and draws
+//                                              every frame, as a game started without --frame-step and
+//                                              --draw-every (a test starts a game quickly in fixed steps and
+//                                              plays its case in real time)
 //                      board on|off            off: drawn frames show the screens alone, over a cleared frame
 //                                              (for a driver that reads only the screens' views)
 //                      deal NAME [tabletop]    posts the deal fixture NAME (purchase, manage, partners, build,
