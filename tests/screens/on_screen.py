@@ -2837,8 +2837,8 @@ GUIDE_DICE = ["game dice 0 3 3 4 6", "game dice 1 4 6", "game dice 2 3 5", "game
 # The page kinds the walk must have checked: the colour group (8), a control on the HUD (10, the dock's Trade), the
 # trade screen's own squares (15 their check boxes, 16 the squares), money and buttons (17, 18, 19), the board's
 # marker (26) and the HUD's odds (27), the build screen's buttons (37).
-GUIDE_KINDS = {8: "colour group", 10: "dock", 15: "check box", 16: "square", 17: "other's money",
-               18: "own money", 19: "trade buttons", 26: "board marker", 27: "dock", 37: "build buttons",
+GUIDE_KINDS = {8: "colour group", 10: "dock trade", 15: "check box", 16: "square", 17: "other's money",
+               18: "own money", 19: "trade buttons", 26: "board marker", 27: "dock odds", 37: "build buttons",
                4: "buy", 5: "pass", 38: "bid", 39: "manage and forfeit", 53: "a page naming a square"}
 # The pages that name a square of the board (a group's dearest street), one kind: the guide keeps clear of it.
 GUIDE_NAMED = (53, 56, 57)
