@@ -256,6 +256,20 @@ class Game:
         if answer != "ok":
             raise Failure(f"'{line}': {answer}")
 
+    def commands(self, lines, seconds=STEP_SECONDS):
+        """Sends the lines at once, which the game takes in one frame, and awaits each answer."""
+        self.pipe.write("".join(line + "\n" for line in lines))
+        self.pipe.flush()
+        for line in lines:
+            try:
+                answer = self.answers.get(timeout=seconds)
+            except queue.Empty:
+                raise Failure(f"no answer to '{line}' within {seconds} s")
+            if answer is None:
+                raise Failure(f"the game ended before answering '{line}' (see {self.log.name})")
+            if answer != "ok":
+                raise Failure(f"'{line}': {answer}")
+
     def dump(self):
         self.count += 1
         path = os.path.join(self.work, f"dump-{self.count:03}.txt")
@@ -3110,8 +3124,9 @@ def guide_play(game):
     os.makedirs(os.path.join(game.work, "looks"), exist_ok=True)
     table = "--tabletop" in game.options
     game.wait_for("InTabletop" if table else "InGame", STARTUP_SECONDS)
-    for line in GUIDE_OWN + GUIDE_DICE:
-        game.command(line)
+    # In one frame, while his first tutorial's pages hold his turn: his errands and his throw must find the state
+    # set (he throws at once where he has no errand).
+    game.commands(GUIDE_OWN + GUIDE_DICE)
     read, thrown = {}, []
     step, since = 0, time.monotonic()
     seconds_deadline = None
