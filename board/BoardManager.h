@@ -272,6 +272,9 @@ public:
     void checkPropQuorvane(short square) override;
     void clearPropQuorvane() override;
     void propChangedOwners(short square) override;
+    // Drops the ownership views still to come, as a game's start does for the squares it deals: the markers then
+    // take their owners' colours at the next setPropertyOwners (a test's hook hands out squares so).
+    void dropOwnershipViews() { resetPropertyViews(); }
     void processStamp(float dt);
     void setStampState(StampState state);
     void processPropertyView(float dt);

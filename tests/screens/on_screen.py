@@ -256,6 +256,20 @@ class Game:
         if answer != "ok":
             raise Failure(f"'{line}': {answer}")
 
+    def commands(self, lines, seconds=STEP_SECONDS):
+        """Sends the lines at once, which the game takes in one frame, and awaits each answer."""
+        self.pipe.write("".join(line + "\n" for line in lines))
+        self.pipe.flush()
+        for line in lines:
+            try:
+                answer = self.answers.get(timeout=seconds)
+            except queue.Empty:
+                raise Failure(f"no answer to '{line}' within {seconds} s")
+            if answer is None:
+                raise Failure(f"the game ended before answering '{line}' (see {self.log.name})")
+            if answer != "ok":
+                raise Failure(f"'{line}': {answer}")
+
     def dump(self):
         self.count += 1
         path = os.path.join(self.work, f"dump-{self.count:03}.txt")
@@ -1355,7 +1369,8 @@ def piles(game):
         return box.shown() and box.opacity() > 0.99
     game.wait_for(screen, STARTUP_SECONDS, until=prompt)
     for player in range(4):
-        game.command(f"game own {player} " + " ".join(str(q) for q in DEED_SQUARES))
+        # Dealt: the camera's views of 28 squares changing hands would take a minute of the game's time.
+        game.command(f"game deal {player} " + " ".join(str(q) for q in DEED_SQUARES))
         game.command("game overview")
         dump = game.dump()
         shot = game.shot()
@@ -2819,16 +2834,25 @@ def until_dock(game, caption, seconds=STEP_SECONDS, screen="InGame"):
 # The guide in a game a person plays with his errands (a trade, a build, the deed, the odds): the person's tutorial
 # pages, each read as its pointer presses its control or comes to rest (tools/quorvane's --guide: a line per page
 # and its look), are checked against what the screens and the board show. He holds half of two colour groups, so
-# that the colour-group page comes and his trade has a square to ask for. The renderer's draws are most of a walk's
-# CPU: every eighth frame is drawn (his looks and the pages' checks read the frames drawn).
+# that the colour-group page comes at his first turn and his trade has a square to ask for; the second computer has
+# too little money to pay for a square. The renderer's draws are most of a walk's CPU: every eighth frame is
+# drawn (his looks and the pages' checks read the frames drawn).
 GUIDE_GAME = ["--autoplay", "4", "--human-seat", "0", "--person", "--errands", "--guide", "--looks", "{work}/looks",
               "--seed", "3", "--frame-step", "0.05", "--draw-every", "8", "--starting-properties", "0"]
-GUIDE_OWN = ["game own 0 1 37", "game own 1 3 39"]
+GUIDE_OWN = ["game own 0 1 37", "game own 1 3 39", "game money 2 40"]
+# The throws are loaded (each player's next throws, in turn), so that the pages his first turn's errands do not
+# bring come at the next few throws: his first, a double, to Willow Walk (6), which he buys, then on to Foundry Lane
+# (16), whose colour group's page names its dearest street and is followed by the buy prompt's pages (they come only
+# after a colour group's page: Willow Walk's group has none). He passes on it (his errands buy once a turn, and the
+# simulator's person keeps more in hand), and its auction asks him for a bid. Should he buy it, the auction comes
+# with the second computer's throw to Heron Street (8), which it cannot pay for. The first computer's throw goes to
+# the lockup (10) and the third's to Orchard Place (11), out of the way.
+GUIDE_DICE = ["game dice 0 3 3 4 6", "game dice 1 4 6", "game dice 2 3 5", "game dice 3 5 6"]
 # The page kinds the walk must have checked: the colour group (8), a control on the HUD (10, the dock's Trade), the
 # trade screen's own squares (15 their check boxes, 16 the squares), money and buttons (17, 18, 19), the board's
 # marker (26) and the HUD's odds (27), the build screen's buttons (37).
-GUIDE_KINDS = {8: "colour group", 10: "dock", 15: "check box", 16: "square", 17: "other's money",
-               18: "own money", 19: "trade buttons", 26: "board marker", 27: "dock", 37: "build buttons",
+GUIDE_KINDS = {8: "colour group", 10: "dock trade", 15: "check box", 16: "square", 17: "other's money",
+               18: "own money", 19: "trade buttons", 26: "board marker", 27: "dock odds", 37: "build buttons",
                4: "buy", 5: "pass", 38: "bid", 39: "manage and forfeit", 53: "a page naming a square"}
 # The pages that name a square of the board (a group's dearest street), one kind: the guide keeps clear of it.
 GUIDE_NAMED = (53, 56, 57)
@@ -2838,10 +2862,16 @@ def guide_kind(page):
     return 53 if page in GUIDE_NAMED else page
 # The pages whose pointer presses two controls in turn.
 GUIDE_TWO_CONTROLS = (19, 20, 22, 37, 39, 45)
-# The auction's pages, and the money that leaves him short of any square's price (and a rent or two).
-GUIDE_AUCTION = {38, 39}
-GUIDE_SHORT = 150
-GUIDE_SECONDS = 900
+# The parts of the game in turn: the page kinds each brings, the line of the game's output that ends it (its pages
+# not come by then are not coming) and what it is. A part that has not ended within GUIDE_STEP_SECONDS is stuck.
+GUIDE_STEPS = [
+    ({8, 10, 15, 16, 17, 18, 19, 26, 27, 37}, "dice: player 0 threw 3 and 3", "his first turn's errands"),
+    ({53, 4, 5}, "dice: player 1 threw", "his double to Willow Walk (6) and his throw on to Foundry Lane (16)"),
+    ({38, 39}, "dice: player 3 threw", "the auction of Foundry Lane (16) or of Heron Street (8)"),
+]
+GUIDE_STEP_SECONDS = 300
+# Once every kind has come, how long a page between two controls may take to press its second.
+GUIDE_SECOND_PRESS_SECONDS = 30
 GUIDE_LINE = re.compile(r"^guide (\d+(?:\.2)?) tutorial (\d+) page (\d+)(?: AGAIN)?(?: OUT OF PLACE)?: (.*?); pointer (.*?); "
                         r"([^;]*)$")
 
@@ -3086,59 +3116,56 @@ def guide_check(page, pointer, text, dump):
     return None
 
 
-# The colour groups' tutorials (the buy prompt's come only with the first of them at a square for sale: the
-# landing that shows none shows the prompt without its tutorial), and the seed of a second game. Where four of the
-# six came without the buy prompt's, the computers have bought their squares first: a game that went so seldom
-# brings them later (one at 768x1024 went on to the person's bankruptcy at turn 96 without them), and a second
-# game is sooner.
-GUIDE_GROUP_TUTORIALS = set(range(23, 29))
-GUIDE_GROUP_TUTORIALS_WITHOUT_BUY = 4
-GUIDE_BUY_TUTORIAL = 2
-GUIDE_SECOND_SEED = "4"
-
-
-def guide_play(game, wanted, deadline):
-    """Plays the person's game until a page of every wanted kind has come (and the second press of a page between
-    two controls), the game ends, the deadline passes or the buy prompt's pages are not likely to come (four colour
-    groups' tutorials came without them); the guide lines read, by number."""
+def guide_play(game):
+    """Plays the person's game from the state GUIDE_OWN and GUIDE_DICE set, part by part (GUIDE_STEPS), until every
+    kind has come and the pages between two controls have pressed their second; the guide lines read, by number, and
+    what went wrong (None: nothing), which names the part of the game whose pages did not come."""
     # The person writes his looks into the folder once it is there (the first page comes at his first turn).
     os.makedirs(os.path.join(game.work, "looks"), exist_ok=True)
     table = "--tabletop" in game.options
     game.wait_for("InTabletop" if table else "InGame", STARTUP_SECONDS)
-    for line in GUIDE_OWN:
-        game.command(line)
-    read = {}
-    short = False
+    # In one frame, while his first tutorial's pages hold his turn: his errands and his throw must find the state
+    # set (he throws at once where he has no errand).
+    game.commands(GUIDE_OWN + GUIDE_DICE)
+    read, thrown = {}, []
+    step, since = 0, time.monotonic()
     seconds_deadline = None
     while True:
+        read.clear()
         with open(os.path.join(game.work, "game.log"), encoding="utf-8") as log:
-            for line in log:
-                m = GUIDE_LINE.match(line.rstrip("\n"))
-                if m:
-                    # "N.2": the page read again as its pointer presses its second control.
-                    read[m[1]] = m
+            lines = [line.rstrip("\n") for line in log]
+        for line in lines:
+            m = GUIDE_LINE.match(line)
+            if m:
+                # "N.2": the page read again as its pointer presses its second control.
+                read[m[1]] = m
+        thrown = [line for line in lines if line.startswith("dice: player ")]
         came = {guide_kind(int(m[3])) for m in read.values()}
-        # A page between two controls is read again as its second press comes, a few seconds after the first.
-        second = [n for n, m in read.items()
-                  if "." not in n and int(m[3]) in GUIDE_TWO_CONTROLS and f"{n}.2" not in read]
-        if set(wanted) <= came:
+        while step < len(GUIDE_STEPS):
+            kinds, end, what = GUIDE_STEPS[step]
+            missing = [GUIDE_KINDS[k] for k in sorted(kinds - came)]
+            if not missing:
+                print(f"guide: {what}: {len(kinds)} kinds in {time.monotonic() - since:.0f} s", flush=True)
+                step, since = step + 1, time.monotonic()
+                continue
+            if any(line.startswith(end) for line in thrown):
+                return read, f"{what} brought no page of the kinds {missing} (it ended: \"{end}\")"
+            if time.monotonic() - since > GUIDE_STEP_SECONDS:
+                return read, (f"{what} brought no page of the kinds {missing} within {GUIDE_STEP_SECONDS} s "
+                              f"(the loaded throws thrown: {thrown})")
+            if game.process.poll() is not None:
+                return read, (f"the game ended with status {game.process.returncode} during {what}, before a page "
+                              f"of the kinds {missing}")
+            break
+        if step == len(GUIDE_STEPS):
+            # A page between two controls is read again as its second press comes, a few seconds after the first.
+            second = [n for n, m in read.items()
+                      if "." not in n and int(m[3]) in GUIDE_TWO_CONTROLS and f"{n}.2" not in read]
             if seconds_deadline is None:
-                seconds_deadline = time.monotonic() + 30
-            if not second or time.monotonic() > seconds_deadline:
-                break
-        tutorials = {int(m[2]) for m in read.values()}
-        if (GUIDE_BUY_TUTORIAL not in tutorials and {4, 5} & set(wanted)
-                and len(GUIDE_GROUP_TUTORIALS & tutorials) >= GUIDE_GROUP_TUTORIALS_WITHOUT_BUY):
-            break
-        # His errands done and the buy prompt's pages read, he is left too little money to buy (he keeps half
-        # the Go money in hand): the next square for sale goes to auction, with its pages.
-        if not short and set(wanted) - GUIDE_AUCTION <= came | {53}:
-            game.command(f"game money 0 {GUIDE_SHORT}")
-            short = True
-        if time.monotonic() > deadline or game.process.poll() is not None:
-            break
-        time.sleep(2)
-    return read
+                seconds_deadline = time.monotonic() + GUIDE_SECOND_PRESS_SECONDS
+            if not second or time.monotonic() > seconds_deadline or game.process.poll() is not None:
+                return read, None
+        time.sleep(1)
 
 
 def guide_pages(game, read, wanted):
@@ -3172,37 +3199,15 @@ def guide_pages(game, read, wanted):
 
 def guide(game):
     """A person's game with his tutorials: each page that lights squares or points at a control lights and points
-    at what its text names. Prints "guide pages N, checked C, kinds K/K". Where the game brought no page of a kind
-    (it ended, or the buy prompt's pages are not likely to come), a second game of another seed plays for the
-    kinds still missing in the time left."""
-    deadline = time.monotonic() + GUIDE_SECONDS
-    read = guide_play(game, GUIDE_KINDS, deadline)
+    at what its text names. Prints "guide pages N, checked C, kinds K/K"."""
+    read, fault = guide_play(game)
     checked, kinds = guide_pages(game, read, GUIDE_KINDS)
-    pages = len(read)
-    missing = set(GUIDE_KINDS) - kinds
-    if missing and time.monotonic() < deadline - 60:
-        game.close()
-        options = GUIDE_GAME + (["--tabletop"] if "--tabletop" in game.options else [])
-        seed = options.index("--seed") + 1
-        options = options[:seed] + [GUIDE_SECOND_SEED] + options[seed + 1:]
-        print(f"guide: a second game for {[GUIDE_KINDS[k] for k in sorted(missing)]}", flush=True)
-        again = Game(game.bin_dir, game.work + "-again", game.display, options)
-        try:
-            more = guide_play(again, {k: GUIDE_KINDS[k] for k in missing}, deadline)
-            more_checked, more_kinds = guide_pages(again, more, {k: GUIDE_KINDS[k] for k in missing})
-        except Failure as failure:
-            again.failures.append(str(failure))
-            more, more_checked, more_kinds = {}, 0, set()
-        finally:
-            again.close()
-        game.failures += again.failures
-        game.clicks += again.clicks
-        game.missing += again.missing
-        pages, checked, kinds = pages + len(more), checked + more_checked, kinds | more_kinds
+    print(f"guide pages {len(read)}, checked {checked}, kinds {len(kinds)}/{len(GUIDE_KINDS)}", flush=True)
     missing = sorted(set(GUIDE_KINDS) - kinds)
-    print(f"guide pages {pages}, checked {checked}, kinds {len(kinds)}/{len(GUIDE_KINDS)}", flush=True)
-    if missing:
-        game.failures.append(f"no page of the kinds {[GUIDE_KINDS[k] for k in missing]} came")
+    if fault:
+        game.failures.append(fault)
+    elif missing:
+        game.failures.append(f"no look of a page of the kinds {[GUIDE_KINDS[k] for k in missing]}")
 
 
 def leave(game):
