@@ -174,7 +174,8 @@ void CardViewController::postLoad() {
     m_animationType = kScreenAnimationScale;
     UIView* root = m_view;
     OverlayScreen::FitToScreen(root);
-    OverlayScreen::CentreOnScreen(m_pCardView);
+    // At the table the load's orientation change has turned the card to its seat already.
+    if (!OverlayScreen::IsTabletopMode()) OverlayScreen::CentreOnScreen(m_pCardView);
     BaseViewController::postLoad();
 }
 
@@ -205,7 +206,7 @@ void CardViewController::changeOrientation(UIInterfaceOrientation orientation) {
     OverlayScreen::FitToScreen(root);
     if (!m_pCardView) return;
     if (OverlayScreen::IsTabletopMode()) {
-        m_pCardView->transform = CGAffineTransformMakeRotation(OverlayScreen::TurnAngle(orientation));
+        OverlayScreen::FaceSeat(m_pCardView, orientation);
         return;
     }
     OverlayScreen::CentreOnScreen(m_pCardView);
