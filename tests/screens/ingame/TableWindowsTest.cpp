@@ -164,8 +164,8 @@ TEST_F(TableWindows, EachWindowFacesTheSeatAndShowsWholeBetweenTheDocks) {
         for (const Seat& seat : kSeats) {
             m_manager->handleEventSetPermittedOrientations(uint32_t(seat.side), false);
             for (auto& [name, make] : Kinds()) {
-                const std::string where = name + " at " + std::to_string(w) + "x" + std::to_string(h) + ", the " +
-                                          seat.name + " seat";
+                const std::string where =
+                    name + " at " + std::to_string(w) + "x" + std::to_string(h) + ", the " + seat.name + " seat";
                 const Window made = make();
                 ASSERT_NE(made.window, nullptr) << where;
                 const CGAffineTransform t = made.window->transform;
