@@ -292,6 +292,40 @@ TEST_F(OverlayScreens, APositiveThenANegativeTextShowsOnlyTheNegativeSet) {
     for (auto* label : display->m_apFireLabels) EXPECT_EQ(Text(label), "WINNER");
 }
 
+// The winner's banner grows to its full size in the middle of the screen: it is drawn no wider than the display
+// along its line, between the docks at a side seat of the table ("ETTLE WINS THE GAM" ran off a display 600 high),
+// and a short text keeps its size.
+TEST_F(OverlayScreens, TheWinnersBannerFitsTheDisplayAlongItsLineAtEverySeat) {
+    UIManager* manager = ManagerWithPack();
+    struct Case {
+        int w, h;
+        bool table;
+        UIInterfaceOrientation orientation;
+    };
+    const Case cases[] = {{1024, 600, true, 1}, {1024, 600, true, 3}, {1024, 600, true, 4},  {600, 1024, true, 1},
+                          {600, 1024, true, 2}, {600, 1024, true, 3}, {600, 1024, false, 1}, {1024, 600, false, 3}};
+    for (const Case& c : cases) {
+        SetScreen(c.w, c.h);
+        manager->setFlags(c.table ? manager->getFlags() | UIManager::FlagTabletop
+                                  : manager->getFlags() & ~uint32_t(UIManager::FlagTabletop));
+        auto* display = Make<AnimatedTextDisplay>("xibAnimatedTextDisplay", "", 30);
+        display->changeOrientation(c.orientation);
+        const float full = display->m_apFireLabels[0]->m_font->m_pointSize;
+        const bool across = c.table && (c.orientation == 3 || c.orientation == 4);
+        const float room = across ? float(c.h) - (c.table ? 2 * WindowFit::kTableDockDepth : 0) : float(c.w);
+        display->setFireText(S("KETTLE WINS THE GAME!"));
+        for (vUIGradientLabel* label : display->m_apFireLabels) {
+            const float wide = float(label->m_font->getStringWidth(label->text));
+            EXPECT_LE(wide, room) << c.w << "x" << c.h << (c.table ? " at the table" : "") << ", orientation "
+                                  << c.orientation << ": the banner is " << wide << " wide along a room of " << room;
+            EXPECT_GT(wide, room / 2) << c.w << "x" << c.h << ", orientation " << c.orientation;
+        }
+        display->setFireText(S("WIN"));
+        EXPECT_FLOAT_EQ(display->m_apFireLabels[0]->m_font->m_pointSize, full) << "a short banner keeps its size";
+    }
+    manager->setFlags(manager->getFlags() & ~uint32_t(UIManager::FlagTabletop));
+}
+
 // --- pass device ---
 
 TEST_F(OverlayScreens, APassDeviceTouchInItsFirst0Point7SecondsIsIgnoredTheAnswerComesOnceAfterTheClose) {
