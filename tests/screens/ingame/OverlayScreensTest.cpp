@@ -204,6 +204,69 @@ TEST_F(OverlayScreens, TextsNeverMeetWhenTheGameStepRunsAheadOfTheAnimations) {
     EXPECT_EQ(combat->queued(), 0);
 }
 
+// At the table the floating texts turn to the seat whose turn it is: all along their way up they show whole on the
+// display between the docks, and rise towards the far side of the seat's view, at every seat of a portrait and a
+// landscape display.
+TEST_F(OverlayScreens, AtTheTableTheFloatingTextsShowWholeBetweenTheDocksAndRiseAwayFromTheSeat) {
+    UIManager* manager = ManagerWithPack();
+    manager->setFlags(manager->getFlags() | UIManager::FlagTabletop);
+    const char* text = "Tetera paga 50 \u20AC por una Carta del Ayuntamiento.";
+    for (const auto& [w, h] : {std::pair{600, 1024}, std::pair{1024, 600}}) {
+        SetScreen(w, h);
+        const float top = WindowFit::kTableDockDepth, bottom = float(h) - WindowFit::kTableDockDepth;
+        for (UIInterfaceOrientation o : {1, 2, 3, 4}) {
+            const std::string where =
+                std::to_string(w) + "x" + std::to_string(h) + ", orientation " + std::to_string(o);
+            auto* combat = Make<CombatText>("xibCombatText", "", 38);
+            combat->setVisible(true);
+            combat->changeOrientation(o);
+            combat->processEventShowCombatText(S(text));
+            // Up the seat's view, on the screen: up for the bottom seat, down for the top, right for the left seat.
+            const float ux = o == 3 ? 1.0f : o == 4 ? -1.0f : 0.0f, uy = o == 1 ? -1.0f : o == 2 ? 1.0f : 0.0f;
+            float first = 0, last = 0;
+            int faults = 0;
+            for (int frame = 0; frame < 60; ++frame) {
+                combat->update(0.02f);
+                Frame();
+                combat->m_view->Render();
+                vUILabel* label = combat->m_slots[0].m_label;
+                const CGRect r = BaseViewController::getAbsoluteScreenPositionOf(label);
+                const float rise =
+                    ux * (r.origin.x + r.size.width / 2 - w / 2.0f) + uy * (r.origin.y + r.size.height / 2 - h / 2.0f);
+                if (frame == 1) first = rise;
+                last = rise;
+                const bool in = r.origin.x >= 0 && r.origin.y >= top && r.origin.x + r.size.width <= float(w) &&
+                                r.origin.y + r.size.height <= bottom;
+                if (frame > 0 && !in && faults++ == 0)
+                    ADD_FAILURE() << where << ": the text is drawn at (" << r.origin.x << ", " << r.origin.y << ", "
+                                  << r.size.width << " x " << r.size.height
+                                  << "), not between the docks on the display";
+            }
+            EXPECT_GT(last, first) << where << ": the text does not rise up the seat's view";
+            EXPECT_GT(first, 0) << where << ": the text starts below the middle of the seat's view";
+            // The turn passes to the next seat while a text rises: it goes on within the display, turned to him.
+            combat->processEventShowCombatText(S(text));
+            faults = 0;
+            for (int frame = 0; frame < 60; ++frame) {
+                if (frame == 15) combat->changeOrientation(UIInterfaceOrientation(o % 4 + 1));
+                combat->update(0.02f);
+                Frame();
+                combat->m_view->Render();
+                for (const auto& slot : combat->m_slots) {
+                    if (!slot.m_busy || float(slot.m_label->alpha) < 0.01f) continue;
+                    const CGRect r = BaseViewController::getAbsoluteScreenPositionOf(slot.m_label);
+                    if ((r.origin.x < 0 || r.origin.y < 0 || r.origin.x + r.size.width > float(w) ||
+                         r.origin.y + r.size.height > float(h)) &&
+                        faults++ == 0)
+                        ADD_FAILURE() << where << " and then the next seat: the text is drawn at (" << r.origin.x
+                                      << ", " << r.origin.y << ", " << r.size.width << " x " << r.size.height << ")";
+                }
+            }
+        }
+    }
+    manager->setFlags(manager->getFlags() & ~uint32_t(UIManager::FlagTabletop));
+}
+
 TEST_F(OverlayScreens, ATextArrivingWithTheViewsUnloadedIsDroppedAndTheQueueGoesWithTheViews) {
     auto* combat = Make<CombatText>("xibCombatText", "", 38);
     Kestrin::dString* text = S("kept");
