@@ -756,6 +756,42 @@ TEST_F(OverlayScreens, TheCardTakesItsEntrysFramesAndPicturesAndAnIndexOutsideTh
     EXPECT_FALSE(card->imagesLoaded());
 }
 
+// The deck's title stands over the card's text, beside its picture: a title that, centred on the card, would run
+// into the picture's frame ("Ayuntamiento") is centred in the room left of the picture, set smaller where it needs;
+// a short one keeps the middle of the card.
+TEST_F(OverlayScreens, TheCardsTitleKeepsClearOfItsPicture) {
+    auto* card = Make<CardViewController>("xibCardView", "", 22);
+    CardImageInit table;
+    table.m_uiCount = 1;
+    table.m_pImages = new CardImage[1];
+    CardImage& e = table.m_pImages[0];  // as the default rule pack places its faces
+    e.m_pImageName = Kestrin::dString::_alloc_impl()->initWithCString("card_face_townhall.png");
+    e.m_fImageX = 294;
+    e.m_fImageY = 57;
+    e.m_fTextX = 38;
+    e.m_fTextY = 85;
+    e.m_fTextWidth = 240;
+    e.m_fTextHeight = 190;
+    card->processEventSetCardImages(table);
+    card->m_cardsPath = PackRoot() + "Quorvane/content_full_zerirad/classic/rules/textures/cards/";
+    const CGRect layout = card->m_pTitleLabel->frame;
+    for (const char* title : {"Ayuntamiento", "Caisse de la Mairie", "Gemeinschaftskasse der Stadt", "Fortune"}) {
+        SCOPED_TRACE(title);
+        card->setCardTitle(S(title), S("Collect 50."), 0);
+        card->setVisible(true);
+        card->m_pTitleLabel->_Render(1.0f);
+        const CGRect f = card->m_pTitleLabel->frame, p = card->m_pPictureImage->frame;
+        const vUILabel::TextExtent x = card->m_pTitleLabel->textExtent();
+        ASSERT_GT(x.laidOut.size.width, 0);
+        const float right = f.origin.x + x.laidOut.origin.x + x.laidOut.size.width;
+        EXPECT_LE(right, p.origin.x - 4) << "the title ends at " << right << ", the picture's frame starts at "
+                                         << p.origin.x;
+        EXPECT_FALSE(x.truncated);
+    }
+    EXPECT_FLOAT_EQ(CGRect(card->m_pTitleLabel->frame).origin.x, layout.origin.x);
+    EXPECT_FLOAT_EQ(CGRect(card->m_pTitleLabel->frame).size.width, layout.size.width) << "Fortune";
+}
+
 TEST_F(OverlayScreens, ATapAsksForTheCloseAndTheHidesEndPosts10323) {
     auto* card = Make<CardViewController>("xibCardView", "", 22);
     card->show();
