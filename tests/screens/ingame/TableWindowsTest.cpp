@@ -15,6 +15,7 @@
 #include "screens/SpecialView.h"
 #include "screens/UIManager.h"
 #include "screens/WindowFit.h"
+#include "screens/deal/Purchase.h"
 #include "screens/frontend/HouseRules.h"
 #include "screens/frontend/Options.h"
 #include "screens/ingame/CardView.h"
@@ -197,6 +198,41 @@ TEST_F(TableWindows, EachWindowFacesTheSeatAndShowsWholeBetweenTheDocks) {
             }
         }
     }
+}
+
+// The game asks to confirm a purchase or a pass over the buy prompt, which stays up beneath: the question's bar
+// lay over the prompt's, half the prompt's captions showing below it at the table. The prompt's buttons go while
+// the question is up and come back once it has closed.
+TEST_F(TableWindows, AQuestionOverTheBuyPromptTakesThePromptsButtonsAwayUntilItHasClosed) {
+    SetScreen(1024, 600, pellix::OrientationLandscape);
+    ASSERT_EQ(m_manager->showScreen("Purchase"), int(UIManager::kSlotPurchase));
+    auto* prompt = Kestrin::dobj_cast<Purchase>(m_manager->getScreen(UIManager::kSlotPurchase));
+    ASSERT_NE(prompt, nullptr);
+    UIView* buttons = prompt->m_pPurchaseButton->superview()->superview();
+    const auto update = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Step(0.02);
+            m_manager->update(0.02f);
+        }
+    };
+    // The dialog screen made as the game makes it at its start, then out of sight.
+    ASSERT_EQ(m_manager->showScreen("Dialog"), int(UIManager::kSlotDialog));
+    BaseViewController* dialog = m_manager->getScreen(UIManager::kSlotDialog);
+    update(20);
+    dialog->hide();
+    update(20);
+    ASSERT_FALSE(dialog->isVisible());
+    EXPECT_EQ(int(buttons->hidden), 0);
+    DialogInit question;
+    question.m_iKind = DialogInit::KindQuestion;
+    m_manager->queueDialog(question, 0);
+    update(20);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(int(buttons->hidden), 1) << "the prompt's bar under the question's";
+    dialog->hide();
+    update(30);
+    ASSERT_FALSE(dialog->isVisible());
+    EXPECT_EQ(int(buttons->hidden), 0) << "the prompt's buttons back once the question has closed";
 }
 
 }  // namespace
