@@ -285,6 +285,8 @@ class PurchaseProtocol {
     virtual CGPoint getPassButtonPosition() = 0;
     virtual void fakeTouchPurchaseButton(bool pressed) = 0;
     virtual void fakeTouchPassButton(bool pressed) = 0;
+    // The bar of buttons shown or out of sight (while a question of the game's stands over the prompt).
+    virtual void showButtons(bool) {}
 };
 
 class ManageProtocol {

@@ -15,6 +15,7 @@
 #include "screens/QuorvaneScrollView.h"
 #include "screens/TipPopup.h"
 #include "screens/UIManager.h"
+#include "screens/WindowFit.h"
 #include "screens/vUILabel.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"
@@ -336,7 +337,12 @@ void HouseRules::showTimer(bool show) {
     m_showTimer = show ? 1 : 0;
     if (!areViewsLoaded()) return;
     UIView* frame = show ? m_windowFrameWithTimer : m_windowFrameWithoutTimer;
-    if (m_windowView && frame) m_windowView->frame = frame->frame;
+    // The holder gives the window's size for the rows it shows; where it goes is the orientation's.
+    if (m_windowView && frame) {
+        const CGRect holder = frame->frame, f = m_windowView->frame;
+        m_windowView->frame = CGRectMake(f.origin.x, f.origin.y, holder.size.width, holder.size.height);
+        placeWindow();
+    }
     if (m_ruleValueButtons[kTimerRow]) m_ruleValueButtons[kTimerRow]->m_enabled = show && m_controlsEnabled ? 1 : 0;
     if (m_ruleInfoButtons[kTimerRow]) m_ruleInfoButtons[kTimerRow]->m_enabled = show ? 1 : 0;
     for (vUILabel* label : {m_ruleNameLabels[kTimerRow], m_ruleValueLabels[kTimerRow]})
@@ -532,24 +538,24 @@ void HouseRules::changeOrientation(UIInterfaceOrientation o) {
         m_view->bounds = CGRectMake(0, 0, W, H);
         m_view->frame = CGRectMake(0, 0, W, H);
     }
-    auto place = [&](UIView* v, float fx) {
-        if (!v) return;
-        const CGRect f = v->frame;
-        v->frame = CGRectMake((W - f.size.width) * fx, (H - f.size.height) * 0.5f, f.size.width, f.size.height);
-    };
+    m_placedOrientation = o;
+    placeWindow();
+    if (m_logoImageView) m_logoImageView->hidden = (o == 3 || o == 4) ? 1 : 0;
+}
+
+void HouseRules::placeWindow() {
+    if (!m_windowView) return;
     const UIManager* manager = UIManager::getInstance();
     if (manager && manager->isTabletopMode()) {
-        float angle = 0;
-        if (o == 2) angle = 3.1415927f;
-        if (o == 3) angle = 4.712389f;
-        if (o == 4) angle = 1.5707964f;
-        if (m_windowView) m_windowView->transform = CGAffineTransformMakeRotation(angle);
-        place(m_windowFrameWithTimer, 0.7f);
-        place(m_windowFrameWithoutTimer, 0.7f);
-    } else {
-        place(m_windowFrameWithTimer, 0.5f);
-        place(m_windowFrameWithoutTimer, 0.5f);
+        // Turned to the seat and fitted between the docks: only turned, it ran off a display 600 high at every seat.
+        const UIInterfaceOrientation o = m_placedOrientation;
+        const float angle = o == 2 ? 3.1415927f : o == 3 ? 4.712389f : o == 4 ? 1.5707964f : 0;
+        WindowFit::FitAtTable(m_windowView, WindowFit::ContentBesideIndicators(m_windowView), angle);
+        return;
     }
-    place(m_windowView, 0.5f);
-    if (m_logoImageView) m_logoImageView->hidden = (o == 3 || o == 4) ? 1 : 0;
+    const float W = float(pellix::PxDeviceInfo::getScreenWidth()), H = float(pellix::PxDeviceInfo::getScreenHeight());
+    const CGRect f = m_windowView->frame;
+    m_windowView->transform = CGAffineTransformIdentity;
+    m_windowView->frame =
+        CGRectMake((W - f.size.width) * 0.5f, (H - f.size.height) * 0.5f, f.size.width, f.size.height);
 }

@@ -12,6 +12,7 @@
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/UIManager.h"
+#include "screens/WindowFit.h"
 #include "screens/frontend/LanguageSelection.h"
 #include "screens/frontend/MenuWiring.h"
 #include "screens/vUILabel.h"
@@ -141,6 +142,17 @@ void Options::showDYK(bool show) {
 
 void Options::centreWindow() {
     if (!m_windowView) return;
+    UIManager* manager = UIManager::getInstance();
+    if (manager && manager->isTabletopMode()) {
+        // At the table: turned to the seat and fitted between the docks. Only turned, it ran off a display 600
+        // high at every seat, and off the right edge of one 600 wide at the right seat.
+        constexpr float kPi = 3.14159265f;
+        const UIInterfaceOrientation o = m_placedOrientation;
+        const float turn = o == 2 ? kPi : o == 3 ? 3 * kPi / 2 : o == 4 ? kPi / 2 : 0;
+        WindowFit::FitAtTable(m_windowView, WindowFit::ContentBesideIndicators(m_windowView), turn);
+        return;
+    }
+    m_windowView->transform = CGAffineTransformIdentity;
     const float w = float(pellix::PxDeviceInfo::getScreenWidth());
     const float h = float(pellix::PxDeviceInfo::getScreenHeight());
     const CGRect f = m_windowView->frame;
@@ -313,14 +325,8 @@ void Options::changeOrientation(UIInterfaceOrientation orientation) {
         root->bounds = CGRectMake(0, 0, w, h);
         root->frame = CGRectMake(0, 0, w, h);
     }
-    UIManager* manager = UIManager::getInstance();
-    if (manager && manager->isTabletopMode() && m_windowView) {
-        constexpr float kPi = 3.14159265f;
-        const float turn = orientation == 2 ? kPi : orientation == 3 ? 3 * kPi / 2 : orientation == 4 ? kPi / 2 : 0;
-        m_windowView->transform = CGAffineTransformMakeRotation(turn);
-    } else {
-        centreWindow();
-    }
+    m_placedOrientation = orientation;
+    centreWindow();
 }
 
 void Options::releaseLayoutViews() {

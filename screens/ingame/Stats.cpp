@@ -152,9 +152,8 @@ void Stats::changeOrientation(UIInterfaceOrientation orientation) {
     UIView* root = m_view;
     OverlayScreen::FitToScreen(root);
     if (!m_pWindow) return;
-    const float angle = OverlayScreen::TurnAngle(orientation);
     if (OverlayScreen::IsTabletopMode()) {
-        m_pWindow->transform = CGAffineTransformMakeRotation(angle);
+        OverlayScreen::FaceSeat(m_pWindow, orientation);
         return;
     }
     OverlayScreen::FitToScreen(root);
@@ -183,7 +182,8 @@ void Stats::postLoad() {
     m_animationType = kScreenAnimationScale;
     UIView* root = m_view;
     OverlayScreen::FitToScreen(root);
-    if (m_pWindow) OverlayScreen::CentreOnScreen(m_pWindow);
+    // At the table the load's orientation change has turned the window to its seat already.
+    if (m_pWindow && !OverlayScreen::IsTabletopMode()) OverlayScreen::CentreOnScreen(m_pWindow);
 }
 
 void Stats::cleanup() {

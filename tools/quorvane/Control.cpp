@@ -505,7 +505,7 @@ Kestrin::dString* TextFixture(long long id) {
     ++count;
     if (id == 10296) return OwnedText("Floating text " + std::to_string(count));
     if (id == 10395) return OwnedText("-$200");
-    if (id == 10396) return OwnedText("Fire!");
+    if (id == 10396) return OwnedText("KETTLE WINS THE GAME!");  // the winner's banner as the game writes it
     return id == 10394 ? OwnedText("Doubles!") : OwnedText("+$200");
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -472,6 +473,56 @@ TEST_F(RootView, ATouchAControlTakesIsNotTheScenes) {
     EXPECT_EQ(pellix::PxTouchManager::getQueueSize(), 1);
     drainTouchQueue();
     button->removeFromSuperview();
+}
+
+// The screens are offered a touch from the front to the back, and a control of a screen in front takes the touch
+// before a screen behind it that claims every touch (the manage view's, while its tip shows) is asked: the tap on
+// the property card's Return, in front of the manage view, went to the view behind it, which only closed its tip.
+TEST_F(RootView, AControlOfAScreenInFrontTakesATouchBeforeAScreenBehindIsAsked) {
+    launch();
+    view->setLoadStep(QuorvaneEAGLView::kLoadComplete);
+    view->m_screenRect = CGRectMake(0, 0, 1024, 600);
+    MainViewController* main = root.getMainViewController();
+    ASSERT_NE(main, nullptr);
+    std::vector<std::string> log;
+    // A higher slot behind (loaded first) that claims every touch, a lower one in front whose views hold a button.
+    FakeScreen* behind = FakeScreen::make(&log, 21);
+    FakeScreen* front = FakeScreen::make(&log, 20);
+    front->takes = false;
+    UIButton* button = nullptr;
+    for (FakeScreen* screen : {behind, front}) {
+        screens.slots[screen] = screen->m_slot;
+        main->addSubController(screen);
+        UIView* rootView = UIView::_alloc_impl();
+        rootView->initWithFrame(CGRectMake(0, 0, 1024, 600));
+        rootView->m_screenRect = CGRectMake(0, 0, 1024, 600);
+        screen->view = rootView;
+        if (screen == front) {
+            button = static_cast<UIButton*>(UIButton::buttonWithType(0)->initWithFrame(CGRectMake(300, 520, 80, 70)));
+            button->m_screenRect = CGRectMake(300, 520, 80, 70);
+            rootView->addSubviewNoRetain(button);
+        }
+        rootView->retain();
+        main->addSubview(rootView, screen->m_slot);
+        rootView->release();
+    }
+    OneTouch down = oneTouch(340, 555);
+    EXPECT_TRUE(view->touchesBegan(down.set, down.event));
+    EXPECT_TRUE(button->m_trackingTouch) << "the front screen's button did not take the touch";
+    EXPECT_EQ(std::count(log.begin(), log.end(), "touch 21"), 0) << "the screen behind was asked first";
+    OneTouch up = oneTouch(340, 555);
+    view->touchesEnded(up.set, up.event);
+    EXPECT_FALSE(button->m_trackingTouch);
+    // Beside the button the screens are asked as before, the one behind taking it.
+    log.clear();
+    OneTouch beside = oneTouch(500, 300);
+    EXPECT_TRUE(view->touchesBegan(beside.set, beside.event));
+    EXPECT_EQ(log, (std::vector<std::string>{"touch 20", "touch 21"}));
+    for (FakeScreen* screen : {front, behind}) {
+        main->removeSubController(screen);
+        if (UIView* rootView = screen->view) rootView->removeFromSuperview();
+        screen->release();
+    }
 }
 
 TEST_F(RootView, QueuedTouchesReachTheFrontLayerAndCancelsReachEveryLayer) {

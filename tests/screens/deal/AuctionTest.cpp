@@ -444,6 +444,40 @@ TEST_F(AuctionScreen, LandscapeMovesTheWindow84RightOfCentreAndTableTopTurnsIt) 
     EXPECT_FLOAT_EQ(w.origin.x, (1024 - 640) / 2.0f);
 }
 
+// At the table the window turns to the seat whose turn it is: its Bid, Pass and Withdraw bar turns with it, a row
+// across the bidder's view between the board and him, at every seat of a portrait and a landscape display.
+TEST_F(AuctionScreen, AtTheTableTheBarLiesAcrossTheBiddersViewBetweenTheBoardAndHim) {
+    UIManager* manager = UIManager::getInstance();
+    manager->setFlags(manager->getFlags() | UIManager::FlagTabletop);
+    for (const auto& [w, h] : {std::pair{600, 1024}, std::pair{1024, 600}}) {
+        SetScreen(w, h);
+        Auction* a = Screen();
+        a->setVisible(true);
+        for (UIInterfaceOrientation o : {1, 2, 3, 4}) {
+            a->changeOrientation(o);
+            a->m_view->Render();
+            a->m_view->Render();
+            // The bidder's way down his view, on the screen: the bottom, top, left or right seat's.
+            const float dx = o == 3 ? -1.0f : o == 4 ? 1.0f : 0.0f, dy = o == 1 ? 1.0f : o == 2 ? -1.0f : 0.0f;
+            const auto down = [&](UIView* v) {
+                const CGRect r = BaseViewController::getAbsoluteScreenPositionOf(v);
+                return dx * (r.origin.x + r.size.width / 2) + dy * (r.origin.y + r.size.height / 2);
+            };
+            const CGRect board = BaseViewController::getAbsoluteScreenPositionOf(a->m_pBoardImage);
+            const float boardNear =
+                std::max(dx * board.origin.x + dy * board.origin.y,
+                         dx * (board.origin.x + board.size.width) + dy * (board.origin.y + board.size.height));
+            const float bid = down(a->m_pBidButton), pass = down(a->m_pPassButton), quit = down(a->m_pForfeitButton);
+            EXPECT_TRUE(std::fabs(bid - pass) < 2 && std::fabs(pass - quit) < 2)
+                << w << "x" << h << ", orientation " << o << ": Bid, Pass and Withdraw stand at " << bid << ", " << pass
+                << " and " << quit << " down the bidder's view, not in a row across it";
+            EXPECT_GT(std::min({bid, pass, quit}), boardNear)
+                << w << "x" << h << ", orientation " << o << ": the bar is not between the board and the bidder";
+        }
+    }
+    manager->setFlags(manager->getFlags() & ~uint32_t(UIManager::FlagTabletop));
+}
+
 TEST_F(AuctionScreen, WithoutTheRulePackInUseNoBoardOrDeedIsShown) {
     services.m_rules = 0x12345678;
     Auction* a = Screen();

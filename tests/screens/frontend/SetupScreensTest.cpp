@@ -1132,6 +1132,51 @@ TEST_F(RollOff, AStalledFrameDoesNotShortenTheNextSeatsRoll) {
     EXPECT_EQ(screen->m_pPlayButton->m_enabled, 1);
 }
 
+// Who goes first is told clear of the bottom seat's dice and of the play button below them: the window has no room
+// for a line between the two ("Cat goes first!" touched the button), so it is told in the middle of the board,
+// within its ring of squares, whoever starts.
+TEST_F(RollOff, WhoGoesFirstIsToldInTheBoardsMiddleClearOfTheDiceAndThePlayButton) {
+    const auto inWindow = [](UIView* v, UIView* window) {
+        CGRect r = v->frame;
+        for (UIView* p = v->superview(); p && p != window; p = p->superview()) {
+            r.origin.x += CGRect(p->frame).origin.x;
+            r.origin.y += CGRect(p->frame).origin.y;
+        }
+        return r;
+    };
+    const auto meet = [](const CGRect& a, const CGRect& b) {
+        return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+               a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+    };
+    for (int winner = 0; winner < 4; ++winner) {
+        for (int s = 0; s < 4; ++s) Seat(s, s == 0 ? 1 : 2, kClassic[(s + winner) % 8]);
+        auto* screen = MakeRollOff();
+        screen->setupScreenFromGameSetupData(nullptr);
+        vUILabel* label = screen->m_pFirstPlayerLabel;
+        label->hidden = 0;
+        label->_Render(1.0f);
+        const vUILabel::TextExtent e = label->textExtent();
+        ASSERT_GT(e.laidOut.size.width, 0) << Text(label);
+        const CGRect f = label->frame;
+        const CGRect text = CGRectMake(f.origin.x + e.laidOut.origin.x, f.origin.y + e.laidOut.origin.y,
+                                       e.laidOut.size.width, e.laidOut.size.height);
+        for (UIView* v :
+             {static_cast<UIView*>(screen->m_pPlayButton), static_cast<UIView*>(screen->m_apFirstDieImage[0]),
+              static_cast<UIView*>(screen->m_apSecondDieImage[0])})
+            EXPECT_FALSE(meet(text, inWindow(v, screen->m_pWindow)))
+                << Text(label) << " is drawn at (" << text.origin.x << ", " << text.origin.y << ", " << text.size.width
+                << " x " << text.size.height << "), over a " << v->runtimeClass()->name() << " at ("
+                << CGRect(inWindow(v, screen->m_pWindow)).origin.x << ", "
+                << CGRect(inWindow(v, screen->m_pWindow)).origin.y << ")";
+        const CGRect board = screen->m_pBoardImage->frame;
+        EXPECT_TRUE(text.origin.x >= board.origin.x && text.origin.y >= board.origin.y &&
+                    text.origin.x + text.size.width <= board.origin.x + board.size.width &&
+                    text.origin.y + text.size.height <= board.origin.y + board.size.height)
+            << Text(label) << " is not told within the board";
+        EXPECT_FALSE(e.truncated || e.splitWord) << Text(label);
+    }
+}
+
 TEST_F(RollOff, TwoSeatsShowTheirResultAndButtonAtThreeAndAHalfSeconds) {
     Seat(0, 1, kClassic[0]);
     Seat(1, 0);

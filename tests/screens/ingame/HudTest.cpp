@@ -404,6 +404,51 @@ TEST_F(Hud, ALanguageAppliedInTheGameRetextsBothHudsDocksAndRollPrompts) {
     if (ownResources) pellix::PxResourceManager::destroy();
 }
 
+// The caption beside the next player's puck lies along the display's edge at his corner: in every language it keeps
+// clear of the edge ("SIGUIENTE" and "PROSSIMO", set smaller to fit their label, lay flush against it), at every
+// corner of a landscape and a portrait display.
+TEST_F(Hud, TheNextCaptionKeepsClearOfTheDisplaysEdgeAtEveryCornerInEveryLanguage) {
+    const bool ownResources = !pellix::PxResourceManager::getInstance();
+    if (ownResources) pellix::PxResourceManager::instantiate();
+    for (uint32_t language : {0u, 2u, 3u, 4u, 5u}) {
+        LanguageSelectionData record;
+        record.m_uiLanguage = language;
+        record.m_bAskLanguage = 0;
+        UIManager::setLanguageData(&record);
+        m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
+        m_manager->processEvents();
+        for (const auto& [w, h] : {std::pair{1024, 600}, std::pair{600, 1024}}) {
+            SetScreen(w, h, w > h ? pellix::OrientationLandscape : pellix::OrientationPortrait);
+            InTabletop* hud = Tabletop();
+            hud->processEventSetPlayers(Players(4));
+            for (int next = 0; next < 4; ++next) {
+                hud->setCurrentPlayer((next + 3) % 4, next);
+                hud->m_view->Render();
+                vUILabel* label = hud->m_apPlayerBoxes[next]->m_pController->m_pNextLabel;
+                ASSERT_EQ(int(label->hidden), 0);
+                const vUILabel::TextExtent e = label->textExtent();
+                ASSERT_GT(e.laidOut.size.width, 0);
+                // The draw's transform takes the label's frame, in its parent, to the screen.
+                const CGRect f = label->frame;
+                const CGRect laid = CGRectMake(f.origin.x + e.laidOut.origin.x, f.origin.y + e.laidOut.origin.y,
+                                               e.laidOut.size.width, e.laidOut.size.height);
+                const CGRect at = UIView::ApplyTransform(laid, label->m_screenTransform);
+                const float gap = std::min({at.origin.x, at.origin.y, float(w) - at.origin.x - at.size.width,
+                                            float(h) - at.origin.y - at.size.height});
+                EXPECT_GE(gap, 6.0f) << "language " << language << ", " << w << "x" << h << ", player " << next << ": "
+                                     << Text(label) << " drawn at (" << at.origin.x << ", " << at.origin.y << ", "
+                                     << at.size.width << " x " << at.size.height << ")";
+            }
+        }
+    }
+    LanguageSelectionData english;
+    english.m_bAskLanguage = 0;
+    UIManager::setLanguageData(&english);
+    m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
+    m_manager->processEvents();
+    if (ownResources) pellix::PxResourceManager::destroy();
+}
+
 // A language applied mid-game reaches the texts the boxes were given before it: the money in both HUDs' boxes
 // takes the new language's form and the table-top caption beside the next player's puck is the new word, shown
 // or hidden as it was.
