@@ -460,6 +460,8 @@ def empty_board(folder, shots):
         by_camera.setdefault(camera_key(shot), []).append(i)
     wanted = {}  # shot index -> [(token key, point index, pixel)]
     points_of = {}
+    hiding_in = [occluders(shot) for shot in shots]
+    token_squares = [{t[1] for t in shot["tokens"]} for shot in shots]
     for i, shot in enumerate(shots):
         for player, square, height in shot["tokens"]:
             if height is None:
@@ -469,9 +471,9 @@ def empty_board(folder, shots):
             state = square_state(shot, square)
             for j in by_camera[camera_key(shot)]:
                 other = shots[j]
-                if j == i or square in {t[1] for t in other["tokens"]} or square_state(other, square) != state:
+                if j == i or square in token_squares[j] or square_state(other, square) != state:
                     continue
-                hiding = occluders(other)
+                hiding = hiding_in[j]
                 for k, pixel in enumerate(points):
                     if not under_screens(other, pixel) and not any(inside(r, pixel) for r in hiding):
                         wanted.setdefault(j, []).append(((i, player), k, pixel))
