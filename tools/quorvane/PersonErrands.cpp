@@ -135,6 +135,8 @@ struct Errands::Impl {
     int waited = 0;
     bool traded = false, built = false, saved = false, bid = false, lookedAround = false;
     bool tabletopSave = false;  // the saved game is a table-top one
+    int menuPresses = 0;        // presses of the mode's icon that opened no list
+    static constexpr int kMenuPresses = 5;
     int turnsSeen = 0, lastTurn = -1;
     const int saveTurn = SaveTurn();
     int16_t tradeSquare = -1, tradeOwner = -1;
@@ -787,8 +789,12 @@ struct Errands::Impl {
                 const bool tabletop = tabletopSave;
                 PopupList* popup = menu ? ModePopup(menu, tabletop) : nullptr;
                 if (!popup || int(popup->hidden) != 0 || popup->isAnimating() || popup->m_buttons.empty()) {
-                    // A press the button did not take: he presses again.
+                    // A press the button did not take: he presses again, a few times.
                     if (menu && popup && waited >= 20 && int(popup->hidden) != 0) {
+                        if (++menuPresses >= kMenuPresses) {
+                            giveUp(tabletop ? "the table-top list" : "the play list");
+                            return true;
+                        }
                         next(Step::SaveMenu);
                         return true;
                     }
