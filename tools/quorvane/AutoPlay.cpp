@@ -206,19 +206,14 @@ void AppendDrawn(std::string& line, bool& any, UIView* view, float alpha) {
 }
 
 // Whether the board shows every square as the rules have it: no change of owner still waiting for its view (the
-// marker keeps the old owner's colour until the board shows the square changing hands), every mortgage seal as
-// the rules mortgage (while a computer sells and mortgages to pay, the board shows a seal a second or so after
-// the rules have the square mortgaged), and no building waiting to rise or to fall (houses a computer sold to
-// pay stand on the board until they fall, and the shot lists only the standing ones).
+// marker keeps the old owner's colour until the board shows the square changing hands) and every mortgage seal
+// as the rules mortgage (while a computer sells and mortgages to pay, the board shows a seal a second or so
+// after the rules have the square mortgaged).
 bool BoardShowsTheSquares(BoardManager& board, NetGame& g) {
     for (short s = 0; s < BoardManager::kSquares; ++s) {
         if (board.hasChangedOwner(s)) return false;
         const pellix::PxGraphObject* seal = board.getMortgageMarker(s);
         if (seal && g.getPropertyOwner(s) >= 0 && (seal->isEnabled() != 0) != g.isPropertyMortgaged(s)) return false;
-        for (int j = 0; j < BoardManager::kBuildingSlots; ++j)
-            if (const Building* b = board.getBuilding(s, j);
-                b && (b->m_cState == Building::BuildingToAdd || b->m_cState == Building::BuildingToRemove))
-                return false;
     }
     return true;
 }
