@@ -609,13 +609,23 @@ def check_images(game, dump, screens, shot_path, skip=()):
                 # crop stands to where the view does, and its half pixel lands on either side (turned half round,
                 # the trade screen's owner markers, 25 x 12 stretched over 30 x 11 from a half row, stand half a
                 # pixel up and left of their dumped rectangle), which no whole-pixel crop reproduces.
+                # A picture squeezed to a fractional size is sampled over the rectangle it was drawn in, which
+                # the window rectangle rounds (a heat map bar's cap of 9.5 rows in a window of 10): that way too.
+                places = [(x, y, scale)]
+                if "drawn" in view.fields:
+                    fx, fy, fw, fh = (float(v) for v in view.fields["drawn"].split(","))
+                    if composite is not None:
+                        fx, fy = x + (w - fw) / 2, y + (h - fh) / 2
+                    if fw >= 1 and fh >= 1:
+                        places.append((fx, fy, (picture.size[0] / fw, picture.size[1] / fh)))
                 candidates = []
-                for dx in (-0.5, 0, 0.5):
-                    for dy in (-0.5, 0, 0.5):
-                        offset = ((left - x + dx) * scale[0], (top - y + dy) * scale[1])
-                        candidates.append(picture.transform(
-                            crop.size, Image.Transform.AFFINE, (scale[0], 0, offset[0], 0, scale[1], offset[1]),
-                            resample=Image.Resampling.BILINEAR))
+                for px, py, along in places:
+                    for dx in (-0.5, 0, 0.5):
+                        for dy in (-0.5, 0, 0.5):
+                            offset = ((left - px + dx) * along[0], (top - py + dy) * along[1])
+                            candidates.append(picture.transform(
+                                crop.size, Image.Transform.AFFINE, (along[0], 0, offset[0], 0, along[1], offset[1]),
+                                resample=Image.Resampling.BILINEAR))
             fewest = None
             for candidate in candidates:
                 # Where the picture is not opaque the screen shows it blended with what lies under it: only its

@@ -671,6 +671,38 @@ TEST_F(RootView, DrawAndRenderTouchOnlyWhatTheyShould) {
     EXPECT_EQ(renderer->Calls("pushMatrix").size(), renderer->Calls("popMatrix").size());
 }
 
+// The shots list what a frame drew over the board: the screens' update and events come after the draw and may
+// show, move or hide a screen (an auction shown, an announcement placed for its rise) in a frame already drawn,
+// so the draw observer looks before them, once a drawn frame.
+TEST_F(RootView, TheDrawObserverSeesTheFrameBeforeTheScreensUpdate) {
+    launch();
+    loadAll();
+    ASSERT_TRUE(view->hasCompletedInitialLoading());
+    screens.take();
+    struct Seen {
+        RecordingScreens* screens;
+        static void drawn(void* seen, uint64_t frame) {
+            static_cast<Seen*>(seen)->screens->calls.push_back("drawn " + std::to_string(frame));
+        }
+    } seen{&screens};
+    ShellRecord& shell = root.shell();
+    shell.drawObserver = {&Seen::drawn, &seen};
+    shell.setDrawEvery(2);
+    const uint64_t before = shell.counts.updatedFrames;
+    std::vector<std::string> calls, expected;
+    for (uint64_t k = 0; k < 2; ++k) {
+        view->update(0.1f);
+        const std::vector<std::string> frame = screens.take();
+        calls.insert(calls.end(), frame.begin(), frame.end());
+        // One of the two frames is drawn, and seen before the screens hear of it.
+        if ((before + k) % 2 == 0) expected.push_back("drawn " + std::to_string(before + k + 1));
+        expected.insert(expected.end(), {"update", "processEvents"});
+    }
+    shell.drawObserver = {};
+    shell.setDrawEvery(1);
+    EXPECT_EQ(calls, expected);
+}
+
 TEST_F(RootView, ARefusedOrientationIsNotTriedAgain) {
     launch();
     pellix::PxDeviceInfo::setOrientation(pellix::OrientationLandscape);
