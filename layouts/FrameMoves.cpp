@@ -42,6 +42,11 @@ const FrameMove kMoves[] = {
     {"xibAuctionL", "#222", R(-20, 320, 127, 127), R(-23.5f, 320, 127, 127),
      "the forfeit cell centred on the strip: \"Abandon\" ran past its edge"},
 
+    // The table-top box's "next" caption ran along the tray to its far edge, which the table-top HUD puts against the
+    // display's edge: a word set smaller to fill it lay flush against the display's edge.
+    {"xibPlayerBoxTableTop", "8", R(34, 11, 112, 21), R(34, 11, 100, 21),
+     "\"SIGUIENTE\", \"PROSSIMO\": the next player's caption against the display's edge"},
+
     // The bidders' boxes in the auction's bar, placed by the auction: the window's title bar lies over the boxes'
     // top 7 points, and a bid's two lines ("Offre / 180 \u20ac") reached into it; in the HUD's bar they stay.
     // From x 50 a status as wide as the box ("R\u00e9fl\u00e9chit", "Retirarse", "Offre 180 \u20ac") was written over

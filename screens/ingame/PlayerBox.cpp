@@ -419,15 +419,9 @@ void PlayerBoxTableTopController::setNextCaption() {
         if (pellix::PxDictionary* strings = resources->getStrings()) text = strings->getString(0x5C137DED);
     if (text) pellix::PxUString::strncpy(caption, text, 32);
     m_pNextLabel->setText(BaseViewController::convertToNSString_s(caption));
-    // The caption runs along the tray to its far edge, which the HUD puts against the display's edge: it ends short
-    // of it, or a word that fills it ("PROSSIMO", "SIGUIENTE") lay flush against the display's edge.
-    if (m_pTrayImage) {
-        const CGRect f = m_pNextLabel->frame, tray = m_pTrayImage->frame;
-        const float end = tray.origin.x + tray.size.width - kNextCaptionEdgeRoom;
-        if (end > f.origin.x) m_pNextLabel->frame = CGRectMake(f.origin.x, f.origin.y, end - f.origin.x, f.size.height);
-    }
-    // Beside the puck there is room for one short word: a longer one in some languages is set smaller rather than
-    // cut.
+    // Beside the puck there is room for one short word: a longer one in some languages ("PROSSIMO", "SIGUIENTE") is
+    // set smaller rather than cut, within the label's frame, which ends short of the display's edge (the layout's
+    // moves).
     m_pNextLabel->fitOneLine(kSmallestNextCaption);
 }
 

@@ -107,8 +107,6 @@ class PlayerBoxTableTopController : public PlayerBox {
 public:
     // The smallest drawn size the "next" caption beside the puck is set in to fit.
     static constexpr float kSmallestNextCaption = 12.0f;
-    // How far the caption ends short of the tray's far edge, which lies against the display's edge.
-    static constexpr float kNextCaptionEdgeRoom = 12.0f;
 
     PlayerBoxTableTopController() = default;
 
