@@ -2857,7 +2857,9 @@ def fingertip(view):
         w, h = h, w
     lx, ly = (-w / 2, h / 2) if "m_pPointerLowerLeft" in view.outlets else (w / 2, -h / 2)
     cx, cy = view.window[0] + view.window[2] / 2, view.window[1] + view.window[3] / 2
-    return (cx + a * lx + c * ly, cy + b * lx + d * ly)
+    # The renderer draws a view's transform (a, b, c, d) as the matrix [[a, b], [c, d]] acting on columns (the dump's
+    # windows are its draws): a seat's quarter turn of 3 pi / 2 is drawn turned clockwise.
+    return (cx + a * lx + b * ly, cy + c * lx + d * ly)
 
 
 def contains(rect, point, slack=0.0):
