@@ -33,6 +33,10 @@ bool ScreenControllerServices::tutorialSquareOnScreen(int32_t page, CGRect& out)
     return m_controller && m_controller->namedSquareOnScreen(page, out);
 }
 
+void ScreenControllerServices::tutorialPiecesOnScreen(int32_t page, std::vector<CGRect>& out) const {
+    if (m_controller) m_controller->tutorialPiecesOnScreen(page, out);
+}
+
 unsigned long ScreenControllerServices::getSelectedRuleSet() const {
     return m_controller ? m_controller->getSelectedRuleSet() : 0;
 }

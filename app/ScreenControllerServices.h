@@ -27,6 +27,7 @@ public:
     float getEndTurnTimer() const override;
     int32_t getControllerState() const override;
     bool tutorialSquareOnScreen(int32_t page, CGRect& out) const override;
+    void tutorialPiecesOnScreen(int32_t page, std::vector<CGRect>& out) const override;
 
 private:
     GameController* m_controller;

@@ -7,6 +7,7 @@
 // Borrowed: the implementation outlives the screen manager's use of it. Main thread only.
 
 #include <cstdint>
+#include <vector>
 
 #include "game/events/SoundEffects.h"
 #include "uikit/foundation/CGGeometry.h"
@@ -40,6 +41,9 @@ public:
     // Where the board square a tutorial page names shows on the screen (points); false for a page that names
     // none, or without a board.
     virtual bool tutorialSquareOnScreen(int32_t /*page*/, CGRect& /*out*/) const { return false; }
+    // The board's pieces the tutorial page speaks of (the token just moved, the dice of a double), on the screen;
+    // appended to out.
+    virtual void tutorialPiecesOnScreen(int32_t /*page*/, std::vector<CGRect>& /*out*/) const {}
 
 protected:
     ~IControllerServices() = default;
