@@ -3059,6 +3059,7 @@ GUIDE_PICTURE_SHARE = 0.25
 GUIDE_LANDED = set(range(2, 8)) | set(range(53, 64))
 GUIDE_DOUBLES = (2, 3)
 GUIDE_PASSING = ("Tutorial", "CombatText", "AnimatedTextDisplay")
+GUIDE_BOX = "m_apPropertyButtonList"
 
 
 def opaque_share(pictures, rect, step=2.0):
@@ -3074,9 +3075,12 @@ def opaque_share(pictures, rect, step=2.0):
 
 
 def screens_in_sight(dump):
-    """The screens in drawing order from the last that lays a backdrop over the whole screen (the keypad's over the
-    trade, the auction's over the HUD): what is drawn before it the player does not read."""
+    """The screens drawn before the guide (a dialog is drawn above it), in drawing order from the last that lays a
+    backdrop over the whole screen (the keypad's over the trade, the auction's over the HUD): what is drawn before
+    that the player does not read."""
     order = screens_in_order(dump)
+    if "Tutorial" in order:
+        order = order[:order.index("Tutorial")]
     width = max((v.window[2] for s in order for v in dump.views(s) if v.depth == 0), default=0)
     height = max((v.window[3] for s in order for v in dump.views(s) if v.depth == 0), default=0)
     first = 0
@@ -3102,24 +3106,37 @@ def guide_pictures(dump):
 
 def guide_hides_check(page, dump):
     """What the guide's figure and balloon or its finger hide of what the player reads (None: nothing): a tenth of
-    a text of the screens below (a caption, a value, a title, a key's digit, a tip), a quarter of a key of the
-    keypad or of a player's picture in the auction (but the key the finger presses), and, on a page shown as a
-    token has moved, a quarter of that token (after a double, of a die)."""
+    a text of the screens below (a caption, a value, a title, a key's digit, a tip), a quarter of a keypad key but
+    the one pressed, of a player's picture in the auction, and, on a page shown as a token has moved, a quarter of
+    that token (after a double, of a die); and the finger, on the page of the trade's check boxes, a quarter of a
+    box beside the one it points at."""
     guide, pointer = guide_pictures(dump)
     tip = fingertip(pointer[0]) if pointer else None
     things = []  # (what, rectangle, share allowed)
-    for screen in screens_in_sight(dump):
+    beside = []  # the trade's check boxes but the one the finger points at (waiting beside it or pressing it)
+    in_sight = screens_in_sight(dump)
+    def nearest(views):
+        return min(views, key=lambda v: math.dist(tip, (v.window[0] + v.window[2] / 2, v.window[1] + v.window[3] / 2)),
+                   default=None) if tip else None
+    boxes = [v for s in in_sight if s not in GUIDE_PASSING for v in dump.views(s)
+             if v.shown() and any(o.startswith(GUIDE_BOX) for o in v.outlets)]
+    keys = [v for v in dump.views("PinPad") if v.shown() and v.fields.get("control") == "1"] \
+        if "PinPad" in in_sight else []
+    pointed, pressed = nearest(boxes), nearest(keys)
+    for screen in in_sight:
         if screen in GUIDE_PASSING:
             continue
         for v in dump.views(screen):
             if not v.shown():
                 continue
+            if pointed and v in boxes and v is not pointed and page == 15:
+                beside.append((f"the check box {v.outlets[0]} beside the one it points at", v.window))
             if v.text and v.cls.endswith("Label"):
                 ink = [float(k) for k in v.fields["ink"].split(",")] if "ink" in v.fields else v.window
                 if ink[2] > 0 and ink[3] > 0:
                     things.append((f"{screen}'s {v.outlets[0] if v.outlets else 'text'} {v.text!r}", ink,
                                    GUIDE_TEXT_SHARE))
-            elif screen == "PinPad" and v.fields.get("control") == "1" and not (tip and contains(v.window, tip, 2)):
+            elif v in keys and v is not pressed:
                 things.append((f"the keypad's {v.outlets[0] if v.outlets else 'key'}", v.window, GUIDE_PICTURE_SHARE))
             elif screen == "Auction" and "m_pTokenImage" in v.outlets:
                 things.append(("a player's picture in the auction", v.window, GUIDE_PICTURE_SHARE))
@@ -3128,11 +3145,12 @@ def guide_hides_check(page, dump):
             continue
         rect = [float(k) for k in piece["window"].split(",")]
         if piece["kind"] == "token" and piece.get("current") == "1" and page in GUIDE_LANDED:
-            things.append((f"the token of the player on turn", rect, GUIDE_PICTURE_SHARE))
+            things.append(("the token of the player on turn", rect, GUIDE_PICTURE_SHARE))
         elif piece["kind"] == "die" and page in GUIDE_DOUBLES:
             things.append((f"die {piece['index']}", rect, GUIDE_PICTURE_SHARE))
     for who, pictures in (("guide", guide), ("pointer", pointer)):
-        for what, rect, allowed in things:
+        for what, rect, allowed in things + ([(w, r, GUIDE_PICTURE_SHARE) for w, r in beside] if who == "pointer"
+                                             else []):
             share = opaque_share(pictures, rect)
             if share >= allowed:
                 return f"the {who} hides {what} ({round(100 * share)}% of it)"
