@@ -1336,6 +1336,10 @@ Tutorial::Subject Tutorial::subjectAt(CGPoint point) const {
         return alongLo >= 0 && alongLo < reach + 40 && alongHi > -reach && acrossLo < side && acrossHi > -side;
     };
     EachShown(owner->m_view, [&](UIView* v) {
+        const CGRect d = v->m_screenRect;
+        if (v != control && Kestrin::dobj_cast<UIControl>(v) && std::fabs(d.size.width - r.size.width) <= 1 &&
+            std::fabs(d.size.height - r.size.height) <= 1)
+            found.kin.push_back(d);
         if (!HasText(v)) return;
         const CGRect ink = InkOnScreen(v);
         if (((IsWithin(v, control) || Contains(r, ink)) && Overlap(ink, r) > 0) || below(ink))
@@ -1403,6 +1407,9 @@ void Tutorial::aimPointer(TutorialPointerAnimData& d) {
     }
     std::vector<Seen> seen = readableBelow(false);
     seen.insert(seen.end(), m_aimed.begin(), m_aimed.end());
+    // The finger leaves the keys and boxes beside the one it points at, which the page is about as well.
+    for (const Subject& s : subjects)
+        for (const CGRect& k : s.kin) seen.push_back(Seen{k, kMust});
 
     struct Form {
         UIImageView* picture;

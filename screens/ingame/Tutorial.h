@@ -121,6 +121,8 @@ public:
         bool control = false;  // else a text, its rectangle the letters'
         CGRect rect{};
         std::vector<CGRect> captions;
+        // The controls of its screen alike in size (the keypad's other keys, the check boxes beside a check box).
+        std::vector<CGRect> kin;
     };
     Subject subjectAt(CGPoint point) const;
     // The page is up: the guide's place again, then the pointer.

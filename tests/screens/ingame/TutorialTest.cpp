@@ -1278,6 +1278,17 @@ TEST_F(BelowTheGuide, TheFingerPressesItsControlAndLeavesItsCaptionAndWhatIsBesi
          {},
          {},
          30},
+        {"a small check box by the bottom edge, another up to its right and a panel to its left",
+         1024,
+         600,
+         pellix::OrientationLandscape,
+         7,
+         0,
+         1,
+         CGRectMake(500, 570, 15, 15),
+         {CGRectMake(540, 530, 15, 15), CGRectMake(300, 340, 195, 215)},
+         {},
+         12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
