@@ -1351,13 +1351,14 @@ Tutorial::Subject Tutorial::subjectAt(CGPoint point) const {
 // A finger the size of a window points at the window rather than at a check box, and a picture that reaches
 // away from its fingertip lies over whatever is there: the buy prompt's and the auction's button captions, the
 // keypad's next keys, the chances beside the players, the money it explains. Of the four ways the arrow can lie
-// (each picture the right way round or turned over) at four sizes, and of places for the fingertip on its control
-// (the middle, the corners and the sides' middles, a little inside), the one that covers least of what the
-// screens below show is taken, weighed as the guide's place weighs it, the caption of the control and the other
-// controls of the path as what the player must see; it must lie whole on the screen at the control and beside
-// it. The page's own picture stays unless another way covers clearly less; the fingertip leaves the middle and
-// the finger shrinks only for something covered less. At a table the page's own turned picture is one way, and
-// the four upright ways the others (an arrow shows no way up).
+// (each picture the right way round or turned over) at six sizes (down to three tenths, for the check boxes of a
+// table's side seat), and of places for the fingertip on its control (the middle, the corners and the sides'
+// middles, a little inside), the one that covers least of what the screens below show is taken, weighed as the
+// guide's place weighs it, the caption of the control and the other controls of the path as what the player must
+// see; it must lie whole on the screen at the control and beside it. The page's own picture stays unless another
+// way covers clearly less; the fingertip leaves the middle and the finger shrinks only for something covered less.
+// At a table the page's own turned picture is one way, and the four upright ways the others (an arrow shows no
+// way up).
 void Tutorial::aimPointer(TutorialPointerAnimData& d) {
     UIImageView* own = m_activePointer;
     if (m_swappedPointer && m_swappedPointer != own) {
@@ -1428,7 +1429,7 @@ void Tutorial::aimPointer(TutorialPointerAnimData& d) {
         box = CGSizeMake(std::fabs(t.a) * w + std::fabs(t.b) * h, std::fabs(t.c) * w + std::fabs(t.d) * h);
     };
     std::vector<Form> forms{{own, own->transform, 1.0f, true}};
-    for (const float k : {1.0f, 0.8f, 0.65f, 0.5f, 0.4f}) {
+    for (const float k : {1.0f, 0.8f, 0.65f, 0.5f, 0.4f, 0.3f}) {
         auto add = [&](UIImageView* picture, float sx, float sy) {
             if (!picture) return;
             const CGAffineTransform turn = CGAffineTransformMakeScale(sx, sy);
