@@ -1408,9 +1408,11 @@ void Tutorial::aimPointer(TutorialPointerAnimData& d) {
     }
     std::vector<Seen> seen = readableBelow(false);
     seen.insert(seen.end(), m_aimed.begin(), m_aimed.end());
-    // The finger leaves the keys and boxes beside the one it points at, which the page is about as well.
-    for (const Subject& s : subjects)
-        for (const CGRect& k : s.kin) seen.push_back(Seen{k, kMust});
+    // The finger leaves the keys and boxes beside the one it presses or points at, which the page is about as well
+    // (a path over the trade's board and money that presses nothing only passes them).
+    if (!OneOf(step, {12, 14, 34}))
+        for (const Subject& s : subjects)
+            for (const CGRect& k : s.kin) seen.push_back(Seen{k, kText});
 
     struct Form {
         UIImageView* picture;
