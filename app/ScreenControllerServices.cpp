@@ -60,6 +60,10 @@ bool ScreenControllerServices::squareOnScreen(int16_t square, CGRect& out) const
     return true;
 }
 
+void ScreenControllerServices::tutorialPiecesOnScreen(int32_t page, std::vector<CGRect>& out) const {
+    if (m_controller) m_controller->tutorialPiecesOnScreen(page, out);
+}
+
 unsigned long ScreenControllerServices::getSelectedRuleSet() const {
     return m_controller ? m_controller->getSelectedRuleSet() : 0;
 }

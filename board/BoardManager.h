@@ -290,6 +290,7 @@ public:
     pellix::PxGraphObject* getPropInsightMarker(short square) const;
     bool getSquareMarkerPosition(short square, bool insight, pellix::PxVector3& at) const override;
     bool getSquareArea(short square, float& x, float& z, float& width, float& depth) const override;
+    bool getPieceBox(int piece, pellix::PxVector3& lo, pellix::PxVector3& hi) const override;
     pellix::PxGraphObject* getMortgageMarker(short square) const {
         return (square >= 0 && square < kSquares) ? m_mortgageNodes[square] : nullptr;
     }

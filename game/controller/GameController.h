@@ -17,6 +17,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "game/controller/GameState.h"
 #include "game/controller/IControllerListener.h"
@@ -314,6 +315,10 @@ public:
     // camera). The guide keeps its balloon off it.
     int16_t squareNamedByTutorialPage(int32_t page) const;
     bool namedSquareOnScreen(int32_t page, CGRect& out) const;
+    // What of the board a page shown right after a throw or a landing speaks of, on the screen: the token of the
+    // player on turn (the pages of the doubles, the buy offer, the pass of Go and the colour groups), and after a
+    // double the two dice; appended to out.
+    void tutorialPiecesOnScreen(int32_t page, std::vector<CGRect>& out) const;
     bool setupTradeTutorial();
     bool setupAuctionTutorial();
     bool lastTutorialHidesDock() const;

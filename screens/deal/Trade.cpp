@@ -1181,8 +1181,14 @@ CGPoint Trade::getMoneyButtonPosition(int32_t side) {
 }
 
 CGPoint Trade::getHumanMoneyButtonPosition(bool flag) {
-    const bool n = TradePlayerOf(m_TradeData.m_aSides[0]) != 0;
-    return getMoneyButtonPosition(n == flag ? 1 : 0);
+    // The person at the screen is side 0 when he composes the offer (mode 0) and side 1 when a computer made it
+    // (mode 2), whoever sits where: taking player 0 for him pointed the guide's "your own money" at the partner's
+    // box whenever he was another player (a table's left seat, the second person passed the device). With the other
+    // side's player on another device (mode 1) only the player number tells.
+    const int own = m_TradeData.m_iMode == 0   ? 0
+                    : m_TradeData.m_iMode == 2 ? 1
+                                               : (TradePlayerOf(m_TradeData.m_aSides[0]) == 0 ? 0 : 1);
+    return getMoneyButtonPosition(flag ? own : 1 - own);
 }
 
 CGPoint Trade::getPropertyButtonPosition(int32_t square) {

@@ -112,6 +112,8 @@ class Dump:
         self.squares = {}  # the board's square -> its rectangle on the screen (x, y, w, h)
         self.piles = []  # the drawn deeds and money stacks beside the board: their dump lines' fields
         self.table = None  # the table under the board, on its plane (x, z, w, d)
+        self.pieces = []  # the drawn tokens and dice: their dump lines' fields
+        self.path = path
         stack = []
         with open(path, encoding="utf-8") as f:
             for line in f:
@@ -129,6 +131,8 @@ class Dump:
                     self.piles.append(fields)
                 elif kind == "table":
                     self.table = tuple(float(v) for v in fields["at"].split(","))
+                elif kind == "piece":
+                    self.pieces.append(fields)
                 elif kind == "view":
                     depth = int(fields["depth"])
                     stack = stack[:depth]
@@ -2897,7 +2901,9 @@ def fingertip(view):
         w, h = h, w
     lx, ly = (-w / 2, h / 2) if "m_pPointerLowerLeft" in view.outlets else (w / 2, -h / 2)
     cx, cy = view.window[0] + view.window[2] / 2, view.window[1] + view.window[3] / 2
-    return (cx + a * lx + c * ly, cy + b * lx + d * ly)
+    # The renderer draws a view's transform (a, b, c, d) as the matrix [[a, b], [c, d]] acting on columns (the dump's
+    # windows are its draws): a seat's quarter turn of 3 pi / 2 is drawn turned clockwise.
+    return (cx + a * lx + b * ly, cy + c * lx + d * ly)
 
 
 def contains(rect, point, slack=0.0):
@@ -2907,12 +2913,32 @@ def contains(rect, point, slack=0.0):
 
 def captions_of(dump, control):
     """The texts that name a control: its own labels, and those of the labels just below it (a dock icon's and a
-    deal screen button's caption)."""
+    deal screen button's caption), below as the control is turned (at a table's side seat the caption of a button
+    lies beside it on the screen)."""
+    return [v.text for v in caption_views(dump, control)]
+
+
+def caption_views(dump, control):
+    _, b, _, d = screen_turn(control)
+    size = math.hypot(b, d) or 1.0
+    down = (b / size, d / size)  # the control's own downward way on the screen
     x, y, w, h = control.window
-    near = [x, y, w, h + 40]
-    return [v.text for screen in dump.screens for v in dump.views(screen)
-            if v.text and v.shown() and v.cls.endswith("Label") and overlaps(near, v.window)
-            and (is_under(v, control) or v.window[1] >= y + h / 2)]
+    cx, cy = x + w / 2, y + h / 2
+    reach = abs(down[0]) * w / 2 + abs(down[1]) * h / 2  # half the control along its downward way
+    side = abs(down[1]) * w / 2 + abs(down[0]) * h / 2  # and across it
+
+    def below(v):
+        vx, vy, vw, vh = v.window
+        corners = [(vx, vy), (vx + vw, vy), (vx, vy + vh), (vx + vw, vy + vh)]
+        along = [(px - cx) * down[0] + (py - cy) * down[1] for px, py in corners]
+        across = [(px - cx) * -down[1] + (py - cy) * down[0] for px, py in corners]
+        # Within the control's width and reaching into the band from the control's middle to 40 below it; its top
+        # half-way down the control or lower.
+        return (min(along) < reach + 40 and max(along) > -reach and min(across) < side and max(across) > -side
+                and min(along) >= 0)
+    return [v for screen in dump.screens for v in dump.views(screen)
+            if v.text and v.shown() and v.cls.endswith("Label") and (is_under(v, control) and overlaps(
+                control.window, v.window) or below(v))]
 
 
 def guide_place_check(page, pointer, dump, screen):
@@ -3002,9 +3028,19 @@ def guide_parts(dump):
     return parts
 
 
+GUIDE_LOOK = re.compile(r"Guide-[\d.]+-t\d+-p(\d+)\.txt$")
+
+
 def guide_build_check(dump):
-    """What of the build window the guide covers while the window shows (None: nothing): its texts (their ink),
-    its buttons and its pictures the screen speaks to (the bank's houses and hotels; the frame's pieces are not)."""
+    """What of the screens below a page's look shows the guide covers (None: nothing): of the build window while
+    it shows, its texts (their ink), its buttons and its pictures the screen speaks to (the bank's houses and
+    hotels; the frame's pieces are not); and on every screen what guide_hides_check keeps in sight (the page as its
+    look's name says)."""
+    look = GUIDE_LOOK.search(os.path.basename(dump.path))
+    return guide_covers_build(dump) or guide_hides_check(int(look[1]) if look else None, dump)
+
+
+def guide_covers_build(dump):
     window = next((v for v in dump.views("Build") if "m_pWindow" in v.outlets), None)
     if not window or not window.shown():
         return None
@@ -3053,6 +3089,112 @@ def pointer_covers(pointer, dump):
             if under / samples >= 0.1:
                 faults.append(f"the deed {view.outlets[0]} ({round(100 * under / samples)}% of it)")
     return f"the pointer is drawn over {', '.join(faults)}" if faults else None
+
+
+# How much of a text the guide's parts or its finger may cover before the player can no longer read it, and of a
+# picture or a key he must see.
+GUIDE_TEXT_SHARE = 0.10
+GUIDE_PICTURE_SHARE = 0.25
+# The pages shown right after a throw or a landing, which speak of the token just moved; after a double, of the dice.
+GUIDE_LANDED = set(range(2, 8)) | set(range(53, 64))
+GUIDE_DOUBLES = (2, 3)
+GUIDE_PASSING = ("Tutorial", "CombatText", "AnimatedTextDisplay")
+GUIDE_BOX = "m_apPropertyButtonList"
+
+
+def opaque_share(pictures, rect, step=2.0):
+    """The share of the rectangle on which one of the pictures is drawn at least half opaque."""
+    x, y, w, h = rect
+    pictures = [p for p in pictures if overlaps(p.window, rect)]
+    if not pictures or w <= 0 or h <= 0:
+        return 0.0
+    nx, ny = max(1, int(w / step)), max(1, int(h / step))
+    hit = sum(1 for i in range(nx) for j in range(ny)
+              if any((alpha_at(p, x + (i + 0.5) * w / nx, y + (j + 0.5) * h / ny) or 0) >= 128 for p in pictures))
+    return hit / (nx * ny)
+
+
+def screens_in_sight(dump):
+    """The screens drawn before the guide (a dialog is drawn above it), in drawing order from the last that lays a
+    backdrop over the whole screen (the keypad's over the trade, the auction's over the HUD): what is drawn before
+    that the player does not read."""
+    order = screens_in_order(dump)
+    if "Tutorial" in order:
+        order = order[:order.index("Tutorial")]
+    width = max((v.window[2] for s in order for v in dump.views(s) if v.depth == 0), default=0)
+    height = max((v.window[3] for s in order for v in dump.views(s) if v.depth == 0), default=0)
+    first = 0
+    for k, screen in enumerate(order):
+        if screen in GUIDE_PASSING:
+            continue
+        for v in dump.views(screen):
+            x, y, w, h = v.window
+            if (any("Backdrop" in o for o in v.outlets) and v.shown() and v.opacity() >= 0.6 and x <= 0 and y <= 0
+                    and x + w >= width and y + h >= height):
+                first = k
+    return order[first:]
+
+
+def guide_pictures(dump):
+    """The guide's drawn pictures: the figure and the balloon's caps and fill (its signs lie on the balloon), and
+    the pointer's."""
+    tutorial = [v for v in dump.views("Tutorial") if v.shown() and v.file and os.path.isfile(v.file)]
+    pointer = [v for v in tutorial if {"m_pPointerLowerLeft", "m_pPointerUpRight"} & set(v.outlets)]
+    guide = [v for v in tutorial if "m_pHostImage" in v.outlets or "speechballoon_" in (v.image or "")]
+    return guide, pointer
+
+
+def guide_hides_check(page, dump):
+    """What the guide's figure and balloon or its finger hide of what the player reads (None: nothing): a tenth of
+    a text of the screens below (a caption, a value, a title, a key's digit, a tip), a quarter of a keypad key but
+    the one pressed, of a player's picture in the auction, and, on a page shown as a token has moved, a quarter of
+    that token (after a double, of a die); and the finger, on the page of the trade's check boxes, a quarter of a
+    box beside the one it points at."""
+    guide, pointer = guide_pictures(dump)
+    tip = fingertip(pointer[0]) if pointer else None
+    things = []  # (what, rectangle, share allowed)
+    beside = []  # the trade's check boxes but the one the finger points at (waiting beside it or pressing it)
+    in_sight = screens_in_sight(dump)
+    def nearest(views):
+        return min(views, key=lambda v: math.dist(tip, (v.window[0] + v.window[2] / 2, v.window[1] + v.window[3] / 2)),
+                   default=None) if tip else None
+    boxes = [v for s in in_sight if s not in GUIDE_PASSING for v in dump.views(s)
+             if v.shown() and any(o.startswith(GUIDE_BOX) for o in v.outlets)]
+    keys = [v for v in dump.views("PinPad") if v.shown() and v.fields.get("control") == "1"] \
+        if "PinPad" in in_sight else []
+    pointed, pressed = nearest(boxes), nearest(keys)
+    for screen in in_sight:
+        if screen in GUIDE_PASSING:
+            continue
+        for v in dump.views(screen):
+            if not v.shown():
+                continue
+            if pointed and v in boxes and v is not pointed and page == 15:
+                beside.append((f"the check box {v.outlets[0]} beside the one it points at", v.window))
+            if v.text and v.cls.endswith("Label"):
+                ink = [float(k) for k in v.fields["ink"].split(",")] if "ink" in v.fields else v.window
+                if ink[2] > 0 and ink[3] > 0:
+                    things.append((f"{screen}'s {v.outlets[0] if v.outlets else 'text'} {v.text!r}", ink,
+                                   GUIDE_TEXT_SHARE))
+            elif v in keys and v is not pressed:
+                things.append((f"the keypad's {v.outlets[0] if v.outlets else 'key'}", v.window, GUIDE_PICTURE_SHARE))
+            elif screen == "Auction" and "m_pTokenImage" in v.outlets:
+                things.append(("a player's picture in the auction", v.window, GUIDE_PICTURE_SHARE))
+    for piece in dump.pieces:
+        if piece.get("window", "none") == "none":
+            continue
+        rect = [float(k) for k in piece["window"].split(",")]
+        if piece["kind"] == "token" and piece.get("current") == "1" and page in GUIDE_LANDED:
+            things.append(("the token of the player on turn", rect, GUIDE_PICTURE_SHARE))
+        elif piece["kind"] == "die" and page in GUIDE_DOUBLES:
+            things.append((f"die {piece['index']}", rect, GUIDE_PICTURE_SHARE))
+    for who, pictures in (("guide", guide), ("pointer", pointer)):
+        for what, rect, allowed in things + ([(w, r, GUIDE_PICTURE_SHARE) for w, r in beside] if who == "pointer"
+                                             else []):
+            share = opaque_share(pictures, rect)
+            if share >= allowed:
+                return f"the {who} hides {what} ({round(100 * share)}% of it)"
+    return None
 
 
 def guide_check(page, pointer, text, dump):

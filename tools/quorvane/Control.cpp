@@ -277,6 +277,34 @@ void DumpPiles(std::FILE* out, BoardManager& board, const pellix::PxCamera& came
         }
 }
 
+// Where the tokens and the dice stand on the screen: "piece kind=token player=P current=C window=X,Y,W,H" per drawn
+// token (C 1 for the player on turn) and "piece kind=die index=I window=X,Y,W,H" per drawn die, the rectangle
+// round its world box's corners through the camera.
+void DumpPieces(std::FILE* out, BoardManager& board, const pellix::PxCamera& camera) {
+    if (!board.getController()) return;
+    const int current = board.game().getCurrentPlayerID();
+    for (int piece = 0; piece < kMaxPlayers + 2; ++piece) {
+        pellix::PxVector3 lo, hi;
+        if (!board.getPieceBox(piece, lo, hi)) continue;
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        bool seen = true;
+        for (int corner = 0; corner < 8; ++corner) {
+            const pellix::PxVector3 p(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z);
+            float x = 0, y = 0;
+            camera.getPointOnScreenFromPosition(p, x, y);
+            seen = seen && std::isfinite(x) && std::isfinite(y);
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+        if (!seen) continue;
+        if (piece < kMaxPlayers)
+            std::fprintf(out, "piece kind=token player=%d current=%d window=%g,%g,%g,%g\n", piece,
+                         int(piece == current), double(x0), double(y0), double(x1 - x0), double(y1 - y0));
+        else
+            std::fprintf(out, "piece kind=die index=%d window=%g,%g,%g,%g\n", piece - kMaxPlayers, double(x0),
+                         double(y0), double(x1 - x0), double(y1 - y0));
+    }
+}
+
 // Where the board's squares stand on the screen through the camera that draws it: per square the rectangle
 // around its four corners on the board's face, "square index=Q window=X,Y,W,H centre=X,Y" (none without a
 // board, or for a square with a corner behind the camera).
@@ -305,6 +333,7 @@ void DumpSquares(std::FILE* out) {
                      double(x1 - x0), double(y1 - y0), double((x0 + x1) / 2), double((y0 + y1) / 2));
     }
     DumpPiles(out, *board, *camera);
+    DumpPieces(out, *board, *camera);
 }
 
 // Written beside the target and renamed over it, so that a reader never sees half a file.

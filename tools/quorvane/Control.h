@@ -95,8 +95,9 @@
 // the board follows: where its tile stands on the screen through the camera that draws it; then a line
 // "pile player=P kind=K [card=C] window=X,Y,W,H at=X,Z,W,D" per deed (deed), get-out-of-jail card (jailcard), money
 // stack (moneysm, moneymed, moneylg, moneystart) and stack shadow (moneyshadow) drawn beside the board: its box on the
-// screen ("window=none" with a corner behind the camera) and on the table's plane; and "table at=X,Z,W,D" for the
-// table under them.
+// screen ("window=none" with a corner behind the camera) and on the table's plane; "table at=X,Z,W,D" for the
+// table under them; and "piece kind=token player=P current=C window=X,Y,W,H" per drawn token (C 1 for the player
+// on turn) and "piece kind=die index=I window=X,Y,W,H" per drawn die.
 
 #include <cstdint>
 #include <memory>

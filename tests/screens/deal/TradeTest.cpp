@@ -770,10 +770,36 @@ TEST_F(TradeScreen, TheTutorialsNextCheckBoxWrapsAfterSquare39) {
     EXPECT_EQ(trade->nextPropertyMarker(6), 0);
     EXPECT_EQ(trade->nextPropertyMarker(-1), 39);
     EXPECT_EQ(trade->getPropertyMarkerPosition(2).x, 0);
-    // The human's money button: side 0 is player 0, so true answers for side 0.
-    const CGPoint side0 = trade->getMoneyButtonPosition(0);
-    EXPECT_EQ(trade->getHumanMoneyButtonPosition(true).y, side0.y);
-    EXPECT_NE(trade->getHumanMoneyButtonPosition(false).y, side0.y);
+}
+
+// The guide's "your own money" page points at the money of the person at the screen, its "the other player's" page
+// at his partner's: the side that composes the offer, or the side a computer's offer goes to, whichever player he
+// is (at a table's left seat he is player 1).
+TEST_F(TradeScreen, TheTutorialsOwnMoneyIsThePersonsAtTheScreenWhicheverPlayerHeIs) {
+    struct Case {
+        const char* what;
+        int mode;
+        uint8_t side0, side1;
+        int own;
+    } const cases[] = {{"player 0 composes", 0, 0, 2, 0},
+                       {"player 1 composes (a table's left seat)", 0, 1, 2, 0},
+                       {"player 3 composes", 0, 3, 0, 0},
+                       {"a computer's offer to player 0", 2, 2, 0, 1},
+                       {"a computer's offer to player 1", 2, 0, 1, 1},
+                       {"on another device, player 0 here", 1, 2, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TradeData offer = Offer(c.mode);
+        offer.m_aSides[0].m_cPlayer = c.side0;
+        offer.m_aSides[1].m_cPlayer = c.side1;
+        Trade* trade = Open(offer);
+        const CGPoint own = trade->getMoneyButtonPosition(c.own), other = trade->getMoneyButtonPosition(1 - c.own);
+        ASSERT_NE(own.y, other.y);
+        EXPECT_EQ(trade->getHumanMoneyButtonPosition(true).y, own.y);
+        EXPECT_EQ(trade->getHumanMoneyButtonPosition(false).y, other.y);
+        trade->hide();
+        Settle(trade);
+    }
 }
 
 TEST_F(TradeScreen, FiftyOpeningsGiveBackWhatEachTook) {
