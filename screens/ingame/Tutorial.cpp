@@ -1280,6 +1280,21 @@ bool IsWithin(UIView* view, UIView* ancestor) {
     return false;
 }
 
+// The path's first targets where the fingertips go: a point turned about the screen's middle to the seat (seat
+// given) is turned there, backwards for the seat opposite the screen's way up.
+std::vector<CGPoint> SeatTargets(const TutorialPointerAnimData& d, int targets, const CGAffineTransform* seat,
+                                 bool opposite, CGSize screen) {
+    std::vector<CGPoint> at(size_t(std::max(targets, 0)));
+    const CGPoint c = CGPointMake(screen.width / 2, screen.height / 2);
+    for (int i = 0; i < targets; ++i) {
+        at[size_t(i)] = d.m_points[i];
+        if (!seat || !d.m_rotateAboutCentre[i]) continue;
+        const CGPoint v = CGPointApplyAffineTransform(CGPointMake(c.x - d.m_points[i].x, c.y - d.m_points[i].y), *seat);
+        at[size_t(i)] = opposite ? CGPointMake(c.x - v.x, c.y - v.y) : CGPointMake(c.x + v.x, c.y + v.y);
+    }
+    return at;
+}
+
 }  // namespace
 
 Tutorial::Subject Tutorial::subjectAt(CGPoint point) const {
@@ -1385,15 +1400,8 @@ void Tutorial::aimPointer(TutorialPointerAnimData& d) {
     const bool turnedAboutCentre = step == 25 && m_orientation >= 2 && m_orientation <= 4;
     const CGAffineTransform seat = CGAffineTransformMakeRotation(RotationOf(m_orientation));
     const float turnSign = m_orientation == 2 ? 1.0f : -1.0f;
-    std::vector<CGPoint> targetAt(size_t(std::max(targets, 0)));
-    for (int i = 0; i < targets; ++i) {
-        targetAt[size_t(i)] = d.m_points[i];
-        if (!turnedAboutCentre || !d.m_rotateAboutCentre[i]) continue;
-        const CGPoint c = CGPointMake(screen.width / 2, screen.height / 2);
-        const CGPoint v = CGPointApplyAffineTransform(CGPointMake(c.x - d.m_points[i].x, c.y - d.m_points[i].y), seat);
-        targetAt[size_t(i)] =
-            m_orientation == 2 ? CGPointMake(c.x - v.x, c.y - v.y) : CGPointMake(c.x + v.x, c.y + v.y);
-    }
+    const std::vector<CGPoint> targetAt =
+        SeatTargets(d, targets, turnedAboutCentre ? &seat : nullptr, m_orientation == 2, screen);
     auto turnedOffset = [&](CGPoint off) {
         const CGPoint r = CGPointApplyAffineTransform(off, seat);
         return turnedAboutCentre ? CGPointMake(turnSign * r.x, turnSign * r.y) : off;
