@@ -502,9 +502,7 @@ TEST_F(RootView, AControlOfAScreenInFrontTakesATouchBeforeAScreenBehindIsAsked) 
             button->m_screenRect = CGRectMake(300, 520, 80, 70);
             rootView->addSubviewNoRetain(button);
         }
-        rootView->retain();
         main->addSubview(rootView, screen->m_slot);
-        rootView->release();
     }
     OneTouch down = oneTouch(340, 555);
     EXPECT_TRUE(view->touchesBegan(down.set, down.event));
@@ -520,7 +518,11 @@ TEST_F(RootView, AControlOfAScreenInFrontTakesATouchBeforeAScreenBehindIsAsked) 
     EXPECT_EQ(log, (std::vector<std::string>{"touch 20", "touch 21"}));
     for (FakeScreen* screen : {front, behind}) {
         main->removeSubController(screen);
-        if (UIView* rootView = screen->view) rootView->removeFromSuperview();
+        if (UIView* rootView = screen->view) {
+            rootView->removeFromSuperview();
+            screen->view = nullptr;
+            rootView->release();  // the test's own, from its alloc
+        }
         screen->release();
     }
 }
