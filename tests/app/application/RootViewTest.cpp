@@ -500,7 +500,7 @@ TEST_F(RootView, AControlOfAScreenInFrontTakesATouchBeforeAScreenBehindIsAsked) 
         if (screen == front) {
             button = static_cast<UIButton*>(UIButton::buttonWithType(0)->initWithFrame(CGRectMake(300, 520, 80, 70)));
             button->m_screenRect = CGRectMake(300, 520, 80, 70);
-            rootView->addSubviewNoRetain(button);
+            rootView->addSubview(button);  // the pool holds the made button's own reference
         }
         main->addSubview(rootView, screen->m_slot);
     }
