@@ -311,7 +311,11 @@ bool GameApplication::Init(ISystem* system, const ModuleInfo* info, ICoreAllocat
     // Without a window there is nothing to play on: the module ends the program and makes nothing more.
     if (!InitDisplay()) return ok;
     // A fixed frame step does not follow the clock, so pacing those frames to it would only lengthen the run.
-    if (Shell().frameStep > 0 && system) system->SetFpsLimit(Qel::Vimble::FpsLimiter::kMaxFps);
+    if (Shell().frameStep > 0 && system) {
+        mPacing = system;
+        mClockFpsLimit = system->GetFpsLimit();
+        system->SetFpsLimit(Qel::Vimble::FpsLimiter::kMaxFps);
+    }
     InitAudio();
 
     AddLifeCycleListener(this);
@@ -594,6 +598,13 @@ void GameApplication::OnDisplayResize(void*, unsigned, unsigned) {
 bool GameApplication::AllowMove() const {
     return !(mTouchMoveFilter && mTouchIsDown &&
              PntDistSmaller(mTouchMoveX, mTouchMoveY, mTouchDownX, mTouchDownY, mTouchDeadZone));
+}
+
+void GameApplication::FollowTheClock() {
+    if (Shell().frameStep <= 0) return;
+    Shell().frameStep = 0;
+    if (mAppDelegate) mAppDelegate->setFixedFrameStep(0);
+    if (mPacing && mClockFpsLimit) mPacing->SetFpsLimit(mClockFpsLimit);
 }
 
 double GameApplication::TouchTime() const {

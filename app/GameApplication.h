@@ -101,6 +101,9 @@ public:
     // Pointer releases of the tracked pointer delivered so far.
     uint64_t GetPointerReleases() const { return mPointerReleases; }
     uint64_t GetPresentedFrames() const { return mPresentedFrames; }
+    // From the next frame on, a game made in fixed frame steps goes by the clock, its frames paced as without a
+    // step (a test's hook starts a game quickly in fixed steps and plays its case in real time).
+    void FollowTheClock();
 
     bool Init(Qel::Vimble::ISystem* system, const Qel::Vimble::ModuleInfo* info,
               Qel::Allocator::ICoreAllocator* allocator) override;
@@ -190,6 +193,9 @@ private:
     int32_t mLastTouchY = -1;
     unsigned mTouchPointerId = 0;
     uint64_t mPresentedFrames = 0;
+    // The frames' pacing that a fixed step lifted, and the system that paces them, for FollowTheClock.
+    Qel::Vimble::ISystem* mPacing = nullptr;
+    unsigned mClockFpsLimit = 0;
     bool mExitRequested = false;
     struct PointerEvent {
         PointerKind kind;

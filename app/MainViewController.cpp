@@ -101,19 +101,55 @@ bool MainViewController::routeTouches(UIView::TouchHandler handler, NSSet* touch
                                       bool animationsSwallow) {
     RootScreens* screens = RootScreens::get();
     if (!screens) return false;
-    // The splash screen (slot 0) is never asked.
-    for (int slot = kSlots - 1; slot >= 1; --slot) {
-        UIViewController* screen = m_subControllers[slot];
-        if (!screen) continue;
+    // From the front to the back: the screens whose root views are up, as they are drawn, then any other by its slot
+    // from the highest. The splash screen (slot 0) is never asked.
+    UIViewController* order[kSlots] = {};
+    int count = 0;
+    const auto add = [&](UIViewController* screen) {
+        if (!screen || screen == m_subControllers[0]) return;
+        for (int i = 0; i < count; ++i)
+            if (order[i] == screen) return;
+        if (count < kSlots) order[count++] = screen;
+    };
+    if (UIView* mine = this->view)
+        for (int32_t i = mine->subviewCount() - 1; i >= 0; --i)
+            if (UIView* root = mine->subviewAt(i)) add(root->getViewController());
+    for (int slot = kSlots - 1; slot >= 1; --slot) add(m_subControllers[slot]);
+    const bool begin = handler == &UIResponder::touchesBegan;
+    // A touch a screen's control took below, ahead of the screens' own answers, is that screen's to its end: its
+    // moves and its release go to the same views and no further (a screen behind that claims every touch kept the
+    // button's release from it, and the button ignored the next taps while it waited for one).
+    if (begin) {
+        m_pControlTouchRoot = nullptr;
+    } else if (UIView* taken = m_pControlTouchRoot) {
+        bool up = false;
+        if (UIView* mine = this->view)
+            for (int32_t i = 0; i < mine->subviewCount() && !up; ++i) up = mine->subviewAt(i) == taken;
+        if (handler == &UIResponder::touchesEnded) m_pControlTouchRoot = nullptr;
+        if (up) {
+            (taken->*handler)(touches, event);
+            return true;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        UIViewController* screen = order[i];
         // A screen in an animation swallows every touch, shown or not.
         if (screens->isAnimating(screen)) {
             if (animationsSwallow) return true;
             continue;
         }
         if (!screens->isVisible(screen)) continue;
-        if (!(screen->*handler)(touches, event)) continue;
-        if (UIView* root = screen->m_view) (root->*handler)(touches, event);
-        return true;
+        UIView* root = screen->m_view;
+        if ((screen->*handler)(touches, event)) {
+            if (root) (root->*handler)(touches, event);
+            return true;
+        }
+        // A control of this screen under the finger takes a touch before the screens behind are asked: one behind
+        // that claims every touch (while its tip shows) took the tap meant for a button in front of it.
+        if (begin && root && int(root->hidden) == 0 && root->touchesBegan(touches, event)) {
+            m_pControlTouchRoot = root;
+            return true;
+        }
     }
     return false;
 }

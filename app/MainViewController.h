@@ -85,4 +85,7 @@ private:
 
     bool m_modalPresented = false;
     UIViewController* m_subControllers[kSlots] = {};
+    // The root view of the screen whose control took the touch now down ahead of the screens' answers; not
+    // retained (looked for among the screens' roots before use).
+    UIView* m_pControlTouchRoot = nullptr;
 };

@@ -91,8 +91,6 @@ QuorvaneAppDelegate::FrameStep QuorvaneAppDelegate::update() {
     const float acceleration = pellix::PxUtil::getTimeAccel();
     step.view = std::min(acceleration * step.measured, acceleration * limit);
     if (m_pGLView) m_pGLView->update(step.view);
-    if (const ShellRecord& shell = m_root.shell(); shell.drawObserver)
-        shell.drawObserver.fn(shell.drawObserver.context, shell.counts.updatedFrames);
 
     step.audio = acceleration * step.measured;
     pellix::PxAudioEffectManager::getInstance().update(step.audio);

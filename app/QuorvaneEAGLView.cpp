@@ -169,6 +169,9 @@ void QuorvaneEAGLView::update(float seconds) {
                     counts.lastLayersDrawMs = layers - start;
                     counts.lastScreensDrawMs = clock() - layers;
                 }
+                // Before the screens' update and events: they may show, move or hide a screen in a frame already
+                // drawn (an auction shown, an announcement placed for its rise).
+                if (record.drawObserver) record.drawObserver.fn(record.drawObserver.context, counts.updatedFrames);
             }
             if (RootScreens* s = screens()) {
                 s->update(seconds);

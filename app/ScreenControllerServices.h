@@ -27,6 +27,8 @@ public:
     float getEndTurnTimer() const override;
     int32_t getControllerState() const override;
     bool tutorialSquareOnScreen(int32_t page, CGRect& out) const override;
+    bool squareOnScreen(int16_t square, CGRect& out) const override;
+    void tutorialPiecesOnScreen(int32_t page, std::vector<CGRect>& out) const override;
 
 private:
     GameController* m_controller;

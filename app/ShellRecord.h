@@ -35,10 +35,10 @@ struct ShellRecord {
     // Sees every frame after the view drew it and before it is presented, with its number from 1 (the program's
     // --shots).
     using FrameObserver = void (*)(void* context, uint64_t frame);
-    // Told once a frame right after the view's update and draw, before the events the frame's work posted are
-    // handled: they may show or hide a screen before the frame observer looks, in a frame already drawn. The
-    // program's --shots notes there what the frame drew over the board. The frame is the number of frames the
-    // view has updated so far.
+    // Told once a drawn frame right after the view drew it, before the screens' update and the events the frame's
+    // work posted are handled: they may show, move or hide a screen before the frame observer looks, in a frame
+    // already drawn. The program's --shots notes there what the frame drew over the board. The frame is the
+    // number of frames the view has updated so far.
     using DrawObserver = void (*)(void* context, uint64_t frame);
     // Asked before each frame: false holds the frame back (nothing of the game runs, nothing is presented) while
     // the platform goes on delivering input; the program's scripted person waits so for his touches.

@@ -44,6 +44,12 @@ namespace {
 constexpr const char* kShadowTextureNames[5] = {"cardstacks_dropshadow", "die_dropshadow", "board_dropshadow",
                                                 "propertymarkers_dropshadow", "moneystack_dropshadow"};
 constexpr const char* kMoneyShadowNames[4] = {"moneyshadow00", "moneyshadow01", "moneyshadow02", "moneyshadow03"};
+constexpr const char* kCardStackShadowNames[2] = {"cardstackshadow00", "cardstackshadow01"};
+constexpr const char* kDieShadowNames[2] = {"dieshadow01", "dieshadow02"};
+// Every shadow node that wears a shadow material of the board's.
+constexpr const char* kShadowNodeNames[] = {"cardstackshadow00", "cardstackshadow01", "dieshadow01",
+                                            "dieshadow02",       "moneyshadow00",     "moneyshadow01",
+                                            "moneyshadow02",     "moneyshadow03",     "boardShadow"};
 // The environment whose table-top texture wraps.
 constexpr unsigned long kTabletopEnvironment = 70502683;
 
@@ -80,6 +86,8 @@ void pushOnNodeAndMeshes(PxGraphObject* node, PxMaterial* material) {
         Utils::propagateMaterial(c, &Utils::pushModifierMaterial, material, kMeshesOnly);
 }
 
+// Only a texture with mip levels: without them anisotropy sharpens nothing, and Mesa's software rasteriser then
+// filters each pixel over its whole footprint (a die's face seen edge-on made a frame take a minute).
 void giveMaxAnisotropy(PxTexture* texture) {
     PxRenderer* r = PxRenderer::getInstance();
     if (texture && r && BoardManager::anisotropyHelps(texture)) texture->setMaxAnisotropy(r->getMaxAnisotropy());
@@ -319,7 +327,8 @@ void BoardManager::loadBoard(unsigned long ruleSet) {
     if (overview) {
         m_overviewCamera = new PxCameraController(overview);
         m_overviewFitted = false;
-        overview->setAdaptiveFovFactor(tabletop ? 0.6f : 1.0f);
+        m_overviewBaseFovFactor = tabletop ? 0.6f : 1.0f;
+        overview->setAdaptiveFovFactor(m_overviewBaseFovFactor);
         overview->setIgnoresOrientationChanges(tabletop);
         overview->setPostOrientation(0);
     }
@@ -586,28 +595,31 @@ void BoardManager::cacheModelReferences() {
         group->enable(0);
     makeBuildingMaterials();
 
-    // The dice and their material.
+    // The dice wear their material, then go to the dice manager.
     m_dieNodes[0] = PxGraphObject::findByName(root, "die01");
     m_dieNodes[1] = PxGraphObject::findByName(root, "die02");
-    m_dice.setDiceModels(m_dieNodes[0], m_dieNodes[1]);
-    m_dice.setDiceShadows(PxGraphObject::findByName(root, "dieshadow01"),
-                          PxGraphObject::findByName(root, "dieshadow02"));
     makeDiceMaterial(folder);
+    m_dice.setDiceModels(m_dieNodes[0], m_dieNodes[1]);
 
+    // The shadows of the board's model: the card stacks', the dice's (which then go to the dice manager), the
+    // money stacks' and the board's.
+    PxSmartPointer<PxMaterial> cardShadow(
+        onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_shadowTextures[0]), blend(6, 7)}));
+    for (const char* shadow : kCardStackShadowNames)
+        if (PxGraphObject* n = PxGraphObject::findByName(m_boardRoot, shadow)) n->pushModifierMaterial(cardShadow);
     PxSmartPointer<PxMaterial> dieShadow(onePassMaterial(
         PxMaterial::MERGE_APPLY_TO_PASSES,
         {textureOn(0, m_shadowTextures[1]), blend(6, 7), new PxDepthBiasProperty(-2),
          new PxDepthTestProperty(true, PxRendererDefs::CompareFunc(3)), new PxDepthWriteProperty(false)}));
-    for (const char* shadow : {"dieshadow01", "dieshadow02"})
-        if (PxGraphObject* n = PxGraphObject::findByName(m_boardRoot, shadow)) n->pushModifierMaterial(dieShadow);
+    PxGraphObject* dieShadows[2] = {};
+    for (int i = 0; i < 2; ++i)
+        if ((dieShadows[i] = PxGraphObject::findByName(m_boardRoot, kDieShadowNames[i])))
+            dieShadows[i]->pushModifierMaterial(dieShadow);
+    m_dice.setDiceShadows(dieShadows[0], dieShadows[1]);
     PxSmartPointer<PxMaterial> moneyShadow(
         onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_shadowTextures[4]), blend(6, 7)}));
     for (const char* shadow : kMoneyShadowNames)
         if (PxGraphObject* n = PxGraphObject::findByName(m_boardRoot, shadow)) n->pushModifierMaterial(moneyShadow);
-    PxSmartPointer<PxMaterial> cardShadow(
-        onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_shadowTextures[0]), blend(6, 7)}));
-    for (const char* shadow : {"cardstackshadow00", "cardstackshadow01"})
-        if (PxGraphObject* n = PxGraphObject::findByName(m_boardRoot, shadow)) n->pushModifierMaterial(cardShadow);
     PxSmartPointer<PxMaterial> boardShadow(
         onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_shadowTextures[2]), blend(6, 7)}));
     if (PxGraphObject* n = PxGraphObject::findByName(m_boardRoot, "boardShadow")) n->pushModifierMaterial(boardShadow);
@@ -732,6 +744,7 @@ void BoardManager::releaseModifierMaterials() {
     if (PxGraphObject* group = PxGraphObject::findByName(sceneRoot(), "hiliplanegroup"))
         clear(PxGraphObject::findByName(group, "hiliplane"));
     clear(m_specularOverlay);
+    for (const char* shadow : kShadowNodeNames) clear(PxGraphObject::findByName(m_boardRoot, shadow));
     for (int i = 0; i < kSquares; ++i) {
         clear(m_markerNodes[i]);
         clear(m_highlightNodes[i]);

@@ -272,12 +272,16 @@ public:
     void checkPropQuorvane(short square) override;
     void clearPropQuorvane() override;
     void propChangedOwners(short square) override;
+    // Drops the ownership views still to come, as a game's start does for the squares it deals: the markers then
+    // take their owners' colours at the next setPropertyOwners (a test's hook hands out squares so).
+    void dropOwnershipViews() { resetPropertyViews(); }
     void processStamp(float dt);
     void setStampState(StampState state);
     void processPropertyView(float dt);
     void processQuorvaneView(float dt);
-    // At the table, widens the overview camera's angle until the board's picture keeps between the HUD's docks.
-    void fitTabletopOverview();
+    // Widens the overview camera's angle until the board's picture keeps between the HUD's bars along the screen's
+    // top and bottom edges (at the table its docks) and within the screen's sides.
+    void fitOverview();
     // The owner-tinted marker effect with its sound; nothing for a square without owner.
     void spawnMarkerParticle(short square) override;
     void spawnQuorvaneParticle(short square);
@@ -286,6 +290,7 @@ public:
     pellix::PxGraphObject* getPropInsightMarker(short square) const;
     bool getSquareMarkerPosition(short square, bool insight, pellix::PxVector3& at) const override;
     bool getSquareArea(short square, float& x, float& z, float& width, float& depth) const override;
+    bool getPieceBox(int piece, pellix::PxVector3& lo, pellix::PxVector3& hi) const override;
     pellix::PxGraphObject* getMortgageMarker(short square) const {
         return (square >= 0 && square < kSquares) ? m_mortgageNodes[square] : nullptr;
     }
@@ -513,7 +518,9 @@ private:
     PxSmartPointer<pellix::PxMaterial> m_diceMaterial;
     pellix::PxTextureProperty* m_diceTextureProperty = nullptr;  // unit 0 of m_diceMaterial, or null
     pellix::PxCameraController* m_overviewCamera = nullptr;
-    bool m_overviewFitted = false;  // fitTabletopOverview has run for this overview camera
+    bool m_overviewFitted = false;  // fitOverview has run for this overview camera, at this screen size
+    int32_t m_overviewFitWidth = 0, m_overviewFitHeight = 0;
+    float m_overviewBaseFovFactor = 1;  // the overview camera's opening as made, before it was widened
     pellix::PxCameraController* m_closerCamera = nullptr;
     pellix::PxAnimatedCamera* m_introCamera = nullptr;
     pellix::PxAnimatedCamera* m_resumeCamera = nullptr;

@@ -98,6 +98,18 @@ bool BoardManager::getSquareArea(short square, float& x, float& z, float& width,
     return true;
 }
 
+bool BoardManager::getPieceBox(int piece, PxVector3& lo, PxVector3& hi) const {
+    const PxGraphObject* node = piece >= 0 && piece < kMaxPlayers                  ? getTokenNode(short(piece))
+                                : piece == kMaxPlayers || piece == kMaxPlayers + 1 ? getDieNode(piece - kMaxPlayers)
+                                                                                   : nullptr;
+    for (const PxGraphObject* n = node; n; n = n->getParent())
+        if (!n->isEnabled()) return false;
+    if (!node) return false;
+    const PxAABB& box = node->getWorldAABB();
+    lo = box.getMin(), hi = box.getMax();
+    return lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z;
+}
+
 void BoardManager::getSquareCoords(short square, float& x, float& z) const {
     if (square < 0 || square >= kSquares) return;
     const PxRectF& r = m_tileRects[square];

@@ -149,46 +149,63 @@ void BoardManager::update(float dt) {
     processStamp(dt);
     processPropertyView(dt);
     processQuorvaneView(dt);
-    fitTabletopOverview();
+    fitOverview();
 }
 
-void BoardManager::fitTabletopOverview() {
-    // The table-top HUD's docks run along the screen's top and bottom edges, this high. On a screen wider than
-    // tall the overview's board filled the height and its outer rows lay under them: a tap there pressed a dock
-    // button, not the square, and a token there was hidden. The board's picture keeps this far clear of them.
-    constexpr float kDockHeight = 87, kClearance = 4;
-    if (m_overviewFitted || !m_controller || !game().getTabletopMode() || !m_sceneLayer || !m_overviewCamera) return;
+void BoardManager::fitOverview() {
+    // The HUD's bars run along the screen's top and bottom edges: at the table its two docks, alone the player bar
+    // along the top and the dock along the bottom. The overview camera's opening follows the display's shape and is
+    // narrowest on the squarest one: there the board's outer rows lay under the bars (at 1024 x 768 alone the far
+    // row's names under the player bar), a tap on them pressed a bar's button, not the square, and a token there was
+    // hidden. The picture widens until the board keeps this far clear of the bars and of the screen's sides; where
+    // it fits already it stays as the camera gives it.
+    constexpr float kDockHeight = 87, kPlayerBarBottom = 91, kClearance = 4;
+    if (!m_controller || !m_sceneLayer || !m_overviewCamera) return;
+    const int32_t screenWidth = PxDeviceInfo::getScreenWidth(), screenHeight = PxDeviceInfo::getScreenHeight();
+    if (m_overviewFitted && screenWidth == m_overviewFitWidth && screenHeight == m_overviewFitHeight) return;
     PxCameraController* primary = m_sceneLayer->getPrimaryCameraController();
     PxCamera* camera = m_overviewCamera->getCamera();
     // Measured as drawn: the overview at rest, through its own camera.
     if (primary != m_overviewCamera || m_overviewCamera->isTransitioning() || !camera ||
         m_overviewCamera->getRenderCamera() != camera || camera->getAdaptiveFovFactor() == 0)
         return;
+    if (m_overviewFitted) {  // another screen size: fitted again from the opening as made
+        camera->setAdaptiveFovFactor(m_overviewBaseFovFactor);
+        camera->adjustFOV();
+    }
     m_overviewFitted = true;
-    camera->setApplyPostOrientation(true);  // as the table's pictures are drawn
-    const float room = static_cast<float>(PxDeviceInfo::getScreenHeight()) - 2 * (kDockHeight + kClearance);
-    if (room <= 0) return;
+    m_overviewFitWidth = screenWidth, m_overviewFitHeight = screenHeight;
+    const bool table = game().getTabletopMode();
+    if (table) camera->setApplyPostOrientation(true);  // as the table's pictures are drawn
+    const float w = static_cast<float>(screenWidth), h = static_cast<float>(screenHeight);
+    const float top = (table ? kDockHeight : kPlayerBarBottom) + kClearance, bottom = h - kDockHeight - kClearance;
+    const float cx = w / 2, cy = h / 2;
+    if (!(top < cy && bottom > cy && cx > kClearance)) return;
     float x0 = 1e9f, z0 = 1e9f, x1 = -1e9f, z1 = -1e9f;
     for (const PxRectF& r : m_tileRects) {
         x0 = std::min(x0, r.x), z0 = std::min(z0, r.y);
         x1 = std::max(x1, r.x + r.width), z1 = std::max(z1, r.y + r.height);
     }
-    // A perspective picture grows with 1 / tan(angle): a few rounds settle a camera that looks down at a slant.
+    // A wider opening draws every point nearer the screen's centre by the ratio of the tangents; a few rounds settle
+    // a camera whose opening is not exactly that.
     for (int round = 0; round < 4; ++round) {
-        float top = 1e9f, bottom = -1e9f;
+        float scale = 1;
         for (const PxVector3& corner :
              {PxVector3(x0, 0, z0), PxVector3(x1, 0, z0), PxVector3(x0, 0, z1), PxVector3(x1, 0, z1)}) {
             float sx = 0, sy = 0;
             camera->getPointOnScreenFromPosition(corner, sx, sy);
-            top = std::min(top, sy), bottom = std::max(bottom, sy);
+            if (sy < top) scale = std::min(scale, (cy - top) / (cy - sy));
+            if (sy > bottom) scale = std::min(scale, (bottom - cy) / (sy - cy));
+            if (sx < kClearance) scale = std::min(scale, (cx - kClearance) / (cx - sx));
+            if (sx > w - kClearance) scale = std::min(scale, (w - kClearance - cx) / (sx - cx));
         }
-        const float tall = bottom - top, angle = camera->getFOV();
-        if (!(tall > room * 1.001f) || !(angle > 0)) break;
-        const float wider = std::atan(std::tan(angle) * tall / room);
+        const float angle = camera->getFOV();
+        if (!(scale < 0.999f) || !(scale > 0) || !(angle > 0)) break;
+        const float wider = std::atan(std::tan(angle) / scale);
         camera->setAdaptiveFovFactor(camera->getAdaptiveFovFactor() * wider / angle);
         camera->adjustFOV();
-        Qel::Log::Note("board: the table-top overview widens from %.4f to %.4f rad, the board %.0f high for %.0f",
-                       double(angle), double(camera->getFOV()), double(tall), double(room));
+        Qel::Log::Note("board: the overview widens from %.4f to %.4f rad, keeping the board off the HUD's bars",
+                       double(angle), double(camera->getFOV()));
     }
 }
 

@@ -184,6 +184,7 @@ void CardGenerator::readLayout(const char* layout, size_t length) {
 
 void CardGenerator::deinit() {
     releaseFonts();
+    m_defaultRead = false;
     m_cards.clear();
     m_strings.reset();
     m_element.reset();
@@ -344,11 +345,16 @@ bool CardGenerator::EndElement(DomElement& element) {
     if (m_inCard && m_card) {
         if (m_element &&
             (Is(element.mName, "string") || Is(element.mName, "stringid") || Is(element.mName, "picture"))) {
+            if (m_element->kind == CardDrawElement::KindText) m_element->font = fontFor(*m_element);
             m_card->elements.push_back(std::move(*m_element));
             m_element.reset();
         }
     }
-    if (Is(element.mName, "default")) m_inDefault = false;
+    if (Is(element.mName, "default")) {
+        m_inDefault = false;
+        m_defaultRead = true;
+        makeFonts();
+    }
     if (Is(element.mName, "card")) {
         if (m_card && !m_card->name.empty()) {
             const std::string name = m_card->name;
@@ -442,9 +448,34 @@ int32_t CardGenerator::AlignedX(int32_t alignment, int32_t x, int32_t width, int
 }
 
 void CardGenerator::releaseFonts() {
+    m_defaultFont = m_currencyFont = nullptr;
+    for (auto& card : m_cards)
+        for (CardDrawElement& e : card.second->elements) e.font = nullptr;
+    if (m_element) m_element->font = nullptr;
     for (auto& entry : m_fonts)
         if (entry.second) entry.second->Release();
     m_fonts.clear();
+}
+
+void CardGenerator::setFontFolder(const std::string& folder) {
+    releaseFonts();
+    m_fontFolder = folder;
+    makeFonts();
+    for (auto& card : m_cards)
+        for (CardDrawElement& e : card.second->elements)
+            if (e.kind == CardDrawElement::KindText) e.font = fontFor(e);
+}
+
+void CardGenerator::makeFonts() {
+    if (!m_defaultRead) return;
+    CardDrawElement standard;
+    standard.fontWeight = 0;  // the default name, size and weight
+    m_defaultFont = fontFor(standard);
+    CardDrawElement currency;
+    currency.fontName = m_currencyFontName;
+    currency.fontSize = m_currencyFontSize;
+    currency.fontWeight = 400;
+    m_currencyFont = fontFor(currency);
 }
 
 Qel::Text::Font* CardGenerator::fontFor(const CardDrawElement& e) {
@@ -502,7 +533,7 @@ Qel::Text::Font* CardGenerator::fontFor(const CardDrawElement& e) {
 
 bool CardGenerator::measureText(const CardDrawElement& e, int32_t& width, int32_t& height) {
     width = height = 0;
-    Qel::Text::Font* font = fontFor(e);
+    Qel::Text::Font* font = e.font ? e.font : fontFor(e);
     if (!font) return false;
     Qel::Text::FontMetrics metrics;
     font->GetFontMetrics(metrics);
@@ -523,7 +554,7 @@ bool CardGenerator::measureText(const CardDrawElement& e, int32_t& width, int32_
 void CardGenerator::drawText(const CardDrawElement& e, std::vector<uint32_t>& pixels, std::vector<TextBox>* boxes) {
     int32_t width = 0, height = 0;
     if (e.text.empty() || !measureText(e, width, height) || width <= 0 || height <= 0) return;
-    Qel::Text::Font* font = fontFor(e);
+    Qel::Text::Font* font = e.font ? e.font : fontFor(e);
     Qel::Text::FontMetrics metrics;
     font->GetFontMetrics(metrics);
     const int32_t x = AlignedX(e.alignment, e.x, width, m_cardWidth, m_leftTextBorder, m_rightTextBorder);

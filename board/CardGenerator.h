@@ -39,6 +39,9 @@ public:
         int32_t fontSize = 0;    // 0: the default size
         std::string fontName;    // empty: the default font
         float fontWeight = 400;  // used when above 1, else the default weight
+        // A text's font, made when the layout's element ends; the generator holds it (null: no face, or an element
+        // not read from a layout, which is given its font when it is measured or drawn).
+        Qel::Text::Font* font = nullptr;
         std::string picture;
     };
     struct Card {
@@ -62,10 +65,7 @@ public:
     // The folder the texts' faces come from (with its trailing separator), instead of the application's font
     // folder: set before the first text is measured or drawn (the content tool draws the pack's cards with the
     // pack's own fonts).
-    void setFontFolder(const std::string& folder) {
-        releaseFonts();
-        m_fontFolder = folder;
-    }
+    void setFontFolder(const std::string& folder);
 
     bool StartDocument(Qel::XML::DomDocument& document) override;
     bool EndDocument(Qel::XML::DomDocument& document) override;
@@ -115,6 +115,10 @@ public:
     char currency() const { return m_currency; }
     const std::string& currencyFontName() const { return m_currencyFontName; }
     int32_t currencyFontSize() const { return m_currencyFontSize; }
+    // The fonts made at the end of the layout's default section (null before it, or without a face): the default
+    // name, size and weight; and the currency's name and size (the default's where it gives none) at weight 400.
+    Qel::Text::Font* defaultFont() const { return m_defaultFont; }
+    Qel::Text::Font* currencyFont() const { return m_currencyFont; }
     const std::string& folder() const { return m_folder; }
     const pellix::PxDictionary* strings() const { return m_strings.get(); }
 
@@ -125,6 +129,8 @@ private:
     // -1: the picture's pixels cannot be read; 0: skipped (missing or not a picture); 1: drawn.
     int drawPicture(const CardDrawElement& e, std::vector<uint32_t>& canvas);
     void releaseFonts();
+    // The default section's two fonts and every text element's, from the present font folder.
+    void makeFonts();
 
     bool m_inDefault = false, m_inCard = false;
     int32_t m_cardWidth = 0, m_cardHeight = 0;
@@ -147,4 +153,7 @@ private:
     // folder (the application's unless one is set), opened at the first text drawn from that folder.
     std::map<std::string, Qel::Text::Font*> m_fonts;
     std::string m_fontFolder;
+    bool m_defaultRead = false;
+    Qel::Text::Font* m_defaultFont = nullptr;
+    Qel::Text::Font* m_currencyFont = nullptr;
 };

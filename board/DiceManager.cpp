@@ -339,8 +339,9 @@ int32_t DiceManager::updateDice(float seconds) {
             m_settleTime += seconds;
             return result;
         }
-        m_dice[0]->lockOrientation(m_results[0]);
-        m_dice[1]->lockOrientation(m_results[1]);
+        m_dice[0]->lockOrientation(m_results[0], m_loaded[0]);
+        m_dice[1]->lockOrientation(m_results[1], m_loaded[1]);
+        m_loaded[0] = m_loaded[1] = 0;
         for (auto& d : m_dice) d->syncGraphicsToPhysics();
         updateShadows();
         m_stateMachine.changeState(&m_idleState);

@@ -99,6 +99,14 @@ public:
     void rollDice(bool byTouch);
     // 0 nothing to report, 1 thrown and not read yet, 2 the faces were read in this call (then idle).
     int32_t updateDice(float seconds);
+    // Loaded dice for a test's hook (the game program's "game dice"): the next throw, by a finger or by itself,
+    // settles showing these faces (1 to 6) whatever the physics left up, and takes them; 0 and 0 unload them.
+    void loadNextThrow(int16_t first, int16_t second) {
+        const bool faces = first >= 1 && first <= 6 && second >= 1 && second <= 6;
+        m_loaded[0] = faces ? first : 0;
+        m_loaded[1] = faces ? second : 0;
+    }
+    bool isLoaded() const { return m_loaded[0] != 0; }
     void getRollResults(int& first, int& second) const {
         first = m_results[0];
         second = m_results[1];
@@ -202,6 +210,7 @@ private:
     float m_timer = 0;
     std::unique_ptr<Die> m_dice[2];
     int16_t m_results[2] = {0, 0};
+    int16_t m_loaded[2] = {0, 0};
     bool m_acceptsInput = false;
     bool m_thrown = false;
     float m_physicsOwed = 0;

@@ -120,8 +120,8 @@ int16_t Die::getResult() const {
     return face;
 }
 
-void Die::lockOrientation(int16_t& face) {
-    int16_t f = getResult();
+void Die::lockOrientation(int16_t& face, int16_t shown) {
+    int16_t f = shown >= 1 && shown <= 6 ? shown : getResult();
     if (f == 0) f = static_cast<int16_t>(PxUtil::getRandom(6) + 1);
     if (m_body) {
         const dReal* q = dBodyGetQuaternion(m_body);  // w, x, y, z
@@ -134,10 +134,12 @@ void Die::lockOrientation(int16_t& face) {
         const dReal vz = a[2] + w * tz + (x * ty - y * tx);
         const dReal d = vy;
         if (std::fabs(d - 1) > 0.001) {
-            // The turn about v x up by the angle between them; a face read as up (or drawn at random from a die
-            // showing none) never points straight down, so the axis is defined.
+            // The turn about v x up by the angle between them. A face read as up (or drawn at random from a die
+            // showing none) never points straight down; a face given to show may, and then any level axis turns it
+            // up.
             dReal ax = -vz, az = vx;  // v x (0, 1, 0) = (-vz, 0, vx)
-            const dReal len = std::sqrt(ax * ax + az * az);
+            dReal len = std::sqrt(ax * ax + az * az);
+            if (len <= 1e-12 && d < 0) ax = len = 1;
             if (len > 1e-12) {
                 ax /= len;
                 az /= len;

@@ -58,8 +58,9 @@ public:
 
     // The face pointing up (1-6), or 0 for a die leaning on something.
     int16_t getResult() const;
-    // Turns the body so that the face read (a random one when none is) points straight up; writes the face.
-    void lockOrientation(int16_t& face);
+    // Turns the body so that the face read (a random one when none is; the face shown, when 1 to 6 is given)
+    // points straight up; writes the face.
+    void lockOrientation(int16_t& face, int16_t shown = 0);
 
     // The held die is pulled by a spring towards the finger point, kept within the held radius of it and spun
     // as if it rolled along.

@@ -25,7 +25,10 @@ const FrameMove kMoves[] = {
      "\"Buy\": written over its button's picture, whose lower edge crossed the caption"},
 
     // --- the auction ---
-    {"xibAuction", "#1/19", R(36, 102, 575, 92), R(36, 109, 575, 92),
+    // 13 lower the boxes' texts have a line between the title bar and the bubbles, 2 clear of the bar also where the
+    // window is drawn smaller at the table (their bubbles' opaque parts still end above the board's top owner
+    // markers, at 191).
+    {"xibAuction", "#1/19", R(36, 102, 575, 92), R(36, 115, 575, 92),
      "the bidders' money in the player bar: the title bar, drawn over the bar, cut its top"},
     {"xibAuction", "#254", R(0, 100, 127, 21), R(0, 104, 127, 21), "\"Bid\": its button's picture reached into it"},
     {"xibAuction", "#251", R(0, 100, 127, 21), R(0, 104, 127, 21),
@@ -39,16 +42,26 @@ const FrameMove kMoves[] = {
     {"xibAuctionL", "#222", R(-20, 320, 127, 127), R(-23.5f, 320, 127, 127),
      "the forfeit cell centred on the strip: \"Abandon\" ran past its edge"},
 
+    // The table-top box's "next" caption ran along the tray to its far edge, which the table-top HUD puts against the
+    // display's edge: a word set smaller to fill it lay flush against the display's edge.
+    {"xibPlayerBoxTableTop", "8", R(34, 11, 112, 21), R(34, 11, 100, 21),
+     "\"SIGUIENTE\", \"PROSSIMO\": the next player's caption against the display's edge"},
+
     // The bidders' boxes in the auction's bar, placed by the auction: the window's title bar lies over the boxes'
-    // top 13 points, and a bid's two lines ("Offre / 180 \u20ac") reached into it; in the HUD's bar they stay.
+    // top 7 points, and a bid's two lines ("Offre / 180 \u20ac") reached into it; in the HUD's bar they stay.
     // From x 50 a status as wide as the box ("R\u00e9fl\u00e9chit", "Retirarse", "Offre 180 \u20ac") was written over
-    // the right of the token (drawn to 60, its frame to 63): 6 to the right, as wide as the design's, the text the
-    // label centres stands between the token and the next box's bubble (at 126).
-    {"xibPlayerBox", "4", R(50, 0, 75, 44), R(56, 11, 75, 44),
-     "a bidder's money or bid, below the title bar and between the token and the next bubble", nullptr, true},
-    {"xibPlayerBox", "5", R(50, 0, 75, 44), R(56, 11, 75, 44),
-     "a bidder's highlighted money or bid: left at 0 the title bar cut its top, from 50 it lay over the token", nullptr,
+    // the right of the token (drawn to 60, its frame to 63). Between the title bar and the box's bubble (from 34)
+    // there is room for one line, or two small ones: lower, a bid's second line ("Gebot / 235 \u20ac") and the
+    // money's foot lay on the bubble. The box keeps its text in the label's width less the "..." its wrap keeps free
+    // (18 at the layout's size), about the label's middle: from 55, 76 wide, the text stands right of the token (64)
+    // and left of the next box's bubble (126) and lit tray, a long status set smaller.
+    {"xibPlayerBox", "4", R(50, 0, 75, 44), R(55, 9, 76, 25),
+     "a bidder's money or bid, on one line between the title bar, the token, the bubble and the next box", nullptr,
      true},
+    {"xibPlayerBox", "5", R(50, 0, 75, 44), R(55, 9, 76, 25),
+     "a bidder's highlighted money or bid: left at 0 the title bar cut its top, from 50 it lay over the token, "
+     "lower over the bubble",
+     nullptr, true},
 
     // --- the build window ---
     {"xibBuild", "#1/58", R(109, 74, 90, 22), R(109, 78, 90, 22),
@@ -108,6 +121,27 @@ const FrameMove kMoves[] = {
      "\"Cancel\": the picture reached down into the caption drawn over it"},
     {"xibTrade", "#70", R(133, 99, 536, 178), R(133, 106, 536, 178),
      "side 0's money in its player box: the title bar, drawn over the panel, cut its top"},
+    // The title bar is drawn over side 0's panel: at 60 its lower 15 points covered the top of the player's
+    // picture, his money and the first line of his offer. The bar and the window's top stand 16 higher, so that the
+    // bar ends where the panel starts; the window grows by as much at its top, which an upright display of 1024
+    // still holds whole.
+    {"xibTrade", "#13", R(144, 60, 515, 61), R(144, 44, 515, 61),
+     "side 0's picture, money (\"1500 \u20ac\") and first offer line (\"250 \u20ac\"): the title bar ended 15 below "
+     "the "
+     "panel's top"},
+    {"xibTrade", "#121", R(112, 60, 32, 64), R(112, 44, 32, 64), "the window's top-left corner, with the title bar"},
+    {"xibTrade", "#122", R(659, 60, 32, 64), R(659, 44, 32, 64), "the window's top-right corner, with the title bar"},
+    // 940 wide the title's room reached 180 past the window's outline on each side, and the window was fitted to a
+    // display with that room in it: at 600 points it was drawn at 0.63, smaller than every other window, and at 768
+    // at 0.81. As wide as the outline it holds every language's title ("\u00c9change", "Scambio").
+    {"xibTrade", "#24", R(-68, 69, 940, 32), R(112, 53, 579, 32),
+     "the title (\"Handel\", \"Trade\") on the raised bar, its room as wide as the window's outline"},
+    {"xibTrade", "#200", R(33, 67, 732, 34), R(33, 51, 732, 34), "no text: the title's sheen, with the title bar"},
+    {"xibTrade", "#2", R(124, 100, 555, 882), R(124, 84, 555, 898), "no text: the window's fill up to the raised bar"},
+    {"xibTrade", "#15", R(112, 124, 13, 838), R(112, 108, 13, 854), "no text: the left edge, up to the raised corner"},
+    {"xibTrade", "#16", R(678, 124, 13, 838), R(678, 108, 13, 854), "no text: the right edge, up to the raised corner"},
+    {"xibTrade", "#19", R(691, 90, 30, 30), R(691, 74, 30, 30), "no text: the shadow's top corner, with the window"},
+    {"xibTrade", "#22", R(691, 120, 30, 874), R(691, 104, 30, 890), "no text: the right shadow, with the window"},
     {"xibTradeL", "#70", R(820, 125, 198, 479), R(820, 132, 198, 479),
      "side 0's money in its player box: the title bar, drawn over the column, cut its top"},
     {"xibTradeL", "#50", R(612, 125, 198, 479), R(612, 132, 198, 479),
@@ -120,13 +154,24 @@ const FrameMove kMoves[] = {
      "board's check boxes and the columns above it"},
     // The window grows down to the lowered dock: as tall as the design's, centred at a landscape display's table
     // its dock's buttons stood past the display's edge.
-    {"xibTradeL", "#2", R(32, 100, 1001, 518), R(32, 100, 1001, 538), "the window's fill down to the lower dock"},
-    {"xibTradeL", "#15", R(20, 124, 12, 474), R(20, 124, 12, 494), "the window's left edge, with the fill"},
-    {"xibTradeL", "#16", R(1032, 124, 12, 474), R(1032, 124, 12, 494), "the window's right edge, with the fill"},
+    // Its title bar stands 18 higher: at 85 it ended at 146, over the top of the side's columns (their player's
+    // picture) and the board's top row of check boxes, which start at 129. The window's top grows up with it.
+    {"xibTradeL", "#13", R(52, 85, 960, 61), R(52, 67, 960, 61),
+     "the sides' pictures and the board's top row of check boxes: the title bar ended 17 below their tops"},
+    {"xibTradeL", "#121", R(20, 85, 32, 64), R(20, 67, 32, 64), "the window's top-left corner, with the title bar"},
+    {"xibTradeL", "#122", R(1012, 85, 32, 64), R(1012, 67, 32, 64),
+     "the window's top-right corner, with the title bar"},
+    {"xibTradeL", "#24", R(62, 94, 940, 32), R(62, 76, 940, 32), "the title, on the raised bar"},
+    {"xibTradeL", "#200", R(37, 93, 989, 34), R(37, 75, 989, 34), "no text: the title's sheen, with the title bar"},
+    {"xibTradeL", "#2", R(32, 100, 1001, 518), R(32, 82, 1001, 556),
+     "the window's fill from the raised bar down to the lower dock"},
+    {"xibTradeL", "#15", R(20, 124, 12, 474), R(20, 106, 12, 512), "the window's left edge, with the fill"},
+    {"xibTradeL", "#16", R(1032, 124, 12, 474), R(1032, 106, 12, 512), "the window's right edge, with the fill"},
+    {"xibTradeL", "#19", R(1034, 90, 30, 30), R(1034, 72, 30, 30), "no text: the shadow's top corner, with the window"},
     {"xibTradeL", "#14", R(20, 598, 32, 32), R(20, 618, 32, 32), "the window's bottom-left corner, with the fill"},
     {"xibTradeL", "#17", R(1012, 598, 32, 32), R(1012, 618, 32, 32), "the window's bottom-right corner, with the fill"},
     {"xibTradeL", "#18", R(52, 617.7f, 961, 12), R(52, 637.7f, 961, 12), "the window's bottom edge, with the fill"},
-    {"xibTradeL", "#22", R(1034, 120, 30, 510), R(1034, 120, 30, 530), "the window's right shadow, with the window"},
+    {"xibTradeL", "#22", R(1034, 120, 30, 510), R(1034, 102, 30, 548), "the window's right shadow, with the window"},
     {"xibTradeL", "#20", R(1034, 630, 30, 30), R(1034, 650, 30, 30), "a shadow corner, with the window"},
     {"xibTradeL", "#21", R(60, 630, 30, 30), R(60, 650, 30, 30), "a shadow corner, with the window"},
     {"xibTradeL", "#23", R(90, 630, 944, 30), R(90, 650, 944, 30), "the window's bottom shadow, with the window"},
@@ -155,6 +200,9 @@ const FrameMove kMoves[] = {
      "the right edge of an upright display"},
 
     // --- in-game screens ---
+    {"xibPopupListButton", "2", R(0, 0, 180, 40), R(12, 0, 156, 40),
+     "an entry's text within the list's light fill (7 to 172 of the entry) and 5 from either of its sides: 180 wide "
+     "about it, \"Cargar partida\" touched the list's border"},
     {"xibvUIDockIcon", "1", R(-10, 57, 97, 20), R(2, 59, 76, 20),
      "\"Odds\", \"Pause\", \"Return\" were written over the bottom of their pictures; 20 high, an accent over a "
      "capital (\"\u00c9changer\") and the descenders fit (at 15 they were cut) and the caption stays above the "
@@ -181,24 +229,29 @@ const FrameMove kMoves[] = {
     {"xibHeatMap", "#1/20", R(386, 526, 15, 27), R(370, 502, 15, 27), "the odds key's colour, before its caption"},
     {"xibHeatMap", "#1/21", R(403, 529, 100, 22), R(387, 505, 200, 22),
      "the odds key's caption: 100 wide it was cut (\"Wahrscheinlichkeit\", \"Probabilidad\")"},
-    {"xibHeatMap", "#1/63", R(110, 205, 415, 34), R(110, 176, 415, 34),
-     "the throws' count above the chart: at 205 it lay on the chart's top line, where a total thrown more than a "
-     "quarter of the time stands its bar through it"},
-    {"xibHeatMap", "#1/13", R(48, 237, 541, 292), R(48, 213, 541, 292),
-     "the chart picture ends where the raised key starts: at 237 the key's captions lay over its foot"},
-    {"xibHeatMap", "#1/22", R(97, 238, 19, 254), R(97, 214, 19, 254),
-     "the bars stand on the raised chart picture's axis (24 higher with it): at 238 they covered the axis's "
-     "figures"},
-    {"xibHeatMap", "#1/23", R(141, 238, 19, 254), R(141, 214, 19, 254), "a bar on the raised axis, as the first"},
-    {"xibHeatMap", "#1/24", R(185, 238, 19, 254), R(185, 214, 19, 254), "a bar on the raised axis, as the first"},
-    {"xibHeatMap", "#1/25", R(229, 238, 19, 254), R(229, 214, 19, 254), "a bar on the raised axis, as the first"},
-    {"xibHeatMap", "#1/26", R(273, 238, 19, 254), R(273, 214, 19, 254), "a bar on the raised axis, as the first"},
-    {"xibHeatMap", "#1/27", R(318, 238, 19, 254), R(318, 214, 19, 254), "a bar on the raised axis, as the first"},
-    {"xibHeatMap", "#1/28", R(362, 238, 19, 254), R(362, 214, 19, 254), "a bar on the raised axis, as the first"},
-    {"xibHeatMap", "#1/29", R(407, 238, 19, 254), R(407, 214, 19, 254), "a bar on the raised axis, as the first"},
-    {"xibHeatMap", "#1/30", R(451, 238, 19, 254), R(451, 214, 19, 254), "a bar on the raised axis, as the first"},
-    {"xibHeatMap", "#1/31", R(495, 238, 19, 254), R(495, 214, 19, 254), "a bar on the raised axis, as the first"},
-    {"xibHeatMap", "#1/32", R(538, 238, 19, 254), R(538, 214, 19, 254), "a bar on the raised axis, as the first"},
+    // The tip, the throws' count and the chart one under the other: the tip shows three seconds after the window and
+    // stays until a touch, and it lay over the count ("Lancers au total : 5") and the chart's top.
+    {"xibHeatMap", "#1/61", R(54, 118, 374, 63), R(56, 122, 524, 87),
+     "the tip in a row of its own under the title bar, as wide as the tip's own layout (\"Chaque paire de barres "
+     "montre la fr\u00e9quence d'un total, pour les joueurs et pour l'ordinateur.\" in two lines): at 118 it lay "
+     "over the throws' count and the chart's top"},
+    {"xibHeatMap", "#1/63", R(110, 205, 415, 34), R(110, 209, 415, 30),
+     "the throws' count between the tip and the chart's top line: the tallest bar reaches that line"},
+    {"xibHeatMap", "#1/13", R(48, 237, 541, 292), R(48, 238, 541, 264),
+     "the chart picture from below the throws' count to where the raised key starts: at 237, 292 high, its foot lay "
+     "under the key's captions; its rules stand where the bars' scale has them"},
+    {"xibHeatMap", "#1/22", R(97, 238, 19, 254), R(97, 238, 19, 230),
+     "the bars from the chart's top line to its axis at 468: 254 high they covered the axis's figures"},
+    {"xibHeatMap", "#1/23", R(141, 238, 19, 254), R(141, 238, 19, 230), "a bar on the chart's axis, as the first"},
+    {"xibHeatMap", "#1/24", R(185, 238, 19, 254), R(185, 238, 19, 230), "a bar on the chart's axis, as the first"},
+    {"xibHeatMap", "#1/25", R(229, 238, 19, 254), R(229, 238, 19, 230), "a bar on the chart's axis, as the first"},
+    {"xibHeatMap", "#1/26", R(273, 238, 19, 254), R(273, 238, 19, 230), "a bar on the chart's axis, as the first"},
+    {"xibHeatMap", "#1/27", R(318, 238, 19, 254), R(318, 238, 19, 230), "a bar on the chart's axis, as the first"},
+    {"xibHeatMap", "#1/28", R(362, 238, 19, 254), R(362, 238, 19, 230), "a bar on the chart's axis, as the first"},
+    {"xibHeatMap", "#1/29", R(407, 238, 19, 254), R(407, 238, 19, 230), "a bar on the chart's axis, as the first"},
+    {"xibHeatMap", "#1/30", R(451, 238, 19, 254), R(451, 238, 19, 230), "a bar on the chart's axis, as the first"},
+    {"xibHeatMap", "#1/31", R(495, 238, 19, 254), R(495, 238, 19, 230), "a bar on the chart's axis, as the first"},
+    {"xibHeatMap", "#1/32", R(538, 238, 19, 254), R(538, 238, 19, 230), "a bar on the chart's axis, as the first"},
 
     // --- the front-end menus and the set-up screens ---
     {"xibMainMenu", "#4", R(6, -27, 647, 427), R(60.5f, -27, 647, 427),
@@ -217,8 +270,10 @@ const FrameMove kMoves[] = {
      "(\"Volume de la musique\", \"Volumen de la m\u00fasica\") ran past its row into the slider"},
     {"xibOptions", "#1/19", R(65, 180, 226, 38), R(42, 180, 249, 38),
      "the effects volume's caption, as the music volume's: the Spanish \"Volumen de los efectos\" ran past 226"},
-    {"xibOptions", "#1/27", R(304, 368, 170, 38), R(304, 368, 180, 38),
-     "the music value 10 wider about its text: the Spanish \"Todas las pistas\" started left of its button"},
+    {"xibOptions", "#1/27", R(304, 368, 170, 38), R(324, 368, 140, 38),
+     "the music value within its button, clear of its rounded ends (15 from either), its font made smaller where the "
+     "text is longer: the "
+     "Spanish \"Todas las pistas\" started left of the button at 304 and filled it edge to edge 10 wider"},
     // The did-you-know row, shown when the rule pack has did-you-know cards, lies over the music row in the design.
     {"xibOptions", "#1/29", R(65, 368, 226, 38), R(65, 415, 226, 38),
      "the did-you-know caption was drawn over the music row's: the row stands at 415, below the music row"},

@@ -7,6 +7,7 @@
 // Borrowed: the implementation outlives the screen manager's use of it. Main thread only.
 
 #include <cstdint>
+#include <vector>
 
 #include "game/events/SoundEffects.h"
 #include "uikit/foundation/CGGeometry.h"
@@ -40,6 +41,12 @@ public:
     // Where the board square a tutorial page names shows on the screen (points); false for a page that names
     // none, or without a board.
     virtual bool tutorialSquareOnScreen(int32_t /*page*/, CGRect& /*out*/) const { return false; }
+    // Where board square q (0 to 39) shows on the screen (points, the box of its tile's corners) through the camera
+    // the board is drawn with; false for a square out of sight behind the camera, or without a board.
+    virtual bool squareOnScreen(int16_t /*square*/, CGRect& /*out*/) const { return false; }
+    // The board's pieces the tutorial page speaks of (the token just moved, the dice of a double), on the screen;
+    // appended to out.
+    virtual void tutorialPiecesOnScreen(int32_t /*page*/, std::vector<CGRect>& /*out*/) const {}
 
 protected:
     ~IControllerServices() = default;

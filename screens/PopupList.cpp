@@ -25,6 +25,8 @@ namespace {
 constexpr const char* kPopupIn = "popupInAnim";
 constexpr const char* kPopupOut = "popupOutAnim";
 constexpr int32_t kEdgeLength = 22;
+// The smallest drawn size of an entry's text.
+constexpr float kSmallestEntry = 13.0f;
 
 Kestrin::dBundle* popupBundle() {
     UIManager* manager = UIManager::getInstance();
@@ -240,8 +242,11 @@ void PopupList::configure(Kestrin::NSArray* items, const char* action, bool left
             button->addTarget(this, "_buttonUnhighlight",
                               UIControlEventTouchDragExit | UIControlEventTouchUpOutside | UIControlEventTouchCancel);
         }
-        if (item->m_label)
+        if (item->m_label) {
             item->m_label->setText(Kestrin::dobj_cast<Kestrin::dString>(items->objectAtIndex(int32_t(i))));
+            // Set smaller where it is longer than the entry's room, rather than cut.
+            item->m_label->fitOneLine(kSmallestEntry);
+        }
         if (v && container) container->addSubview(v);
     }
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "uikit/foundation/CGGeometry.h"
 
@@ -284,6 +285,8 @@ class PurchaseProtocol {
     virtual CGPoint getPassButtonPosition() = 0;
     virtual void fakeTouchPurchaseButton(bool pressed) = 0;
     virtual void fakeTouchPassButton(bool pressed) = 0;
+    // The bar of buttons shown or out of sight (while a question of the game's stands over the prompt).
+    virtual void showButtons(bool) {}
 };
 
 class ManageProtocol {
@@ -322,6 +325,9 @@ class BuildProtocol {
     virtual void showAgainAfterHide() {}
     // Whether the window and its + and - pairs are up (shown or on their way in) on a screen that shows.
     virtual bool isBuildUIShown() { return false; }
+    // Where the screen's scroll arrows show (points, with the room they bounce in), for a tip over the board to
+    // leave them in sight; nothing for an arrow not shown.
+    virtual void arrowsOnScreen(std::vector<CGRect>&) const {}
 };
 
 class CardViewControllerProtocol {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
-#include <vector>
 
 #include "screens/UIManager.h"
 #include "screens/vUILabel.h"
@@ -80,35 +78,54 @@ void TipPopup::doInit() {
         m_controller->init();
         // The controller keeps the view's only reference besides the subview array's, which it takes over.
         if (UIView* content = m_controller->view) addSubview(content);
+        if (UIView* content = m_controller->m_view) {
+            m_layoutWidth = content->frame->size.width;
+            for (int32_t i = 0; i < content->subviewCount(); ++i)
+                m_layoutPieces.push_back(CGRect(content->subviewAt(i)->frame));
+        }
     }
-    if (UIView* content = m_controller->m_view) {
-        const CGRect f = content->frame;
-        content->frame = CGRectMake(f.origin.x, f.origin.y, frame->size.width, frame->size.height);
+    fitContent();
+}
+
+void TipPopup::_set_frame(const CGRect& f) {
+    const float before = frame->size.width;
+    UIView::_set_frame(f);
+    if (m_controller && f.size.width != before) fitContent();
+}
+
+void TipPopup::fitContent() {
+    UIView* content = m_controller ? m_controller->m_view : nullptr;
+    if (!content) return;
+    const CGRect own = frame;
+    const CGRect inner = content->frame;
+    content->frame = CGRectMake(inner.origin.x, inner.origin.y, own.size.width, own.size.height);
+    // Before the tip has a size of its own (a layout sets it after making the view) the box stays as designed.
+    if (own.size.width <= 0 || m_layoutWidth <= 0 || m_layoutPieces.size() != size_t(content->subviewCount())) return;
+    const float middle = m_layoutWidth / 2;
+    float by = own.size.width - m_layoutWidth;
+    for (const CGRect& f : m_layoutPieces)
+        if (f.origin.x < middle && f.origin.x + f.size.width > middle) by = std::max(by, -f.size.width);
+    for (int32_t i = 0; i < content->subviewCount(); ++i) {
+        CGRect f = m_layoutPieces[size_t(i)];
+        if (f.origin.x >= middle)
+            f.origin.x += by;
+        else if (f.origin.x + f.size.width > middle)
+            f.size.width += by;
+        content->subviewAt(i)->frame = f;
     }
 }
 
+float TipPopup::drawnHeight() const {
+    float height = 0;
+    for (const CGRect& f : m_layoutPieces) height = std::max(height, f.origin.y + f.size.height);
+    return height > 0 ? height : m_frame.size.height;
+}
+
 void TipPopup::narrowBy(float points) {
-    UIView* content = m_controller ? m_controller->m_view : nullptr;
-    if (!content || points <= 0) return;
-    // The content is laid out for the tip's own width (it takes the tip's size when the tip first lays out).
-    const float wide = frame->size.width, middle = wide / 2;
-    points = std::min(points, wide / 2);  // the ends and the mark keep their room
-    // The pieces as they stand now: resizing the views first may move them by their resizing masks.
-    std::vector<std::pair<UIView*, CGRect>> pieces;
-    for (int32_t i = 0; i < content->subviewCount(); ++i)
-        pieces.emplace_back(content->subviewAt(i), CGRect(content->subviewAt(i)->frame));
+    if (points <= 0) return;
     CGRect own = frame;
-    own.size.width = wide - points;
+    own.size.width -= std::min(points, own.size.width / 2);
     frame = own;
-    const CGRect inner = content->frame;
-    content->frame = CGRectMake(inner.origin.x, inner.origin.y, own.size.width, own.size.height);
-    for (auto& [piece, f] : pieces) {
-        if (f.origin.x >= middle)
-            f.origin.x -= points;
-        else if (f.origin.x + f.size.width > middle)
-            f.size.width = std::max(0.0f, f.size.width - points);
-        piece->frame = f;
-    }
 }
 
 void TipPopup::setText(Kestrin::dString* text) {
@@ -121,6 +138,7 @@ Kestrin::dString* TipPopup::getText() const {
 
 void TipPopup::animateIn() {
     if (m_animating || int(hidden) == 0) return;
+    if (m_openingDelegate) m_openingDelegate->tipWillOpen(this);
     // Unlike a popup list, a tip opens even when it closed another popup.
     UIView::hideAllPopups();
     UIView::m_visiblePopupLists.push_back(this);

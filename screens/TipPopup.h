@@ -5,6 +5,8 @@
 // (animateOut). A tip counts as an open popup: opening it closes the others (and opens anyway), and the touch
 // dispatch may close it like any open popup. Main thread only.
 
+#include <vector>
+
 #include "uikit/views/UIView.h"
 #include "uikit/views/UIViewController.h"
 
@@ -36,6 +38,18 @@ protected:
     ~TipPopupController() override = default;
 };
 
+class TipPopup;
+
+// Told as a tip begins to open (at once or at the end of its delay), so that its screen may place it for what the
+// screen shows at that moment.
+class TipOpeningDelegate {
+public:
+    virtual void tipWillOpen(TipPopup* tip) = 0;
+
+protected:
+    ~TipOpeningDelegate() = default;
+};
+
 class TipPopup : public UIView {
     D_DECLARE_CLASS(TipPopup, UIView)
 
@@ -50,6 +64,8 @@ public:
     bool isAnimating() override { return m_animating; }
     // Explicit callers only (the touch dispatch does not ask): a shown tip closes and claims the point.
     UIView* hitTest(CGPoint point, UIEvent* event) override;
+    // The box follows the tip's width (fitContent).
+    void _set_frame(const CGRect& frame) override;
 
     // The named actions.
     virtual Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments);
@@ -57,9 +73,14 @@ public:
 
     // Marks the view as a popup and puts the controller's view in it at this view's size.
     void doInit();
-    // Makes the tip this much narrower (by half its width at most): the pieces right of the middle
-    // move left by it and those across the middle (the box's fill, the text) lose it, so the box stays whole.
+    // Makes the tip this much narrower (by half its width at most).
     void narrowBy(float points);
+    // The box drawn as wide as the tip: from the layout's pieces, those right of its middle move by the difference
+    // of the widths and those across the middle (the box's fill, the text) take it, so the box stays whole at any
+    // width down to where a stretched piece would vanish. The pieces keep the layout's height.
+    void fitContent();
+    // How high the box is drawn: the layout's pieces' height (the tip's frame may be given another).
+    float drawnHeight() const;
     void setText(Kestrin::dString* text);
     Kestrin::dString* getText() const;
     void animateIn();
@@ -77,6 +98,10 @@ public:
     Kestrin::dTimer* m_timer = nullptr;          // one reference, until it fires
     bool m_showPending = false;
     bool m_animating = false;
+    // The content's pieces as the layout made them, and the layout's width: fitContent starts from them each time.
+    std::vector<CGRect> m_layoutPieces;
+    float m_layoutWidth = 0;
+    TipOpeningDelegate* m_openingDelegate = nullptr;  // not owned; outlives the tip's showing
 
 protected:
     ~TipPopup() override = default;

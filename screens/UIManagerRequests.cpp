@@ -41,6 +41,10 @@ void UIManager::update(float dt) {
         }
         if (auto* s = screenAs<CombatTextProtocol>(kSlotCombatText)) s->update(dt);
     }
+    // The game's questions over the buy prompt (to confirm a purchase or a pass) stand for its buttons while they
+    // are up: the question's bar lay over the prompt's, half the prompt's captions showing below it.
+    if (isScreenVisible(kSlotPurchase))
+        if (auto* s = screenAs<PurchaseProtocol>(kSlotPurchase)) s->showButtons(!isScreenVisible(kSlotDialog));
     if (isScreenVisible(kSlotTrade))
         if (auto* s = screenAs<TradeProtocol>(kSlotTrade)) s->update(dt);
     if (isScreenVisible(kSlotBuild))

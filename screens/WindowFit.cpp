@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/PxDeviceInfo.h"
+#include "screens/QuorvaneScrollView.h"
 #include "screens/SpecialView.h"
 #include "uikit/foundation/CGAffineTransform.h"
 #include "uikit/views/UIView.h"
@@ -24,9 +25,7 @@ bool OnlySheen(UIView* view) {
     return true;
 }
 
-}  // namespace
-
-CGRect ContentOf(UIView* window) {
+CGRect Content(UIView* window, bool indicators) {
     CGRect content = CGRectMake(0, 0, 0, 0);
     if (!window) return content;
     const float W = float(pellix::PxDeviceInfo::getScreenWidth()), H = float(pellix::PxDeviceInfo::getScreenHeight());
@@ -35,6 +34,7 @@ CGRect ContentOf(UIView* window) {
     for (int32_t i = 0; i < window->subviewCount(); ++i) {
         UIView* child = window->subviewAt(i);
         if (!child || child->hidden || OnlySheen(child)) continue;
+        if (!indicators && Kestrin::dobj_cast<ScrollIndicator>(child)) continue;
         const CGRect f = child->frame;
         if (f.size.width <= 0 || f.size.height <= 0 || f.size.width >= largest || f.size.height >= largest) continue;
         if (first) {
@@ -48,6 +48,16 @@ CGRect ContentOf(UIView* window) {
         content = CGRectMake(x0, y0, x1 - x0, y1 - y0);
     }
     return content;
+}
+
+}  // namespace
+
+CGRect ContentOf(UIView* window) {
+    return Content(window, true);
+}
+
+CGRect ContentBesideIndicators(UIView* window) {
+    return Content(window, false);
 }
 
 float ScaleToFit(const CGRect& content, float displayWidth, float displayHeight, float margin) {
@@ -98,10 +108,13 @@ bool FitOnDisplay(UIView* window, float margin) {
 }
 
 void FitAtTable(UIView* window, float angle, float margin) {
+    if (window) FitAtTable(window, ContentOf(window), angle, margin);
+}
+
+void FitAtTable(UIView* window, CGRect content, float angle, float margin) {
     if (!window) return;
     const float W = float(pellix::PxDeviceInfo::getScreenWidth()), H = float(pellix::PxDeviceInfo::getScreenHeight());
     CGRect f = window->frame;
-    CGRect content = ContentOf(window);
     if (content.size.width <= 0 || content.size.height <= 0) content = CGRectMake(0, 0, f.size.width, f.size.height);
     const CGAffineTransform turn = CGAffineTransformMakeRotation(angle);
     // The content's extent once turned: a quarter turn lays its width across the display's height.

@@ -13,6 +13,10 @@ namespace WindowFit {
 // twice the display, a backdrop, and a strip of sheens left out); empty for a window with none.
 CGRect ContentOf(UIView* window);
 
+// ContentOf without the window's scroll indicators: the box an indicator lays its arrows out in may reach far past
+// the window's edge (the help list's to x 870 of a window 582 wide), where it draws nothing.
+CGRect ContentBesideIndicators(UIView* window);
+
 // The scale that fits a content rectangle into the display less a margin on each side; 1 when it fits as it is.
 float ScaleToFit(const CGRect& content, float displayWidth, float displayHeight, float margin);
 
@@ -30,5 +34,8 @@ inline constexpr float kTableDockDepth = 87;
 // docks leave (the display less kTableDockDepth at the top and the bottom, less the margin on each side), drawn
 // smaller about its centre when, turned, it would not fit there. Its size is kept.
 void FitAtTable(UIView* window, float angle, float margin = 4);
+// The same for the given content, in the window's own coordinates (a window whose layout boxes reach past what it
+// draws).
+void FitAtTable(UIView* window, CGRect content, float angle, float margin = 4);
 
 }  // namespace WindowFit

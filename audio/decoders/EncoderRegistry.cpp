@@ -19,14 +19,15 @@ int Encoder::GetEncodeMemoryRequired(int frames) {
 EncoderExtended* EncoderExtended::CreateInstance(System* system) {
     EncoderExtended* e = nullptr;
     system->New2(e, "Qel::Audio::Core::EncoderExtended", 0, 16);
+    if (e) e->mpSystem = system;
     return e;
 }
 
 void EncoderExtended::Release() {
-    System* s = mpEncoder ? mpEncoder->GetSystem() : nullptr;
     if (mpEncoder) mpEncoder->Release();
     mpEncoder = nullptr;
-    if (s) s->Delete(this);
+    // Freed through the System it came from: a record that never got an encoder has no other way to one.
+    if (System* s = mpSystem) s->Delete(this);
 }
 
 void EncoderExtended::TranslateS16ToF32(short** channels, float* out, int channelCount, int frames) {
@@ -110,7 +111,7 @@ EncoderExtended* EncoderRegistry::EncoderExtendedFactory(const EncoderDesc* desc
     if (!x) return nullptr;
     Encoder* e = desc->mpFactory(channels, sampleRate, system);
     if (!e) {
-        system->Delete(x);
+        x->Release();
         return nullptr;
     }
     x->SetEncoder(e);

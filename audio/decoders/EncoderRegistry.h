@@ -89,7 +89,7 @@ public:
     static constexpr int kMaxChannels = 64;
 
     static EncoderExtended* CreateInstance(System* system);
-    // The encoder's Release, then this record's, through the encoder's System.
+    // The encoder's Release (when there is one), then this record's, through the System that made it.
     void Release();
     void SetEncoder(Encoder* e) { mpEncoder = e; }
     Encoder* GetEncoder() const { return mpEncoder; }
@@ -124,6 +124,7 @@ public:
 
 private:
     Encoder* mpEncoder = nullptr;
+    System* mpSystem = nullptr;
 };
 
 class EncoderRegistry {

@@ -20,11 +20,13 @@ DecoderDesc gSpeexDesc = {
     &QelSpeexDec::GetSize, &QelSpeexDec::CreateInstanceEvent, &QelSpeexDec::ReleaseEvent, &QelSpeexDec::DecodeEvent, {},
     MakeId("Esp0"),        QelSpeexDec::kFrameSamples};
 
-void* MakeUltraWidebandState() {
+}  // namespace
+
+void* QelSpeexDec::MakeUltraWidebandState() {
     return speex_decoder_init(speex_lib_get_mode(SPEEX_MODEID_UWB));
 }
 
-}  // namespace
+QelSpeexDec::StateMaker QelSpeexDec::sMakeState = &QelSpeexDec::MakeUltraWidebandState;
 
 const DecoderDesc* QelSpeexDec::GetDecoderDesc() {
     return &gSpeexDesc;
@@ -48,7 +50,7 @@ bool QelSpeexDec::CreateInstanceEvent(Decoder* d) {
     // The library keeps its states in memory of its own; the field stays 0.
     self->mStateSize = 0;
     for (unsigned c = 0; c < self->GetChannels(); ++c) {
-        states[c] = MakeUltraWidebandState();
+        states[c] = sMakeState();
         if (!states[c]) {
             Log::Error("audio: libspeex could not make a decoder state for channel %u", c);
             return false;
@@ -89,7 +91,7 @@ void QelSpeexDec::Reset() {
 bool QelSpeexDec::RebuildState(unsigned channel) {
     void** states = GetStateArray();
     if (states[channel]) speex_decoder_destroy(states[channel]);
-    states[channel] = MakeUltraWidebandState();
+    states[channel] = sMakeState();
     if (!states[channel]) Log::Error("audio: libspeex could not make a decoder state for channel %u", channel);
     return states[channel] != nullptr;
 }
@@ -101,9 +103,11 @@ void QelSpeexDec::GiveUpRequest(const char* why, int length) {
 }
 
 bool QelSpeexDec::DecodeChannel(unsigned channel, const unsigned char* packet, float* out) {
-    if (mReinitialise == 1 && !RebuildState(channel)) {
-        std::memset(out, 0, kFrameSamples * sizeof(float));
-        return true;
+    // A state that could not be made is never decoded with: the request goes silent, and the state is made again
+    // when the channel is next asked to decode.
+    if ((mReinitialise == 1 || !GetDecoderState(channel)) && !RebuildState(channel)) {
+        mbBroken = true;
+        return false;
     }
     if (mBytesLeft < 1) {
         GiveUpRequest("missing", 0);

@@ -33,12 +33,18 @@ public:
     void Reset();
     void* GetDecoderState(unsigned channel) const { return GetStateArray()[channel]; }
 
+    // A channel's libspeex state, null when libspeex cannot make one (short of memory). The maker in use may be
+    // replaced (a test puts in one that fails).
+    static void* MakeUltraWidebandState();
+    using StateMaker = void* (*)();
+    static StateMaker sMakeState;
+
 private:
     void** GetStateArray() const {
         return reinterpret_cast<void**>(reinterpret_cast<char*>(mBase.mpInstance) + mStateArrayOffset);
     }
-    // Rebuilds the channel's state when a new stream starts; false (nothing decoded) when the packet at the read
-    // position is not whole.
+    // Rebuilds the channel's state when a new stream starts, or when it has none; false (nothing decoded) when the
+    // packet at the read position is not whole or the channel has no state (the request is then silent).
     bool DecodeChannel(unsigned channel, const unsigned char* packet, float* out);
     bool RebuildState(unsigned channel);
     void GiveUpRequest(const char* why, int length);

@@ -57,6 +57,14 @@ AtomicAllocator::~AtomicAllocator() {
 
 bool AtomicAllocator::Grow(unsigned count) {
     if (count == 0) return false;
+    // The block's header lies in the alignment's bytes before the first chunk: a smaller alignment (or one that is
+    // no power of two, which the stride cannot follow) would put it before the block.
+    if (mAlignment < kBlockHeaderSize || (mAlignment & (mAlignment - 1)) != 0) {
+        Qel::Log::Error(
+            "jobs: %s: an alignment of %u leaves no room for a block's header (at least %u, a power of two)",
+            mpBlockName, mAlignment, kBlockHeaderSize);
+        return false;
+    }
     const size_t bytes = size_t(mAlignment) + size_t(count) * mStride + 8;
     char* block = static_cast<char*>(mpAllocator->Alloc(bytes, mpBlockName, 1, mAlignment, 0));
     if (!block) {

@@ -52,7 +52,8 @@ public:
     // Chunks handed out and not freed; exact while no other thread allocates or frees.
     unsigned Used() const;
 
-    // Adds a block of count chunks; false when the underlying allocator refused it.
+    // Adds a block of count chunks; false when the underlying allocator refused it, and (with a line) for an
+    // alignment below kBlockHeaderSize or not a power of two, which has no room for the block's header.
     bool Grow(unsigned count);
     // Returns every block; chunks still handed out become invalid.
     void FlushMemory();

@@ -35,9 +35,11 @@ struct CameraPose {
 CameraPose ManageViewPose(int view, bool vertical);
 // The overview the intro and resume flights end on (the board model's "CameraOverhead"). At 1024 x 600 the
 // camera's opening (a half angle of 0.319 there) puts the board's far edge at row 94 and its near edge at row
-// 506: the whole board lies between the player bar along the top of the screen (88 rows) and the dock along the
-// bottom (from row 514), so that a token on the near row stands clear of the dock as one on the far row does of
-// the bar. At 600 x 1024 the near corners stay inside the screen's sides (columns 27 and 573).
+// 506: the whole board lies between the player bar along the top of the screen (to row 91) and the dock along the
+// bottom (from row 513), so that a token on the near row stands clear of the dock as one on the far row does of
+// the bar. At 600 x 1024 the near corners stay inside the screen's sides (columns 27 and 573). On a squarer
+// display the opening is narrower and the board reaches under the bars; the board widens it there
+// (BoardManager::fitOverview).
 inline constexpr Vec3 kOverviewEye{0, 91, 43}, kOverviewTarget{0, 0, 2.5f};
 // The table-top camera narrows its view to 0.6 of the overview's: from this high the whole board fits the shorter
 // side of the display, with a margin for the player boxes in the corners.

@@ -137,30 +137,31 @@ const UIText kTexts[] = {
     {0x3313982e, {"Reading the Chart", "Reading the Chart", "Lire le graphique", "Das Diagramm", "Cómo leer el gráfico",
                   "Come leggere il grafico", "グラフの見方", "그래프 보는 법", "如何看图表"}},
     {0xde46d7c7,
-     {"For each total from 2 to 12 the green bar shows the people's throws and the red bar the computer players', as "
-      "a share of each side's throws: the scale on the left counts per cent, up to 25. The blue mark is the total's "
-      "chance with two dice.",
-      "For each total from 2 to 12 the green bar shows the people's throws and the red bar the computer players', as "
-      "a share of each side's throws: the scale on the left counts per cent, up to 25. The blue mark is the total's "
-      "chance with two dice.",
-      "Pour chaque total de 2 à 12, la barre verte montre les lancers des joueurs et la rouge ceux de l'ordinateur, "
-      "en part de leurs lancers\u00a0: l'échelle de gauche compte en pour cent, jusqu'à 25. La marque bleue est la "
-      "probabilité du total avec deux dés.",
-      "Für jede Augensumme von 2 bis 12 zeigt der grüne Balken die Würfe der Spieler und der rote die des Computers, "
-      "als Anteil an ihren Würfen: Die Skala links zählt in Prozent, bis 25. Die blaue Marke ist die "
-      "Wahrscheinlichkeit der Summe mit zwei Würfeln.",
-      "Para cada total de 2 a 12, la barra verde muestra las tiradas de los jugadores y la roja las del ordenador, "
-      "como parte de sus tiradas: la escala de la izquierda cuenta en por ciento, hasta 25. La marca azul es la "
-      "probabilidad del total con dos dados.",
-      "Per ogni totale da 2 a 12 la barra verde mostra i lanci dei giocatori e quella rossa quelli del computer, come "
-      "quota dei loro lanci: la scala a sinistra conta in percentuale, fino a 25. Il segno blu è la probabilità del "
-      "totale con due dadi.",
-      "2から12の各合計について、緑の棒はプレイヤー、赤の棒はコンピューターの振りの割合です。左の目盛りはパーセントで、25までです。"
-      "青い印は2個のサイコロでその合計が出る確率です。",
-      "2부터 12까지 각 합계마다 초록 막대는 플레이어, 빨간 막대는 컴퓨터가 굴린 비율입니다. 왼쪽 눈금은 퍼센트이며 25까지입니다. "
-      "파란 표시는 주사위 두 개로 그 합계가 나올 확률입니다.",
-      "对于 2 到 12 的每个总和，绿色柱条表示玩家、红色柱条表示电脑的掷骰占比，左侧刻度以百分比计，最高 25。"
-      "蓝色标记是两颗骰子掷出该总和的概率。"}},
+     {"For each total from 2 to 12, the green bar is the people's share of their throws and the red bar the computer "
+      "players', in per cent: the scale runs to 25, or to 50, 75 or 100 when a total came more often. The blue mark "
+      "is the total's chance with two dice.",
+      "For each total from 2 to 12, the green bar is the people's share of their throws and the red bar the computer "
+      "players', in per cent: the scale runs to 25, or to 50, 75 or 100 when a total came more often. The blue mark "
+      "is the total's chance with two dice.",
+      "Pour chaque total de 2 à 12, la barre verte est la part des lancers des joueurs et la rouge celle de "
+      "l'ordinateur, en pour cent\u00a0: l'échelle va jusqu'à 25, ou 50, 75 ou 100 quand un total est sorti plus "
+      "souvent. La marque bleue est la probabilité du total avec deux dés.",
+      "Für jede Augensumme von 2 bis 12 zeigt der grüne Balken den Anteil an den Würfen der Spieler, der rote an "
+      "denen des Computers, in Prozent: Die Skala reicht bis 25, oder bis 50, 75 oder 100, wenn eine Summe öfter "
+      "fiel. Die blaue Marke ist die Wahrscheinlichkeit der Summe mit zwei Würfeln.",
+      "Para cada total de 2 a 12, la barra verde es la parte de las tiradas de los jugadores y la roja la del "
+      "ordenador, en por ciento: la escala llega a 25, o a 50, 75 o 100 si un total salió más a menudo. La marca azul "
+      "es la probabilidad del total con dos dados.",
+      "Per ogni totale da 2 a 12 la barra verde è la quota dei lanci dei giocatori e quella rossa del computer, in "
+      "percentuale: la scala arriva a 25, o a 50, 75 o 100 se un totale è uscito più spesso. Il segno blu è la "
+      "probabilità del totale con due dadi.",
+      "2から12の各合計について、緑の棒はプレイヤー、赤の棒はコンピューターの振りの割合です。左の目盛りはパーセントで、"
+      "25まで、ある合計がそれより多く出たときは50、75または100までです。青い印は2個のサイコロでその合計が出る確率です。",
+      "2부터 12까지 각 합계마다 초록 막대는 플레이어, 빨간 막대는 컴퓨터가 굴린 비율입니다. 왼쪽 눈금은 퍼센트이며 "
+      "25까지, 어떤 합계가 더 자주 나왔으면 50, 75 또는 100까지입니다. 파란 표시는 주사위 두 개로 그 합계가 나올 "
+      "확률입니다.",
+      "对于 2 到 12 的每个总和，绿色柱条表示玩家、红色柱条表示电脑的掷骰占比，左侧刻度以百分比计，最高 25；"
+      "某个总和出现得更多时，最高 50、75 或 100。蓝色标记是两颗骰子掷出该总和的概率。"}},
     // The trade screen's questions.
     {0x0c6ffcfb, {"Trade", "Trade", "Échange", "Handel", "Intercambio", "Scambio", "トレード", "거래", "交易"}},
     // The trade partner chooser.

@@ -125,9 +125,32 @@ DealRgba Marker(uint32_t w, uint32_t h) {
     return Plate(w, h, kPlayerColour[P], 3);
 }
 
+// The relative luminance of a colour (the sRGB channels made linear, weighted as the eye sees them).
+float Luminance(Px c) {
+    const auto linear = [](uint8_t v) {
+        const float u = float(v) / 255.0f;
+        return u <= 0.04045f ? u / 12.92f : std::pow((u + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+// The player's colour, made lighter (towards white) as little as it takes for black text to read on it at 5 to 1
+// where the plate is darkest under the text (its lower part): the auction writes the highest bid in black, and
+// on the blue player's plate the amount hardly showed.
+Px LightEnoughForBlack(Px c) {
+    constexpr float kDarkestUnderText = 0.85f;  // Plate's shade three quarters down
+    for (int step = 0; step <= 20; ++step) {
+        const float t = float(step) / 20.0f;
+        const auto mix = [t](uint8_t v) { return uint8_t(std::lround(float(v) + (255.0f - float(v)) * t)); };
+        const Px lighter{mix(c.r), mix(c.g), mix(c.b), c.a};
+        if ((Luminance(Shade(lighter, kDarkestUnderText)) + 0.05f) / 0.05f >= 5.0f) return lighter;
+    }
+    return {255, 255, 255, c.a};
+}
+
 template <int P>
 DealRgba HighestBid(uint32_t w, uint32_t h) {
-    return Plate(w, h, kPlayerColour[P], 12);
+    return Plate(w, h, LightEnoughForBlack(kPlayerColour[P]), 12);
 }
 
 // A red arrow with a light rim, centred in the square: its tip to the left (TipLeft) or to the right.

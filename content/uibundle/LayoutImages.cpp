@@ -229,9 +229,12 @@ Px Glow(float y, float h) {
     return {255, Mix(236, 180, t), Mix(120, 40, t), uint8_t(std::lround(220 * (1 - t * t)))};
 }
 
+// The lit tray's end: the player bar lays the tray 23 before the lit box's slot and 7 past it, so that a cap as
+// wide as its picture reached under the money of the box before; its rounded end is the inner 11 columns, and the
+// lit tray spans x -4 to 118 of the lit box's 130, from its bubble's left end to short of the next box's.
 std::vector<uint8_t> TrayHiliCap(uint32_t w, uint32_t h) {
     return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
-        const float r = ww;
+        const float r = std::min(ww, 11.0f);
         const float cy = std::clamp(y, r, hh - r);
         if (std::hypot(x - ww, y - cy) > r) return {0, 0, 0, 0};
         return Glow(y, hh);
@@ -398,6 +401,9 @@ Px TitleShade(float y) {
     return {Mix(60, 30, t), Mix(90, 50, t), Mix(170, 110, t), 255};
 }
 
+// The windows' drop shadow at the window's edge, fading out from there.
+constexpr uint8_t kWindowShadowEdge = 110;
+
 // A window's corners are rounded with this radius. It stays small enough that the window's fills, laid 6 in from
 // the side and the bottom, end inside the curve: a larger one left their square corners showing past the outline.
 constexpr float kWindowCornerRadius = 20;
@@ -429,6 +435,18 @@ std::vector<uint8_t> WindowCornerBottom(uint32_t w, uint32_t h) {
     });
 }
 
+// The bottom-right corner, drawn mirrored: the window's drop shadow runs down its right side and along its bottom
+// from its edges, so outside the curve the corner shows the shadow as dark as the strips' edge (clear, it read as a
+// square patch of the background within the shadow). The bottom-left corner has no shadow beside it.
+std::vector<uint8_t> WindowCornerBottomRight(uint32_t w, uint32_t h) {
+    return PaintPixels(w, h, [](float x, float y, float, float hh) -> Px {
+        const float inset = WindowCornerInset(x, y, 0, hh);
+        if (inset < 0) return {0, 0, 0, kWindowShadowEdge};
+        if (inset < 3) return kRim;
+        return kWindowPanel;
+    });
+}
+
 std::vector<uint8_t> WindowFillTop(uint32_t w, uint32_t h) {
     return PaintPixels(w, h, [](float, float y, float, float hh) -> Px {
         if (y < 3) return kRim;
@@ -447,7 +465,7 @@ std::vector<uint8_t> WindowGradient(uint32_t w, uint32_t h) {
 std::vector<uint8_t> WindowShadowFill(uint32_t w, uint32_t h) {
     return PaintPixels(w, h, [](float x, float, float ww, float) -> Px {
         const float t = 1.0f - x / ww;
-        return {0, 0, 0, uint8_t(std::lround(110.0f * t * t))};
+        return {0, 0, 0, uint8_t(std::lround(float(kWindowShadowEdge) * t * t))};
     });
 }
 
@@ -744,6 +762,7 @@ const Picture kPictures[] = {
     {"token_rocket_Lg.png", 91, 70, Token<8, 6>},
     {"token_scooter_Lg.png", 647, 427, Token<4>},
     {"window_corner_bottom.png", 32, 32, WindowCornerBottom},
+    {"window_corner_bottom_right.png", 32, 32, WindowCornerBottomRight},
     {"window_dock_end.png", 32, 60, DockEnd},
     {"window_dock_fill.png", 190, 60, DockFill},
     {"window_corner_top.png", 32, 64, WindowCornerTop},

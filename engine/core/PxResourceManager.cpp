@@ -138,17 +138,19 @@ void PxResourceManager::resCacheDelete(const ResCacheKey& key) {
 }
 
 int32_t PxResourceManager::resCacheClean(uint32_t groupMask) {
+    // Released after the walk, as resCacheDelete does: a resource's destructor may reach the cache.
+    std::vector<PxRefObject*> released;
     for (auto it = m_cache.begin(); it != m_cache.end();) {
         ResCacheEntry& entry = it->second;
         entry.groupMask &= ~groupMask;
         if (entry.groupMask == 0 && entry.resource->getRefCount() == 1) {
-            PxRefObject* resource = entry.resource;
+            released.push_back(entry.resource);
             it = m_cache.erase(it);
-            resource->release();
         } else {
             ++it;
         }
     }
+    for (PxRefObject* resource : released) resource->release();
     return 0;
 }
 

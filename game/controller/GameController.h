@@ -17,6 +17,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "game/controller/GameState.h"
 #include "game/controller/IControllerListener.h"
@@ -41,6 +42,7 @@ class INetMgr;
 class LobbyPacket;
 class SystemPacket;
 class vPacket;
+class vNetworkMgr;
 namespace Kestrin {
 class dString;
 }
@@ -182,6 +184,8 @@ public:
     IBoardManager* getBoard() { return m_board; }
     IScreenManager* getScreens() const override { return m_screens; }
     void* getScene() const;
+    // The board's scene layer (its cameras), null before the scene is set up.
+    const ISceneManager* getSceneLayer() const { return m_scene; }
     uint8_t pendingManagePropChanges() const override { return m_manage.m_pendingManagePropChanges; }
     int16_t getActiveAuctionPlayer() const { return m_auction.m_activeAuctionPlayer; }
     int16_t getTradeFirstPlayer() const { return m_trade.m_tradeFirstPlayer; }
@@ -311,6 +315,10 @@ public:
     // camera). The guide keeps its balloon off it.
     int16_t squareNamedByTutorialPage(int32_t page) const;
     bool namedSquareOnScreen(int32_t page, CGRect& out) const;
+    // What of the board a page shown right after a throw or a landing speaks of, on the screen: the token of the
+    // player on turn (the pages of the doubles, the buy offer, the pass of Go and the colour groups), and after a
+    // double the two dice; appended to out.
+    void tutorialPiecesOnScreen(int32_t page, std::vector<CGRect>& out) const;
     bool setupTradeTutorial();
     bool setupAuctionTutorial();
     bool lastTutorialHidesDock() const;
@@ -624,6 +632,9 @@ private:
     void handleJoinRequest(SystemPacket& packet);
     void refuseJoin(uint32_t connection, bool known, uint32_t reason);
     bool handleSystemPacketWiFi(SystemPacket& packet);
+    // A client the host takes into its running game loads the game the host sends at once: true once it is
+    // loaded, false when the wait for the host has run out first.
+    bool loadHostsGame(vNetworkMgr& manager);
     bool handleSystemPacketBluetooth(SystemPacket& packet);
     void leaveTradeOf(int16_t slot, bool complete);
     void announceSeatChange(int16_t slot, bool always);

@@ -177,8 +177,9 @@ void GameController::handleBuildInfo() {
     };
     int16_t q = g.getFirstPropertyofGroup(group);
     for (int k = 0; q >= 0 && k < init->m_iPropertyCount && k < 3; ++k) {
-        // The buttons float over the squares' markers; without a scene the record's zero points stand.
-        m_board->getSquareMarkerPosition(q, false, init->m_aMarkerPos[k]);
+        // The build buttons float over the squares' markers: without them (or without a scene) the record's zero
+        // points stand.
+        if (build) m_board->getSquareMarkerPosition(q, false, init->m_aMarkerPos[k]);
         insight(q);
         if ((group == 3 && k == 0) || (group == 6 && k == 1)) insight(static_cast<int16_t>(q + 1));
         q = g.findNextPropertyOfGroup(group, q);

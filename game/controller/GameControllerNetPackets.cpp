@@ -5,8 +5,10 @@
 // (a player joined, left or was removed) are ignored when a client sends them, a relayed chat line carries the
 // sender of the connection it came on, and a rejoin returns only a seat that a device took (client id not 0).
 
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "engine/core/PxUString.h"
 #include "game/controller/ControllerInternal.h"
@@ -126,6 +128,21 @@ void GameController::handleJoinRequest(SystemPacket& p) {
     queueDialogTold(d);
 }
 
+bool GameController::loadHostsGame(vNetworkMgr& manager) {
+    // The host sends its game right behind the acceptance. The manager fills its queue and runs its time-out on
+    // threads of its own; one that runs no timer is given the timer's ten seconds by the clock.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        if (m_game.syncFromServer()) return true;
+        if (!manager.timeoutTimerRunning(vNetworkMgr::TimeOutWaitHost) ||
+            std::chrono::steady_clock::now() >= deadline) {
+            Qel::Log::Error("network: the host's game did not come, or could not be loaded");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 bool GameController::handleSystemPacketWiFi(SystemPacket& p) {
     NetGame& g = m_game;
     vNetworkMgr* w = wifi(m_net.m_netMgr);
@@ -147,9 +164,21 @@ bool GameController::handleSystemPacketWiFi(SystemPacket& p) {
                 txNet(join.get(), p.getConnectionId(), PacketTxTo);
                 w->startTimeoutTimer(10.0f, vNetworkMgr::TimeOutWaitHost);
             } else if (m_net.m_joinAnswerKind == 2) {
-                // The sync follows in the next frames: step 1 of the receive step loads it.
                 w->startTimeoutTimer(10.0f, vNetworkMgr::TimeOutWaitHost);
-                m_net.m_lobbyReady = 0;
+                const bool loaded = loadHostsGame(*w);
+                w->stopTimeoutTimer(vNetworkMgr::TimeOutWaitHost);
+                if (loaded) {
+                    m_net.m_lobbyReady = 0;
+                    updateLastHostInfo();
+                    postToScreens(ScreenEvents::kHideDialog);
+                    postToScreens(ScreenEvents::kGameJoined);
+                    setState(StateResumeGame);
+                } else {
+                    // The game never came, or came and could not be loaded: the client role ends with a word.
+                    queueNetMessage(ControllerEvents::kEventLeaveToMainMenu);
+                    stopClient();
+                    m_machine.m_nextState = StateNone;
+                }
             }
             break;
         }

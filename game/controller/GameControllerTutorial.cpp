@@ -169,6 +169,30 @@ bool GameController::namedSquareOnScreen(int32_t page, CGRect& out) const {
     return true;
 }
 
+void GameController::tutorialPiecesOnScreen(int32_t page, std::vector<CGRect>& out) const {
+    const bool landed = (page >= 2 && page <= 7) || (page >= 53 && page <= 63);
+    if (!landed || !m_board || !m_scene) return;
+    const Game& g = m_game;
+    if (!g.getCurrentPlayer()) return;
+    // The die pieces follow the four tokens (IBoardManager::getPieceBox).
+    std::vector<int> pieces{g.getCurrentPlayerID()};
+    if (page == 2 || page == 3) pieces.insert(pieces.end(), {kMaxPlayers, kMaxPlayers + 1});
+    for (const int piece : pieces) {
+        pellix::PxVector3 lo, hi;
+        if (piece < 0 || !m_board->getPieceBox(piece, lo, hi)) continue;
+        float left = 0, top = 0, right = 0, bottom = 0;
+        bool seen = true;
+        for (int corner = 0; corner < 8 && seen; ++corner) {
+            const pellix::PxVector3 at(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z);
+            float sx = 0, sy = 0;
+            seen = m_scene->getPointOnScreen(at, sx, sy);
+            left = corner ? std::min(left, sx) : sx, right = corner ? std::max(right, sx) : sx;
+            top = corner ? std::min(top, sy) : sy, bottom = corner ? std::max(bottom, sy) : sy;
+        }
+        if (seen) out.push_back(CGRectMake(left, top, right - left, bottom - top));
+    }
+}
+
 bool GameController::checkAndShowColorGroupTutorials() {
     NetGame& g = m_game;
     Player* current = g.getCurrentPlayer();

@@ -186,6 +186,11 @@ public:
     virtual bool getSquareArea(short /*square*/, float& /*x*/, float& /*z*/, float& /*width*/, float& /*depth*/) const {
         return false;
     }
+    // The world box (its lowest and highest corner) of a piece as drawn: the player's token (piece 0 to 3) or die
+    // 0 or 1 (piece 4 or 5); false for a piece not drawn, or a board that cannot tell.
+    virtual bool getPieceBox(int /*piece*/, pellix::PxVector3& /*lo*/, pellix::PxVector3& /*hi*/) const {
+        return false;
+    }
 
 protected:
     ~IBoardManager() = default;

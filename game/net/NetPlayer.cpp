@@ -3,6 +3,7 @@
 #include "engine/core/PxUString.h"
 #include "game/net/NetGame.h"
 #include "game/net/vNetFuns.h"
+#include "game/rules/SaveGameFormat.h"
 #include "runtime/codec/ByteCodec.h"
 
 namespace {
@@ -24,6 +25,17 @@ const char16_t* NetPlayer::getName() const {
 
 void NetPlayer::setName(const char16_t* name) {
     pellix::PxUString::strncpy(m_netName, name, kNetNameUnits);
+}
+
+bool NetPlayer::loadGame(char* buffer, unsigned long* offset, unsigned long version, uint8_t network) {
+    // The player's part checks the whole record, the seat's part included, before it reads anything.
+    if (!Player::loadGame(buffer, offset, version, network)) return false;
+    return SaveGameFormat::loadSeat(buffer, offset, m_clientId, m_netName);
+}
+
+bool NetPlayer::saveGame(char* buffer, unsigned long* offset, unsigned long version, uint8_t network) {
+    return Player::saveGame(buffer, offset, version, network) &&
+           SaveGameFormat::saveSeat(buffer, offset, m_clientId, m_netName);
 }
 
 bool NetPlayer::isRemote() const {

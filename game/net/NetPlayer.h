@@ -40,8 +40,10 @@ public:
     bool unmortgageProperty(int16_t square) override;
     int32_t aiAskBuyProperty(int16_t square) override;
     int32_t aiHandleAItoAITrades() override;
-    // The saved-game record of the seat ends with its client id and name.
-    SeatRecord seatRecord() override { return {&m_clientId, m_netName}; }
+    // The player's record, then the seat's part: its client id and its name.
+    [[nodiscard]] bool loadGame(char* buffer, unsigned long* offset, unsigned long version, uint8_t network) override;
+    bool saveGame(char* buffer, unsigned long* offset, unsigned long version, uint8_t network) override;
+    bool hasSeatRecord() const override { return true; }
 
     NetGame* m_netGame = nullptr;
     uint32_t m_clientId = 0;

@@ -20,12 +20,10 @@ public:
         int32_t m_moneyOffered = 0;
     };
 
-    // The fields a networked seat adds to its saved-game record after the player's own: its client id and the
-    // 16 units of its name. A plain player has none (both null).
+    // What a networked seat adds to its saved-game record after the player's own: its client id and the 16
+    // units of its name (40 bytes).
     struct SeatRecord {
         static constexpr int kNameUnits = 16;
-        uint32_t* clientId = nullptr;
-        char16_t* name = nullptr;
     };
 
     Player() = default;
@@ -35,6 +33,8 @@ public:
 
     // --- virtual operations, in slot order ---
     virtual bool init(Game* game, int16_t id);
+    // The player's saved-game record at *offset, which each advances past it; the buffer holds the whole record
+    // (at most 512 bytes from *offset). A record is checked whole before anything of it is read into the player.
     [[nodiscard]] virtual bool loadGame(char* buffer, unsigned long* offset, unsigned long version, uint8_t network);
     virtual bool saveGame(char* buffer, unsigned long* offset, unsigned long version, uint8_t network);
     virtual bool payToGetOutOfJail(uint8_t force);
@@ -44,7 +44,9 @@ public:
     virtual bool unmortgageProperty(int16_t square);
     virtual int32_t aiAskBuyProperty(int16_t square);
     virtual int32_t aiHandleAItoAITrades();
-    virtual SeatRecord seatRecord() { return {}; }
+    // Whether the record ends with a seat's part. The whole-game reader checks every record before any player
+    // reads its own, so it asks each what its record holds.
+    virtual bool hasSeatRecord() const { return false; }
 
     // A player owns nothing to free and has no per-step work of its own.
     void shutdown() {}

@@ -82,6 +82,16 @@ public:
         if (ok() && M != Mode::Write && (long(v) < lo || long(v) > hi)) return fail<T>("value out of range", at);
         return v;
     }
+    // Write: bytes as they are, a record another writer made.
+    void bytes(const void* data, unsigned long n) {
+        static_assert(M == Mode::Write);
+        if (ok() && !m_io.bytes(data, n)) fail<int>("buffer too small");
+    }
+    // The passes that read: the bytes not read yet.
+    const unsigned char* current() const {
+        static_assert(M != Mode::Write);
+        return m_io.current();
+    }
     template <typename T>
     void array(T* fields, int n) {
         for (int i = 0; i < n && ok(); ++i) io(fields[i]);
@@ -222,22 +232,65 @@ void transferPlayer(Cursor<M>& c, Player& p, unsigned long version, bool tableto
         p.m_showingRentDodge = 0;
         p.m_screenOrientation = pellix::OrientationNone;
     }
-    const Player::SeatRecord seat = p.seatRecord();
-    if (seat.clientId && seat.name) {
-        constexpr int32_t kUnits = Player::SeatRecord::kNameUnits;
-        c.io(*seat.clientId);
-        int32_t count = kUnits;
-        count = c.io(count, 0, kUnits);  // the check pass keeps no field: the layout follows what was read
-        if constexpr (M == Mode::Write) {
-            c.array(seat.name, kUnits);
-        } else {
-            char16_t name[kUnits] = {};
-            for (int32_t i = 0; i < count; ++i) c.io(name[i]);
-            if constexpr (M == Mode::Apply) {
-                name[kUnits - 1] = 0;  // the field always stays terminated
-                std::memcpy(seat.name, name, sizeof name);
-            }
+}
+
+// A seat's part of its record: the client id, then a count of name units (16 when written) and the units.
+template <Mode M>
+void transferSeat(Cursor<M>& c, uint32_t& clientId, char16_t* name) {
+    constexpr int32_t kUnits = Player::SeatRecord::kNameUnits;
+    c.io(clientId);
+    int32_t count = kUnits;
+    count = c.io(count, 0, kUnits);  // the check pass keeps no field: the layout follows what was read
+    if constexpr (M == Mode::Write) {
+        c.array(name, kUnits);
+    } else {
+        char16_t read[kUnits] = {};
+        for (int32_t i = 0; i < count; ++i) c.io(read[i]);
+        if constexpr (M == Mode::Apply) {
+            read[kUnits - 1] = 0;  // the field always stays terminated
+            std::memcpy(name, read, sizeof read);
         }
+    }
+}
+
+// The most a record takes: a table-top player's 472 bytes and a seat's 40.
+constexpr unsigned long kMaxPlayerRecord = 472;
+constexpr unsigned long kMaxSeatRecord = 4 + 4 + 2 * Player::SeatRecord::kNameUnits;
+constexpr unsigned long kMaxRecord = kMaxPlayerRecord + kMaxSeatRecord;
+
+// One player's record in the whole-game layout. Each player writes and reads its own (a seat adds its part); the
+// check pass, which runs before any player reads, reads the layout the player's record has.
+template <Mode M>
+void transferRecord(Cursor<M>& c, const Game& g, Player& p, unsigned long version, bool tabletop, uint8_t network) {
+    if (!c.ok()) return;
+    // A record's layout follows its own game's table-top mode.
+    if (p.getGame() != &g) {
+        c.template fail<int>("a player of another game");
+        return;
+    }
+    if constexpr (M == Mode::Check) {
+        transferPlayer(c, p, version, tabletop);
+        if (p.hasSeatRecord()) {
+            uint32_t clientId = 0;
+            char16_t name[Player::SeatRecord::kNameUnits] = {};
+            transferSeat(c, clientId, name);
+        }
+    } else if constexpr (M == Mode::Write) {
+        char record[kMaxRecord] = {};
+        unsigned long length = 0;
+        if (!p.saveGame(record, &length, version, network) || length > kMaxRecord) {
+            c.template fail<int>("player record not written");
+            return;
+        }
+        c.bytes(record, length);
+    } else {
+        // Checked whole already: the player reads only what the check pass found in the buffer.
+        unsigned long length = 0;
+        if (!p.loadGame(const_cast<char*>(reinterpret_cast<const char*>(c.current())), &length, version, network)) {
+            c.template fail<int>("player record refused");
+            return;
+        }
+        c.skip(length);
     }
 }
 
@@ -252,10 +305,12 @@ void transferHouseRules(Cursor<M>& c, Game& g, unsigned long version) {
     c.io(g.m_moneyForPassingGo);
     c.io(g.m_goMoneyDoubling);
     c.io(g.m_auctionSetting);
+    // A game of the older layouts has no cheats. The writer clears them as well, so that the writing game holds
+    // what a reader of that layout restores (a host and the peer it synchronises stay in step).
     if (version >= 3)
         c.io(g.m_cheatsEnabled);
-    else if constexpr (M == Mode::Apply)
-        g.m_cheatsEnabled = 0;  // a game of that layout has none
+    else if constexpr (M != Mode::Check)
+        g.m_cheatsEnabled = 0;
     if (version >= 5)
         c.io(g.m_timerEnabled);
     else if constexpr (M == Mode::Apply)
@@ -273,7 +328,7 @@ void transferDiceStats(Cursor<M>& c, DiceStats& stats) {
 
 // The whole layout after the CRC. In Check mode the game is only read (for the rule set's card count).
 template <Mode M>
-void transfer(Cursor<M>& c, Game& g, unsigned long version, Player* const* players) {
+void transfer(Cursor<M>& c, Game& g, unsigned long version, Player* const* players, uint8_t network) {
     const int16_t maxSeat = kMaxPlayers - 1;
     bool tabletop = false;
     if (version == 1) {
@@ -308,7 +363,7 @@ void transfer(Cursor<M>& c, Game& g, unsigned long version, Player* const* playe
         g.setTeacherMode(false);
         g.m_genericTutorialsEnabled = 0;
     }
-    for (int i = 0; i < kMaxPlayers; ++i) transferPlayer(c, *players[i], version, tabletop);
+    for (int i = 0; i < kMaxPlayers; ++i) transferRecord(c, g, *players[i], version, tabletop, network);
 
     c.io(g.m_playerHasChoiceToBuy);
     if (version == 1) {
@@ -415,22 +470,21 @@ bool crcHolds(const unsigned char* bytes, unsigned long length) {
 
 // The whole-game layout: the CRC's four bytes, then the rest.
 template <Mode M>
-void transferGame(Cursor<M>& c, Game& g, unsigned long version, Player* const* players) {
+void transferGame(Cursor<M>& c, Game& g, unsigned long version, Player* const* players, uint8_t network) {
     c.skip(4);
-    transfer(c, g, version, players);
+    transfer(c, g, version, players, network);
 }
 
 }  // namespace
 
 unsigned long SaveGameFormat::saveGame(Game& game, char* buffer, unsigned long capacity, unsigned long version,
-                                       uint8_t) {
+                                       uint8_t network) {
     if (!buffer || version < kMinVersion || version > kMaxVersion) return 0;
     Player* players[kMaxPlayers];
     seats(game, players);
-    if (version <= 2) game.m_cheatsEnabled = 0;
     auto* out = reinterpret_cast<unsigned char*>(buffer);
     Cursor<Mode::Write> c(out, capacity);
-    transferGame(c, game, version, players);
+    transferGame(c, game, version, players, network);
     if (!c.ok()) {
         Qel::Log::Error("saved game: buffer of %lu bytes too small", capacity);
         return 0;
@@ -458,7 +512,7 @@ bool SaveGameFormat::canLoadGame(const Game& game, const char* buffer, unsigned 
     // applies; only a game that cannot switch, or already has the named rule set, needs its own count.
     c.ownCardCount =
         g.m_ruleSetChangedFunc && g.m_ruleSetCheckFunc && g.m_ruleSetCheckFunc(g.m_callbackListener) != named;
-    transferGame(c, g, version, players);
+    transferGame(c, g, version, players, 0);
     if (!c.ok() || c.pos() != length) return false;
     // The content the game needs: its rule set, its board and every player's token must be installed.
     const ContentCatalogue* content = ContentCatalogue::get();
@@ -476,7 +530,7 @@ bool SaveGameFormat::canLoadGame(const Game& game, const char* buffer, unsigned 
 }
 
 unsigned long SaveGameFormat::loadGame(Game& game, const char* buffer, unsigned long length, unsigned long version,
-                                       uint8_t) {
+                                       uint8_t network) {
     if (version < kMinVersion || version > kMaxVersion) {
         Qel::Log::Error("saved game: format version %lu unknown, refused", version);
         return 0;
@@ -499,7 +553,7 @@ unsigned long SaveGameFormat::loadGame(Game& game, const char* buffer, unsigned 
     Player* players[kMaxPlayers];
     seats(game, players);
     Cursor<Mode::Check> check(bytes, length);
-    transferGame(check, game, version, players);
+    transferGame(check, game, version, players, network);
     if (!check.ok() || check.pos() != length) {
         if (check.ok())
             Qel::Log::Error("saved game: refused: the layout ends at byte %lu of %lu", check.pos(), length);
@@ -508,7 +562,7 @@ unsigned long SaveGameFormat::loadGame(Game& game, const char* buffer, unsigned 
         return 0;
     }
     Cursor<Mode::Apply> apply(bytes, length);
-    transferGame(apply, game, version, players);
+    transferGame(apply, game, version, players, network);
     // Each player's chosen token is the token it had, or, where that is not installed, a free installed one.
     uint32_t actual[kMaxPlayers];
     uint32_t chosen[kMaxPlayers];
@@ -521,7 +575,6 @@ unsigned long SaveGameFormat::loadGame(Game& game, const char* buffer, unsigned 
 }
 
 namespace {
-constexpr unsigned long kMaxPlayerRecord = 472;
 bool tabletopOf(const Player& player) {
     return player.getGame() && player.getGame()->getTabletopMode() != 0;
 }
@@ -539,11 +592,42 @@ bool SaveGameFormat::loadPlayer(Player& player, const char* buffer, unsigned lon
                                 uint8_t) {
     if (!buffer || !offset || version < kMinVersion || version > kMaxVersion) return false;
     const auto* record = reinterpret_cast<const unsigned char*>(buffer) + *offset;
-    Cursor<Mode::Check> check(record, kMaxPlayerRecord);
+    // The whole record first, a seat's part included, so that a record refused changes nothing.
+    Cursor<Mode::Check> check(record, kMaxRecord);
     transferPlayer(check, player, version, tabletopOf(player));
-    if (!check.ok()) return false;
+    if (player.hasSeatRecord()) {
+        uint32_t clientId = 0;
+        char16_t name[Player::SeatRecord::kNameUnits] = {};
+        transferSeat(check, clientId, name);
+    }
+    if (!check.ok()) {
+        Qel::Log::Error("saved game: player record refused at byte %lu (%s)", check.failedAt(), check.why());
+        return false;
+    }
     Cursor<Mode::Apply> c(record, kMaxPlayerRecord);
     transferPlayer(c, player, version, tabletopOf(player));
+    *offset += c.pos();
+    return c.ok();
+}
+
+bool SaveGameFormat::saveSeat(char* buffer, unsigned long* offset, uint32_t clientId, const char16_t* name) {
+    if (!buffer || !offset || !name) return false;
+    Cursor<Mode::Write> c(reinterpret_cast<unsigned char*>(buffer) + *offset, kMaxSeatRecord);
+    transferSeat(c, clientId, const_cast<char16_t*>(name));
+    if (c.ok()) *offset += c.pos();
+    return c.ok();
+}
+
+bool SaveGameFormat::loadSeat(const char* buffer, unsigned long* offset, uint32_t& clientId, char16_t* name) {
+    if (!buffer || !offset || !name) return false;
+    const auto* part = reinterpret_cast<const unsigned char*>(buffer) + *offset;
+    uint32_t scratchId = 0;
+    char16_t scratch[Player::SeatRecord::kNameUnits] = {};
+    Cursor<Mode::Check> check(part, kMaxSeatRecord);
+    transferSeat(check, scratchId, scratch);
+    if (!check.ok()) return false;
+    Cursor<Mode::Apply> c(part, kMaxSeatRecord);
+    transferSeat(c, clientId, name);
     *offset += c.pos();
     return c.ok();
 }

@@ -21,11 +21,15 @@ public:
     // unchanged.
     static unsigned long loadGame(Game& game, const char* buffer, unsigned long length, unsigned long version,
                                   uint8_t network);
-    // One player record at *offset (advanced past it). The buffer is the caller's, large enough for the record
-    // (at most 472 bytes); loadPlayer trusts it, as the whole-game reader has checked it already.
+    // The player's part of its record at *offset (advanced past it). The buffer is the caller's, large enough for
+    // the record (at most 472 bytes, and 40 more for a seat's part); loadPlayer checks the whole record, a seat's
+    // part included, before it reads the player's part.
     static bool savePlayer(Player& player, char* buffer, unsigned long* offset, unsigned long version, uint8_t network);
     [[nodiscard]] static bool loadPlayer(Player& player, const char* buffer, unsigned long* offset,
                                          unsigned long version, uint8_t network);
+    // A seat's part of its record (40 bytes when written): the client id and the 16 units of the name.
+    static bool saveSeat(char* buffer, unsigned long* offset, uint32_t clientId, const char16_t* name);
+    [[nodiscard]] static bool loadSeat(const char* buffer, unsigned long* offset, uint32_t& clientId, char16_t* name);
     // Whether the game can be loaded: true for version 1 (classic content only); otherwise the CRC holds, the
     // layout reads to the end of the buffer, and the rule set, the environment and each player's token it names
     // are installed. The game is not touched.

@@ -236,6 +236,8 @@ void SplitPath(const char16_t* path, char16_t* drive, char16_t* directory, char1
 int SplitDirectory(const char16_t* path, char16_t (*components)[1024], int count, FileSystem) {
     size_t n = Text::Length(path);
     if (n == 0) return 0;
+    // An array of no slots takes nothing (without an array the components are only counted).
+    if (components && count <= 0) return 0;
     if (IsSep(path[n - 1])) --n;
     int slots = 0;
     size_t pos = n;

@@ -26,7 +26,7 @@ WindowFrame MakeWindowFrame(float X, float Y, float w, float h) {
     f.right = NewImage<MirroredImageView>(CGRectMake(R - 12, Y + 64, 12, h - 96), "window_fill_side.png", {.mask = 17});
     f.bottomLeft = NewImage<UIImageView>(CGRectMake(X, B - 32, 32, 32), "window_corner_bottom.png", {.mask = 12});
     f.bottomRight =
-        NewImage<MirroredImageView>(CGRectMake(R - 32, B - 32, 32, 32), "window_corner_bottom.png", {.mask = 9});
+        NewImage<MirroredImageView>(CGRectMake(R - 32, B - 32, 32, 32), "window_corner_bottom_right.png", {.mask = 9});
     f.bottom = NewImage<RotatedImage270C>(CGRectMake(X + 32, B - 12, w - 62, 12), "window_fill_side.png", {.mask = 10});
     f.fill = NewImage<UIImageView>(CGRectMake(X + 6, Y + 42, w - 18, h - 48), "window_fill.png", {.mask = 18});
     f.shadowTopRight =

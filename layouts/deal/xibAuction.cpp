@@ -128,7 +128,7 @@ Auction* xibAuction_1024x768_init_namespace::xibAuction_init_impl(Auction* contr
     piece(NewImage<UIImageView>(CGRectMake(610, 587, 30, 30), "window_shadow_corner.png", {.mask = 9}));
     piece(NewImage<RotatedImage270C>(CGRectMake(610, 90, 30, 30), "window_shadow_corner.png", {.mask = 33}));
     piece(NewImage<RotatedImage270C>(CGRectMake(62, 575, 518, 12), "window_fill_side.png", {.mask = 10}));
-    piece(NewImage<MirroredImageView>(CGRectMake(578, 555, 32, 32), "window_corner_bottom.png", {.mask = 9}));
+    piece(NewImage<MirroredImageView>(CGRectMake(578, 555, 32, 32), "window_corner_bottom_right.png", {.mask = 9}));
     piece(NewImage<MirroredImageView>(CGRectMake(597, 124, 13, 431), "window_fill_side.png", {.mask = 17}));
     piece(NewImage<UIImageView>(CGRectMake(30, 124, 13, 431), "window_fill_side.png", {.mask = 20}));
     piece(NewImage<UIImageView>(CGRectMake(30, 555, 32, 32), "window_corner_bottom.png", {.mask = 12}));

@@ -297,8 +297,8 @@ Trade* xibTrade_1024x768_init_namespace::xibTrade_init_impl(Trade* controller, U
     RotatedImage270C* bottomEdge =
         NewImage<RotatedImage270C>(CGRectMake(144, 981.7f, 515, 12), "window_fill_side.png", {.tag = 18, .mask = 10});
     Add(window, bottomEdge);
-    Add(window,
-        NewImage<MirroredImageView>(CGRectMake(659, 962, 32, 32), "window_corner_bottom.png", {.tag = 17, .mask = 9}));
+    Add(window, NewImage<MirroredImageView>(CGRectMake(659, 962, 32, 32), "window_corner_bottom_right.png",
+                                            {.tag = 17, .mask = 9}));
     Add(window,
         NewImage<MirroredImageView>(CGRectMake(678, 124, 13, 838), "window_fill_side.png", {.tag = 16, .mask = 17}));
     Add(window, NewImage<UIImageView>(CGRectMake(112, 124, 13, 838), "window_fill_side.png", {.tag = 15, .mask = 20}));

@@ -63,7 +63,8 @@ TradePartners* xibTradePartners_1024x768_init_namespace::xibTradePartners_init_i
     Add(window, NewImage<UIImageView>(CGRectMake(605, 624, 30, 30), "window_shadow_corner.png", {.mask = 9}));
     Add(window, NewImage<RotatedImage270C>(CGRectMake(605, 90, 30, 30), "window_shadow_corner.png", {.mask = 33}));
     Add(window, NewImage<RotatedImage270C>(CGRectMake(62, 611, 511, 13), "window_fill_side.png", {.mask = 10}));
-    Add(window, NewImage<MirroredImageView>(CGRectMake(573, 592, 32, 32), "window_corner_bottom.png", {.mask = 9}));
+    Add(window,
+        NewImage<MirroredImageView>(CGRectMake(573, 592, 32, 32), "window_corner_bottom_right.png", {.mask = 9}));
     Add(window, NewImage<MirroredImageView>(CGRectMake(593, 124, 12, 468), "window_fill_side.png", {.mask = 17}));
     Add(window, NewImage<UIImageView>(CGRectMake(30, 124, 13, 468), "window_fill_side.png", {.mask = 20}));
     Add(window, NewImage<UIImageView>(CGRectMake(30, 592, 32, 32), "window_corner_bottom.png", {.mask = 12}));

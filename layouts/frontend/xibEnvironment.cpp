@@ -59,8 +59,8 @@ const FrontEnd::Stored kStored[] = {
 EnvironmentSelect* xibEnvironment_1024x768_init_namespace::xibEnvironment_init_impl(EnvironmentSelect* controller,
                                                                                     UIView* root) {
     const FrontEnd::StoredRows stored("xibEnvironment", root, kStored);
-    MirroredImageView* bottomRight =
-        FrontEnd::NewImage<MirroredImageView>(CGRectMake(526, 545, 32, 32), "window_corner_bottom.png", {.tag = 9});
+    MirroredImageView* bottomRight = FrontEnd::NewImage<MirroredImageView>(
+        CGRectMake(526, 545, 32, 32), "window_corner_bottom_right.png", {.tag = 9});
     MirroredImageView* leftArrow =
         FrontEnd::NewImage<MirroredImageView>(CGRectMake(60, 460, 23, 34), "envPreviewScrollArrow.png");
     QV_OUTLET(controller, m_leftArrowImage, leftArrow);

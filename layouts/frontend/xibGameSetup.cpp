@@ -305,8 +305,8 @@ GameSetup* xibGameSetup_1024x768_init_namespace::xibGameSetup_init_impl(GameSetu
     QV_OUTLET(controller, m_aiLevelTitleLabel, v72);
     vUILabel* v73 = BoxLabel(CGRectMake(91, 94, 99, 21), kBoxFont, "20 Quorvane Sans Medium");
     QV_OUTLET(controller, m_playerBoxOutlets[0].m_typeLabel, v73);
-    MirroredImageView* v74 =
-        FrontEnd::NewImage<MirroredImageView>(CGRectMake(567, 487, 32, 32), "window_corner_bottom.png", {.tag = 9});
+    MirroredImageView* v74 = FrontEnd::NewImage<MirroredImageView>(CGRectMake(567, 487, 32, 32),
+                                                                   "window_corner_bottom_right.png", {.tag = 9});
     vUILabel* v75 = BoxLabel(CGRectMake(-11, 94, 99, 21), kBoxFont, "21 Quorvane Sans Medium");
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_tokenLabel, v75);
     vUILabel* v76 = RowLabel(CGRectMake(2, 404, 246, 38), 55, "22 Quorvane Sans Medium",

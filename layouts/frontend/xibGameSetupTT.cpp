@@ -308,8 +308,8 @@ GameSetup* xibGameSetupTT_1024x768_init_namespace::xibGameSetupTT_init_impl(Game
     QV_OUTLET(controller, m_aiLevelTitleLabel, v75);
     auto* v76 = BoxImage<RotatedImage90C>(CGRectMake(20, 21, 96, 99));
     QV_OUTLET(controller, m_playerBoxOutlets[1].m_tokenImage, v76);
-    MirroredImageView* v77 =
-        FrontEnd::NewImage<MirroredImageView>(CGRectMake(463, 539, 32, 32), "window_corner_bottom.png", {.tag = 9});
+    MirroredImageView* v77 = FrontEnd::NewImage<MirroredImageView>(CGRectMake(463, 539, 32, 32),
+                                                                   "window_corner_bottom_right.png", {.tag = 9});
     auto* v78 = BoxLabel<RotatedvUILabel180>(CGRectMake(123, 20, 99, 21));
     QV_OUTLET(controller, m_playerBoxOutlets[2].m_tokenLabel, v78);
     vUILabel* v79 = RowLabel(CGRectMake(257, 490, 246, 38), 55, {.highlightedTextColor = Rgba(0, 0, 0, 1)});

@@ -237,7 +237,7 @@ HouseRules* xibHouseRules_1024x768_init_namespace::xibHouseRules_init_impl(House
                                        "window_shadow_corner.png");
     PopupList* v3 = List(c, form, 0);
     auto* v4 = Piece<MirroredImageView>(form, CGRectMake(526, 597, 32, 32), CGRectMake(526, 457, 32, 32),
-                                        "window_corner_bottom.png");
+                                        "window_corner_bottom_right.png");
     PopupList* v5 = List(c, form, 1);
     PopupList* v6 = List(c, form, 5);
     vUILabel* v7 = ValueLabel(c, form, 8);

@@ -123,8 +123,8 @@ LanguageSelection* xibLanguageSelection_1024x768_init_namespace::xibLanguageSele
                                           {.highlightedTextColor = Rgba(0, 0, 0, 1)},
                                           {.tag = 54, .contentMode = FrontEnd::kLabelContentMode});
     QV_OUTLET(controller, m_promptLabel, prompt);
-    MirroredImageView* bottomRight = FrontEnd::NewImage<MirroredImageView>(CGRectMake(float(631 - 2 * N), 487, 32, 32),
-                                                                           "window_corner_bottom.png", {.tag = 9});
+    MirroredImageView* bottomRight = FrontEnd::NewImage<MirroredImageView>(
+        CGRectMake(float(631 - 2 * N), 487, 32, 32), "window_corner_bottom_right.png", {.tag = 9});
     vUILabel* changeLater = FrontEnd::NewLabel(CGRectMake(float(0 - N), 234, 690, 225), caption, "Quorvane Sans Medium",
                                                note, {.tag = 55, .contentMode = 5});
     QV_OUTLET(controller, m_changeLaterLabel, changeLater);

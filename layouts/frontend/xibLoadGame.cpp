@@ -97,8 +97,8 @@ LoadGame* xibLoadGame_1024x768_init_namespace::xibLoadGame_init_impl(LoadGame* c
     QV_OUTLET(controller, m_windowView, window);
     UIView* sheenStrip =
         FrontEnd::NewView<UIView>(CGRectMake(36, 67, 576, 34), {.tag = 200, .background = White(1, 0)});
-    MirroredImageView* bottomRight =
-        FrontEnd::NewImage<MirroredImageView>(CGRectMake(588, 414, 32, 32), "window_corner_bottom.png", {.tag = 9});
+    MirroredImageView* bottomRight = FrontEnd::NewImage<MirroredImageView>(
+        CGRectMake(588, 414, 32, 32), "window_corner_bottom_right.png", {.tag = 9});
     vUILabel* title = FrontEnd::NewTitle(CGRectMake(62, 69, 526, 32), 600, true, 40);
     QV_OUTLET(controller, m_titleLabel, title);
     SheenView* sheen = FrontEnd::NewSheen(CGRectMake(0, 0, 74, 34), 201);

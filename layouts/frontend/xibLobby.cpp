@@ -97,8 +97,8 @@ Lobby* xibLobby_1024x768_init_namespace::xibLobby_init_impl(Lobby* controller, U
     ScrollIndicator* indicator =
         FrontEnd::NewView<ScrollIndicator>(CGRectMake(51, 102, 548, 314), {.background = Rgba(0.407f, 1, 0.194f, 0)});
     QV_OUTLET(controller, m_scrollIndicator, indicator);
-    MirroredImageView* bottomRight =
-        FrontEnd::NewImage<MirroredImageView>(CGRectMake(588, 474, 32, 32), "window_corner_bottom.png", {.tag = 9});
+    MirroredImageView* bottomRight = FrontEnd::NewImage<MirroredImageView>(
+        CGRectMake(588, 474, 32, 32), "window_corner_bottom_right.png", {.tag = 9});
     vUILabel* title = FrontEnd::NewTitle(CGRectMake(62, 69, 526, 32), 400, false, 40);
     QV_OUTLET(controller, m_titleLabel, title);
     UIView* sheenStrip =

@@ -142,7 +142,7 @@ Options* xibOptions_1024x768_init_namespace::xibOptions_init_impl(Options* contr
     vUILabel* effectCaption = caption(180);
     QV_OUTLET(controller, m_effectVolumeCaption, effectCaption);
     MirroredImageView* bottomRight =
-        FrontEnd::NewImage<MirroredImageView>(CGRectMake(520, 480, 32, 32), "window_corner_bottom.png");
+        FrontEnd::NewImage<MirroredImageView>(CGRectMake(520, 480, 32, 32), "window_corner_bottom_right.png");
     UIView* window = FrontEnd::NewView<UIView>(CGRectMake(93, 199, 582, 627), {.tag = 1, .background = White(0, 0)});
     QV_OUTLET(controller, m_windowView, window);
     UIView* shield = FrontEnd::NewView<UIView>(CGRectMake(0, 0, 1024, 1024), {.background = White(0, 0)});

@@ -55,7 +55,7 @@ Dialog* xibDialog_1024x768_init_namespace::xibDialog_init_impl(Dialog* controlle
     UIImageView* cornerTopLeft = NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png", {.tag = 3});
     SetImageQuality(cornerTopLeft, 1);
     MirroredImageView* cornerBottomRight =
-        NewImage<MirroredImageView>(CGRectMake(520, 298, 32, 32), "window_corner_bottom.png", {.tag = 9});
+        NewImage<MirroredImageView>(CGRectMake(520, 298, 32, 32), "window_corner_bottom_right.png", {.tag = 9});
     SetImageQuality(cornerBottomRight, 1);
     UIActivityIndicatorView* spinner = UIActivityIndicatorView::_alloc_impl();
     spinner->initWithActivityIndicatorStyle(0);

@@ -82,7 +82,7 @@ DiceRollOff* xibDiceRollOff_1024x768_init_namespace::xibDiceRollOff_init_impl(Di
         NewImage<RotatedImage270C>(CGRectMake(62, 583, 505, 13), "window_fill_side.png", {.tag = 10});
     UIView* dock = Container(CGRectMake(187, 526, 254, 127), 200);
     MirroredImageView* cornerBottomRight =
-        NewImage<MirroredImageView>(CGRectMake(567, 564, 32, 32), "window_corner_bottom.png", {.tag = 9});
+        NewImage<MirroredImageView>(CGRectMake(567, 564, 32, 32), "window_corner_bottom_right.png", {.tag = 9});
     RotatedImage90C* shadowBottom =
         NewImage<RotatedImage90C>(CGRectMake(89, 596, 509, 30), "window_shadow_fill.png", {.tag = 15});
     MirroredImageView* sideRight =

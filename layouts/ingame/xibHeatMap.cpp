@@ -5,6 +5,7 @@
 // tip, and the back button in a dock.
 
 #include <cmath>
+#include <string>
 
 #include "layouts/LayoutKit.h"
 #include "screens/ImageViewVariants.h"
@@ -23,11 +24,12 @@ namespace xibHeatMap_1024x768_init_namespace {
 const LabelDefaults kLabels{.alignment = 1, .lineBreak = 4, .baseline = 1};
 const Look kLabelLook{.contentMode = 7};
 
-// The bars are full (a quarter of a kind's throws) at their height of 254. The design stands them at y 238; the
-// frame moves raise them 24 with the chart picture, so they stand on its axis at y 468, and the views added here
-// to read them by (totals, share scale, chance marks) are placed where the raised bars stand.
+// The bars are full (the top of the share scale, a quarter of a kind's throws until a total is thrown more often)
+// at their height. The design stands them at y 238, 254 high; the frame moves stand them on the chart picture's
+// axis at y 468, 230 high below the tip and the throws' count, and the views added here to read them by (totals,
+// share scale, chance marks) are placed where the moved bars stand.
 constexpr float kBarTop = 238, kBarHeight = 254, kBarWidth = 19;
-constexpr float kRaisedBarTop = kBarTop - 24;
+constexpr float kShownBarTop = 238, kShownBarHeight = 230;
 constexpr float kBarX[11] = {97, 141, 185, 229, 273, 318, 362, 407, 451, 495, 538};
 
 GraphBar* Bar(float x) {
@@ -39,14 +41,14 @@ vUILabel* AxisLabel(const CGRect& frame, const char* text, int alignment) {
                               {.colour = White(0.25f), .alignment = alignment}, kLabelLook);
 }
 
-// The chance of a total with two dice, on the bars' scale (four times the share, at most the full bar): a thin
-// mark across the pair, centred on that height.
+// The chance of a total with two dice, on the bars' scale up to a quarter (the screen moves it with the scale): a
+// thin mark across the pair, centred on that height.
 UIImageView* ChanceMark(int total) {
     const float chance = float(6 - (total > 7 ? total - 7 : 7 - total)) / 36;
     const float fill = chance * 4 > 1 ? 1 : chance * 4;
     const float x = kBarX[total - 2];
     return NewImage<UIImageView>(
-        CGRectMake(x - 4, std::round(kRaisedBarTop + kBarHeight * (1 - fill) - 2.5f), kBarWidth + 8, 5),
+        CGRectMake(x - 4, std::round(kShownBarTop + kShownBarHeight * (1 - fill) - 2.5f), kBarWidth + 8, 5),
         "heatmap_probability.png");
 }
 
@@ -92,15 +94,22 @@ HeatMap* xibHeatMap_1024x768_init_namespace::xibHeatMap_init_impl(HeatMap* contr
     UIImageView* chances[11];
     for (int k = 0; k < 11; ++k) {
         totals[k] =
-            AxisLabel(CGRectMake(kBarX[k] - 8, kRaisedBarTop + kBarHeight + 4, kBarWidth + 16, 20), kTotals[k], 1);
+            AxisLabel(CGRectMake(kBarX[k] - 8, kShownBarTop + kShownBarHeight + 4, kBarWidth + 16, 20), kTotals[k], 1);
         chances[k] = ChanceMark(k + 2);
+        controller->m_apChanceMark[k] = chances[k];
+        NoteOutlet(chances[k], ("m_apChanceMark[" + std::to_string(k) + "]").c_str());
     }
-    // Each with its unit: a "%" of its own above the scale stood under the tip when that shows.
+    // Each with its unit: a "%" of its own above the scale stood under the tip when that shows. The screen writes
+    // the numbers of the scale the throws take.
     static const char* const kShares[6] = {"0%", "5%", "10%", "15%", "20%", "25%"};
     vUILabel* shares[6];
-    for (int k = 0; k < 6; ++k)
-        shares[k] = AxisLabel(CGRectMake(52, std::round(kRaisedBarTop + kBarHeight * (1 - float(k) / 5)) - 10, 36, 20),
-                              kShares[k], 2);
+    for (int k = 0; k < 6; ++k) {
+        shares[k] =
+            AxisLabel(CGRectMake(52, std::round(kShownBarTop + kShownBarHeight * (1 - float(k) / 5)) - 10, 36, 20),
+                      kShares[k], 2);
+        controller->m_apScaleLabel[k] = shares[k];
+        NoteOutlet(shares[k], ("m_apScaleLabel[" + std::to_string(k) + "]").c_str());
+    }
 
     QV_OUTLET(controller, m_apTotalBar[0], bar[0]);
     QV_OUTLET(controller, m_apTotalBar[1], bar[1]);
@@ -126,7 +135,7 @@ HeatMap* xibHeatMap_1024x768_init_namespace::xibHeatMap_init_impl(HeatMap* contr
     Wire(tipButton, controller, "tipButtonPressed", UIControlEventTouchUpInside);
     UIImageView* gradient = NewImage<UIImageView>(CGRectMake(42, 101, 551, 470), "window_gradient.png", {.tag = 2});
     MirroredImageView* cornerBottomRight =
-        NewImage<MirroredImageView>(CGRectMake(573, 547, 32, 32), "window_corner_bottom.png", {.tag = 9});
+        NewImage<MirroredImageView>(CGRectMake(573, 547, 32, 32), "window_corner_bottom_right.png", {.tag = 9});
     UIImageView* top = NewImage<UIImageView>(CGRectMake(62, 60, 511, 61), "window_fill_top.png", {.tag = 5});
     UIView* dock = Container(CGRectMake(148, 511, 338, 127), 200);
     UIImageView* cornerTopLeft = NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png", {.tag = 3});

@@ -66,7 +66,7 @@ HelpAboutTextController* xibHelpAboutTextController_1024x768_init_namespace::xib
     UIImageView* logo = NewImage<UIImageView>(CGRectMake(211, 0, 160, 57), nullptr, {.contentMode = 4});
     QV_OUTLET(controller, m_logoImageView, logo);
     MirroredImageView* cornerBottomRight =
-        NewImage<MirroredImageView>(CGRectMake(520, 414, 32, 32), "window_corner_bottom.png", {.tag = 9});
+        NewImage<MirroredImageView>(CGRectMake(520, 414, 32, 32), "window_corner_bottom_right.png", {.tag = 9});
     vUILabel* title = NewLabel<vUILabel>(
         CGRectMake(28, 69, 526, 32), kLabels, {"Quorvane Sans", 24, 600}, "Quorvane Sans Bold",
         {.colour = White(1), .shadow = 1, .shadowOffsetSet = true, .shadowOffset = CGSizeMake(1, 1)}, {.tag = 40});

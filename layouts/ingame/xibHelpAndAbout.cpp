@@ -71,7 +71,7 @@ HelpAndAbout* xibHelpAndAbout_1024x768_init_namespace::xibHelpAndAbout_init_impl
     RotatedImage90C* shadowBottom =
         NewImage<RotatedImage90C>(CGRectMake(90, 446, 462, 30), "window_shadow_fill.png", {.tag = 15});
     MirroredImageView* cornerBottomRight =
-        NewImage<MirroredImageView>(CGRectMake(520, 414, 32, 32), "window_corner_bottom.png", {.tag = 9});
+        NewImage<MirroredImageView>(CGRectMake(520, 414, 32, 32), "window_corner_bottom_right.png", {.tag = 9});
     vUILabel* title = NewLabel<vUILabel>(
         CGRectMake(28, 69, 526, 32), kLabels, {"Quorvane Sans", 24, 600}, "Quorvane Sans Bold",
         {.colour = White(1), .shadow = 1, .shadowOffsetSet = true, .shadowOffset = CGSizeMake(1, 1)}, {.tag = 40});

@@ -41,7 +41,7 @@ Pause* xibPause_1024x768_init_namespace::xibPause_init_impl(Pause* controller, G
     vUILabel* optionsLabel = MenuCaption(124);
     QV_OUTLET(controller, m_pOptionsLabel, optionsLabel);
     MirroredImageView* cornerBottomRight =
-        NewImage<MirroredImageView>(CGRectMake(588, 434, 32, 32), "window_corner_bottom.png", {.tag = 9});
+        NewImage<MirroredImageView>(CGRectMake(588, 434, 32, 32), "window_corner_bottom_right.png", {.tag = 9});
     QuorvaneButton* optionsButton = MenuButton(124);
     QV_OUTLET(controller, m_pOptionsButton, optionsButton);
     Wire(optionsButton, controller, "optionsPressed", UIControlEventTouchUpInside);

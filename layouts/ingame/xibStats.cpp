@@ -51,7 +51,7 @@ Stats* xibStats_1024x768_init_namespace::xibStats_init_impl(Stats* controller, U
     value[0] = Value(0);
     QV_OUTLET(controller, m_apValueLabel[0], value[0]);
     MirroredImageView* cornerBottomRight =
-        NewImage<MirroredImageView>(CGRectMake(642, 485, 32, 32), "window_corner_bottom.png", {.tag = 9});
+        NewImage<MirroredImageView>(CGRectMake(642, 485, 32, 32), "window_corner_bottom_right.png", {.tag = 9});
     UIImageView* logo = NewImage<UIImageView>(CGRectMake(264, 44, 228, 57), nullptr, {.contentMode = 4});
     QV_OUTLET(controller, m_logoImageView, logo);
     caption[0] = Caption(0);

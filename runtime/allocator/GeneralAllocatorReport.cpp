@@ -1,5 +1,6 @@
 // Validation, reports, chunk descriptions and callbacks of the general heap.
 #include <cinttypes>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -392,7 +393,9 @@ int GeneralAllocator::CheckState(int level) {
         for (size_t i = 1; i < kBinCount; ++i) {
             const Chunk* bin = GetBin(i);
             const bool large = i >= GetSmallBinIndexFromChunkSize(kMinLargeChunkSize);
-            if (large && (!bin->mpLargerChunk || !bin->mpSmallerChunk)) ++errors;
+            // A small bin's skip-link words are the next header's unused words, always clear.
+            if (large ? (!bin->mpLargerChunk || !bin->mpSmallerChunk) : (bin->mpLargerChunk || bin->mpSmallerChunk))
+                ++errors;
             size_t length = 0;
             for (const Chunk* c = bin->mpNextChunk; c != bin; c = c->mpNextChunk) {
                 if (!FindCoreBlockForAddress(c)) {
@@ -454,6 +457,9 @@ int GeneralAllocator::CheckState(int level) {
             }
         }
         errors += CheckChunk(mpTopChunk);
+        // The first of the two counters that stay 0, read as a signed count, against the option-10 value.
+        if (static_cast<std::ptrdiff_t>(mnMMapCount) < 0) ++errors;
+        if (mnMMapCount > mnMaxMemoryLimit) ++errors;
     }
 
     if (level >= kHeapValidationLevelFull && !errors) {

@@ -193,11 +193,12 @@ C* WriteIntegerT(const FormatData& d, UInt magnitude, bool negative, C* end) {
     C* p = end;
     *--p = C(0);
     const int32_t type = d.type;
-    // Only a non-zero value gets the "0x", "0X" or "0b" of '#': zero stays "0", and with precision 0 nothing.
+    // Zero as the C library prints it, which the callers' texts and the differential test against it expect: only a
+    // non-zero value gets the "0x", "0X" or "0b" of '#' (zero stays "0", and with precision 0 nothing).
     const bool hexOrBinary = type == 'x' || type == 'X' || type == 'b';
     const bool prefixed = d.alternateForm && hexOrBinary && magnitude != 0;
     if (magnitude == 0 && d.precision == 0 && (!d.alternateForm || hexOrBinary)) {
-        // No digits, but a signed conversion keeps its "+" or " ".
+        // No digits, but a signed conversion keeps its "+" or " ", as in the C library.
         if (type == 'd' || type == 'i') {
             if (d.sign == kSignMinusPlus)
                 *--p = C('+');

@@ -1,6 +1,7 @@
 #include "runtime/trace/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -33,9 +34,8 @@ void deliver(const char* text, size_t length) {
     std::fflush(stdout);
 }
 
-// Formats into buffer and ends the text with a newline; the length of the text.
-size_t format(char* buffer, size_t capacity, const char* pattern, va_list arguments) {
-    const int n = Qel::StdC::Vsnprintf(buffer, uint32_t(capacity - 1), pattern ? pattern : "", arguments);
+// Ends the n characters formatted into buffer (cut to its capacity) with a newline; the length of the text.
+size_t finish(char* buffer, size_t capacity, int n) {
     size_t length = n < 0 ? 0 : size_t(n) < capacity - 2 ? size_t(n) : capacity - 2;
     buffer[length] = 0;
     if (length == 0 || buffer[length - 1] != '\n') {
@@ -43,6 +43,12 @@ size_t format(char* buffer, size_t capacity, const char* pattern, va_list argume
         buffer[length] = 0;
     }
     return length;
+}
+
+// Formats into buffer and ends the text with a newline; the length of the text.
+size_t format(char* buffer, size_t capacity, const char* pattern, va_list arguments) {
+    return finish(buffer, capacity,
+                  Qel::StdC::Vsnprintf(buffer, uint32_t(capacity - 1), pattern ? pattern : "", arguments));
 }
 
 }  // namespace
@@ -87,8 +93,23 @@ void Error(const char* pattern, ...) {
 
 void NoteV(const char* pattern, va_list arguments) {
     char text[kCapacity];
-    const size_t length = format(text, sizeof text, pattern, arguments);
-    deliver(text, length);
+    va_list again;
+    va_copy(again, arguments);
+    const int n = Qel::StdC::Vsnprintf(text, uint32_t(sizeof text - 1), pattern ? pattern : "", arguments);
+    // A note is never cut: a trace record with its location lines may be any length. One longer than the stack's
+    // room is formatted again on the heap; only when the heap has no room is the cut text delivered.
+    if (n > 0 && size_t(n) > sizeof text - 2) {
+        const size_t room = size_t(n) + 2;  // the text, a newline and the terminator
+        if (char* whole = static_cast<char*>(std::malloc(room))) {
+            const size_t length = finish(whole, room, Qel::StdC::Vsnprintf(whole, uint32_t(room - 1), pattern, again));
+            va_end(again);
+            deliver(whole, length);
+            std::free(whole);
+            return;
+        }
+    }
+    va_end(again);
+    deliver(text, finish(text, sizeof text, n));
 }
 
 void Note(const char* pattern, ...) {

@@ -2,8 +2,9 @@
 // The log: where the diagnostic lines of every library go. An error is text whose every line begins "ERROR:  ";
 // a note is text as it is. The text is formatted by the runtime's printf engine and handed whole to the sink:
 // standard output, unless another sink is installed (a test captures the lines so, see tests/support). Any
-// thread may log; each call reaches the sink as one piece, never interleaved with another. A text longer than
-// 4095 bytes is cut there. Nothing is allocated, so out-of-memory reports can be logged.
+// thread may log; each call reaches the sink as one piece, never interleaved with another. An error longer than
+// 4095 bytes is cut there, and nothing is allocated for one, so out-of-memory reports can be logged. A note is
+// never cut: one longer than 4094 bytes is formatted on the heap (cut only when the heap has no room for it).
 
 #include <cstdarg>
 #include <cstddef>

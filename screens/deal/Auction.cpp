@@ -343,7 +343,11 @@ void Auction::updateHighestBid(const AuctionUIStateData& state) {
 // --- orientation ---
 
 void Auction::changeOrientation(UIInterfaceOrientation orientation) {
-    const UIInterfaceOrientation layout = DealScreen::TableLayoutOrientation(orientation);
+    // At the table every seat takes the portrait layout, turned to it: its bar stays a row across the player's
+    // view between the board and him, and the turned window fits as large as the landscape one or larger on every
+    // display. The landscape layout's column, turned to a side seat, ran along the window's screen edge at the
+    // player's elbow.
+    const UIInterfaceOrientation layout = DealScreen::IsTabletopMode() ? 1 : orientation;
     BaseViewController::changeOrientation(layout);
     // The landscape dock is a strip 80 wide down the window's side, its captions centred on it: a caption wider
     // than the strip less 3 each side ("Retirarse", "Abandonner") is set smaller to keep on it.

@@ -430,6 +430,19 @@ void Build::keepPairsClear(float W) {
     }
 }
 
+void Build::arrowsOnScreen(std::vector<CGRect>& rects) const {
+    // The arrows swing towards the middle and back by a few dozen points about where they were last drawn.
+    constexpr float kSwing = 24;
+    for (UIImageView* arrow : {m_pLeftArrow, m_pRightArrow}) {
+        bool shown = m_visible && arrow;
+        for (UIView* v = arrow; shown && v; v = v->superview()) shown = int(v->hidden) == 0 && v->alpha > 0.01f;
+        if (!shown) continue;
+        const CGRect r = arrow->m_screenRect;
+        rects.push_back(CGRectMake(r.origin.x - kSwing, r.origin.y - kSwing, r.size.width + 2 * kSwing,
+                                   r.size.height + 2 * kSwing));
+    }
+}
+
 void Build::updateButtonPos() {
     place(true);
 }

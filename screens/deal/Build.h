@@ -98,6 +98,7 @@ public:
     void fakeTouchAcceptButton(bool pressed) override;
     void showAgainAfterHide() override;
     bool isBuildUIShown() override { return m_visible && m_bBuildUIShown; }
+    void arrowsOnScreen(std::vector<CGRect>& rects) const override;
 
     // --- the work behind the actions ---
     void addHouse(Kestrin::dObject* sender);

@@ -140,6 +140,13 @@ void Purchase::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation 
     changeOrientation(orientation);
 }
 
+void Purchase::showButtons(bool shown) {
+    // The four cells and their bar are one dock in the window.
+    UIView* cell = m_pPurchaseButton ? m_pPurchaseButton->superview() : nullptr;
+    UIView* dock = cell ? cell->superview() : nullptr;
+    if (dock && dock != m_pWindow) dock->hidden = shown ? 0 : 1;
+}
+
 void Purchase::changeOrientation(UIInterfaceOrientation orientation) {
     BaseViewController::changeOrientation(orientation);
     UIView* root = m_view;

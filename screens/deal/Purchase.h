@@ -58,6 +58,7 @@ public:
     CGPoint getPassButtonPosition() override;
     void fakeTouchPurchaseButton(bool pressed) override;
     void fakeTouchPassButton(bool pressed) override;
+    void showButtons(bool shown) override;
     using BaseViewController::init;
 
     // Forgets the outlets (the tree owns their views).

@@ -1,5 +1,6 @@
 #include "screens/deal/Trade.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/PxDeviceInfo.h"
@@ -1146,7 +1147,27 @@ void Trade::changeOrientation(UIInterfaceOrientation seat) {
         WindowFit::FitOnDisplay(m_pWindow);
     }
     DealScreen::CentreOnScreen(m_pBackdrop);
+    _placeTip();
     setIsDirty();
+}
+
+// The tip says to drag the squares, the cash and the cards to the offers: in the small board's empty middle it
+// covers none of them, no check box and neither side's panel or list (over the board's left column it hid the check
+// boxes there until an item was offered). It takes the middle's width less a margin where that is narrower than the
+// tip, its text then on more lines.
+void Trade::_placeTip() {
+    if (!m_pTipPopup || !m_pBoardView || !m_pBoardInnerView || !m_pGoCornerShade) return;
+    constexpr float kMargin = 6;
+    // The board's picture, less a square's depth on each side.
+    const CGRect board = m_pBoardView->frame, inner = m_pBoardInnerView->frame;
+    const float depth = m_pGoCornerShade->frame->size.height;
+    const CGRect middle = CGRectMake(board.origin.x + inner.origin.x + depth, board.origin.y + inner.origin.y + depth,
+                                     inner.size.width - 2 * depth, inner.size.height - 2 * depth);
+    CGRect f = m_pTipPopup->frame;
+    f.size.width = std::min(float(f.size.width), middle.size.width - 2 * kMargin);
+    f.origin.x = middle.origin.x + (middle.size.width - f.size.width) / 2;
+    f.origin.y = middle.origin.y + (middle.size.height - f.size.height) / 2;
+    m_pTipPopup->frame = f;
 }
 
 void Trade::setIsDirty() {
@@ -1160,8 +1181,14 @@ CGPoint Trade::getMoneyButtonPosition(int32_t side) {
 }
 
 CGPoint Trade::getHumanMoneyButtonPosition(bool flag) {
-    const bool n = TradePlayerOf(m_TradeData.m_aSides[0]) != 0;
-    return getMoneyButtonPosition(n == flag ? 1 : 0);
+    // The person at the screen is side 0 when he composes the offer (mode 0) and side 1 when a computer made it
+    // (mode 2), whoever sits where: taking player 0 for him pointed the guide's "your own money" at the partner's
+    // box whenever he was another player (a table's left seat, the second person passed the device). With the other
+    // side's player on another device (mode 1) only the player number tells.
+    const int own = m_TradeData.m_iMode == 0   ? 0
+                    : m_TradeData.m_iMode == 2 ? 1
+                                               : (TradePlayerOf(m_TradeData.m_aSides[0]) == 0 ? 0 : 1);
+    return getMoneyButtonPosition(flag ? own : 1 - own);
 }
 
 CGPoint Trade::getPropertyButtonPosition(int32_t square) {

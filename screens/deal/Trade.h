@@ -224,6 +224,8 @@ private:
     void _addPropertyToScrollView(QuorvaneScrollView* box, uint16_t square);
     void _tradeWasModified();
     void _hideTip();
+    // The tip in the small board's middle, within its ring of squares (placed for the layout each turn takes).
+    void _placeTip();
     void _rotateArrowsForOrientation(UIInterfaceOrientation orientation);
     void setIsDirty();
     // The side's ticked (true) or empty picture on the four states of the check box.

@@ -15,6 +15,7 @@
 #include "screens/QuorvaneScrollView.h"
 #include "screens/TipPopup.h"
 #include "screens/UIManager.h"
+#include "screens/WindowFit.h"
 #include "screens/vUILabel.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"
@@ -336,7 +337,12 @@ void HouseRules::showTimer(bool show) {
     m_showTimer = show ? 1 : 0;
     if (!areViewsLoaded()) return;
     UIView* frame = show ? m_windowFrameWithTimer : m_windowFrameWithoutTimer;
-    if (m_windowView && frame) m_windowView->frame = frame->frame;
+    // The holder gives the window's size for the rows it shows; where it goes is the orientation's.
+    if (m_windowView && frame) {
+        const CGRect holder = frame->frame, f = m_windowView->frame;
+        m_windowView->frame = CGRectMake(f.origin.x, f.origin.y, holder.size.width, holder.size.height);
+        placeWindow();
+    }
     if (m_ruleValueButtons[kTimerRow]) m_ruleValueButtons[kTimerRow]->m_enabled = show && m_controlsEnabled ? 1 : 0;
     if (m_ruleInfoButtons[kTimerRow]) m_ruleInfoButtons[kTimerRow]->m_enabled = show ? 1 : 0;
     for (vUILabel* label : {m_ruleNameLabels[kTimerRow], m_ruleValueLabels[kTimerRow]})
@@ -420,7 +426,10 @@ Kestrin::dObject* HouseRules::action(Kestrin::dArray* arguments) {
             return nullptr;
         }
         if (sender == m_ruleInfoButtons[r]) {
-            if (TipPopup* tip = m_ruleTips[r]; tip && !tip->isAnimating() && tip->hidden) tip->animateIn();
+            if (TipPopup* tip = m_ruleTips[r]; tip && !tip->isAnimating() && tip->hidden) {
+                placeTip(r);
+                tip->animateIn();
+            }
             return nullptr;
         }
     }
@@ -446,6 +455,52 @@ void HouseRules::showPopupInList(PopupList* list) {
     const CGPoint offset = m_scrollView->contentOffset();
     const float wanted = std::clamp(offset.y, bottom + shift - height, top + shift);
     if (wanted != offset.y) m_scrollView->setContentOffset(CGPointMake(offset.x, std::max(0.0f, wanted)), false);
+}
+
+// A tip stays up until a touch. Laid over its own row it hid the rule it explains and the row's value ("Was ein
+// Spieler auf dem Rastplatz bekommt." over the Rastplatz row): it opens under the row, over the rows after it, or
+// over those before it for the last rows.
+void HouseRules::placeTip(int r) {
+    TipPopup* tip = m_ruleTips[r];
+    UIView* parent = tip ? tip->superview() : nullptr;
+    QuorvaneButton* value = m_ruleValueButtons[r];
+    QuorvaneButton* info = m_ruleInfoButtons[r];
+    if (!parent || !value || !info || !m_windowView || value->superview() != parent) return;
+    // The window's side pieces stand 30 in and are 12 wide; the rows' parent is the window or the list in it.
+    constexpr float kWindowRim = 42, kGap = 4;
+    const CGRect window = m_windowView->frame;
+    CGPoint at = CGPointMake(0, 0);  // the parent's origin in the window
+    for (UIView* v = parent; v && v != m_windowView; v = v->superview()) {
+        at.x += v->frame->origin.x;
+        at.y += v->frame->origin.y;
+    }
+    const bool inList = parent == static_cast<UIView*>(m_scrollView);
+    float left = kWindowRim - at.x + kGap, right = window.size.width - kWindowRim - at.x - kGap;
+    if (inList) {
+        left = std::max(left, kGap);
+        right = std::min(right, float(parent->frame->size.width) - kGap);
+    }
+    const CGRect v = value->frame, i = info->frame;
+    const float rowTop = std::min(v.origin.y, i.origin.y);
+    const float rowBottom = std::max(v.origin.y + v.size.height, i.origin.y + i.size.height);
+    // Below the rows: the list's end, or the command buttons where the rows are the window's.
+    float end = inList ? m_scrollView->_get_contentSize().height : window.size.height;
+    if (!inList && m_backButton && m_backButton->superview()) {
+        const CGRect b = m_backButton->frame, panel = m_backButton->superview()->frame;
+        end = std::min(end, panel.origin.y + b.origin.y - at.y);
+    }
+    CGRect f = tip->frame;
+    f.size.width = right - left;
+    f.origin.x = left;
+    f.origin.y = rowBottom + kGap + f.size.height <= end ? rowBottom + kGap : rowTop - kGap - f.size.height;
+    tip->frame = f;
+    if (inList) {
+        const float height = m_scrollView->frame->size.height;
+        const float top = std::min(rowTop, float(f.origin.y)), bottom = std::max(rowBottom, f.origin.y + f.size.height);
+        const CGPoint offset = m_scrollView->contentOffset();
+        const float wanted = std::clamp(offset.y, bottom - height, top);
+        if (wanted != offset.y) m_scrollView->setContentOffset(CGPointMake(offset.x, std::max(0.0f, wanted)), false);
+    }
 }
 
 Kestrin::dObject* HouseRules::popupItemChosen(Kestrin::dArray* arguments) {
@@ -483,24 +538,24 @@ void HouseRules::changeOrientation(UIInterfaceOrientation o) {
         m_view->bounds = CGRectMake(0, 0, W, H);
         m_view->frame = CGRectMake(0, 0, W, H);
     }
-    auto place = [&](UIView* v, float fx) {
-        if (!v) return;
-        const CGRect f = v->frame;
-        v->frame = CGRectMake((W - f.size.width) * fx, (H - f.size.height) * 0.5f, f.size.width, f.size.height);
-    };
+    m_placedOrientation = o;
+    placeWindow();
+    if (m_logoImageView) m_logoImageView->hidden = (o == 3 || o == 4) ? 1 : 0;
+}
+
+void HouseRules::placeWindow() {
+    if (!m_windowView) return;
     const UIManager* manager = UIManager::getInstance();
     if (manager && manager->isTabletopMode()) {
-        float angle = 0;
-        if (o == 2) angle = 3.1415927f;
-        if (o == 3) angle = 4.712389f;
-        if (o == 4) angle = 1.5707964f;
-        if (m_windowView) m_windowView->transform = CGAffineTransformMakeRotation(angle);
-        place(m_windowFrameWithTimer, 0.7f);
-        place(m_windowFrameWithoutTimer, 0.7f);
-    } else {
-        place(m_windowFrameWithTimer, 0.5f);
-        place(m_windowFrameWithoutTimer, 0.5f);
+        // Turned to the seat and fitted between the docks: only turned, it ran off a display 600 high at every seat.
+        const UIInterfaceOrientation o = m_placedOrientation;
+        const float angle = o == 2 ? 3.1415927f : o == 3 ? 4.712389f : o == 4 ? 1.5707964f : 0;
+        WindowFit::FitAtTable(m_windowView, WindowFit::ContentBesideIndicators(m_windowView), angle);
+        return;
     }
-    place(m_windowView, 0.5f);
-    if (m_logoImageView) m_logoImageView->hidden = (o == 3 || o == 4) ? 1 : 0;
+    const float W = float(pellix::PxDeviceInfo::getScreenWidth()), H = float(pellix::PxDeviceInfo::getScreenHeight());
+    const CGRect f = m_windowView->frame;
+    m_windowView->transform = CGAffineTransformIdentity;
+    m_windowView->frame =
+        CGRectMake((W - f.size.width) * 0.5f, (H - f.size.height) * 0.5f, f.size.width, f.size.height);
 }

@@ -101,6 +101,8 @@ public:
     // The rules may be edited; the ninth row (the turn timer) is shown; the end of the hide animation is reported.
     uint8_t m_controlsEnabled = 1;
     uint8_t m_showTimer = 1;
+    // The orientation the window was last placed for: showing or hiding the timer's row resizes it.
+    UIInterfaceOrientation m_placedOrientation = 1;
     uint8_t m_notifyOnHide = 0;  // the end of a hide posts kHouseRulesClosed (cleared by hideOnly)
 
     uint32_t m_ruleSetTextIds[6] = {};  // free parking amount, three starting moneys, two Go moneys
@@ -112,7 +114,12 @@ protected:
 
 private:
     void cancel();
+    // Centred on the display, or at the table turned to the seat of m_placedOrientation between the docks.
+    void placeWindow();
     // Where the rows lie in a list: the popup stands within the list's content and the list scrolls to show it
     // whole.
     void showPopupInList(PopupList* list);
+    // Row r's tip under the row, or over the rows above it where it would reach the command buttons or the list's
+    // end, within the window's inner edges; where the rows lie in a list, the list scrolls to show the row and its tip.
+    void placeTip(int r);
 };

@@ -12,6 +12,7 @@
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/UIManager.h"
+#include "screens/WindowFit.h"
 #include "screens/frontend/LanguageSelection.h"
 #include "screens/frontend/MenuWiring.h"
 #include "screens/vUILabel.h"
@@ -30,6 +31,9 @@ D_INSTALL_SELECTOR(Options, popupItemChosen);
 D_INSTALL_SELECTOR(Options, keyboardActivated);
 
 namespace {
+
+// The smallest drawn size a value on its button is set in.
+constexpr float kSmallestValue = 13.0f;
 
 void SetLabel(vUILabel* label, Kestrin::dString* text) {
     if (label) label->_set_text(text ? text : Kestrin::dString::stringWithCString(""));
@@ -106,6 +110,10 @@ void Options::_refreshUI() {
     SetLabel(m_animationsValueLabel, getString(o.m_bAnimations ? kOnText : kOffText));
     SetLabel(m_musicStateValueLabel, o.m_uiMusicState < 5 ? getString(kMusicModeTexts[o.m_uiMusicState]) : nullptr);
     SetLabel(m_diceValueLabel, o.m_uiDice < 7 ? getString(kDiceTexts[o.m_uiDice]) : nullptr);
+    // A value stays on its button's face, set smaller where it is longer ("Todas las pistas" filled the music
+    // button edge to edge).
+    for (vUILabel* value : {m_animationsValueLabel, m_musicStateValueLabel, m_diceValueLabel})
+        if (value) value->fitOneLine(kSmallestValue);
     if (m_musicVolumeSlider) {
         m_musicVolumeSlider->setValue(o.m_fVolume, true);
         m_musicVolumeSlider->m_enabled = 1;
@@ -134,6 +142,17 @@ void Options::showDYK(bool show) {
 
 void Options::centreWindow() {
     if (!m_windowView) return;
+    UIManager* manager = UIManager::getInstance();
+    if (manager && manager->isTabletopMode()) {
+        // At the table: turned to the seat and fitted between the docks. Only turned, it ran off a display 600
+        // high at every seat, and off the right edge of one 600 wide at the right seat.
+        constexpr float kPi = 3.14159265f;
+        const UIInterfaceOrientation o = m_placedOrientation;
+        const float turn = o == 2 ? kPi : o == 3 ? 3 * kPi / 2 : o == 4 ? kPi / 2 : 0;
+        WindowFit::FitAtTable(m_windowView, WindowFit::ContentBesideIndicators(m_windowView), turn);
+        return;
+    }
+    m_windowView->transform = CGAffineTransformIdentity;
     const float w = float(pellix::PxDeviceInfo::getScreenWidth());
     const float h = float(pellix::PxDeviceInfo::getScreenHeight());
     const CGRect f = m_windowView->frame;
@@ -306,14 +325,8 @@ void Options::changeOrientation(UIInterfaceOrientation orientation) {
         root->bounds = CGRectMake(0, 0, w, h);
         root->frame = CGRectMake(0, 0, w, h);
     }
-    UIManager* manager = UIManager::getInstance();
-    if (manager && manager->isTabletopMode() && m_windowView) {
-        constexpr float kPi = 3.14159265f;
-        const float turn = orientation == 2 ? kPi : orientation == 3 ? 3 * kPi / 2 : orientation == 4 ? kPi / 2 : 0;
-        m_windowView->transform = CGAffineTransformMakeRotation(turn);
-    } else {
-        centreWindow();
-    }
+    m_placedOrientation = orientation;
+    centreWindow();
 }
 
 void Options::releaseLayoutViews() {

@@ -118,6 +118,8 @@ public:
     // Own members.
     OptionsData* m_pOptions = nullptr;  // the controller's
     bool m_bShowDYK = true;
+    // The orientation the window was last placed for: showing or hiding the tips' row resizes it.
+    UIInterfaceOrientation m_placedOrientation = 1;
     bool m_bKeyboardActive = false;
 
 protected:
@@ -129,6 +131,7 @@ private:
     void setCaptions();
     // The music and dice lists' texts, in the language of the string table now.
     void fillLists();
+    // Centred on the display, or at the table turned to the seat of m_placedOrientation between the docks.
     void centreWindow();
     // The slider under the touch's screen point by its last drawn rectangle.
     static bool touchInside(UISlider* slider, NSSet* touches);

@@ -43,11 +43,14 @@ public:
     vUIGradientLabel* m_apFireLabels[3] = {};
     FlyInView* m_pSpareFlyInView = nullptr;
 
-    Kestrin::dString* m_blankText = nullptr;  // one reference while loaded
+    Kestrin::dString* m_blankText = nullptr;         // one reference while loaded
+    UIInterfaceOrientation m_placedOrientation = 1;  // the orientation the root was last turned for
 
 protected:
     ~AnimatedTextDisplay() override = default;
 
 private:
     void cleanup();
+    // The length a text may take along its line.
+    float textRoom() const;
 };

@@ -21,6 +21,8 @@ D_INSTALL_SELECTOR(CardViewController, animationDidStop);
 namespace {
 
 constexpr int kPauseSlot = 31;
+// The room a title keeps from the card's picture, and the smallest size it is set at to fit beside it.
+constexpr float kTitleGap = 6.0f, kSmallestTitle = 12.0f;
 
 UIImage* RetainedCardPicture(const std::string& folder, Kestrin::dString* name) {
     if (folder.empty() || !name || !name->chars() || !*name->chars()) return nullptr;
@@ -74,7 +76,8 @@ void CardViewController::setCardTitle(Kestrin::dString* deckTitle, Kestrin::dStr
 void CardViewController::retell(Kestrin::dString* before, Kestrin::dString* after) {
     OverlayScreen::Retell(m_cardTitle, before, after);
     OverlayScreen::Retell(m_cardText, before, after);
-    OverlayScreen::Retell(m_pTitleLabel, before, after);
+    if (OverlayScreen::Retell(m_pTitleLabel, before, after))
+        placeTitle(m_pPictureImage && static_cast<UIImage*>(m_pPictureImage->image));
     OverlayScreen::Retell(m_pBodyLabel, before, after);
 }
 
@@ -101,16 +104,37 @@ void CardViewController::setVisible(bool visible) {
                     CGRectMake(entry->m_fTextX, entry->m_fTextY, entry->m_fTextWidth, entry->m_fTextHeight);
             m_pBodyLabel->setText(m_cardText);
         }
+        UIImage* picture = nullptr;
         if (m_pPictureImage) {
-            UIImage* picture = entry ? pictureAt(m_cardImageIndex) : nullptr;
+            picture = entry ? pictureAt(m_cardImageIndex) : nullptr;
             m_pPictureImage->image = picture;
             if (picture) {
                 const CGSize size = *picture->GetSize();
                 m_pPictureImage->frame = CGRectMake(entry->m_fImageX, entry->m_fImageY, size.width, size.height);
             }
         }
+        placeTitle(picture != nullptr);
     }
     BaseViewController::setVisible(visible);
+}
+
+void CardViewController::placeTitle(bool besidePicture) {
+    vUILabel* title = m_pTitleLabel;
+    if (!title || m_titleFrame.size.width <= 0) return;
+    // The layout's frame and font first: the last card's title may have been set smaller.
+    const CGRect f = m_titleFrame;
+    title->frame = f;
+    title->fitOneLine(kSmallestTitle);
+    if (!besidePicture || !m_pPictureImage || !title->m_font || !m_cardTitle) return;
+    // Centred on the card the title's band reaches the top of the picture's frame: a title long enough to run into
+    // the frame ("Ayuntamiento") is centred in the room left of it instead.
+    const CGRect p = m_pPictureImage->frame;
+    const bool band = p.origin.y < f.origin.y + f.size.height && p.origin.y + p.size.height > f.origin.y;
+    const float wide = float(title->m_font->getStringWidth(m_cardTitle));
+    const float end = f.origin.x + (f.size.width + wide) / 2;
+    if (!band || end <= p.origin.x - kTitleGap || p.origin.x - kTitleGap <= f.origin.x) return;
+    title->frame = CGRectMake(f.origin.x, f.origin.y, p.origin.x - kTitleGap - f.origin.x, f.size.height);
+    title->fitOneLine(kSmallestTitle);
 }
 
 void CardViewController::ensurePathsAndImagesReady() {
@@ -172,9 +196,11 @@ Kestrin::dObject* CardViewController::animationDidStop(Kestrin::dArray* argument
 
 void CardViewController::postLoad() {
     m_animationType = kScreenAnimationScale;
+    m_titleFrame = m_pTitleLabel ? CGRect(m_pTitleLabel->frame) : CGRectMake(0, 0, 0, 0);
     UIView* root = m_view;
     OverlayScreen::FitToScreen(root);
-    OverlayScreen::CentreOnScreen(m_pCardView);
+    // At the table the load's orientation change has turned the card to its seat already.
+    if (!OverlayScreen::IsTabletopMode()) OverlayScreen::CentreOnScreen(m_pCardView);
     BaseViewController::postLoad();
 }
 
@@ -205,7 +231,7 @@ void CardViewController::changeOrientation(UIInterfaceOrientation orientation) {
     OverlayScreen::FitToScreen(root);
     if (!m_pCardView) return;
     if (OverlayScreen::IsTabletopMode()) {
-        m_pCardView->transform = CGAffineTransformMakeRotation(OverlayScreen::TurnAngle(orientation));
+        OverlayScreen::FaceSeat(m_pCardView, orientation);
         return;
     }
     OverlayScreen::CentreOnScreen(m_pCardView);

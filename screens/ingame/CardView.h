@@ -80,4 +80,7 @@ protected:
 
 private:
     void cleanup();
+    // The title in its layout frame, or in the room left of the picture when it would run into the picture's frame.
+    void placeTitle(bool besidePicture);
+    CGRect m_titleFrame = CGRectMake(0, 0, 0, 0);  // the title's frame in the layout, read at each load
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "screens/FlyInView.h"
+#include "screens/WindowFit.h"
 #include "screens/ingame/OverlayScreen.h"
 #include "screens/vUILabel.h"
 #include "uikit/foundation/dArray.h"
@@ -57,6 +58,11 @@ void FixedQueue::pop() {
 }
 
 // --- the texts ---
+
+namespace {
+// How far a floating text keeps from the edges of its room at the table.
+constexpr float kTableMargin = 4.0f;
+}  // namespace
 
 void CombatText::processEventShowCombatText(Kestrin::dString* text) {
     showCombatText(text);
@@ -115,10 +121,26 @@ void CombatText::update(float dt) {
     }
 }
 
+float CombatText::pathY(float fraction, float height) const {
+    if (!OverlayScreen::IsTabletopMode() || !m_view) return OverlayScreen::ScreenHeight() * fraction;
+    // At the table the root is a square about the display's middle, turned to the seat, and a text's way is the
+    // same in it at every seat, so that a text on its way when the turn passes stays on the display: measured on
+    // the display's short side (a side seat's view is as high as the display is wide, along which the texts rose
+    // past the board and off the display), and kept within what every seat's view shows clear of the docks.
+    const float side = CGRect(m_view->bounds).size.height;
+    const float W = OverlayScreen::ScreenWidth(), H = OverlayScreen::ScreenHeight();
+    const float y = side / 2 - (0.5f - fraction) * std::min(W, H);
+    const float reach = std::min(H / 2 - WindowFit::kTableDockDepth, W / 2) - kTableMargin - height / 2;
+    if (reach < 0) return side / 2;
+    return std::clamp(y, side / 2 - reach, side / 2 + reach);
+}
+
 void CombatText::placeAtStart(vUILabel* label, Kestrin::dString* text) {
-    label->center = CGPointMake(label->center->x, OverlayScreen::ScreenHeight() * 0.35f);
+    label->center = CGPointMake(label->center->x, pathY(0.35f, 0));
     label->setText(text);
     label->sizeToFit();
+    if (OverlayScreen::IsTabletopMode())
+        label->center = CGPointMake(label->center->x, pathY(0.35f, CGRect(label->frame).size.height));
 }
 
 bool CombatText::roomFor(Kestrin::dString* text) {
@@ -212,7 +234,8 @@ Kestrin::dObject* CombatText::combatTextDidFadeInStopped(Kestrin::dArray* argume
     UIView::setAnimationDelegate(this);
     UIView::setAnimationDidStopSelector("combatTextDidAnimateUpStopped");
     UIView::setAnimationDuration(1.0);
-    slot->m_label->center = CGPointMake(slot->m_label->center->x, OverlayScreen::ScreenHeight() * 0.25f);
+    slot->m_label->center =
+        CGPointMake(slot->m_label->center->x, pathY(0.25f, CGRect(slot->m_label->frame).size.height));
     UIView::commitAnimations();
     return nullptr;
 }
@@ -257,7 +280,11 @@ void CombatText::postLoad() {
         if (!labels[i]) continue;
         labels[i]->shadowBlur = 7.0f;
         labels[i]->shadowIntensity = uint8_t(3);
-        OverlayScreen::CentreOnScreen(labels[i]);
+        // In the middle of the root, which has the shape of the seat's view at the table.
+        const CGSize room = CGRect(m_view->bounds).size;
+        const CGRect f = labels[i]->frame;
+        labels[i]->frame = CGRectMake((room.width - f.size.width) * 0.5f, (room.height - f.size.height) * 0.5f,
+                                      f.size.width, f.size.height);
     }
     m_nextSlot = 0;
     m_cooldown = 0;
@@ -302,16 +329,47 @@ void CombatText::dealloc() {
     BaseViewController::dealloc();
 }
 
+float CombatText::layoutWidth() {
+    if (m_layoutWidth <= 0)
+        for (vUILabel* label : {m_pTextLabel0, m_pTextLabel1})
+            if (label) m_layoutWidth = CGRect(label->frame).size.width;
+    return m_layoutWidth;
+}
+
+void CombatText::placeLabels(float width, float roomWidth) {
+    if (width <= 0) return;
+    for (vUILabel* label : {m_pTextLabel0, m_pTextLabel1}) {
+        if (!label) continue;
+        const CGRect f = label->frame;
+        if (f.size.width == width && f.origin.x == (roomWidth - width) * 0.5f) continue;
+        label->frame = CGRectMake((roomWidth - width) * 0.5f, f.origin.y, width, f.size.height);
+        // A text on its way when the turn passes to a seat with another room is laid out again in it.
+        if (label->_get_text()) label->sizeToFit();
+    }
+}
+
 void CombatText::changeOrientation(UIInterfaceOrientation orientation) {
     BaseViewController::changeOrientation(orientation);
     UIView* root = m_view;
     if (!root) return;
     const float angle = OverlayScreen::FlyAngle(orientation);
+    m_placedOrientation = orientation;
     if (OverlayScreen::IsTabletopMode()) {
-        OverlayScreen::FitToScreen(root);
+        // The root is a square about the display's middle, turned to the seat: only turned, the display's shape put
+        // a side seat's texts past the far side of the board and off the display. The labels stand in its middle
+        // whatever the seat, so that a text on its way when the seat changes keeps its place in the root.
+        const float W = OverlayScreen::ScreenWidth(), H = OverlayScreen::ScreenHeight(), side = std::max(W, H);
+        const bool quarter = orientation == 3 || orientation == 4;
+        root->transform = CGAffineTransformIdentity;
+        root->bounds = CGRectMake(0, 0, side, side);
+        root->frame = CGRectMake((W - side) / 2, (H - side) / 2, side, side);
         root->transform = CGAffineTransformMakeRotation(angle);
+        // No longer than the room across the seat's view: between the docks at a side seat, whose ends they are there.
+        const float across = (quarter ? H - 2 * WindowFit::kTableDockDepth : W) - 2 * kTableMargin;
+        placeLabels(std::min(layoutWidth(), across), side);
         return;
     }
+    placeLabels(layoutWidth(), OverlayScreen::ScreenWidth());
     const CGPoint before = root->center;
     OverlayScreen::FitToScreen(root);
     if (orientation >= 1 && orientation <= 4) {

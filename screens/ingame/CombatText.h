@@ -110,6 +110,8 @@ public:
     // The contexts of sequences cut short by an unload: the animations do not hold their contexts, and the end
     // of such a sequence still comes (its labels gone), so each is kept until its callback has seen it.
     std::vector<Kestrin::dNumber*> m_orphans;
+    UIInterfaceOrientation m_placedOrientation = 1;  // the orientation the root was last placed for
+    float m_layoutWidth = 0;                         // the labels' width in the layout, once read
 
 protected:
     ~CombatText() override = default;
@@ -125,6 +127,12 @@ private:
     void releaseAll();
     // The label with the text, sized to it and centred where a text starts.
     void placeAtStart(vUILabel* label, Kestrin::dString* text);
+    // The root's y of a label's centre a fraction of the way down the view (0.35 where a text starts, 0.25 where
+    // it ends), for a label that high: at the table the same at every seat, clear of the docks and the edges.
+    float pathY(float fraction, float height) const;
+    float layoutWidth();
+    // The labels that wide, in the middle of a room that wide.
+    void placeLabels(float width, float roomWidth);
     // Whether the text, at its start in the next slot, leaves the other slot's text clear.
     bool roomFor(Kestrin::dString* text);
 };

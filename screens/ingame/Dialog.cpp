@@ -93,6 +93,8 @@ void Dialog::init(const DialogInit& request, const ScreenRequestTexts& texts) {
     if (isVisible() && m_handler && m_events[DialogInit::SlotReplaced] != -1)
         m_handler->enqueueEvent(uint32_t(m_events[DialogInit::SlotReplaced]), 0);
     setKindControls(request.m_iKind);
+    // At the table what the window shows decides how it fits between the docks: the busy kind has no buttons.
+    if (OverlayScreen::IsTabletopMode()) OverlayScreen::FaceSeat(m_pWindow, m_placedOrientation);
     m_kind = request.m_iKind;
     m_handler = request.m_pHandler;
     std::memcpy(m_events, request.m_aiEvents, sizeof m_events);
@@ -237,24 +239,9 @@ void Dialog::changeOrientation(UIInterfaceOrientation orientation) {
     };
     if (m_pBackdrop) centre(m_pBackdrop);
     if (!m_pWindow) return;
-    UIManager* manager = UIManager::getInstance();
-    if (manager && manager->isTabletopMode()) {
-        // The window keeps its place and turns to face the player whose side the device is held at.
-        float angle = 0;
-        switch (int(orientation)) {
-            case 2:
-                angle = 3.14159265f;
-                break;
-            case 3:
-                angle = 4.71239f;
-                break;
-            case 4:
-                angle = 1.5708f;
-                break;
-            default:
-                break;
-        }
-        m_pWindow->transform = CGAffineTransformMakeRotation(angle);
+    m_placedOrientation = orientation;
+    if (OverlayScreen::IsTabletopMode()) {
+        OverlayScreen::FaceSeat(m_pWindow, orientation);
     } else {
         centre(m_pWindow);
         m_pWindow->transform = CGAffineTransformIdentity;

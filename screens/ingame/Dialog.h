@@ -106,6 +106,7 @@ private:
     intptr_t m_pendingData = 0;
     float m_autoCloseTime = 0;
     bool m_showAfterClose = false;
+    UIInterfaceOrientation m_placedOrientation = 1;  // the orientation the window was last placed for
     // The captions the request left to the dialog (positive, OK, negative), read again in a new language.
     bool m_defaultCaptions[3] = {};
 };

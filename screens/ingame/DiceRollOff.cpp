@@ -48,6 +48,9 @@ namespace {
 constexpr uint32_t kTitle = 0xCCC7E066, kCaption = 0xC0B96F5A, kResult = 0x10507665;
 constexpr uint32_t kHumanText = 0xEA19013D, kComputerText = 0x6939532F;
 constexpr uint32_t kBusyTitle = 0xEE947261, kBusyMessage = 0xDD05B656;
+// How far who starts is told inside the board picture's edges, a share of its side (the words run onto its ring of
+// squares, whose middle is too narrow for some), and the smallest size it is told at.
+constexpr float kBoardRing = 0.06f, kSmallestFirstPlayer = 14.0f, kWrapSlack = 8.0f;
 
 const char16_t* TableString(uint32_t id) {
     pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
@@ -219,6 +222,50 @@ void DiceRollOff::generateDiceRolls(int winner) {
         for (int k = 0; k < 2; ++k) std::swap(m_aDice[best][k], m_aDice[winner][k]);
 }
 
+void DiceRollOff::placeFirstPlayerLabel() {
+    vUILabel* label = m_pFirstPlayerLabel;
+    if (!label || !m_pBoardImage) return;
+    // Below the bottom seat's dice the window leaves no room for a line above the play button ("Cat goes first!"
+    // touched it): who starts is told over the middle of the board instead, on as many lines as it takes, each word
+    // whole.
+    const CGRect board = m_pBoardImage->frame;
+    const float ring = board.size.width * kBoardRing;
+    const CGRect inner = CGRectMake(board.origin.x + ring, board.origin.y + ring, board.size.width - 2 * ring,
+                                    board.size.height - 2 * ring);
+    label->frame = inner;
+    label->setLineBreakMode(0);
+    label->setNumberOfLines(0);
+    Kestrin::dString* text = label->_get_text();
+    if (!text || !text->chars()) return;
+    // Set smaller where the longest word is wider than the middle: a word is never broken.
+    std::string widest;
+    float most = -1;
+    const std::string all = text->chars();
+    for (size_t at = 0; at < all.size();) {
+        const size_t end = std::min(all.find_first_of(" \n", at), all.size());
+        const std::string word = all.substr(at, end - at);
+        const float w = label->m_font
+                            ? float(label->m_font->getStringWidth(Kestrin::dString::stringWithUTF8String(word.c_str())))
+                            : 0;
+        if (w > most) {
+            most = w;
+            widest = word;
+        }
+        at = end + 1;
+    }
+    // A wrapped line leaves room for an ellipsis at its end, and the wrap's glyph by glyph sum of a word may come
+    // out a little wider than the font's measure of it.
+    const float dots = label->m_font ? float(label->m_font->getStringWidth("...")) + kWrapSlack : 0;
+    text->retain();
+    label->frame =
+        CGRectMake(inner.origin.x, inner.origin.y, std::max(inner.size.width - dots, 1.0f), inner.size.height);
+    label->_set_text(Kestrin::dString::stringWithUTF8String(widest.c_str()));
+    label->fitOneLine(kSmallestFirstPlayer);
+    label->frame = inner;
+    label->_set_text(text);
+    text->release();
+}
+
 void DiceRollOff::setupScreenFromGameSetupData(const CGAffineTransform* boardTransform) {
     const GameSetupData& d = *UIManager::getGameSetupData();
     const int winner = startingSeat(d);
@@ -245,6 +292,7 @@ void DiceRollOff::setupScreenFromGameSetupData(const CGAffineTransform* boardTra
         }
         if (out.size() > 127) out.resize(127);
         m_pFirstPlayerLabel->_set_text(convertToNSString(out.c_str()));
+        placeFirstPlayerLabel();
         Show(m_pFirstPlayerLabel, false);
     }
     if (m_pBoardImage && boardTransform) m_pBoardImage->transform = *boardTransform;

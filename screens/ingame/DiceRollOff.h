@@ -117,6 +117,8 @@ protected:
 
 private:
     void releaseAll();
+    // Who starts, told in the middle of the board picture.
+    void placeFirstPlayerLabel();
     void cancelWait(int seat);
     void schedule(int seat, double due, const char* selector);
 };

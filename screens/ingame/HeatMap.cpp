@@ -1,5 +1,9 @@
 #include "screens/ingame/HeatMap.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
@@ -35,13 +39,27 @@ void SetText(vUILabel* label, uint32_t id) {
     if (label) label->setText(BaseViewController::getString(id));
 }
 
+// A total's share of its kind's throws, 0 for a kind without throws.
 float Share(const DiceStats& stats, int total, DiceStats::Types kind) {
     const uint32_t all = stats.getTotalRolls(kind);
     if (all == 0) return 0;
-    return float(stats.getRollsForResult(total, kind)) / float(all) * 4.0f;
+    return float(stats.getRollsForResult(total, kind)) / float(all);
+}
+
+// A total's chance with two dice: 1 to 6 ways of 36.
+float Chance(int total) {
+    return float(6 - std::abs(total - 7)) / 36;
 }
 
 }  // namespace
+
+float HeatMap::ScaleTop(float tallest) {
+    // A quarter holds any total's chance (a 7's is a sixth); past it the scale takes the next quarter up, so that a
+    // total thrown a third of the time stands above one thrown a quarter and no bar is cut at the top.
+    for (float top : {0.25f, 0.5f, 0.75f})
+        if (!(tallest > top)) return top;
+    return 1;
+}
 
 void HeatMap::setHeatMapData(HeatMapData* data) {
     m_pHeatMapData = data;
@@ -61,10 +79,33 @@ void HeatMap::setHeatMapData(HeatMapData* data) {
         pellix::PxUString::intToString(int32_t(total), text);
     text[63] = 0;
     if (m_pTotalRollsLabel) m_pTotalRollsLabel->setText(convertToNSString_s(text));
+    float human[11], computer[11], tallest = 0;
+    for (int k = 0; k < 11; ++k) {
+        human[k] = Share(stats, k + 2, DiceStats::DiceTypeHuman);
+        computer[k] = Share(stats, k + 2, DiceStats::DiceTypeComputer);
+        tallest = std::max({tallest, human[k], computer[k]});
+    }
+    const float top = ScaleTop(tallest);
     for (int k = 0; k < 11; ++k)
-        if (m_apTotalBar[k])
-            m_apTotalBar[k]->setPlayerPercent(Share(stats, k + 2, DiceStats::DiceTypeHuman),
-                                              Share(stats, k + 2, DiceStats::DiceTypeComputer));
+        if (m_apTotalBar[k]) m_apTotalBar[k]->setPlayerPercent(human[k] / top, computer[k] / top);
+    showScale(top);
+}
+
+void HeatMap::showScale(float top) {
+    const int step = int(std::lround(top * 100)) / (kScaleLabels - 1);
+    for (int k = 0; k < kScaleLabels; ++k)
+        if (m_apScaleLabel[k]) m_apScaleLabel[k]->setText(Kestrin::dString::stringWithFormat("%d%%", k * step));
+    for (int k = 0; k < 11; ++k) {
+        UIView* mark = m_apChanceMark[k];
+        GraphBar* bar = m_apTotalBar[k];
+        if (!mark || !bar) continue;
+        // Centred on the height the chance fills on the bars, up from their foot.
+        const CGRect b = bar->frame;
+        CGRect f = mark->frame;
+        const float fill = std::min(1.0f, Chance(k + 2) / top);
+        f.origin.y = std::round(b.origin.y + b.size.height * (1 - fill) - f.size.height / 2);
+        mark->frame = f;
+    }
 }
 
 Kestrin::dObject* HeatMap::showTip(Kestrin::dArray*) {
@@ -153,6 +194,8 @@ void HeatMap::cleanupUI() {
     m_pTitleLabel = m_pTotalRollsLabel = m_pPlayerKeyLabel = m_pProbabilityKeyLabel = m_pAIKeyLabel = nullptr;
     m_pBackLabel = nullptr;
     for (GraphBar*& bar : m_apTotalBar) bar = nullptr;
+    for (vUILabel*& label : m_apScaleLabel) label = nullptr;
+    for (UIView*& mark : m_apChanceMark) mark = nullptr;
     m_pTipPopup = nullptr;
     m_pBackButton = nullptr;
 }

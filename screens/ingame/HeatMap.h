@@ -1,10 +1,11 @@
 #pragma once
 // The dice-statistics heat map (slot 18, "xibHeatMap"): a framed window with a title, eleven graph bars (totals
-// 2 to 12, each a human and a computer bar showing that total's share of the kind's throws, four times over, so
-// a quarter or more fills the bar), a legend of three keys, the total-rolls caption, an information button and
-// the back button in a dock. Three seconds after the load it shows its tip, unless back or the information
-// button came first. Back scales the screen out and then posts kHeatMapClosing with the record; the information button
-// posts kHeatMapExplain.
+// 2 to 12, each a human and a computer bar showing that total's share of the kind's throws) on a share scale that
+// runs to 25 percent, or to 50, 75 or 100 where a total was thrown more often, so that the tallest bar stays within
+// it and each bar reads its own share; each total's chance with two dice marked on the same scale; a legend of three
+// keys, the total-rolls caption, an information button and the back button in a dock. Three seconds after the load it
+// shows its tip, unless back or the information button came first. Back scales the screen out and then posts
+// kHeatMapClosing with the record; the information button posts kHeatMapExplain.
 //
 // The record belongs to the screen manager, which hands it over on kShowHeatMap and takes it back on kHeatMapClosing;
 // the screen only reads it. The logo outlet is the base's m_logoImageView, stored by the layout without a reference of
@@ -27,6 +28,10 @@ class HeatMap : public BaseViewController, public HeatMapProtocol {
 
 public:
     static constexpr double kTipDelay = 3.0;
+    static constexpr int kScaleLabels = 6;  // 0 to the top in five steps, as the chart's rules
+
+    // The top of the share scale (a share, 0.25 to 1) that holds the tallest of the shares given.
+    static float ScaleTop(float tallest);
 
     HeatMap() = default;
 
@@ -59,6 +64,8 @@ public:
     UIView* m_pWindow = nullptr;
     vUILabel* m_pTitleLabel = nullptr;
     GraphBar* m_apTotalBar[11] = {};
+    vUILabel* m_apScaleLabel[kScaleLabels] = {};  // from 0 at the axis up
+    UIView* m_apChanceMark[11] = {};              // by total, as the bars
     vUILabel* m_pTotalRollsLabel = nullptr;
     vUILabel* m_pPlayerKeyLabel = nullptr;
     vUILabel* m_pProbabilityKeyLabel = nullptr;
@@ -76,4 +83,6 @@ protected:
 
 private:
     void dropTipTimer();
+    // The scale's numbers for its top, and each total's chance mark at its height on it.
+    void showScale(float top);
 };

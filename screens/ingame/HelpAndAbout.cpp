@@ -19,12 +19,14 @@
 #include "screens/QuorvaneButton.h"
 #include "screens/QuorvaneScrollView.h"
 #include "screens/UIManager.h"
+#include "screens/ingame/OverlayScreen.h"
 #include "screens/vUILabel.h"
 #include "screens/vUITextView.h"
 #include "uikit/foundation/CGAffineTransform.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dString.h"
+#include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
 
 D_IMPLEMENT_CLASS(HelpAndAbout);
@@ -59,30 +61,19 @@ bool HelpEndedScaleOut(Kestrin::dArray* arguments) {
     return name && name->chars() && std::strcmp(name->chars(), "scale_anim_out") == 0;
 }
 
-// Centres the window on the screen, or in table-top mode turns it to face the side of the orientation.
-void PlaceHelpWindow(UIView* root, UIView* window, UIView* logo, UIInterfaceOrientation orientation) {
-    const float w = float(pellix::PxDeviceInfo::getScreenWidth());
-    const float h = float(pellix::PxDeviceInfo::getScreenHeight());
-    if (root) {
-        root->bounds = CGRectMake(0, 0, w, h);
-        root->frame = CGRectMake(0, 0, w, h);
+// Centres the window on the screen, or at the table turns it to face the seat of the orientation and fits it
+// between the docks. The logo view shows in the upright orientations only, and only with its picture (the menu's
+// logo is there outside a game): an empty one would count as part of the window, drawn smaller for it.
+void PlaceHelpWindow(UIView* root, UIView* window, UIImageView* logo, UIInterfaceOrientation orientation) {
+    OverlayScreen::FitToScreen(root);
+    if (logo) logo->hidden = orientation == 3 || orientation == 4 || !static_cast<UIImage*>(logo->image) ? 1 : 0;
+    if (!window) return;
+    if (OverlayScreen::IsTabletopMode()) {
+        OverlayScreen::FaceSeat(window, orientation);
+        return;
     }
-    UIManager* manager = UIManager::getInstance();
-    if (window) {
-        if (manager && manager->isTabletopMode()) {
-            constexpr float kPi = 3.14159265f;
-            const float turn = orientation == 2   ? kPi
-                               : orientation == 3 ? 3 * kPi / 2
-                               : orientation == 4 ? kPi / 2
-                                                  : 0.0f;
-            window->transform = CGAffineTransformMakeRotation(turn);
-        } else {
-            const CGRect f = window->frame;
-            window->frame =
-                CGRectMake((w - f.size.width) * 0.5f, (h - f.size.height) * 0.5f, f.size.width, f.size.height);
-        }
-    }
-    if (logo) logo->hidden = orientation == 3 || orientation == 4 ? 1 : 0;
+    window->transform = CGAffineTransformIdentity;
+    OverlayScreen::CentreOnScreen(window);
 }
 
 }  // namespace
@@ -180,7 +171,8 @@ void HelpAndAbout::postLoad() {
         m_pScrollIndicator->refresh(m_pTopicScrollView);
         m_pScrollIndicator->doInit();
     }
-    PlaceHelpWindow(m_view, m_pWindow, nullptr, 1);
+    // The load turned the views before the logo had its picture: placed again with it.
+    PlaceHelpWindow(m_view, m_pWindow, m_logoImageView, m_placedOrientation);
 }
 
 void HelpAndAbout::show() {
@@ -221,6 +213,7 @@ void HelpAndAbout::hardwareKeyPressed(int key) {
 
 void HelpAndAbout::changeOrientation(UIInterfaceOrientation orientation) {
     BaseViewController::changeOrientation(orientation);
+    m_placedOrientation = orientation;
     PlaceHelpWindow(m_view, m_pWindow, m_logoImageView, orientation);
 }
 
@@ -338,7 +331,7 @@ void HelpAboutTextController::postLoad() {
         m_pScrollIndicator->refresh(m_pTextView);
         m_pScrollIndicator->doInit();
     }
-    PlaceHelpWindow(m_view, m_pWindow, nullptr, 1);
+    PlaceHelpWindow(m_view, m_pWindow, m_logoImageView, m_placedOrientation);
     BaseViewController::postLoad();
 }
 
@@ -423,6 +416,7 @@ Kestrin::dObject* HelpAboutTextController::animationDidStop(Kestrin::dArray* arg
 
 void HelpAboutTextController::changeOrientation(UIInterfaceOrientation orientation) {
     BaseViewController::changeOrientation(orientation);
+    m_placedOrientation = orientation;
     PlaceHelpWindow(m_view, m_pWindow, m_logoImageView, orientation);
 }
 

@@ -64,6 +64,8 @@ public:
 
     uint32_t m_aHelpStrings[18] = {};
     EventHelpAboutTextShow* m_pPendingTextShow = nullptr;  // owned until posted
+    // The orientation the window was last placed for (the load places it again once the logo has its picture).
+    UIInterfaceOrientation m_placedOrientation = 1;
 
     // The topics' buttons and the return button, on touch up inside; the last two are in the action table
     // but wired by no layout.
@@ -156,6 +158,7 @@ public:
     void changeOrientation(UIInterfaceOrientation orientation) override;
 
     uint32_t m_closeEvent = 0;
+    UIInterfaceOrientation m_placedOrientation = 1;  // as the menu's
 
     // Outlets of the layout (plain pointers into the view tree).
     UIView* m_pWindow = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxDictionary.h"
@@ -19,6 +20,7 @@
 #include "screens/SpecialView.h"
 #include "screens/TipPopup.h"
 #include "screens/UIManager.h"
+#include "screens/WindowFit.h"
 #include "screens/ingame/PlayerBox.h"
 #include "screens/ingame/RollView.h"
 #include "services/content/ContentManager.h"
@@ -208,6 +210,8 @@ void HudBase::postLoad() {
         SetOrigin(m_pManageTip, (W - f.size.width) * 0.5f, H * 0.6f);
         m_pManageTip->setText(getString(kStringManageTip));
         m_pManageTip->hidden = 1;
+        m_fManageTipWidth = f.size.width;
+        m_pManageTip->m_openingDelegate = this;
     }
     if (m_pGhostView) m_pGhostView->setGhostViewDelegate(this);
     m_bRotating = false;
@@ -341,6 +345,102 @@ void HudBase::showEndTurnTimerNotification(bool show) {
 void HudBase::_hideTip() {
     if (m_pManageTip) m_pManageTip->animateOut();
     if (m_pEndTurnTip) m_pEndTurnTip->animateOut();
+}
+
+void HudBase::tipWillOpen(TipPopup* tip) {
+    if (tip && tip == m_pManageTip) placeManageTip();
+}
+
+namespace {
+
+bool Meet(const CGRect& a, const CGRect& b) {
+    return std::min(a.origin.x + a.size.width, b.origin.x + b.size.width) > std::max(a.origin.x, b.origin.x) &&
+           std::min(a.origin.y + a.size.height, b.origin.y + b.size.height) > std::max(a.origin.y, b.origin.y);
+}
+
+}  // namespace
+
+void HudBase::placeManageTip() {
+    TipPopup* tip = m_pManageTip;
+    UIView* layer = tip ? tip->superview() : nullptr;
+    UIManager* manager = UIManager::getInstance();
+    IControllerServices* services = manager ? manager->getControllerServices() : nullptr;
+    if (!layer || m_fManageTipWidth <= 0) return;
+    const float W = ScreenW(), H = ScreenH();
+    // The layer the tip is in, turned about its centre to face the seat at the table (upright otherwise): a point
+    // of it on the screen is C + M (p - c), its own centre c standing at the screen's C, M the turn as the views
+    // are drawn with it (x' = a x + b y, y' = c x + d y).
+    const CGRect bounds = layer->bounds;
+    const CGPoint c = CGPointMake(bounds.size.width / 2, bounds.size.height / 2), C = layer->center;
+    const CGAffineTransform T = layer->transform;
+    const bool across = std::fabs(T.b) > 0.5f;  // a quarter turn: the tip runs down the screen
+    const float h = tip->drawnHeight();
+    // The layout's place: centred, its top at 0.6 of the height.
+    const CGPoint wanted = CGPointMake(c.x, bounds.size.height * 0.6f + h / 2);
+    const CGPoint onScreen = CGPointMake(C.x + T.a * (wanted.x - c.x) + T.b * (wanted.y - c.y),
+                                         C.y + T.c * (wanted.x - c.x) + T.d * (wanted.y - c.y));
+    auto put = [&](CGPoint centre, float width) {
+        const float dx = centre.x - C.x, dy = centre.y - C.y;
+        // Back through the turn (its inverse is its transpose).
+        const CGPoint at = CGPointMake(c.x + T.a * dx + T.c * dy, c.y + T.b * dx + T.d * dy);
+        tip->frame = CGRectMake(at.x - width / 2, at.y - h / 2, width, h);
+    };
+    put(onScreen, m_fManageTipWidth);
+    std::vector<CGRect> clear;
+    for (int16_t q = 0; services && q < 40; ++q) {
+        CGRect r;
+        if (services->squareOnScreen(q, r) && Meet(r, CGRectMake(0, 0, W, H))) clear.push_back(r);
+    }
+    if (clear.empty()) return;  // no board in sight: the layout's place
+    manageTipKeepsClearOf(clear);
+    // The nearest free place on a grid of a few points, the tip at its own width and then narrower (its text on
+    // two or three lines) while none is free.
+    constexpr float kMargin = 4, kStep = 8, kNarrowest = 220, kNarrowing = 40;
+    const float longest = (across ? H : W) - 2 * kMargin;
+    for (float width = std::min(m_fManageTipWidth, longest);; width = std::max(kNarrowest, width - kNarrowing)) {
+        const float fw = across ? h : width, fh = across ? width : h;
+        bool found = false;
+        CGPoint best = onScreen;
+        float bestDistance = 0;
+        for (float y = kMargin; y + fh <= H - kMargin; y += kStep)
+            for (float x = kMargin; x + fw <= W - kMargin; x += kStep) {
+                const CGRect place = CGRectMake(x - kMargin, y - kMargin, fw + 2 * kMargin, fh + 2 * kMargin);
+                if (std::any_of(clear.begin(), clear.end(), [&](const CGRect& r) { return Meet(place, r); })) continue;
+                const CGPoint centre = CGPointMake(x + fw / 2, y + fh / 2);
+                const float distance = std::hypot(centre.x - onScreen.x, centre.y - onScreen.y);
+                if (!found || distance < bestDistance) best = centre, bestDistance = distance, found = true;
+            }
+        if (found) {
+            put(best, width);
+            return;
+        }
+        if (width <= kNarrowest) return;  // nowhere free: the layout's place
+    }
+}
+
+void HudBase::manageTipKeepsClearOf(std::vector<CGRect>& rects) const {
+    if (m_pDockContainer && int(m_pDockContainer->hidden) == 0) rects.push_back(m_pDockContainer->frame);
+    if (m_pFastForwardView && int(m_pFastForwardView->hidden) == 0) rects.push_back(m_pFastForwardView->frame);
+    // The manage view's scroll arrows, the build screen's.
+    UIManager* manager = UIManager::getInstance();
+    BaseViewController* build = manager ? manager->getScreen(UIManager::kSlotBuild) : nullptr;
+    if (auto* arrows = dynamic_cast<BuildProtocol*>(build); arrows && build->isVisible()) arrows->arrowsOnScreen(rects);
+}
+
+void InGame::manageTipKeepsClearOf(std::vector<CGRect>& rects) const {
+    HudBase::manageTipKeepsClearOf(rects);
+    if (m_pShelfContainer && int(m_pShelfContainer->hidden) == 0) rects.push_back(m_pShelfContainer->frame);
+}
+
+void InTabletop::manageTipKeepsClearOf(std::vector<CGRect>& rects) const {
+    HudBase::manageTipKeepsClearOf(rects);
+    // The docks' depth along the top and the bottom edge, as every window at the table leaves it, whether or not a
+    // dock shows its icons; and the side boxes.
+    const float W = ScreenW(), H = ScreenH(), depth = WindowFit::kTableDockDepth;
+    rects.push_back(CGRectMake(0, 0, W, depth));
+    rects.push_back(CGRectMake(0, H - depth, W, depth));
+    for (const CGRect& r : m_aSideRects)
+        if (r.size.width > 0 && r.size.height > 0) rects.push_back(r);
 }
 
 void HudBase::showManageTip() {

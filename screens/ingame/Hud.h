@@ -9,10 +9,12 @@
 // icon (icon 15, the event log, to the screen manager; every other icon to the game controller). Main thread only.
 
 #include <cstdint>
+#include <vector>
 
 #include "game/events/ScreenButtons.h"
 #include "screens/BaseViewController.h"
 #include "screens/ScreenProtocols.h"
+#include "screens/TipPopup.h"
 #include "screens/vUIDock.h"
 #include "services/content/ContentManager.h"
 #include "uikit/views/GhostView.h"
@@ -27,7 +29,11 @@ class UIView;
 // The dock icons by id (0 to 19); bit n of the controller's dock mask enables icon n.
 using InGameIcons = DockButtons::Button;
 
-class HudBase : public BaseViewController, public HudProtocol, public GhostViewDelegate, public DockButtonReceiver {
+class HudBase : public BaseViewController,
+                public HudProtocol,
+                public GhostViewDelegate,
+                public DockButtonReceiver,
+                public TipOpeningDelegate {
     D_DECLARE_CLASS(HudBase, BaseViewController)
 
 public:
@@ -105,6 +111,13 @@ public:
     void _updateEndTurnText();
     // Both tips out.
     void _hideTip();
+    // The manage tip, as it opens, is placed for the board's squares then on the screen (tipWillOpen).
+    void tipWillOpen(TipPopup* tip) override;
+    // Where the manage tip stands: at the middle of the screen's width, 0.6 of its height down, where that leaves
+    // the board's squares in sight (the manage view shows their names), else at the nearest place that does,
+    // narrowed as far as its text allows; never over the HUD's own docks, bar or boxes. Without a board in sight,
+    // at the 0.6. At the table the tip faces the seat.
+    void placeManageTip();
 
     // Outlets of the layouts (plain pointers into the view tree).
     vUIDock* m_pDock = nullptr;
@@ -124,6 +137,7 @@ public:
     int32_t m_nFFRightMargin = 35;
     int32_t m_nEndTurnSecondsShown = 0;
     bool m_bRotating = false;
+    float m_fManageTipWidth = 0;  // the layout's
 
 protected:
     ~HudBase() override = default;
@@ -134,6 +148,9 @@ protected:
     virtual bool dockAcceptsInput();
     // Where the end-turn tip of that size stands on a screen W x H: centred, a quarter of the way down.
     virtual CGPoint endTurnTipOrigin(float W, float H, CGSize tip) const;
+    // What the manage tip must leave in sight besides the board's squares, on the screen: the dock (and the HUD's
+    // own bar or second dock and boxes) where they show.
+    virtual void manageTipKeepsClearOf(std::vector<CGRect>& rects) const;
     void initImageDockIcons();
     void dropRollView();
 };
@@ -183,6 +200,7 @@ protected:
     ~InGame() override = default;
     // Just above the dock (below).
     CGPoint endTurnTipOrigin(float W, float H, CGSize tip) const override;
+    void manageTipKeepsClearOf(std::vector<CGRect>& rects) const override;
 
 private:
     PlayerBox* boxOf(int32_t player) const;
@@ -265,6 +283,7 @@ public:
 protected:
     ~InTabletop() override = default;
     bool dockAcceptsInput() override;
+    void manageTipKeepsClearOf(std::vector<CGRect>& rects) const override;
 
 private:
     PlayerBoxTableTop* boxOf(int32_t player) const;

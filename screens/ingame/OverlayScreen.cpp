@@ -7,6 +7,7 @@
 #include "screens/BaseViewController.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/UIManager.h"
+#include "screens/WindowFit.h"
 #include "screens/vUILabel.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dString.h"
@@ -83,6 +84,10 @@ float TurnAngle(UIInterfaceOrientation orientation) {
         default:
             return 0;
     }
+}
+
+void FaceSeat(UIView* window, UIInterfaceOrientation orientation) {
+    if (window) WindowFit::FitAtTable(window, WindowFit::ContentBesideIndicators(window), TurnAngle(orientation));
 }
 
 float FlyAngle(UIInterfaceOrientation orientation) {

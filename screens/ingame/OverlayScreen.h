@@ -35,6 +35,10 @@ inline void CentreOnScreen(UIView* view) {
 bool IsTabletopMode();
 // A window turned to face a table side: 1 none, 2 a half turn, 3 three quarters, 4 a quarter; else none.
 float TurnAngle(UIInterfaceOrientation orientation);
+// At the table: the window turned to face the seat of the orientation, what it holds in the middle of the room the
+// table-top HUD's docks leave and drawn smaller when, turned, it would not fit there (WindowFit::FitAtTable). A
+// window the layout placed for an upright 768 x 1024 display, only turned, ran off a 1024 x 600 one.
+void FaceSeat(UIView* window, UIInterfaceOrientation orientation);
 // The floating texts' turn: 1 none, 2 a half turn, 3 a quarter back, 4 three quarters back; else none.
 float FlyAngle(UIInterfaceOrientation orientation);
 

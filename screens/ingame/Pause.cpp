@@ -121,7 +121,8 @@ void Pause::postLoad() {
     if (m_pBackdrop) m_pBackdrop->alpha = 0;
     UIView* root = m_view;
     OverlayScreen::FitToScreen(root);
-    OverlayScreen::CentreOnScreen(m_pWindow);
+    // At the table the load's orientation change has turned the window to its seat already.
+    if (!OverlayScreen::IsTabletopMode()) OverlayScreen::CentreOnScreen(m_pWindow);
 }
 
 void Pause::cleanup() {
@@ -148,7 +149,7 @@ void Pause::changeOrientation(UIInterfaceOrientation orientation) {
     OverlayScreen::FitToScreen(root);
     if (!m_pWindow) return;
     if (OverlayScreen::IsTabletopMode()) {
-        m_pWindow->transform = CGAffineTransformMakeRotation(OverlayScreen::TurnAngle(orientation));
+        OverlayScreen::FaceSeat(m_pWindow, orientation);
         return;
     }
     OverlayScreen::CentreOnScreen(m_pWindow);

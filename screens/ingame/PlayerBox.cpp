@@ -1,6 +1,9 @@
 #include "screens/ingame/PlayerBox.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "engine/core/PxDictionary.h"
@@ -277,17 +280,51 @@ void PlayerBox::retext() {
     setMoney(m_nMoney);
 }
 
+namespace {
+
+// The width of the label's widest line as its wrap broke the text.
+float WidestLine(vUILabel* label) {
+    Kestrin::dString* text = label->text;
+    UIFont* font = label->_get_font();
+    const char* s = text ? text->chars() : nullptr;
+    if (!s || !font) return 0;
+    const int n = int(std::strlen(s));
+    float widest = 0;
+    for (int k = 0; k < label->getNumLines() && k < label->maxLines(); ++k) {
+        const int a = std::max(0, label->lineStart(k));
+        int z = std::min(n - 1, label->lineEnd(k));
+        while (z >= a && s[z] == ' ') --z;
+        if (z < a) continue;
+        const std::string line(s + a, s + z + 1);
+        widest = std::max(widest, float(font->getStringWidth(line.c_str())));
+    }
+    return widest;
+}
+
+}  // namespace
+
 void PlayerBox::setCashText(Kestrin::dString* text) {
-    constexpr float kSmallest = 12;
+    constexpr float kSmallest = 10;
+    Kestrin::dString* family = Kestrin::dString::stringWithCString("Quorvane Sans");
+    UIFont* layoutFont = UIFont::fontWithName(family, m_fCashFontSize, 400);
+    const float reserve = layoutFont ? float(layoutFont->getStringWidth("...")) : 0;
     for (vUILabel* label : {m_pCashLabel, m_pCashLabelHiLi}) {
         if (!label) continue;
-        const float height = float(CGRect(label->bounds).size.height);
+        const CGRect b = label->bounds;
+        // The lines take no more than they may at the layout's size (the label's width less the "..." its wrap
+        // keeps free), also when they are set smaller: a label wider than its text's room by that much keeps the
+        // text in the room about its middle.
+        const float room = float(b.size.width) - reserve;
         for (float size = m_fCashFontSize; size >= kSmallest; --size) {
-            if (UIFont* font = UIFont::fontWithName(Kestrin::dString::stringWithCString("Quorvane Sans"), size, 400))
-                label->_set_font(font);
+            // The fonts come in whole sizes below 13, a request there giving the next size up: the size drawn is
+            // the one asked for.
+            const float asked = size < 13.0f ? size - 1.0f : size;
+            if (UIFont* font = UIFont::fontWithName(family, asked, 400)) label->_set_font(font);
             label->setText(text);
             label->crudeWordWrap();
-            if (!label->textExtent().splitWord && label->getTextHeight() <= height) break;
+            if (!label->textExtent().splitWord && label->getTextHeight() <= float(b.size.height) &&
+                WidestLine(label) <= room)
+                break;
         }
     }
 }
@@ -382,8 +419,9 @@ void PlayerBoxTableTopController::setNextCaption() {
         if (pellix::PxDictionary* strings = resources->getStrings()) text = strings->getString(0x5C137DED);
     if (text) pellix::PxUString::strncpy(caption, text, 32);
     m_pNextLabel->setText(BaseViewController::convertToNSString_s(caption));
-    // Beside the puck there is room for one short word: a longer one in some languages ("PROSSIMO",
-    // "SIGUIENTE") is set smaller rather than cut.
+    // Beside the puck there is room for one short word: a longer one in some languages ("PROSSIMO", "SIGUIENTE") is
+    // set smaller rather than cut, within the label's frame, which ends short of the display's edge (the layout's
+    // moves).
     m_pNextLabel->fitOneLine(kSmallestNextCaption);
 }
 

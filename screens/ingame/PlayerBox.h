@@ -42,8 +42,9 @@ public:
     // Both money texts, also for an unchanged amount.
     void setMoney(int32_t amount);
     // A text in both money labels (an amount, or a status where the money stands), at the largest size from the
-    // layout's down to 12 points at which every word stays whole on its line and the lines stay in the label:
-    // the labels wrap in their width less the "..." the wrap keeps free, a few digits at the layout's size.
+    // layout's down to 10 points at which every word stays whole on its line and the lines stay in the label:
+    // the labels wrap in their width less the "..." the wrap keeps free, a few digits at the layout's size. A
+    // label one line high (the auction's, between the title bar and the bubble) takes a long status on one line.
     void setCashText(Kestrin::dString* text);
     // The texts the box has from the string table written again in the current one (after a language change):
     // the money in the language's form.

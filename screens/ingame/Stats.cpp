@@ -24,6 +24,8 @@ D_INSTALL_SELECTOR(Stats, animationDidStop);
 
 namespace {
 
+// The smallest drawn size of a dock button's caption (the main menu's bar captions go as far).
+constexpr float kSmallestCaption = 11.0f;
 constexpr uint32_t kTitle = 0x830225C3;
 constexpr uint32_t kRowTitles[8] = {0xF4FF4A06, 0x042B4622, 0xB1C0B9B5, 0x2C959CD2,
                                     0x39B73CF0, 0xE9A3EF44, 0xD3FE3C0C, 0xA22B3FE2};
@@ -150,9 +152,8 @@ void Stats::changeOrientation(UIInterfaceOrientation orientation) {
     UIView* root = m_view;
     OverlayScreen::FitToScreen(root);
     if (!m_pWindow) return;
-    const float angle = OverlayScreen::TurnAngle(orientation);
     if (OverlayScreen::IsTabletopMode()) {
-        m_pWindow->transform = CGAffineTransformMakeRotation(angle);
+        OverlayScreen::FaceSeat(m_pWindow, orientation);
         return;
     }
     OverlayScreen::FitToScreen(root);
@@ -170,6 +171,10 @@ void Stats::postLoad() {
     SetText(m_pResetLabel, getString(kResetCaption));
     SetText(m_pDiceStatsLabel, getString(kHeatMapCaption));
     SetText(m_pInGameDiceStatsLabel, getString(kMainMenuCaption));
+    // A caption under its dock button is set smaller where it is longer than the caption's room ("Estadísticas de
+    // dados" was cut to "Estadísticas...").
+    for (vUILabel* caption : {m_pReturnLabel, m_pResetLabel, m_pDiceStatsLabel, m_pInGameDiceStatsLabel})
+        if (caption) caption->fitOneLine(kSmallestCaption);
     _refreshUI();
     UIManager* manager = UIManager::getInstance();
     BaseViewController* background = manager ? manager->getScreen(UIManager::kSlotBackground) : nullptr;
@@ -177,7 +182,8 @@ void Stats::postLoad() {
     m_animationType = kScreenAnimationScale;
     UIView* root = m_view;
     OverlayScreen::FitToScreen(root);
-    if (m_pWindow) OverlayScreen::CentreOnScreen(m_pWindow);
+    // At the table the load's orientation change has turned the window to its seat already.
+    if (m_pWindow && !OverlayScreen::IsTabletopMode()) OverlayScreen::CentreOnScreen(m_pWindow);
 }
 
 void Stats::cleanup() {

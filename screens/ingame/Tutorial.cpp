@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "screens/TipPopup.h"
 #include "screens/UIManager.h"
 #include "screens/ingame/OverlayScreen.h"
+#include "screens/ingame/PlayerBox.h"
 #include "screens/vUILabel.h"
 #include "screens/vUITextView.h"
 #include "uikit/foundation/dArray.h"
@@ -30,6 +32,7 @@
 #include "uikit/foundation/dString.h"
 #include "uikit/foundation/dValue.h"
 #include "uikit/views/ScreenRect.h"
+#include "uikit/views/UIColor.h"
 #include "uikit/views/UIControl.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
@@ -159,10 +162,14 @@ bool TransformsEqual(const CGAffineTransform& a, const CGAffineTransform& b) {
     return CGAffineTransformEqualToTransform(a, b);
 }
 
-bool SameRects(const std::vector<CGRect>& a, const std::vector<CGRect>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const CGRect& p, const CGRect& q) {
-        return p.origin.x == q.origin.x && p.origin.y == q.origin.y && p.size.width == q.size.width &&
-               p.size.height == q.size.height;
+bool SameRect(const CGRect& p, const CGRect& q) {
+    return p.origin.x == q.origin.x && p.origin.y == q.origin.y && p.size.width == q.size.width &&
+           p.size.height == q.size.height;
+}
+
+bool SameRects(const std::vector<Tutorial::Seen>& a, const std::vector<Tutorial::Seen>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Tutorial::Seen& p, const Tutorial::Seen& q) {
+        return SameRect(p.rect, q.rect) && p.weight == q.weight;
     });
 }
 
@@ -324,7 +331,7 @@ void Tutorial::followScreensBelow() {
     UIManager* manager = UIManager::getInstance();
     if (!manager) return;
     const bool table = manager->isTabletopMode();
-    std::vector<CGRect> readable = keptClear();
+    std::vector<Seen> readable = keptClear();
     // Not while what is below still moves (a window fading in is still; the build screen's buttons following the
     // board's camera are not): the guide would chase it.
     const bool still = SameRects(readable, m_readableLastFrame);
@@ -357,39 +364,82 @@ namespace {
 
 // The screen rectangles of what a player reads or presses on the shown screens below the guide, as each was last
 // drawn: shown controls (but a touch catcher as large as half the screen), the letters of labels with a text,
-// the board's own pictures (a deal screen's deed), pictures that tell a state and tips about to open.
-void CollectReadable(UIView* view, float screenArea, std::vector<CGRect>& out) {
+// the board's own pictures (a deal screen's deed), pictures that tell a state and tips about to open; weighed
+// as Tutorial::Seen says. Within a part the player must see (a tip, the keypad, the auction's players) everything
+// counts as that; so does a text on a window's title bar.
+struct Collect {
+    float screenArea;
+    std::vector<CGRect> titleBars;
+    std::vector<Tutorial::Seen>& out;
+    bool auction;  // its players' bar is what its bidder weighs
+};
+
+bool PictureIs(const UIImageView* image, const char* part) {
+    const UIImage* picture = image ? static_cast<UIImage*>(image->image) : nullptr;
+    return picture && picture->path().find(part) != std::string::npos;
+}
+
+void TitleBars(UIView* view, std::vector<CGRect>& out) {
+    if (!view || int(view->hidden) != 0 || view->alpha < 0.01f) return;
+    if (auto* image = Kestrin::dobj_cast<UIImageView>(view); image && PictureIs(image, "window_fill_top"))
+        out.push_back(view->m_screenRect);
+    for (int32_t i = 0; i < view->subviewCount(); ++i) TitleBars(view->subviewAt(i), out);
+}
+
+void CollectReadable(UIView* view, Collect& c, float must) {
     if (!view) return;
+    using S = Tutorial::Seen;
     // A screen's tip that waits to open (the build window's comes 3 s after it) or is opening will stand where it
     // was put. Hidden, it is not drawn, so its own last drawn rectangle may be of another place (its layout's,
     // before the screen was fitted to the display); opening, it is drawn a speck growing to its size: its frame
     // goes through its superview's last draw instead. (A closing tip is hidden at once.)
-    if (auto* tip = Kestrin::dobj_cast<TipPopup>(view);
-        tip && (tip->m_showPending || (tip->m_animating && int(view->hidden) == 0))) {
+    auto* tip = Kestrin::dobj_cast<TipPopup>(view);
+    if (tip && (tip->m_showPending || (tip->m_animating && int(view->hidden) == 0))) {
         UIView* parent = view->superview();
-        out.push_back(parent ? RectOnScreen(parent, view->m_frame) : view->m_screenRect);
+        c.out.push_back(S{parent ? RectOnScreen(parent, view->m_frame) : view->m_screenRect, Tutorial::kMust});
         return;
     }
     if (int(view->hidden) != 0 || view->alpha < 0.01f) return;
     const CGRect drawn = view->m_screenRect;
-    if (Kestrin::dobj_cast<UIControl>(view) && drawn.size.width * drawn.size.height < screenArea / 2)
-        out.push_back(drawn);
+    // A tip's bar and the auction's players (their pictures and money) are what the player reads at the moment,
+    // whole (what they hold pulses and glows: the guide waits for the screens below to stand still).
+    if (tip || (c.auction && Kestrin::dobj_cast<PlayerBar>(view))) {
+        c.out.push_back(S{drawn, Tutorial::kMust});
+        return;
+    }
+    if (Kestrin::dobj_cast<UIControl>(view) && drawn.size.width * drawn.size.height < c.screenArea / 2)
+        c.out.push_back(S{drawn, std::max(Tutorial::kPlain, must)});
     if (auto* label = Kestrin::dobj_cast<UILabel>(view)) {
         auto* text = static_cast<Kestrin::dString*>(label->text);
         if (text && text->length() > 0) {
             auto* letters = Kestrin::dobj_cast<vUILabel>(view);
             const CGRect ink = letters ? letters->textExtent().drawn : CGRect{};
-            out.push_back(ink.size.width > 0 ? RectOnScreen(view, ink) : drawn);
+            const CGRect at = ink.size.width > 0 ? RectOnScreen(view, ink) : drawn;
+            float weight = std::max(Tutorial::kText, must);
+            const CGPoint mid = CGPointMake(at.origin.x + at.size.width / 2, at.origin.y + at.size.height / 2);
+            for (const CGRect& bar : c.titleBars)
+                if (CGRectContainsPoint(bar, mid)) weight = Tutorial::kMust;
+            c.out.push_back(S{at, weight});
         }
     }
     if (auto* image = Kestrin::dobj_cast<UIImageView>(view)) {
-        UIImage* picture = image->image;
-        // A picture with a second, greyed one tells a state the player reads (the bank's houses and hotels on the
+        // A deed is read as a text is, the board's own other pictures (a window's small board) are looked at; a
+        // picture with a second, greyed one tells a state the player reads (the bank's houses and hotels on the
         // build window, grey for those out).
-        if (picture && (picture->path().find("/textures/boards/") != std::string::npos || image->m_highlightedImage))
-            out.push_back(drawn);
+        const bool board = PictureIs(image, "/textures/boards/");
+        if ((board && PictureIs(image, "/deed")) || image->m_highlightedImage)
+            c.out.push_back(S{drawn, std::max(Tutorial::kText, must)});
+        else if (board || (must >= Tutorial::kMust && image->image))
+            c.out.push_back(S{drawn, std::max(Tutorial::kPlain, must)});
     }
-    for (int32_t i = 0; i < view->subviewCount(); ++i) CollectReadable(view->subviewAt(i), screenArea, out);
+    for (int32_t i = 0; i < view->subviewCount(); ++i) CollectReadable(view->subviewAt(i), c, must);
+}
+
+void CollectScreen(BaseViewController* shown, float screenArea, std::vector<Tutorial::Seen>& out, float floor) {
+    UIManager* manager = UIManager::getInstance();
+    Collect c{screenArea, {}, out, manager && shown == manager->getScreen(UIManager::kSlotAuction)};
+    TitleBars(shown->m_view, c.titleBars);
+    CollectReadable(shown->m_view, c, floor);
 }
 
 float Overlap(const CGRect& a, const CGRect& b) {
@@ -405,58 +455,114 @@ CGRect AtRest(UIView* part) {
     return CGRectMake(c.x - b.size.width / 2, c.y - b.size.height / 2, b.size.width, b.size.height);
 }
 
+bool SkippedSlot(int slot) {
+    return slot == UIManager::kSlotTutorial || slot == UIManager::kSlotDialog || slot == UIManager::kSlotParticles ||
+           slot == UIManager::kSlotCombatText || slot == UIManager::kSlotAnimatedText;
+}
+
+bool Contains(const CGRect& outer, const CGRect& inner) {
+    return outer.origin.x <= inner.origin.x && outer.origin.y <= inner.origin.y &&
+           outer.origin.x + outer.size.width >= inner.origin.x + inner.size.width &&
+           outer.origin.y + outer.size.height >= inner.origin.y + inner.size.height;
+}
+
+bool Shown(UIView* view) {
+    return view && int(view->hidden) == 0 && view->alpha >= 0.01f;
+}
+
+// Whether a screen lays a backdrop over all that is drawn before it (the keypad's over the trade, the auction's
+// over the board's HUD): a part of its root over the whole screen in a colour at least 0.6 opaque.
+bool HidesWhatIsBelow(BaseViewController* shown, const CGRect& screen) {
+    UIView* root = shown->m_view;
+    for (int32_t i = 0; root && i < root->subviewCount(); ++i) {
+        UIView* part = root->subviewAt(i);
+        UIColor* colour = Shown(part) ? static_cast<UIColor*>(part->backgroundColor) : nullptr;
+        if (colour && colour->m_alpha * part->alpha * root->alpha >= 0.6f && Contains(part->m_screenRect, screen))
+            return true;
+    }
+    return false;
+}
+
+// Where a screen's root stands among its parent's children: the screens are drawn in that order.
+int DrawOrder(BaseViewController* shown) {
+    UIView* root = shown->m_view;
+    UIView* parent = root ? root->superview() : nullptr;
+    for (int32_t i = 0; parent && i < parent->subviewCount(); ++i)
+        if (parent->subviewAt(i) == root) return i;
+    return -1;
+}
+
+// The shown screens below the guide that are not under another's backdrop.
+std::vector<BaseViewController*> ScreensInSight(UIManager* manager, const CGRect& screen) {
+    std::vector<std::pair<int, BaseViewController*>> shown;
+    for (int slot = 0; slot < UIManager::kViewCount; ++slot) {
+        if (SkippedSlot(slot)) continue;
+        BaseViewController* s = manager->getScreen(slot);
+        if (s && s->isVisible() && s->isViewLoaded()) shown.push_back({DrawOrder(s), s});
+    }
+    int hiddenBelow = -1;
+    for (const auto& [order, s] : shown)
+        if (order > hiddenBelow && HidesWhatIsBelow(s, screen)) hiddenBelow = order;
+    std::vector<BaseViewController*> out;
+    for (const auto& [order, s] : shown)
+        if (order >= hiddenBelow) out.push_back(s);
+    return out;
+}
+
 }  // namespace
 
-std::vector<CGRect> Tutorial::readableBelow(bool withPointer) const {
-    std::vector<CGRect> readable;
+std::vector<Tutorial::Seen> Tutorial::readableBelow(bool withPointer) const {
+    std::vector<Seen> readable;
     UIManager* manager = UIManager::getInstance();
     if (!manager || !m_view) return readable;
     const CGRect screen = m_view->bounds;
-    for (int slot = 0; slot < UIManager::kViewCount; ++slot) {
-        if (slot == UIManager::kSlotTutorial || slot == UIManager::kSlotDialog || slot == UIManager::kSlotParticles ||
-            slot == UIManager::kSlotCombatText || slot == UIManager::kSlotAnimatedText)
-            continue;
-        BaseViewController* shown = manager->getScreen(slot);
-        if (shown && shown->isVisible() && shown->isViewLoaded())
-            CollectReadable(shown->m_view, screen.size.width * screen.size.height, readable);
-    }
-    // The square the page names stays in sight beside it.
+    BaseViewController* pad = manager->getScreen(UIManager::kSlotPinPad);
+    // The keypad is read key by key as the amount is typed.
+    for (BaseViewController* shown : ScreensInSight(manager, screen))
+        CollectScreen(shown, screen.size.width * screen.size.height, readable, shown == pad ? kMust : 0.0f);
+    // The square the page names and the pieces it speaks of stay in sight beside it.
     if (IControllerServices* services = manager->getControllerServices()) {
         CGRect square;
-        if (services->tutorialSquareOnScreen(m_page, square)) readable.push_back(square);
+        if (services->tutorialSquareOnScreen(m_page, square)) readable.push_back(Seen{square, kMust});
+        std::vector<CGRect> pieces;
+        services->tutorialPiecesOnScreen(m_page, pieces);
+        for (const CGRect& piece : pieces) readable.push_back(Seen{piece, kMust});
     }
     // The pointer of the page is drawn under the guide: its path stays in sight.
     if (withPointer) readable.insert(readable.end(), m_pointerPath.begin(), m_pointerPath.end());
     // A little room round each, so that the balloon's edge does not touch a text.
-    for (CGRect& r : readable) r = CGRectInset(r, -4, -4);
+    for (Seen& r : readable) r.rect = CGRectInset(r.rect, -4, -4);
     return readable;
 }
 
-std::vector<CGRect> Tutorial::keptClear() const {
+std::vector<Tutorial::Seen> Tutorial::keptClear() const {
     UIManager* manager = UIManager::getInstance();
     if (!manager || !manager->isTabletopMode() || !m_view) return readableBelow();
-    // At a table only the square the page names, the page's pointer and the windows of a decision move the guide:
+    // At a table only what the player must see, the page's pointer and the windows of a decision move the guide:
     // it stood on the very street it named, over the trade's money button its finger pressed, over the bank's
-    // houses, and over the deed of the buy prompt and of the auction that its pages ask the player to decide on.
-    std::vector<CGRect> kept;
-    if (IControllerServices* services = manager->getControllerServices()) {
-        CGRect square;
-        if (services->tutorialSquareOnScreen(m_page, square)) kept.push_back(square);
-    }
-    kept.insert(kept.end(), m_pointerPath.begin(), m_pointerPath.end());
+    // houses, over the deed of the buy prompt and of the auction that its pages ask the player to decide on, over
+    // the keypad's keys, the trade's money and the square's title, the tips and the board's marker its finger
+    // pointed at.
+    std::vector<Seen> kept;
+    for (const Seen& r : readableBelow())
+        if (r.weight >= kMust) kept.push_back(r);
     const CGRect screen = m_view->bounds;
+    std::vector<Seen> windows;
     bool deciding = false;
-    for (int slot : {UIManager::kSlotBuild, UIManager::kSlotPurchase, UIManager::kSlotAuction})
+    const std::vector<BaseViewController*> inSight = ScreensInSight(manager, screen);
+    for (int slot : {UIManager::kSlotBuild, UIManager::kSlotPurchase, UIManager::kSlotAuction, UIManager::kSlotTrade,
+                     UIManager::kSlotPinPad, UIManager::kSlotManage})
         if (BaseViewController* window = manager->getScreen(slot);
-            window && window->isVisible() && window->isViewLoaded()) {
-            CollectReadable(window->m_view, screen.size.width * screen.size.height, kept);
+            window && std::find(inSight.begin(), inSight.end(), window) != inSight.end()) {
+            CollectScreen(window, screen.size.width * screen.size.height, windows, 0.0f);
             deciding = true;
         }
     // Stepping off such a window, it keeps off the seats' amounts and the dock too (the player weighs his money).
     if (BaseViewController* hud = manager->getScreen(UIManager::kSlotInTabletop);
         deciding && hud && hud->isVisible() && hud->isViewLoaded())
-        CollectReadable(hud->m_view, screen.size.width * screen.size.height, kept);
-    for (CGRect& r : kept) r = CGRectInset(r, -4, -4);
+        CollectScreen(hud, screen.size.width * screen.size.height, windows, 0.0f);
+    // The room readableBelow gave its rectangles.
+    for (Seen& r : windows) kept.push_back(Seen{CGRectInset(r.rect, -4, -4), r.weight});
     return kept;
 }
 
@@ -493,13 +599,13 @@ std::vector<CGRect> Tutorial::partsOf(const GuidePlace& form) const {
     return parts;
 }
 
-float Tutorial::coverAt(const GuidePlace& place, const std::vector<CGRect>& readable, float bound) const {
+float Tutorial::coverAt(const GuidePlace& place, const std::vector<Seen>& readable, float bound) const {
     float area = 0;
     for (const CGRect& p : partsOf(place)) {
         const CGRect at =
             CGRectMake(place.centre.x + p.origin.x, place.centre.y + p.origin.y, p.size.width, p.size.height);
-        for (const CGRect& r : readable)
-            if ((area += Overlap(at, r)) > bound) return area;
+        for (const Seen& r : readable)
+            if ((area += r.weight * Overlap(at, r.rect)) > bound) return area;
     }
     return area;
 }
@@ -509,16 +615,15 @@ float Tutorial::coverAt(const GuidePlace& place, const std::vector<CGRect>& read
 // the dock. Of the design's place and the places on a grid over the screen, the one nearest the design's where
 // the guide covers none of the shown controls, texts and deeds of the screens below is taken; where the whole
 // guide finds no such place, a smaller one, then the balloon without the figure, in full and smaller. Where
-// none is clear, the form and place that cover least. At a table the guide turns with the seat and keeps the
-// design's place unless it stands over the square its page names, its pointer, the build window, the buy
-// prompt or the auction.
-Tutorial::GuidePlace Tutorial::clearestPlace(const CGPoint& target, const std::vector<CGRect>& below) const {
+// none is clear, the form and place that cover least, weighed (Tutorial::Seen). At a table the guide turns with the
+// seat and keeps the design's place unless it stands over what keptClear keeps in sight.
+Tutorial::GuidePlace Tutorial::clearestPlace(const CGPoint& target, const std::vector<Seen>& below) const {
     const GuidePlace design{target, 1.0f, true};
     UIManager* manager = UIManager::getInstance();
     if (!manager || !m_view || !m_pHostGroup || !m_pBalloon) return design;
     // At a table the guide keeps the size its seat's turn keeps (the rectangles to keep clear of are keptClear's).
     const bool table = manager->isTabletopMode();
-    const std::vector<CGRect>& readable = below;
+    const std::vector<Seen>& readable = below;
     if (readable.empty()) return design;
     const CGRect screen = m_view->bounds;
     const float W = screen.size.width, H = screen.size.height;
@@ -534,8 +639,8 @@ Tutorial::GuidePlace Tutorial::clearestPlace(const CGPoint& target, const std::v
             float area = 0;
             for (const CGRect& p : parts) {
                 const CGRect at = CGRectMake(x + p.origin.x, y + p.origin.y, p.size.width, p.size.height);
-                for (const CGRect& r : readable)
-                    if ((area += Overlap(at, r)) > bound) return area;
+                for (const Seen& r : readable)
+                    if ((area += r.weight * Overlap(at, r.rect)) > bound) return area;
             }
             return area;
         };
@@ -1025,7 +1130,7 @@ void Tutorial::passPointerData(TutorialPointerAnimData* data) {
     TutorialPointerAnimData& d = *data;
     constexpr int kMax = TutorialPointerAnimData::kMaxPoints;
     d.m_pointCount = std::clamp(d.m_pointCount, 0, kMax);
-    keepPointerOnScreen(d);
+    aimPointer(d);
     const float cx = OverlayScreen::ScreenWidth() / 2, cy = OverlayScreen::ScreenHeight() / 2;
     for (int i = 0; i < d.m_pointCount; ++i) {
         CGPoint& p = d.m_points[i];
@@ -1058,7 +1163,7 @@ void Tutorial::passPointerData(TutorialPointerAnimData* data) {
         // The fingertip on the marker itself: raised by 125 points it came to rest on the build window's hotel
         // row, which stands over the board above the group's markers. A seat at a table keeps the raised point,
         // which its own offsets (setupPointerAnim) are made for.
-        const CGPoint on = m_orientation >= 2 && m_orientation <= 4 ? CGPointMake(a.x, a.y - 125) : a;
+        const CGPoint on = m_orientation >= 2 && m_orientation <= 4 && m_ownAim ? CGPointMake(a.x, a.y - 125) : a;
         d.m_points[0] = Plus(on, dx, dy);
         d.m_points[1] = on;
         d.m_pointCount = 2;
@@ -1122,94 +1227,332 @@ void Tutorial::passPointerData(TutorialPointerAnimData* data) {
     }
 }
 
-// The lower-left picture reaches up and to the right of its fingertip. Near the screen's right or top edge (a dock
-// icon in a corner, the board's marker at 600 wide) half the finger stood off the screen, and over a button below a
-// deed (the buy prompt's Pass at 600 wide) it lay across the deed's house costs. Upright, a path may show the
-// finger the other ways about: the upper-right picture (reaching down and to the left), or the lower-left one
-// mirrored (up and to the left, or down and to the right). The page's own stays unless it is not whole on the
-// screen at every point, or covers what the screens below show where another covers clearly less. A seat's
-// turned picture at a table keeps the offsets its seat is made for.
-void Tutorial::keepPointerOnScreen(TutorialPointerAnimData& d) {
+namespace {
+
+// Both pointer pictures draw one arrow (the upper-right one is the lower-left one turned over): seen from the
+// fingertip, with u and v the distances along the picture's sides over its width and height, the head fills
+// u + v <= 0.7 and the shaft the band |u - v| <= 0.23 out to the far corner.
+bool ArrowAt(float u, float v) {
+    return u >= 0 && v >= 0 && u <= 1 && v <= 1 && (u + v <= 0.7f || (std::fabs(u - v) <= 0.23f && u + v <= 1.95f));
+}
+
+// The area of r the arrow covers, its fingertip at tip, pointing (dx, dy) (each -1 or 1), its picture fw x fh.
+float ArrowOver(CGPoint tip, float dx, float dy, float fw, float fh, const CGRect& r) {
+    const CGRect box = CGRectMake(dx < 0 ? tip.x : tip.x - fw, dy < 0 ? tip.y : tip.y - fh, fw, fh);
+    const float x0 = std::max(box.origin.x, r.origin.x), y0 = std::max(box.origin.y, r.origin.y);
+    const float x1 = std::min(box.origin.x + fw, r.origin.x + r.size.width);
+    const float y1 = std::min(box.origin.y + fh, r.origin.y + r.size.height);
+    if (x1 <= x0 || y1 <= y0) return 0;
+    const int nx = std::clamp(int((x1 - x0) / 4) + 1, 1, 24), ny = std::clamp(int((y1 - y0) / 4) + 1, 1, 24);
+    const float cw = (x1 - x0) / float(nx), ch = (y1 - y0) / float(ny);
+    int in = 0;
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) {
+            const float x = x0 + (float(i) + 0.5f) * cw, y = y0 + (float(j) + 0.5f) * ch;
+            in += ArrowAt(std::fabs(x - tip.x) / fw, std::fabs(y - tip.y) / fh);
+        }
+    return float(in) * cw * ch;
+}
+
+CGRect InkOnScreen(UIView* view) {
+    auto* letters = Kestrin::dobj_cast<vUILabel>(view);
+    const CGRect ink = letters ? letters->textExtent().drawn : CGRect{};
+    return ink.size.width > 0 ? RectOnScreen(view, ink) : view->m_screenRect;
+}
+
+bool HasText(UIView* view) {
+    auto* label = Kestrin::dobj_cast<UILabel>(view);
+    auto* text = label ? static_cast<Kestrin::dString*>(label->text) : nullptr;
+    return text && text->length() > 0;
+}
+
+// The shown views of a screen's tree, depth first.
+template <typename Visit>
+void EachShown(UIView* view, const Visit& visit) {
+    if (!Shown(view)) return;
+    visit(view);
+    for (int32_t i = 0; i < view->subviewCount(); ++i) EachShown(view->subviewAt(i), visit);
+}
+
+bool IsWithin(UIView* view, UIView* ancestor) {
+    for (UIView* v = view; v; v = v->superview())
+        if (v == ancestor) return true;
+    return false;
+}
+
+// The path's first targets where the fingertips go: a point turned about the screen's middle to the seat (seat
+// given) is turned there, backwards for the seat opposite the screen's way up.
+std::vector<CGPoint> SeatTargets(const TutorialPointerAnimData& d, int targets, const CGAffineTransform* seat,
+                                 bool opposite, CGSize screen) {
+    std::vector<CGPoint> at(size_t(std::max(targets, 0)));
+    const CGPoint c = CGPointMake(screen.width / 2, screen.height / 2);
+    for (int i = 0; i < targets; ++i) {
+        at[size_t(i)] = d.m_points[i];
+        if (!seat || !d.m_rotateAboutCentre[i]) continue;
+        const CGPoint v = CGPointApplyAffineTransform(CGPointMake(c.x - d.m_points[i].x, c.y - d.m_points[i].y), *seat);
+        at[size_t(i)] = opposite ? CGPointMake(c.x - v.x, c.y - v.y) : CGPointMake(c.x + v.x, c.y + v.y);
+    }
+    return at;
+}
+
+}  // namespace
+
+Tutorial::Subject Tutorial::subjectAt(CGPoint point) const {
+    Subject found;
+    UIManager* manager = UIManager::getInstance();
+    if (!manager || !m_view) return found;
+    const CGRect screen = m_view->bounds;
+    const float quarter = screen.size.width * screen.size.height / 4;
+    // The smallest control under the point is the one pressed; where there is none, the smallest text under it
+    // (a chance of landing beside a player).
+    UIView* control = nullptr;
+    UIView* text = nullptr;
+    BaseViewController* owner = nullptr;
+    float controlArea = 0, textArea = 0;
+    for (BaseViewController* shown : ScreensInSight(manager, screen)) {
+        EachShown(shown->m_view, [&](UIView* v) {
+            const CGRect r = CGRectInset(v->m_screenRect, -1, -1);
+            const float area = r.size.width * r.size.height;
+            if (!CGRectContainsPoint(r, point) || area >= quarter) return;
+            if (Kestrin::dobj_cast<UIControl>(v) && (!control || area < controlArea)) {
+                control = v, controlArea = area, owner = shown;
+            } else if (HasText(v) && (!text || area < textArea)) {
+                text = v, textArea = area;
+                if (!control) owner = shown;
+            }
+        });
+    }
+    if (!control && !text) return found;
+    found.found = true;
+    found.control = control != nullptr;
+    if (!control) {
+        found.rect = InkOnScreen(text);
+        found.captions.push_back(found.rect);
+        return found;
+    }
+    found.rect = control->m_screenRect;
+    // Its caption: a text on it, or one just below it (a dock icon's, a deal window's button's), below as the
+    // control is turned (at a table's side seat a button's caption stands beside it on the screen).
+    const CGRect r = found.rect;
+    const CGAffineTransform& t = control->m_screenTransform;
+    const float length = std::hypot(t.c, t.d);
+    const float downX = length > 0 ? t.c / length : 0, downY = length > 0 ? t.d / length : 1;
+    const float cx = r.origin.x + r.size.width / 2, cy = r.origin.y + r.size.height / 2;
+    const float reach = std::fabs(downX) * r.size.width / 2 + std::fabs(downY) * r.size.height / 2;
+    const float side = std::fabs(downY) * r.size.width / 2 + std::fabs(downX) * r.size.height / 2;
+    auto below = [&](const CGRect& ink) {
+        float alongLo = 1e9f, alongHi = -1e9f, acrossLo = 1e9f, acrossHi = -1e9f;
+        for (const float x : {ink.origin.x, ink.origin.x + ink.size.width})
+            for (const float y : {ink.origin.y, ink.origin.y + ink.size.height}) {
+                const float along = (x - cx) * downX + (y - cy) * downY, across = (y - cy) * downX - (x - cx) * downY;
+                alongLo = std::min(alongLo, along), alongHi = std::max(alongHi, along);
+                acrossLo = std::min(acrossLo, across), acrossHi = std::max(acrossHi, across);
+            }
+        return alongLo >= 0 && alongLo < reach + 40 && alongHi > -reach && acrossLo < side && acrossHi > -side;
+    };
+    EachShown(owner->m_view, [&](UIView* v) {
+        const CGRect d = v->m_screenRect;
+        if (v != control && Kestrin::dobj_cast<UIControl>(v) && std::fabs(d.size.width - r.size.width) <= 1 &&
+            std::fabs(d.size.height - r.size.height) <= 1)
+            found.kin.push_back(d);
+        if (!HasText(v)) return;
+        const CGRect ink = InkOnScreen(v);
+        if (((IsWithin(v, control) || Contains(r, ink)) && Overlap(ink, r) > 0) || below(ink))
+            found.captions.push_back(ink);
+    });
+    return found;
+}
+
+// A finger the size of a window points at the window rather than at a check box, and a picture that reaches
+// away from its fingertip lies over whatever is there: the buy prompt's and the auction's button captions, the
+// keypad's next keys, the chances beside the players, the money it explains. Of the four ways the arrow can lie
+// (each picture the right way round or turned over) at six sizes (down to three tenths, for the check boxes of a
+// table's side seat), and of places for the fingertip on its control (the middle, the corners and the sides'
+// middles, a little inside), the one that covers least of what the screens below show is taken, weighed as the
+// guide's place weighs it, the caption of the control and the other controls of the path as what the player must
+// see; it must lie whole on the screen at the control and beside it. The page's own picture stays unless another
+// way covers clearly less; the fingertip leaves the middle and the finger shrinks only for something covered less.
+// At a table the page's own turned picture is one way, and the four upright ways the others (an arrow shows no
+// way up).
+void Tutorial::aimPointer(TutorialPointerAnimData& d) {
     UIImageView* own = m_activePointer;
     if (m_swappedPointer && m_swappedPointer != own) {
         m_swappedPointer->alpha = 0;
         m_swappedPointer->hidden = 1;
     }
     m_swappedPointer = nullptr;
+    m_aimed.clear();
+    m_ownAim = true;
     // A mirrored picture of an earlier path is upright again for the page's own.
     if (own && m_orientation == 1) own->transform = CGAffineTransformIdentity;
-    if (m_orientation != 1 || !m_view || !own || d.m_step == 25 || d.m_pointCount == 0 || !m_pPointerLowerLeft) return;
+    if (!m_view || !own || d.m_pointCount == 0 || !m_pPointerLowerLeft) return;
+    // The targets the path goes to: a tap path's one, two for the paths between two controls and for the swipe,
+    // the keypad's four.
+    const int32_t step = d.m_step;
+    const int targets = std::min(d.m_pointCount, OneOf(step, {19, 20, 22, 25, 37, 39, 45}) ? 2
+                                                 : step == 23 || step == 24                ? 4
+                                                 : OneOf(step, {12, 14, 34})               ? d.m_pointCount
+                                                                                           : 1);
+    const CGSize screen = CGSizeMake(OverlayScreen::ScreenWidth(), OverlayScreen::ScreenHeight());
+    // The swipe's points are given upright and turned about the screen's middle to the seat with the offsets
+    // (passPointerData): its fingertips stay where they are turned to, and an offset is turned with them, backwards
+    // as well for orientations 3 and 4.
+    const bool turnedAboutCentre = step == 25 && m_orientation >= 2 && m_orientation <= 4;
+    const CGAffineTransform seat = CGAffineTransformMakeRotation(RotationOf(m_orientation));
+    const float turnSign = m_orientation == 2 ? 1.0f : -1.0f;
+    const std::vector<CGPoint> targetAt =
+        SeatTargets(d, targets, turnedAboutCentre ? &seat : nullptr, m_orientation == 2, screen);
+    auto turnedOffset = [&](CGPoint off) {
+        const CGPoint r = CGPointApplyAffineTransform(off, seat);
+        return turnedAboutCentre ? CGPointMake(turnSign * r.x, turnSign * r.y) : off;
+    };
+    // What each target is: the board's marker is none of the screens' controls.
+    std::vector<Subject> subjects(size_t(std::max(targets, 0)));
+    for (int i = 0; i < targets; ++i) {
+        if (step != 26 && step != 25) subjects[size_t(i)] = subjectAt(d.m_points[i]);
+        const Subject& s = subjects[size_t(i)];
+        if (s.found) m_aimed.push_back(Seen{s.rect, kMust});
+        for (const CGRect& caption : s.captions) m_aimed.push_back(Seen{caption, kMust});
+    }
+    std::vector<Seen> seen = readableBelow(false);
+    seen.insert(seen.end(), m_aimed.begin(), m_aimed.end());
+    // The finger leaves the keys and boxes beside the one it presses or points at, which the page is about as well
+    // (a path over the trade's board and money that presses nothing only passes them).
+    if (!OneOf(step, {12, 14, 34}))
+        for (const Subject& s : subjects)
+            for (const CGRect& k : s.kin) seen.push_back(Seen{k, kText});
+
     struct Form {
         UIImageView* picture;
-        float sx, sy;  // the mirror (-1 turns the picture over across that axis), times the size
-        float offsetX, offsetY, dx, dy;
+        CGAffineTransform turn;
+        float size;
+        bool own;
     };
-    const CGRect ll = m_pPointerLowerLeft->bounds;
-    const float w = ll.size.width, h = ll.size.height;
-    // The four ways at full size, then smaller: two controls far apart on a narrow screen (the build window's Clear
-    // and Apply at 600 wide) leave no way of the whole picture room at both.
-    std::vector<Form> forms{{own, 1, 1, m_pointerOffsetX, m_pointerOffsetY, m_approachDX, m_approachDY}};
-    for (const float k : {1.0f, 0.8f, 0.65f, 0.5f}) {
-        const float a = 20 * k;  // the approach, in step with the finger
-        if (k < 1 || own != m_pPointerLowerLeft)
-            forms.push_back({m_pPointerLowerLeft, k, k, k * w / 2, -k * h / 2, a, -a});
-        if (m_pPointerUpRight && (k < 1 || own != m_pPointerUpRight)) {
-            const CGRect ur = m_pPointerUpRight->bounds;
-            forms.push_back({m_pPointerUpRight, k, k, -k * ur.size.width / 2, k * ur.size.height / 2, -a, a});
+    // Where a form's fingertip lies from the picture's centre, as the renderer draws the turn, and its drawn size.
+    auto tipOf = [&](const Form& f, CGPoint& tip, CGSize& box) {
+        const CGRect b = f.picture->bounds;
+        const float w = b.size.width, h = b.size.height;
+        const float lx = f.picture == m_pPointerLowerLeft ? -w / 2 : w / 2;
+        const float ly = f.picture == m_pPointerLowerLeft ? h / 2 : -h / 2;
+        const CGAffineTransform& t = f.turn;
+        tip = CGPointMake(t.a * lx + t.b * ly, t.c * lx + t.d * ly);
+        box = CGSizeMake(std::fabs(t.a) * w + std::fabs(t.b) * h, std::fabs(t.c) * w + std::fabs(t.d) * h);
+    };
+    std::vector<Form> forms{{own, own->transform, 1.0f, true}};
+    for (const float k : {1.0f, 0.8f, 0.65f, 0.5f, 0.4f, 0.3f}) {
+        auto add = [&](UIImageView* picture, float sx, float sy) {
+            if (!picture) return;
+            const CGAffineTransform turn = CGAffineTransformMakeScale(sx, sy);
+            if (picture == own && TransformsEqual(turn, own->transform)) return;
+            forms.push_back({picture, turn, k, false});
+        };
+        add(m_pPointerLowerLeft, k, k);
+        add(m_pPointerUpRight, k, k);
+        add(m_pPointerLowerLeft, -k, k);
+        add(m_pPointerLowerLeft, k, -k);
+    }
+    // The approach: beside a small control the fingertip waits close by, so that it still points at it.
+    float approach = 20;
+    for (const Subject& s : subjects)
+        if (s.found)
+            approach = std::min(approach, std::max(6.0f, 0.3f * std::min(s.rect.size.width, s.rect.size.height)));
+
+    struct Aimed {
+        float cost = std::numeric_limits<float>::max();
+        CGPoint tips[TutorialPointerAnimData::kMaxPoints]{};
+        CGPoint offset{}, near{};
+    };
+    auto whole = [&](CGPoint centre, CGSize box) {
+        return centre.x - box.width / 2 >= -0.5f && centre.y - box.height / 2 >= -0.5f &&
+               centre.x + box.width / 2 <= screen.width + 0.5f && centre.y + box.height / 2 <= screen.height + 0.5f;
+    };
+    // The form's cost with its fingertips at their best places (or at the targets themselves).
+    auto aim = [&](const Form& f, bool atTargets) {
+        Aimed out;
+        CGPoint tipAt;
+        CGSize box;
+        tipOf(f, tipAt, box);
+        const float dx = tipAt.x < 0 ? -1.0f : 1.0f, dy = tipAt.y < 0 ? -1.0f : 1.0f;
+        // The page's own offsets (a table's marker page has its own), else the fingertip on the point.
+        out.offset =
+            f.own ? turnedOffset(CGPointMake(m_pointerOffsetX, m_pointerOffsetY)) : CGPointMake(-tipAt.x, -tipAt.y);
+        const float a = f.own && !subjects.empty() && !subjects[0].found
+                            ? std::hypot(m_approachDX, m_approachDY) / float(M_SQRT2)
+                            : approach * f.size;
+        out.near = f.own && (subjects.empty() || !subjects[0].found) ? CGPointMake(m_approachDX, m_approachDY)
+                                                                     : CGPointMake(-dx * a, -dy * a);
+        float total = 0;
+        for (int i = 0; i < targets; ++i) {
+            const Subject& s = subjects[size_t(i)];
+            const CGPoint target = targetAt[size_t(i)];
+            std::vector<CGPoint> tips{target};
+            if (s.found && !atTargets) {
+                // A text is pointed at from its edge, so that the finger leaves it readable.
+                const CGRect r = s.rect;
+                const float m = s.control ? std::clamp(0.2f * std::min(r.size.width, r.size.height), 2.0f, 10.0f) : 0;
+                const CGRect in = CGRectInset(r, m, m);
+                const float x0 = in.origin.x, y0 = in.origin.y, x1 = x0 + in.size.width, y1 = y0 + in.size.height;
+                const float xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
+                tips = {CGPointMake(x0, y0), CGPointMake(x1, y0), CGPointMake(x0, y1), CGPointMake(x1, y1),
+                        CGPointMake(xm, y0), CGPointMake(xm, y1), CGPointMake(x0, ym), CGPointMake(x1, ym)};
+                if (s.control) tips.insert(tips.begin(), CGPointMake(xm, ym));
+            }
+            float best = std::numeric_limits<float>::max();
+            for (const CGPoint& t : tips) {
+                const CGPoint centre = Plus(t, out.offset.x, out.offset.y);
+                if (!whole(centre, box) || !whole(Plus(centre, out.near.x, out.near.y), box)) continue;
+                // Where the fingertip is drawn (the marker page's own offsets at a table put it elsewhere), pressing
+                // and, for half as long, waiting beside.
+                const CGPoint drawnTip = Plus(centre, tipAt.x, tipAt.y);
+                const CGPoint waiting = Plus(drawnTip, out.near.x, out.near.y);
+                float cost = 4 * std::hypot(t.x - target.x, t.y - target.y);
+                for (const Seen& r : seen) {
+                    // The control pressed, and what holds it, are under the finger by design.
+                    if (s.control && Contains(r.rect, s.rect)) continue;
+                    if (cost >= best) break;
+                    cost += r.weight * (ArrowOver(drawnTip, dx, dy, box.width, box.height, r.rect) +
+                                        0.5f * ArrowOver(waiting, dx, dy, box.width, box.height, r.rect));
+                }
+                if (cost < best) best = cost, out.tips[i] = t;
+            }
+            if (best == std::numeric_limits<float>::max()) return Aimed{};
+            total += best;
         }
-        forms.push_back({m_pPointerLowerLeft, -k, k, -k * w / 2, -k * h / 2, -a, -a});
-        forms.push_back({m_pPointerLowerLeft, k, -k, k * w / 2, k * h / 2, a, a});
-    }
-    // The targets the path goes to: a tap path's one, two for the paths between two controls, the keypad's four.
-    const int32_t step = d.m_step;
-    const int targets = std::min(d.m_pointCount, OneOf(step, {19, 20, 22, 37, 39, 45}) ? 2
-                                                 : step == 23 || step == 24            ? 4
-                                                 : OneOf(step, {12, 14, 34})           ? d.m_pointCount
-                                                                                       : 1);
-    const CGSize screen = CGSizeMake(OverlayScreen::ScreenWidth(), OverlayScreen::ScreenHeight());
-    const std::vector<CGRect> readable = readableBelow(false);
-    // Whole on the screen at each point and the approach beside it; and what the finger's band (from the tip to
-    // the picture's far corner) covers at each point.
-    auto whole = [&](const Form& f) {
-        const CGRect b = f.picture->bounds;
-        const float fw = b.size.width * std::fabs(f.sx), fh = b.size.height * std::fabs(f.sy);
-        for (int i = 0; i < targets; ++i)
-            for (const float k : {0.0f, 1.0f}) {
-                const float x = d.m_points[i].x + f.offsetX + k * f.dx - fw / 2;
-                const float y = d.m_points[i].y + f.offsetY + k * f.dy - fh / 2;
-                if (x < -0.5f || y < -0.5f || x + fw > screen.width + 0.5f || y + fh > screen.height + 0.5f)
-                    return false;
-            }
-        return true;
+        out.cost = total + (f.own ? 0.0f : 150.0f) + 1500 * (1 - f.size);
+        return out;
     };
-    auto cover = [&](const Form& f) {
-        const CGRect b = f.picture->bounds;
-        const float bw = b.size.width * std::fabs(f.sx) / 3, bh = b.size.height * std::fabs(f.sy) / 3;
-        float area = 0;
-        for (int i = 0; i < targets; ++i)
-            for (const float along : {1.0f / 6, 3.0f / 6, 5.0f / 6}) {
-                const float cx = d.m_points[i].x + 2 * f.offsetX * along, cy = d.m_points[i].y + 2 * f.offsetY * along;
-                const CGRect band = CGRectMake(cx - bw / 2, cy - bh / 2, bw, bh);
-                for (const CGRect& r : readable) area += Overlap(band, r);
-            }
-        return area;
-    };
-    const bool ownWhole = whole(forms[0]);
-    const float ownCover = ownWhole ? cover(forms[0]) : std::numeric_limits<float>::max();
-    if (ownWhole && ownCover == 0) return;
-    // The full size first: a smaller finger only where no way of the whole one is on the screen.
-    int best = ownWhole ? 0 : -1;
-    float least = ownCover;
-    for (size_t i = 1; i < forms.size(); ++i) {
-        const float size = std::fabs(forms[i].sx);
-        if (best >= 0 && size < std::fabs(forms[size_t(best)].sx)) break;
-        if (!whole(forms[i])) continue;
-        const float c = cover(forms[i]);
-        if (best < 0 || c < least) best = int(i), least = c;
+    // A table's marker page whose own offsets do not bring the fingertip to the marker gives its own way up.
+    bool ownUsable = true;
+    if (step == 26 && m_orientation != 1) {
+        CGPoint tipAt;
+        CGSize box;
+        tipOf(forms[0], tipAt, box);
+        const CGPoint raised = CGPointMake(m_pointerOffsetX, m_pointerOffsetY - 125);
+        ownUsable = std::hypot(raised.x + tipAt.x, raised.y + tipAt.y) < 12;
     }
-    // Only for clearly less: about as good, the page's own picture stays.
-    if (best <= 0 || (ownWhole && least > ownCover * 0.75f)) return;
-    const Form& f = forms[size_t(best)];
+    const Aimed ownAsIs = ownUsable ? aim(forms[0], true) : Aimed{};
+    // Kept as the page has it, the finger waits beside a small control as close as for another way.
+    auto keepOwn = [&]() {
+        if (ownAsIs.cost != std::numeric_limits<float>::max())
+            m_approachDX = ownAsIs.near.x, m_approachDY = ownAsIs.near.y;
+    };
+    if (ownAsIs.cost == 0) {
+        keepOwn();
+        return;
+    }
+    size_t chosen = 0;
+    Aimed best;
+    for (size_t i = ownUsable ? 0 : 1; i < forms.size(); ++i) {
+        const Aimed here = aim(forms[i], false);
+        if (here.cost < best.cost) best = here, chosen = i;
+    }
+    // Only for clearly less: about as good, the page's own picture stays where the page put it.
+    if (best.cost == std::numeric_limits<float>::max() ||
+        (ownAsIs.cost != std::numeric_limits<float>::max() && best.cost > ownAsIs.cost * 0.75f)) {
+        keepOwn();
+        return;
+    }
+    const Form& f = forms[chosen];
     if (f.picture != own) {
         // The page's picture leaves where it stood; the other comes in at the path's start.
         own->alpha = 0;
@@ -1217,11 +1560,18 @@ void Tutorial::keepPointerOnScreen(TutorialPointerAnimData& d) {
         f.picture->alpha = 0;
         f.picture->hidden = 1;
     }
-    f.picture->transform = CGAffineTransformMakeScale(f.sx, f.sy);
+    f.picture->transform = f.turn;
     m_activePointer = f.picture;
-    m_swappedPointer = f.picture;
-    m_pointerOffsetX = f.offsetX, m_pointerOffsetY = f.offsetY;
-    m_approachDX = f.dx, m_approachDY = f.dy;
+    if (!f.own) m_swappedPointer = f.picture;
+    m_ownAim = f.own;
+    const CGPoint offset =
+        turnedAboutCentre ? CGPointApplyAffineTransform(CGPointMake(turnSign * best.offset.x, turnSign * best.offset.y),
+                                                        CGAffineTransformInvert(seat))
+                          : best.offset;
+    m_pointerOffsetX = offset.x, m_pointerOffsetY = offset.y;
+    m_approachDX = best.near.x, m_approachDY = best.near.y;
+    if (step != 25)
+        for (int i = 0; i < targets; ++i) d.m_points[i] = best.tips[i];
 }
 
 void Tutorial::keepGuideOffPointer(const TutorialPointerAnimData& data) {
@@ -1231,15 +1581,19 @@ void Tutorial::keepGuideOffPointer(const TutorialPointerAnimData& data) {
     const CGAffineTransform turn = m_activePointer->transform;
     const float c = std::fabs(turn.a), s = std::fabs(turn.b);
     const float w = bounds.size.width * c + bounds.size.height * s, h = bounds.size.width * s + bounds.size.height * c;
-    std::vector<CGRect> path;
-    // And the control under the fingertip, which the finger's picture only meets at its corner.
+    std::vector<Seen> path;
+    // And the controls the path presses with their captions, or, where the screens have none there, the place
+    // under the fingertip, which the finger's picture only meets at its corner.
     constexpr float kControl = 64;
     for (int i = 0; i < data.m_pointCount; ++i) {
         const CGPoint p = data.m_points[i];
-        path.push_back(CGRectMake(p.x - w / 2, p.y - h / 2, w, h));
-        path.push_back(CGRectMake(p.x - m_pointerOffsetX - kControl / 2, p.y - m_pointerOffsetY - kControl / 2,
-                                  kControl, kControl));
+        path.push_back(Seen{CGRectMake(p.x - w / 2, p.y - h / 2, w, h), kText});
+        if (m_aimed.empty())
+            path.push_back(Seen{CGRectMake(p.x - m_pointerOffsetX - kControl / 2, p.y - m_pointerOffsetY - kControl / 2,
+                                           kControl, kControl),
+                                kMust});
     }
+    path.insert(path.end(), m_aimed.begin(), m_aimed.end());
     if (SameRects(path, m_pointerPath)) return;
     m_pointerPath = std::move(path);
     setTutorialPosition();

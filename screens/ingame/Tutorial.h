@@ -95,15 +95,36 @@ public:
         float scale;
         bool figure;
     };
-    GuidePlace clearestPlace(const CGPoint& target, const std::vector<CGRect>& readable) const;
+    // A screen rectangle the guide and its pointer keep off, and how much covering it counts: a control or a
+    // picture kPlain, a text kText, what the player must see at the moment kMust (a tip, the keypad, a window's
+    // title, the auction's players, the control the page explains and its caption, the square or piece it names).
+    struct Seen {
+        CGRect rect;
+        float weight;
+    };
+    static constexpr float kPlain = 1, kText = 30, kMust = 100;
+    GuidePlace clearestPlace(const CGPoint& target, const std::vector<Seen>& readable) const;
     // The screen rectangles (with a little room round each) of what a player reads or presses on the shown screens
-    // below and of the square the page names, and (withPointer) of the page's pointer on its path.
-    std::vector<CGRect> readableBelow(bool withPointer = true) const;
-    // What the guide's place keeps clear of: readableBelow, or at a table only the square the page names, the
-    // page's pointer on its path and what the build window shows.
-    std::vector<CGRect> keptClear() const;
-    // The area of the readable rectangles the guide covers at the place; counting stops once it passes bound.
-    float coverAt(const GuidePlace& place, const std::vector<CGRect>& readable, float bound) const;
+    // below, of the square and pieces the page names, and (withPointer) of the page's pointer on its path and the
+    // controls it explains.
+    std::vector<Seen> readableBelow(bool withPointer = true) const;
+    // What the guide's place keeps clear of: readableBelow, or at a table only what the player must see, the
+    // page's pointer on its path and what the windows of a decision show.
+    std::vector<Seen> keptClear() const;
+    // The weighed area of the readable rectangles the guide covers at the place; counting stops once it passes
+    // bound.
+    float coverAt(const GuidePlace& place, const std::vector<Seen>& readable, float bound) const;
+    // The control of the screens below under a point the pointer is to press, and the texts that name or show what
+    // it is (its caption, below it or on it; the value, where the point is on a text).
+    struct Subject {
+        bool found = false;
+        bool control = false;  // else a text, its rectangle the letters'
+        CGRect rect{};
+        std::vector<CGRect> captions;
+        // The controls of its screen alike in size (the keypad's other keys, the check boxes beside a check box).
+        std::vector<CGRect> kin;
+    };
+    Subject subjectAt(CGPoint point) const;
     // The page is up: the guide's place again, then the pointer.
     void pageSettled();
     void setupPointerAnim(bool relayout);
@@ -177,17 +198,23 @@ private:
     // Moves the guide off the pointer's path when it stands over it.
     void keepGuideOffPointer(const TutorialPointerAnimData& data);
     void useLowerLeft(bool byOrientation);
-    // Shows the path with the other pointer picture where the page's own would stand off the screen at a target.
-    void keepPointerOnScreen(TutorialPointerAnimData& data);
+    // Picks the pointer's picture, its way about and size, and where on each control of the path its fingertip
+    // goes: whole on the screen, off the control's caption and off what the player must see (aimPointer).
+    void aimPointer(TutorialPointerAnimData& data);
     void animateIndicators(bool grow);
     void cleanup();
 
     std::vector<HeldRecord> m_held;
-    // The screen rectangles the page's pointer is drawn in along its path, which the guide keeps clear of.
-    std::vector<CGRect> m_pointerPath;
-    // The picture keepPointerOnScreen put in the place of the page's own, hidden again once a path uses another.
+    // The screen rectangles the page's pointer is drawn in along its path, and the controls it explains with their
+    // captions, which the guide keeps clear of.
+    std::vector<Seen> m_pointerPath;
+    // The controls and captions of the path aimPointer last aimed at.
+    std::vector<Seen> m_aimed;
+    // The picture aimPointer put in the place of the page's own, hidden again once a path uses another.
     UIImageView* m_swappedPointer = nullptr;
+    // aimPointer kept the page's own picture and offsets (a table's marker page raises its point for them).
+    bool m_ownAim = true;
     // What the screens below showed when the guide last took its place, and at the last frame.
-    std::vector<CGRect> m_readableAtPlace, m_readableLastFrame;
+    std::vector<Seen> m_readableAtPlace, m_readableLastFrame;
     float m_textWidth = 307;  // the label's design width, taken at load
 };

@@ -585,6 +585,46 @@ TEST_F(FlightFixture, TheSpecularPlaneDrawsItsOwnMaterialAgainUnderTheOverlay) {
     EXPECT_EQ(node->getModifierMaterial(2)->getPassCount(), 2u);  // the overlay
 }
 
+// The shadows of the card stacks, the dice, the money stacks and the board wear the board's shadow materials,
+// which the board takes back off them when it lets its materials go; the dice's go to the dice manager.
+TEST_F(FlightFixture, TheShadowsWearTheBoardsShadowMaterialsUntilTheyAreReleased) {
+    const char* const shadows[] = {"cardstackshadow00", "cardstackshadow01", "dieshadow01",
+                                   "dieshadow02",       "moneyshadow00",     "moneyshadow01",
+                                   "moneyshadow02",     "moneyshadow03",     "boardShadow"};
+    models::ModelFile elements = boardElements();
+    uint32_t id = 10;
+    for (const char* name : shadows) {
+        models::SceneObject node;
+        node.guid = node.luid = id++;
+        node.name = name;
+        elements.Add(node);
+    }
+    write("classic/rules/models/boardelements.pxs", elements.FileBytes());
+    // A level of the same names does not lend the dice its shadows.
+    models::ModelFile level;
+    models::SceneObject stray;
+    stray.guid = stray.luid = 1;
+    stray.name = "dieshadow01";
+    level.Add(stray);
+    const ContentManager::Content_Environment* env = content->getEnvironment(c->getNetGame()->getCurrentLevel());
+    ASSERT_NE(env, nullptr);
+    write(env->m_folder + "/models/" + env->m_model + ".pxs", level.FileBytes());
+    setUpGame(2);
+    ASSERT_TRUE(board.hasLevel());
+    for (const char* name : shadows) {
+        PxGraphObject* node = PxGraphObject::findByName(board.getBoardRoot(), name);
+        ASSERT_NE(node, nullptr) << name;
+        EXPECT_EQ(node->getModifierMaterialCount(), 1u) << name;
+    }
+    // The dice manager throws the shadows of the board's model.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(board.getDice().getDie(i)->getShadow(),
+                  PxGraphObject::findByName(board.getBoardRoot(), shadows[2 + i]));
+    board.releaseModifierMaterials();
+    for (const char* name : shadows)
+        EXPECT_EQ(PxGraphObject::findByName(board.getBoardRoot(), name)->getModifierMaterialCount(), 0u) << name;
+}
+
 TEST_F(FlightFixture, TheResumeFlightWaitsPausedUntilTheGameLooksAtThePlayer) {
     startOnTheOverview();
     board.startCinematicStartCam(IBoardManager::StartCamResume);
@@ -804,6 +844,68 @@ TEST_F(PackFlightFixture, TheTableTopIntroComesDownOntoTheTableTopOverview) {
     EXPECT_NEAR(eye.y, 165, 0.05f);  // the table-top overview's height
     EXPECT_NEAR(eye.z, 0.5f, 0.05f);
     EXPECT_LT(lookOf(intro).y, -0.99f);
+}
+
+// The board's overview at every display the game runs on: each square's tile between the normal HUD's player bar
+// along the top edge (92 high from y -1) and its dock along the bottom (87 high), and within the display's sides,
+// so that the squares' names and prices read. The camera's opening follows the display's shape, narrower on a
+// squarer display: as the board model's camera gives it the board reached under the bar and the dock at 1024 x 768
+// (its top row's names from row 59, its near row down to 710), and the board widens the opening there; where the
+// board fits already (1024 x 600, the portrait displays) it stays as large as the camera gives it.
+TEST_F(PackFlightFixture, TheOverviewShowsEverySquareBetweenTheHudsBarAndDockAtEveryDisplay) {
+    models::ModelFile elements;
+    models::Camera overview;
+    overview.object.guid = overview.object.luid = 1;
+    overview.object.name = "CameraOverhead";
+    overview.object.t = {models::kOverviewEye[0], models::kOverviewEye[1], models::kOverviewEye[2]};
+    overview.object.r = models::CameraRotation(models::kOverviewEye, models::kOverviewTarget);
+    overview.fov = 24;
+    overview.nearPlane = 10;
+    elements.Add(overview);
+    write("classic/rules/models/boardelements.pxs", elements.FileBytes());
+    startOnTheOverview();
+    PxCameraController* camera = board.getOverviewCamera();
+    ASSERT_NE(camera, nullptr);
+    constexpr float kBarBottom = 91, kDockDepth = 87;
+    struct Display {
+        int w, h;
+        bool portrait;
+    };
+    for (const Display& d :
+         {Display{1024, 600, false}, Display{1024, 768, false}, Display{600, 1024, true}, Display{768, 1024, true}}) {
+        SCOPED_TRACE(std::to_string(d.w) + "x" + std::to_string(d.h));
+        // The device's native screen is upright: a landscape display is it turned.
+        Quorvane::Tools::LandscapeScreen display(std::max(d.w, d.h), std::min(d.w, d.h));
+        display.Install();
+        const ScreenOrientation o = d.portrait ? OrientationPortrait : OrientationLandscape;
+        PxDeviceInfo::setOrientation(o);
+        camera->getCamera()->setScreenOrientation(o);
+        camera->update(0);
+        board.update(0);
+        const PxCamera* lens = camera->getRenderCamera();
+        float top = 1e9f, bottom = -1e9f, left = 1e9f, right = -1e9f;
+        for (short q = 0; q < BoardManager::kSquares; ++q) {
+            PxRectF r;
+            board.getTileRect(q, r);
+            for (const auto& [x, z] : {std::pair{r.x, r.y}, std::pair{r.x + r.width, r.y},
+                                       std::pair{r.x, r.y + r.height}, std::pair{r.x + r.width, r.y + r.height}}) {
+                float sx = 0, sy = 0;
+                ASSERT_TRUE(lens->getPointOnScreenFromPosition(PxVector3(x, 0, z), sx, sy)) << q;
+                top = std::min(top, sy), bottom = std::max(bottom, sy);
+                left = std::min(left, sx), right = std::max(right, sx);
+            }
+        }
+        EXPECT_GE(top, kBarBottom + 4) << "the board's far row under the player bar";
+        EXPECT_LE(bottom, float(d.h) - kDockDepth - 4) << "the board's near row under the dock";
+        EXPECT_GE(left, 4) << "the board past the display's left edge";
+        EXPECT_LE(right, float(d.w) - 4) << "the board past the display's right edge";
+        // On a landscape display the board fills the height between the bars (a portrait one's width limits it).
+        if (!d.portrait) {
+            EXPECT_LT(std::min(top - (kBarBottom + 4), float(d.h) - kDockDepth - 4 - bottom), 2.0f)
+                << "the board drawn smaller than the room between the bars";
+        }
+    }
+    screen.Install();
 }
 
 TEST_F(PackFlightFixture, EachManageViewFramesItsSquaresAndTheLoopRunsWithoutAJump) {

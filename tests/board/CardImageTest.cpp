@@ -389,6 +389,48 @@ void Read(CardGenerator& g, const std::string& layout, const char* folder = "pac
 
 }  // namespace
 
+// The end of the default section makes the default font and the currency font; each text element gets its font
+// as it ends, the defaults filling in what it leaves out. Another font folder makes them all again from its faces.
+TEST(CardLayout, TheDefaultSectionMakesItsFontsAndEachTextGetsItsOwn) {
+    CardGenerator g;
+    Read(g, Layout(300, 120,
+                   R"(<string x="1" y="1">Rent</string><string y="40" fontsize="30" fontweight="bold">B</string>)"
+                   R"(<rect x="0" y="0" width="5" height="5"/>)",
+                   R"(<currency font="Quorvane Sans" fontsize="26">$</currency>)"));
+    if (!g.defaultFont()) GTEST_SKIP() << "the pack's fonts are not built";
+    const CardGenerator::Card* card = g.findCard("c");
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->elements.size(), 3u);
+    ASSERT_NE(g.currencyFont(), nullptr);
+    EXPECT_NE(g.currencyFont(), g.defaultFont());  // 26 against the default 20
+    EXPECT_EQ(card->elements[0].font, g.defaultFont()) << "the defaults' name, size and weight";
+    ASSERT_NE(card->elements[1].font, nullptr);
+    EXPECT_NE(card->elements[1].font, g.defaultFont());
+    EXPECT_EQ(card->elements[2].font, nullptr);  // a rectangle has none
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(g.measureText(card->elements[1], width, height));
+    EXPECT_GT(height, 20);
+
+    // A folder without faces: no fonts, and nothing measured; the application's folder again: fonts again.
+    qv_test::TempFolder empty("qv-no-faces");
+    {
+        qv_test::LogCapture log;
+        g.setFontFolder(empty.path() + "/");
+        EXPECT_EQ(g.defaultFont(), nullptr);
+        EXPECT_EQ(g.currencyFont(), nullptr);
+        EXPECT_EQ(card->elements[0].font, nullptr);
+        EXPECT_FALSE(g.measureText(card->elements[0], width, height));
+        EXPECT_FALSE(log.errors().empty());
+    }
+    g.setFontFolder("");
+    EXPECT_NE(g.defaultFont(), nullptr);
+    EXPECT_EQ(card->elements[0].font, g.defaultFont());
+    // A layout without a default section makes no fonts.
+    Read(g, "<cards><card><name>c</name><string>x</string></card></cards>");
+    EXPECT_EQ(g.defaultFont(), nullptr);
+    EXPECT_EQ(g.currencyFont(), nullptr);
+}
+
 TEST(CardDrawing, AlignmentPlacesTheTextOrPictureByItsWidth) {
     struct Case {
         int32_t alignment, x, width, expected;

@@ -102,6 +102,21 @@ TEST_F(OneDie, LockingLeavesAFlatDieAloneAndLaysALeaningOneFlat) {
     }
 }
 
+// Loaded dice show the face given from whichever face the physics left up, the one underneath among them.
+TEST_F(OneDie, LockingShowsAGivenFaceFromAnyFaceUp) {
+    const dReal pi = 3.14159265358979;
+    const dReal turns[][4] = {{1, 0, 0, 0},       {0, 0, 1, pi / 2}, {1, 0, 0, -pi / 2},   {1, 0, 0, pi},
+                              {0, 0, 1, -pi / 2}, {1, 0, 0, pi / 2}, {0.3, 0, 1, 0.785398}};
+    for (const auto& t : turns)
+        for (int16_t shown = 1; shown <= 6; ++shown) {
+            turn(t[0], t[1], t[2], t[3]);
+            int16_t face = 0;
+            die.lockOrientation(face, shown);
+            EXPECT_EQ(face, shown) << t[0] << " " << t[2] << " " << t[3];
+            EXPECT_EQ(die.getResult(), shown) << t[0] << " " << t[2] << " " << t[3];
+        }
+}
+
 TEST_F(OneDie, AHeldDieStaysWithinThreeOfTheFingerAndLosesItsOutwardSpeed) {
     dBodySetPosition(die.getBody(), 5, 0, 0);
     dBodySetLinearVel(die.getBody(), 4, 2, 0);
@@ -304,6 +319,50 @@ TEST_F(Dice, AComputerRollThrowsAfterAQuarterSecondAndIsReadOnceASecondAfterTheR
     EXPECT_EQ(dice.getDie(1)->getResult(), b);
     EXPECT_EQ(dice.getState(), DiceManager::State::Idle);
     for (int f = 0; f < 30; ++f) EXPECT_EQ(frame(), 0);
+}
+
+// The faces of one throw, read once it has settled.
+std::array<int, 2> ThrowAndRead(DiceManager& dice) {
+    dice.rollDice(false);
+    for (int f = 0; f < 60 * 12; ++f)
+        if (dice.updateDice(1.0f / 60) == 2) {
+            std::array<int, 2> faces{};
+            dice.getRollResults(faces[0], faces[1]);
+            return faces;
+        }
+    ADD_FAILURE() << "the throw was never read";
+    return {0, 0};
+}
+
+TEST(LoadedDice, SettleOnTheirFacesForOneThrowOnly) {
+    // A seeded manager's first throw as it falls, then the same throw loaded with two other faces: it shows those,
+    // the dice lying so, and the throw after is read from the dice again.
+    auto first = [](std::array<int, 2> loaded) {
+        PxUtil::seedRandom(5);
+        DiceManager dice;
+        dice.init(nullptr);
+        if (loaded[0]) dice.loadNextThrow(int16_t(loaded[0]), int16_t(loaded[1]));
+        EXPECT_EQ(dice.isLoaded(), loaded[0] != 0);
+        const std::array<int, 2> faces = ThrowAndRead(dice);
+        EXPECT_EQ(dice.getDie(0)->getResult(), faces[0]);
+        EXPECT_EQ(dice.getDie(1)->getResult(), faces[1]);
+        EXPECT_FALSE(dice.isLoaded());
+        const std::array<int, 2> next = ThrowAndRead(dice);
+        EXPECT_EQ(dice.getDie(0)->getResult(), next[0]);
+        EXPECT_EQ(dice.getDie(1)->getResult(), next[1]);
+        return faces;
+    };
+    const std::array<int, 2> fell = first({0, 0});
+    const std::array<int, 2> loaded{fell[0] == 2 ? 5 : 2, fell[1] == 6 ? 3 : 6};
+    EXPECT_EQ(first(loaded), loaded);
+
+    // Faces off a die, or 0 and 0, unload them.
+    DiceManager dice;
+    for (const auto& [a, b] : {std::pair<int16_t, int16_t>{0, 0}, {7, 3}, {3, 0}}) {
+        dice.loadNextThrow(4, 4);
+        dice.loadNextThrow(a, b);
+        EXPECT_FALSE(dice.isLoaded()) << a << " " << b;
+    }
 }
 
 // A contact is not unique when a contact joint between the same two bodies holds one within 0.001 of it.

@@ -7,8 +7,9 @@ formulas, independently of the game, projected with those matrices, and the pict
 points:
   - every square in the picture that carries no token, marker or building shows its painted colour (the colour
     table of the default pack's board) within 32/255 in each channel;
-  - every token given with its mid-height ("P:S@H") stands on its lane point: there the picture differs from the
-    square's painted colour by more than 64/255 in some channel;
+  - every token given with its mid-height ("P:S@H") stands on its lane point: there the picture differs by more
+    than 64/255 in some channel from the board as the other shots of the same camera show it there without a token
+    (the square looking the same otherwise), or from the square's painted colour where too few of them do;
   - so does every owner marker listed ("S:X:Y:Z:P", where the board model put it and whose the game says square S
     is) at its middle, and every standing building listed ("S:J", square and slot) at the middle of its place,
     which is computed here from the buildings' placement along the square's inner edge (N houses per hotel,
@@ -75,6 +76,7 @@ RING_RADIUS = 1.12  # a point of the highlight ring's band at every step of its 
 RING_HEIGHT = 0.37
 RING_POINTS = 16
 RING_LEAST = 3  # ring samples that must show the seat's colour
+EMPTY_LEAST = 3  # shots that must show a token's point without a token before it is told from them
 
 
 def square_centre(s):
@@ -428,6 +430,66 @@ def check_tokens_seen(shot, picture, seats, colours):
     return mismatches
 
 
+def token_points(shot, player, square, height):
+    """The pixels a token is looked for at: three points up its height, and a few pixels beside each."""
+    x, z = lane_point(player, square, shot["players"])
+    points = [project(shot, (x, y, z)) for y in (height, TOKEN_REST + 0.6 * (height - TOKEN_REST),
+                                                  TOKEN_REST + 1.3 * (height - TOKEN_REST))]
+    return [(p[0] + dx, p[1] + dy) for p in points if p is not None for dx, dy in TOKEN_BESIDE]
+
+
+def camera_key(shot):
+    return (shot["size"],) + tuple(np.round(shot[k], 4).tobytes() for k in ("view", "post", "proj"))
+
+
+def square_state(shot, square):
+    """What stands on a square apart from the tokens: its marker (owner, mortgage) and its buildings."""
+    return ([m[4:] for m in shot["markers"] if m[0] == square], [(p, s) for s, p in shot["missing"] if s == square],
+            sorted(j for s, j in shot["buildings"] if s == square))
+
+
+def empty_board(folder, shots):
+    """For each drawn token (by shot and player), what its points show in the other shots of the same camera in
+    which no token stands on that square and the square looks the same (marker, seal, buildings): the board there
+    without the token, point by point (None where fewer than EMPTY_LEAST shots saw it). A token is told from that,
+    not from the square's painted colour alone: where its lane crosses the square's name and price, the board is
+    not the painted colour, and a dark token seen from straight above (a table-top game) differs from the paint
+    by less than from the board it stands on."""
+    by_camera = {}
+    for i, shot in enumerate(shots):
+        by_camera.setdefault(camera_key(shot), []).append(i)
+    wanted = {}  # shot index -> [(token key, point index, pixel)]
+    points_of = {}
+    hiding_in = [occluders(shot) for shot in shots]
+    token_squares = [{t[1] for t in shot["tokens"]} for shot in shots]
+    for i, shot in enumerate(shots):
+        for player, square, height in shot["tokens"]:
+            if height is None:
+                continue
+            points = token_points(shot, player, square, height)
+            points_of[(i, player)] = points
+            state = square_state(shot, square)
+            for j in by_camera[camera_key(shot)]:
+                other = shots[j]
+                if j == i or square in token_squares[j] or square_state(other, square) != state:
+                    continue
+                hiding = hiding_in[j]
+                for k, pixel in enumerate(points):
+                    if not under_screens(other, pixel) and not any(inside(r, pixel) for r in hiding):
+                        wanted.setdefault(j, []).append(((i, player), k, pixel))
+    seen = {}
+    for j, asks in wanted.items():
+        picture = np.asarray(Image.open(os.path.join(folder, shots[j]["name"])).convert("RGB")).astype(int)
+        for key, k, pixel in asks:
+            seen.setdefault(key, {}).setdefault(k, []).append(sample(picture, pixel))
+    empty = {}
+    for key, points in points_of.items():
+        looks = seen.get(key, {})
+        empty[key] = [np.median(np.array(looks[k]), axis=0) if len(looks.get(k, [])) >= EMPTY_LEAST else None
+                      for k in range(len(points))]
+    return empty
+
+
 def check(folder):
     colours = painted_colours()
     seats = seat_colours()
@@ -436,10 +498,10 @@ def check(folder):
         print("check_board_shots: %s is missing" % listing)
         return 0, 1
     shots, mismatches = 0, 0
-    for line in open(listing, encoding="utf-8"):
-        shot = parse_line(line)
-        if not shot:
-            continue
+    with open(listing, encoding="utf-8") as lines:
+        listed = [shot for shot in map(parse_line, lines) if shot]
+    empty = empty_board(folder, listed)
+    for index, shot in enumerate(listed):
         picture = np.asarray(Image.open(os.path.join(folder, shot["name"])).convert("RGB")).astype(int)
         shots += 1
         with_token = {square for _, square, _ in shot["tokens"]}
@@ -480,12 +542,11 @@ def check(folder):
             # A token's shape may be open (a bicycle's frame) or of a colour close to its square's at its middle,
             # a shaded side darker still: it is there when one of three points up its height, or a point a few
             # pixels beside one (well inside the token's ring, clear of the square's marker), stands off the
-            # square's paint.
-            points = [project(shot, (x, y, z)) for y in (height, TOKEN_REST + 0.6 * (height - TOKEN_REST),
-                                                          TOKEN_REST + 1.3 * (height - TOKEN_REST))]
-            got = [sample(picture, (p[0] + dx, p[1] + dy)) for p in points if p is not None
-                   for dx, dy in TOKEN_BESIDE]
-            if all(np.max(np.abs(g - colours[square])) <= TOKEN_DIFFERENCE for g in got):
+            # board as the same camera shows it there without a token (the square's paint where no shot did).
+            points = token_points(shot, player, square, height)
+            got = [sample(picture, p) for p in points]
+            board = [b if b is not None else np.array(colours[square]) for b in empty[(index, player)]]
+            if all(np.max(np.abs(g - b)) <= TOKEN_DIFFERENCE for g, b in zip(got, board)):
                 mismatches += 1
                 print("%s: player %d's token on square %d: %s at %s is the square's colour" %
                       (shot["name"], player, square, got[0].astype(int).tolist(), pixel))

@@ -149,7 +149,9 @@ flickOver() {
 }
 
 # name:frames:case. A screen shows or hides itself over 0.3 s of the game's time: a drag meant to meet that runs
-# in the game's frames of real time (slow to start); the others in fixed steps of 0.1 s, as fast as they come.
+# in the game's frames of real time (the game started in fixed steps all the same, and told to follow the clock once
+# it offers the dice: its start in real time took four times as long); the others in fixed steps of 0.1 s, as fast
+# as they come.
 cases=(
   "tap:fixed:flickAtThePrompt 0 0"
   "flick-1:fixed:flickAtThePrompt 1 0"
@@ -180,9 +182,8 @@ run() {
   local load=$1 entry name
   for entry in "${cases[@]}"; do
     name=${entry%%:*} entry=${entry#*:}
-    frames=()
-    [[ ${entry%%:*} == fixed ]] && frames=(--frame-step 0.1 --draw-every 4)
-    if start "$load-$name" && load && eval "${entry#*:}"; then
+    frames=(--frame-step 0.1 --draw-every 4)
+    if start "$load-$name" && { [[ ${entry%%:*} == fixed ]] || tell realtime; } && load && eval "${entry#*:}"; then
       result=ok
     else
       result=FAILED

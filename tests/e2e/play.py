@@ -157,8 +157,11 @@ def play_game(game):
     if game.failures:
         raise Failure("; ".join(game.failures))
     if figures(game)[1] is None:
-        # A negative status is the signal that ended it (-11: a crash).
-        raise Failure(f"the game ended with status {game.process.returncode} without its figures (see {game.log.name})")
+        # The person says why he ended it (an errand given up where no game is left to play); a negative status is
+        # the signal that ended it (-11: a crash).
+        said = [l[len("person: FAILED "):] for l in game.lines if l.startswith("person: FAILED ")]
+        raise Failure(f"the game ended with status {game.process.returncode} without its figures"
+                      + (f": {said[-1]}" if said else "") + f" (see {game.log.name})")
 
 
 KINDS = ["drag", "buy", "bid", "trade", "build", "pause", "save", "load"]

@@ -84,7 +84,7 @@ TEST_F(LayoutTrees, TheDealConventionsBuildTheWindowFrameStripsAndLabels) {
         {f.left, "window_fill_side.png", 0, 64, 12, 262},
         {f.right, "window_fill_side.png", 558, 64, 12, 262},
         {f.bottomLeft, "window_corner_bottom.png", 0, 326, 32, 32},
-        {f.bottomRight, "window_corner_bottom.png", 538, 326, 32, 32},
+        {f.bottomRight, "window_corner_bottom_right.png", 538, 326, 32, 32},
         {f.bottom, "window_fill_side.png", 32, 346, 508, 12},
         {f.fill, "window_fill.png", 6, 42, 552, 310},
         {f.shadowTopRight, "window_shadow_corner.png", 570, 30, 30, 30},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -21,9 +22,11 @@
 #include "screens/vUIDock.h"
 #include "screens/vUILabel.h"
 #include "tests/layouts/LayoutsFixture.h"
+#include "uikit/foundation/dArray.h"
 #include "uikit/views/GhostView.h"
 #include "uikit/views/UIFont.h"
 #include "uikit/views/UIImage.h"
+#include "uikit/views/UIImageView.h"
 
 namespace {
 
@@ -232,6 +235,70 @@ TEST_F(LayoutTrees, TheItemControllersLoadTheirOwnLayouts) {
     ASSERT_NE(icon->m_labelView, nullptr);
     EXPECT_STREQ(static_cast<Kestrin::dString*>(icon->m_labelView->text)->cString(), "Roll");
     icon->release();
+}
+
+// A tip's box is drawn as wide as the tip, whatever width its screen gives it: the box's right end closes it at its
+// right edge, the fill runs from the left end to the right one and the text ends there, and the layout's pieces come
+// back when the tip takes the layout's width again. (Drawn at the layout's width, a narrower tip's box ran past its
+// frame over what stood beside it, and a screen could not place it by its frame.)
+TEST_F(LayoutTrees, ATipsBoxIsDrawnAsWideAsTheTip) {
+    TipPopup* tip = TipPopup::_alloc_impl();
+    ASSERT_TRUE(tip->initWithFrame(CGRectMake(40, 30, 441, 87)));
+    UIView* content = tip->m_controller->m_view;
+    ASSERT_EQ(content->subviewCount(), 5);
+    const float layout = 524;  // xibTipPopup's root
+    for (float width : {441.0f, 300.0f, 120.0f, 600.0f, layout}) {
+        SCOPED_TRACE(width);
+        tip->frame = CGRectMake(40, 30, width, 87);
+        float right = 0, fillLeft = -1, fillRight = -1;
+        for (int32_t i = 0; i < content->subviewCount(); ++i) {
+            UIView* piece = content->subviewAt(i);
+            const CGRect f = piece->frame;
+            right = std::max(right, f.origin.x + f.size.width);
+            EXPECT_GE(f.size.width, 0);
+            if (auto* image = Kestrin::dobj_cast<UIImageView>(piece); image && f.size.width > 32)
+                fillLeft = f.origin.x, fillRight = f.origin.x + f.size.width;
+        }
+        EXPECT_FLOAT_EQ(right, width);
+        const CGRect text = tip->m_controller->m_label->frame;
+        EXPECT_FLOAT_EQ(text.origin.x + text.size.width, width);
+        EXPECT_FLOAT_EQ(fillLeft, 32);           // from the left end's 32 points
+        EXPECT_FLOAT_EQ(fillRight, width - 32);  // to the right end's
+    }
+    tip->narrowBy(100);  // from the width it has
+    EXPECT_FLOAT_EQ(CGRect(tip->frame).size.width, layout - 100);
+    const CGRect text = tip->m_controller->m_label->frame;
+    EXPECT_FLOAT_EQ(text.origin.x + text.size.width, layout - 100);
+    tip->release();
+}
+
+// A popup list's entries are written within the list's light fill, clear of its border, set smaller where they are
+// longer than that: "Cargar partida" touched the border of the main menu's list. The list's entries as the main menu
+// and the options give them, in their longer languages.
+TEST_F(LayoutTrees, APopupListsEntriesStayWithinItsFill) {
+    PopupList* list = PopupList::_alloc_impl();
+    ASSERT_TRUE(list->initWithFrame(CGRectMake(0, 0, 209, 284)));
+    list->_myInit();
+    Kestrin::NSMutableArray* items = Kestrin::NSMutableArray::_alloc_impl()->initWithCapacity(4);
+    const char* const texts[] = {"Cargar partida", "Charger partie", "Nouvelle partie", "Todas las pistas"};
+    for (int i = 0; i < 4; ++i) items->insertObject(Testing::S(texts[i]), i);
+    list->configure(items, "popupItemChosen", true, nullptr);
+    items->release();
+    list->hidden = 0;
+    list->Render();
+    const CGRect fill = list->m_controller->m_middle->subviewAt(3)->frame;  // the light fill, in the list
+    ASSERT_EQ(list->m_buttons.size(), 4u);
+    for (PopupListButton* entry : list->m_buttons) {
+        vUILabel* label = entry->m_label;
+        const vUILabel::TextExtent text = label->textExtent();
+        SCOPED_TRACE(static_cast<Kestrin::dString*>(label->text)->cString());
+        ASSERT_GT(text.laidOut.size.width, 0);
+        EXPECT_FALSE(text.truncated);
+        const float left = entry->m_view->frame->origin.x + label->frame->origin.x + text.laidOut.origin.x;
+        EXPECT_GE(left, fill.origin.x + 5);
+        EXPECT_LE(left + text.laidOut.size.width, fill.origin.x + fill.size.width - 5);
+    }
+    list->release();
 }
 
 TEST_F(LayoutTrees, TheItemLayoutsFillEveryMember) {

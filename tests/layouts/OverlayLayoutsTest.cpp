@@ -490,8 +490,8 @@ TEST_F(LayoutTrees, TheHeatMapDrawsItsBarsInTotalOrderUnderItsTopmostTitle) {
         GraphBar* bar = map->m_apTotalBar[t - 2];
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->superview(), window);
-        // The design's 238, raised 24 with the chart picture: they stand on its axis.
-        ExpectOverlayFrame(bar, xs[t - 2], 214, 19, 254);
+        // From the chart's top line below the tip and the throws' count to its axis at 468.
+        ExpectOverlayFrame(bar, xs[t - 2], 238, 19, 230);
         int32_t index = -1;
         for (int32_t i = 0; i < window->subviewCount(); ++i)
             if (window->subviewAt(i) == bar) index = i;

@@ -116,6 +116,8 @@ class Dump:
         self.squares = {}  # the board's square -> its rectangle on the screen (x, y, w, h)
         self.piles = []  # the drawn deeds and money stacks beside the board: their dump lines' fields
         self.table = None  # the table under the board, on its plane (x, z, w, d)
+        self.pieces = []  # the drawn tokens and dice: their dump lines' fields
+        self.path = path
         stack = []
         with open(path, encoding="utf-8") as f:
             for line in f:
@@ -133,6 +135,8 @@ class Dump:
                     self.piles.append(fields)
                 elif kind == "table":
                     self.table = tuple(float(v) for v in fields["at"].split(","))
+                elif kind == "piece":
+                    self.pieces.append(fields)
                 elif kind == "view":
                     depth = int(fields["depth"])
                     stack = stack[:depth]
@@ -262,6 +266,20 @@ class Game:
             raise Failure(f"the game ended before answering '{line}' (see {self.log.name})")
         if answer != "ok":
             raise Failure(f"'{line}': {answer}")
+
+    def commands(self, lines, seconds=STEP_SECONDS):
+        """Sends the lines at once, which the game takes in one frame, and awaits each answer."""
+        self.pipe.write("".join(line + "\n" for line in lines))
+        self.pipe.flush()
+        for line in lines:
+            try:
+                answer = self.answers.get(timeout=seconds)
+            except queue.Empty:
+                raise Failure(f"no answer to '{line}' within {seconds} s")
+            if answer is None:
+                raise Failure(f"the game ended before answering '{line}' (see {self.log.name})")
+            if answer != "ok":
+                raise Failure(f"'{line}': {answer}")
 
     def dump(self):
         self.count += 1
@@ -602,13 +620,23 @@ def check_images(game, dump, screens, shot_path, skip=()):
                 # crop stands to where the view does, and its half pixel lands on either side (turned half round,
                 # the trade screen's owner markers, 25 x 12 stretched over 30 x 11 from a half row, stand half a
                 # pixel up and left of their dumped rectangle), which no whole-pixel crop reproduces.
+                # A picture squeezed to a fractional size is sampled over the rectangle it was drawn in, which
+                # the window rectangle rounds (a heat map bar's cap of 9.5 rows in a window of 10): that way too.
+                places = [(x, y, scale)]
+                if "drawn" in view.fields:
+                    fx, fy, fw, fh = (float(v) for v in view.fields["drawn"].split(","))
+                    if composite is not None:
+                        fx, fy = x + (w - fw) / 2, y + (h - fh) / 2
+                    if fw >= 1 and fh >= 1:
+                        places.append((fx, fy, (picture.size[0] / fw, picture.size[1] / fh)))
                 candidates = []
-                for dx in (-0.5, 0, 0.5):
-                    for dy in (-0.5, 0, 0.5):
-                        offset = ((left - x + dx) * scale[0], (top - y + dy) * scale[1])
-                        candidates.append(picture.transform(
-                            crop.size, Image.Transform.AFFINE, (scale[0], 0, offset[0], 0, scale[1], offset[1]),
-                            resample=Image.Resampling.BILINEAR))
+                for px, py, along in places:
+                    for dx in (-0.5, 0, 0.5):
+                        for dy in (-0.5, 0, 0.5):
+                            offset = ((left - px + dx) * along[0], (top - py + dy) * along[1])
+                            candidates.append(picture.transform(
+                                crop.size, Image.Transform.AFFINE, (along[0], 0, offset[0], 0, along[1], offset[1]),
+                                resample=Image.Resampling.BILINEAR))
             fewest = None
             for candidate in candidates:
                 # Where the picture is not opaque the screen shows it blended with what lies under it: only its
@@ -1362,7 +1390,8 @@ def piles(game):
         return box.shown() and box.opacity() > 0.99
     game.wait_for(screen, STARTUP_SECONDS, until=prompt)
     for player in range(4):
-        game.command(f"game own {player} " + " ".join(str(q) for q in DEED_SQUARES))
+        # Dealt: the camera's views of 28 squares changing hands would take a minute of the game's time.
+        game.command(f"game deal {player} " + " ".join(str(q) for q in DEED_SQUARES))
         game.command("game overview")
         dump = game.dump()
         shot = game.shot()
@@ -2201,7 +2230,7 @@ def fit_faults(game, dump, screen, before=None):
     return labels, cut, overlapping
 
 
-ROUNDED_CORNERS = ("window_corner_top.png", "window_corner_bottom.png")
+ROUNDED_CORNERS = ("window_corner_top.png", "window_corner_bottom.png", "window_corner_bottom_right.png")
 
 
 def alpha_at(view, x, y):
@@ -3575,16 +3604,25 @@ def until_dock(game, caption, seconds=STEP_SECONDS, screen="InGame"):
 # The guide in a game a person plays with his errands (a trade, a build, the deed, the odds): the person's tutorial
 # pages, each read as its pointer presses its control or comes to rest (tools/quorvane's --guide: a line per page
 # and its look), are checked against what the screens and the board show. He holds half of two colour groups, so
-# that the colour-group page comes and his trade has a square to ask for. The renderer's draws are most of a walk's
-# CPU: every eighth frame is drawn (his looks and the pages' checks read the frames drawn).
+# that the colour-group page comes at his first turn and his trade has a square to ask for; the second computer has
+# too little money to pay for a square. The renderer's draws are most of a walk's CPU: every eighth frame is
+# drawn (his looks and the pages' checks read the frames drawn).
 GUIDE_GAME = ["--autoplay", "4", "--human-seat", "0", "--person", "--errands", "--guide", "--looks", "{work}/looks",
               "--seed", "3", "--frame-step", "0.05", "--draw-every", "8", "--starting-properties", "0"]
-GUIDE_OWN = ["game own 0 1 37", "game own 1 3 39"]
+GUIDE_OWN = ["game own 0 1 37", "game own 1 3 39", "game money 2 40"]
+# The throws are loaded (each player's next throws, in turn), so that the pages his first turn's errands do not
+# bring come at the next few throws: his first, a double, to Willow Walk (6), which he buys, then on to Foundry Lane
+# (16), whose colour group's page names its dearest street and is followed by the buy prompt's pages (they come only
+# after a colour group's page: Willow Walk's group has none). He passes on it (his errands buy once a turn, and the
+# simulator's person keeps more in hand), and its auction asks him for a bid. Should he buy it, the auction comes
+# with the second computer's throw to Heron Street (8), which it cannot pay for. The first computer's throw goes to
+# the lockup (10) and the third's to Orchard Place (11), out of the way.
+GUIDE_DICE = ["game dice 0 3 3 4 6", "game dice 1 4 6", "game dice 2 3 5", "game dice 3 5 6"]
 # The page kinds the walk must have checked: the colour group (8), a control on the HUD (10, the dock's Trade), the
 # trade screen's own squares (15 their check boxes, 16 the squares), money and buttons (17, 18, 19), the board's
 # marker (26) and the HUD's odds (27), the build screen's buttons (37).
-GUIDE_KINDS = {8: "colour group", 10: "dock", 15: "check box", 16: "square", 17: "other's money",
-               18: "own money", 19: "trade buttons", 26: "board marker", 27: "dock", 37: "build buttons",
+GUIDE_KINDS = {8: "colour group", 10: "dock trade", 15: "check box", 16: "square", 17: "other's money",
+               18: "own money", 19: "trade buttons", 26: "board marker", 27: "dock odds", 37: "build buttons",
                4: "buy", 5: "pass", 38: "bid", 39: "manage and forfeit", 53: "a page naming a square"}
 # The pages that name a square of the board (a group's dearest street), one kind: the guide keeps clear of it.
 GUIDE_NAMED = (53, 56, 57)
@@ -3594,10 +3632,16 @@ def guide_kind(page):
     return 53 if page in GUIDE_NAMED else page
 # The pages whose pointer presses two controls in turn.
 GUIDE_TWO_CONTROLS = (19, 20, 22, 37, 39, 45)
-# The auction's pages, and the money that leaves him short of any square's price (and a rent or two).
-GUIDE_AUCTION = {38, 39}
-GUIDE_SHORT = 150
-GUIDE_SECONDS = 900
+# The parts of the game in turn: the page kinds each brings, the line of the game's output that ends it (its pages
+# not come by then are not coming) and what it is. A part that has not ended within GUIDE_STEP_SECONDS is stuck.
+GUIDE_STEPS = [
+    ({8, 10, 15, 16, 17, 18, 19, 26, 27, 37}, "dice: player 0 threw 3 and 3", "his first turn's errands"),
+    ({53, 4, 5}, "dice: player 1 threw", "his double to Willow Walk (6) and his throw on to Foundry Lane (16)"),
+    ({38, 39}, "dice: player 3 threw", "the auction of Foundry Lane (16) or of Heron Street (8)"),
+]
+GUIDE_STEP_SECONDS = 300
+# Once every kind has come, how long a page between two controls may take to press its second.
+GUIDE_SECOND_PRESS_SECONDS = 30
 GUIDE_LINE = re.compile(r"^guide (\d+(?:\.2)?) tutorial (\d+) page (\d+)(?: AGAIN)?(?: OUT OF PLACE)?: (.*?); pointer (.*?); "
                         r"([^;]*)$")
 
@@ -3613,7 +3657,9 @@ def fingertip(view):
         w, h = h, w
     lx, ly = (-w / 2, h / 2) if "m_pPointerLowerLeft" in view.outlets else (w / 2, -h / 2)
     cx, cy = view.window[0] + view.window[2] / 2, view.window[1] + view.window[3] / 2
-    return (cx + a * lx + c * ly, cy + b * lx + d * ly)
+    # The renderer draws a view's transform (a, b, c, d) as the matrix [[a, b], [c, d]] acting on columns (the dump's
+    # windows are its draws): a seat's quarter turn of 3 pi / 2 is drawn turned clockwise.
+    return (cx + a * lx + b * ly, cy + c * lx + d * ly)
 
 
 def contains(rect, point, slack=0.0):
@@ -3623,12 +3669,32 @@ def contains(rect, point, slack=0.0):
 
 def captions_of(dump, control):
     """The texts that name a control: its own labels, and those of the labels just below it (a dock icon's and a
-    deal screen button's caption)."""
+    deal screen button's caption), below as the control is turned (at a table's side seat the caption of a button
+    lies beside it on the screen)."""
+    return [v.text for v in caption_views(dump, control)]
+
+
+def caption_views(dump, control):
+    _, b, _, d = screen_turn(control)
+    size = math.hypot(b, d) or 1.0
+    down = (b / size, d / size)  # the control's own downward way on the screen
     x, y, w, h = control.window
-    near = [x, y, w, h + 40]
-    return [v.text for screen in dump.screens for v in dump.views(screen)
-            if v.text and v.shown() and v.cls.endswith("Label") and overlaps(near, v.window)
-            and (is_under(v, control) or v.window[1] >= y + h / 2)]
+    cx, cy = x + w / 2, y + h / 2
+    reach = abs(down[0]) * w / 2 + abs(down[1]) * h / 2  # half the control along its downward way
+    side = abs(down[1]) * w / 2 + abs(down[0]) * h / 2  # and across it
+
+    def below(v):
+        vx, vy, vw, vh = v.window
+        corners = [(vx, vy), (vx + vw, vy), (vx, vy + vh), (vx + vw, vy + vh)]
+        along = [(px - cx) * down[0] + (py - cy) * down[1] for px, py in corners]
+        across = [(px - cx) * -down[1] + (py - cy) * down[0] for px, py in corners]
+        # Within the control's width and reaching into the band from the control's middle to 40 below it; its top
+        # half-way down the control or lower.
+        return (min(along) < reach + 40 and max(along) > -reach and min(across) < side and max(across) > -side
+                and min(along) >= 0)
+    return [v for screen in dump.screens for v in dump.views(screen)
+            if v.text and v.shown() and v.cls.endswith("Label") and (is_under(v, control) and overlaps(
+                control.window, v.window) or below(v))]
 
 
 def guide_place_check(page, pointer, dump, screen):
@@ -3718,9 +3784,19 @@ def guide_parts(dump):
     return parts
 
 
+GUIDE_LOOK = re.compile(r"Guide-[\d.]+-t\d+-p(\d+)\.txt$")
+
+
 def guide_build_check(dump):
-    """What of the build window the guide covers while the window shows (None: nothing): its texts (their ink),
-    its buttons and its pictures the screen speaks to (the bank's houses and hotels; the frame's pieces are not)."""
+    """What of the screens below a page's look shows the guide covers (None: nothing): of the build window while
+    it shows, its texts (their ink), its buttons and its pictures the screen speaks to (the bank's houses and
+    hotels; the frame's pieces are not); and on every screen what guide_hides_check keeps in sight (the page as its
+    look's name says)."""
+    look = GUIDE_LOOK.search(os.path.basename(dump.path))
+    return guide_covers_build(dump) or guide_hides_check(int(look[1]) if look else None, dump)
+
+
+def guide_covers_build(dump):
     window = next((v for v in dump.views("Build") if "m_pWindow" in v.outlets), None)
     if not window or not window.shown():
         return None
@@ -3769,6 +3845,112 @@ def pointer_covers(pointer, dump):
             if under / samples >= 0.1:
                 faults.append(f"the deed {view.outlets[0]} ({round(100 * under / samples)}% of it)")
     return f"the pointer is drawn over {', '.join(faults)}" if faults else None
+
+
+# How much of a text the guide's parts or its finger may cover before the player can no longer read it, and of a
+# picture or a key he must see.
+GUIDE_TEXT_SHARE = 0.10
+GUIDE_PICTURE_SHARE = 0.25
+# The pages shown right after a throw or a landing, which speak of the token just moved; after a double, of the dice.
+GUIDE_LANDED = set(range(2, 8)) | set(range(53, 64))
+GUIDE_DOUBLES = (2, 3)
+GUIDE_PASSING = ("Tutorial", "CombatText", "AnimatedTextDisplay")
+GUIDE_BOX = "m_apPropertyButtonList"
+
+
+def opaque_share(pictures, rect, step=2.0):
+    """The share of the rectangle on which one of the pictures is drawn at least half opaque."""
+    x, y, w, h = rect
+    pictures = [p for p in pictures if overlaps(p.window, rect)]
+    if not pictures or w <= 0 or h <= 0:
+        return 0.0
+    nx, ny = max(1, int(w / step)), max(1, int(h / step))
+    hit = sum(1 for i in range(nx) for j in range(ny)
+              if any((alpha_at(p, x + (i + 0.5) * w / nx, y + (j + 0.5) * h / ny) or 0) >= 128 for p in pictures))
+    return hit / (nx * ny)
+
+
+def screens_in_sight(dump):
+    """The screens drawn before the guide (a dialog is drawn above it), in drawing order from the last that lays a
+    backdrop over the whole screen (the keypad's over the trade, the auction's over the HUD): what is drawn before
+    that the player does not read."""
+    order = screens_in_order(dump)
+    if "Tutorial" in order:
+        order = order[:order.index("Tutorial")]
+    width = max((v.window[2] for s in order for v in dump.views(s) if v.depth == 0), default=0)
+    height = max((v.window[3] for s in order for v in dump.views(s) if v.depth == 0), default=0)
+    first = 0
+    for k, screen in enumerate(order):
+        if screen in GUIDE_PASSING:
+            continue
+        for v in dump.views(screen):
+            x, y, w, h = v.window
+            if (any("Backdrop" in o for o in v.outlets) and v.shown() and v.opacity() >= 0.6 and x <= 0 and y <= 0
+                    and x + w >= width and y + h >= height):
+                first = k
+    return order[first:]
+
+
+def guide_pictures(dump):
+    """The guide's drawn pictures: the figure and the balloon's caps and fill (its signs lie on the balloon), and
+    the pointer's."""
+    tutorial = [v for v in dump.views("Tutorial") if v.shown() and v.file and os.path.isfile(v.file)]
+    pointer = [v for v in tutorial if {"m_pPointerLowerLeft", "m_pPointerUpRight"} & set(v.outlets)]
+    guide = [v for v in tutorial if "m_pHostImage" in v.outlets or "speechballoon_" in (v.image or "")]
+    return guide, pointer
+
+
+def guide_hides_check(page, dump):
+    """What the guide's figure and balloon or its finger hide of what the player reads (None: nothing): a tenth of
+    a text of the screens below (a caption, a value, a title, a key's digit, a tip), a quarter of a keypad key but
+    the one pressed, of a player's picture in the auction, and, on a page shown as a token has moved, a quarter of
+    that token (after a double, of a die); and the finger, on the page of the trade's check boxes, a quarter of a
+    box beside the one it points at."""
+    guide, pointer = guide_pictures(dump)
+    tip = fingertip(pointer[0]) if pointer else None
+    things = []  # (what, rectangle, share allowed)
+    beside = []  # the trade's check boxes but the one the finger points at (waiting beside it or pressing it)
+    in_sight = screens_in_sight(dump)
+    def nearest(views):
+        return min(views, key=lambda v: math.dist(tip, (v.window[0] + v.window[2] / 2, v.window[1] + v.window[3] / 2)),
+                   default=None) if tip else None
+    boxes = [v for s in in_sight if s not in GUIDE_PASSING for v in dump.views(s)
+             if v.shown() and any(o.startswith(GUIDE_BOX) for o in v.outlets)]
+    keys = [v for v in dump.views("PinPad") if v.shown() and v.fields.get("control") == "1"] \
+        if "PinPad" in in_sight else []
+    pointed, pressed = nearest(boxes), nearest(keys)
+    for screen in in_sight:
+        if screen in GUIDE_PASSING:
+            continue
+        for v in dump.views(screen):
+            if not v.shown():
+                continue
+            if pointed and v in boxes and v is not pointed and page == 15:
+                beside.append((f"the check box {v.outlets[0]} beside the one it points at", v.window))
+            if v.text and v.cls.endswith("Label"):
+                ink = [float(k) for k in v.fields["ink"].split(",")] if "ink" in v.fields else v.window
+                if ink[2] > 0 and ink[3] > 0:
+                    things.append((f"{screen}'s {v.outlets[0] if v.outlets else 'text'} {v.text!r}", ink,
+                                   GUIDE_TEXT_SHARE))
+            elif v in keys and v is not pressed:
+                things.append((f"the keypad's {v.outlets[0] if v.outlets else 'key'}", v.window, GUIDE_PICTURE_SHARE))
+            elif screen == "Auction" and "m_pTokenImage" in v.outlets:
+                things.append(("a player's picture in the auction", v.window, GUIDE_PICTURE_SHARE))
+    for piece in dump.pieces:
+        if piece.get("window", "none") == "none":
+            continue
+        rect = [float(k) for k in piece["window"].split(",")]
+        if piece["kind"] == "token" and piece.get("current") == "1" and page in GUIDE_LANDED:
+            things.append(("the token of the player on turn", rect, GUIDE_PICTURE_SHARE))
+        elif piece["kind"] == "die" and page in GUIDE_DOUBLES:
+            things.append((f"die {piece['index']}", rect, GUIDE_PICTURE_SHARE))
+    for who, pictures in (("guide", guide), ("pointer", pointer)):
+        for what, rect, allowed in things + ([(w, r, GUIDE_PICTURE_SHARE) for w, r in beside] if who == "pointer"
+                                             else []):
+            share = opaque_share(pictures, rect)
+            if share >= allowed:
+                return f"the {who} hides {what} ({round(100 * share)}% of it)"
+    return None
 
 
 def guide_check(page, pointer, text, dump):
@@ -3842,59 +4024,56 @@ def guide_check(page, pointer, text, dump):
     return None
 
 
-# The colour groups' tutorials (the buy prompt's come only with the first of them at a square for sale: the
-# landing that shows none shows the prompt without its tutorial), and the seed of a second game. Where four of the
-# six came without the buy prompt's, the computers have bought their squares first: a game that went so seldom
-# brings them later (one at 768x1024 went on to the person's bankruptcy at turn 96 without them), and a second
-# game is sooner.
-GUIDE_GROUP_TUTORIALS = set(range(23, 29))
-GUIDE_GROUP_TUTORIALS_WITHOUT_BUY = 4
-GUIDE_BUY_TUTORIAL = 2
-GUIDE_SECOND_SEED = "4"
-
-
-def guide_play(game, wanted, deadline):
-    """Plays the person's game until a page of every wanted kind has come (and the second press of a page between
-    two controls), the game ends, the deadline passes or the buy prompt's pages are not likely to come (four colour
-    groups' tutorials came without them); the guide lines read, by number."""
+def guide_play(game):
+    """Plays the person's game from the state GUIDE_OWN and GUIDE_DICE set, part by part (GUIDE_STEPS), until every
+    kind has come and the pages between two controls have pressed their second; the guide lines read, by number, and
+    what went wrong (None: nothing), which names the part of the game whose pages did not come."""
     # The person writes his looks into the folder once it is there (the first page comes at his first turn).
     os.makedirs(os.path.join(game.work, "looks"), exist_ok=True)
     table = "--tabletop" in game.options
     game.wait_for("InTabletop" if table else "InGame", STARTUP_SECONDS)
-    for line in GUIDE_OWN:
-        game.command(line)
-    read = {}
-    short = False
+    # In one frame, while his first tutorial's pages hold his turn: his errands and his throw must find the state
+    # set (he throws at once where he has no errand).
+    game.commands(GUIDE_OWN + GUIDE_DICE)
+    read, thrown = {}, []
+    step, since = 0, time.monotonic()
     seconds_deadline = None
     while True:
+        read.clear()
         with open(os.path.join(game.work, "game.log"), encoding="utf-8") as log:
-            for line in log:
-                m = GUIDE_LINE.match(line.rstrip("\n"))
-                if m:
-                    # "N.2": the page read again as its pointer presses its second control.
-                    read[m[1]] = m
+            lines = [line.rstrip("\n") for line in log]
+        for line in lines:
+            m = GUIDE_LINE.match(line)
+            if m:
+                # "N.2": the page read again as its pointer presses its second control.
+                read[m[1]] = m
+        thrown = [line for line in lines if line.startswith("dice: player ")]
         came = {guide_kind(int(m[3])) for m in read.values()}
-        # A page between two controls is read again as its second press comes, a few seconds after the first.
-        second = [n for n, m in read.items()
-                  if "." not in n and int(m[3]) in GUIDE_TWO_CONTROLS and f"{n}.2" not in read]
-        if set(wanted) <= came:
+        while step < len(GUIDE_STEPS):
+            kinds, end, what = GUIDE_STEPS[step]
+            missing = [GUIDE_KINDS[k] for k in sorted(kinds - came)]
+            if not missing:
+                print(f"guide: {what}: {len(kinds)} kinds in {time.monotonic() - since:.0f} s", flush=True)
+                step, since = step + 1, time.monotonic()
+                continue
+            if any(line.startswith(end) for line in thrown):
+                return read, f"{what} brought no page of the kinds {missing} (it ended: \"{end}\")"
+            if time.monotonic() - since > GUIDE_STEP_SECONDS:
+                return read, (f"{what} brought no page of the kinds {missing} within {GUIDE_STEP_SECONDS} s "
+                              f"(the loaded throws thrown: {thrown})")
+            if game.process.poll() is not None:
+                return read, (f"the game ended with status {game.process.returncode} during {what}, before a page "
+                              f"of the kinds {missing}")
+            break
+        if step == len(GUIDE_STEPS):
+            # A page between two controls is read again as its second press comes, a few seconds after the first.
+            second = [n for n, m in read.items()
+                      if "." not in n and int(m[3]) in GUIDE_TWO_CONTROLS and f"{n}.2" not in read]
             if seconds_deadline is None:
-                seconds_deadline = time.monotonic() + 30
-            if not second or time.monotonic() > seconds_deadline:
-                break
-        tutorials = {int(m[2]) for m in read.values()}
-        if (GUIDE_BUY_TUTORIAL not in tutorials and {4, 5} & set(wanted)
-                and len(GUIDE_GROUP_TUTORIALS & tutorials) >= GUIDE_GROUP_TUTORIALS_WITHOUT_BUY):
-            break
-        # His errands done and the buy prompt's pages read, he is left too little money to buy (he keeps half
-        # the Go money in hand): the next square for sale goes to auction, with its pages.
-        if not short and set(wanted) - GUIDE_AUCTION <= came | {53}:
-            game.command(f"game money 0 {GUIDE_SHORT}")
-            short = True
-        if time.monotonic() > deadline or game.process.poll() is not None:
-            break
-        time.sleep(2)
-    return read
+                seconds_deadline = time.monotonic() + GUIDE_SECOND_PRESS_SECONDS
+            if not second or time.monotonic() > seconds_deadline or game.process.poll() is not None:
+                return read, None
+        time.sleep(1)
 
 
 def guide_pages(game, read, wanted):
@@ -3928,37 +4107,15 @@ def guide_pages(game, read, wanted):
 
 def guide(game):
     """A person's game with his tutorials: each page that lights squares or points at a control lights and points
-    at what its text names. Prints "guide pages N, checked C, kinds K/K". Where the game brought no page of a kind
-    (it ended, or the buy prompt's pages are not likely to come), a second game of another seed plays for the
-    kinds still missing in the time left."""
-    deadline = time.monotonic() + GUIDE_SECONDS
-    read = guide_play(game, GUIDE_KINDS, deadline)
+    at what its text names. Prints "guide pages N, checked C, kinds K/K"."""
+    read, fault = guide_play(game)
     checked, kinds = guide_pages(game, read, GUIDE_KINDS)
-    pages = len(read)
-    missing = set(GUIDE_KINDS) - kinds
-    if missing and time.monotonic() < deadline - 60:
-        game.close()
-        options = GUIDE_GAME + (["--tabletop"] if "--tabletop" in game.options else [])
-        seed = options.index("--seed") + 1
-        options = options[:seed] + [GUIDE_SECOND_SEED] + options[seed + 1:]
-        print(f"guide: a second game for {[GUIDE_KINDS[k] for k in sorted(missing)]}", flush=True)
-        again = Game(game.bin_dir, game.work + "-again", game.display, options)
-        try:
-            more = guide_play(again, {k: GUIDE_KINDS[k] for k in missing}, deadline)
-            more_checked, more_kinds = guide_pages(again, more, {k: GUIDE_KINDS[k] for k in missing})
-        except Failure as failure:
-            again.failures.append(str(failure))
-            more, more_checked, more_kinds = {}, 0, set()
-        finally:
-            again.close()
-        game.failures += again.failures
-        game.clicks += again.clicks
-        game.missing += again.missing
-        pages, checked, kinds = pages + len(more), checked + more_checked, kinds | more_kinds
+    print(f"guide pages {len(read)}, checked {checked}, kinds {len(kinds)}/{len(GUIDE_KINDS)}", flush=True)
     missing = sorted(set(GUIDE_KINDS) - kinds)
-    print(f"guide pages {pages}, checked {checked}, kinds {len(kinds)}/{len(GUIDE_KINDS)}", flush=True)
-    if missing:
-        game.failures.append(f"no page of the kinds {[GUIDE_KINDS[k] for k in missing]} came")
+    if fault:
+        game.failures.append(fault)
+    elif missing:
+        game.failures.append(f"no look of a page of the kinds {[GUIDE_KINDS[k] for k in missing]}")
 
 
 def leave(game):

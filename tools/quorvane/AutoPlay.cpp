@@ -206,14 +206,22 @@ void AppendDrawn(std::string& line, bool& any, UIView* view, float alpha) {
 }
 
 // Whether the board shows every square as the rules have it: no change of owner still waiting for its view (the
-// marker keeps the old owner's colour until the board shows the square changing hands) and every mortgage seal
-// as the rules mortgage (while a computer sells and mortgages to pay, the board shows a seal a second or so
-// after the rules have the square mortgaged).
+// marker keeps the old owner's colour until the board shows the square changing hands), every mortgage seal as
+// the rules mortgage (while a computer sells and mortgages to pay, the board shows a seal a second or so after
+// the rules have the square mortgaged), and every building slot hidden or standing, the only states the shot's
+// line lists. The slots are read as they stand: the board's "buildings animating" is as of its last step, and a
+// computer's sale made after that step starts its houses falling unseen by it; while the person holds the game
+// for the screens (the sale's announcements flying in) the board takes no step, so the sold houses stand at the
+// start of their fall for many frames while the flag still says nothing moves.
 bool BoardShowsTheSquares(BoardManager& board, NetGame& g) {
     for (short s = 0; s < BoardManager::kSquares; ++s) {
         if (board.hasChangedOwner(s)) return false;
         const pellix::PxGraphObject* seal = board.getMortgageMarker(s);
         if (seal && g.getPropertyOwner(s) >= 0 && (seal->isEnabled() != 0) != g.isPropertyMortgaged(s)) return false;
+        for (int j = 0; j < BoardManager::kBuildingSlots; ++j)
+            if (const Building* b = board.getBuilding(s, j);
+                b && b->m_cState != Building::BuildingHidden && b->m_cState != Building::BuildingStanding)
+                return false;
     }
     return true;
 }

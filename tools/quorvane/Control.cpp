@@ -317,6 +317,34 @@ void DumpPiles(std::FILE* out, BoardManager& board, const pellix::PxCamera& came
         }
 }
 
+// Where the tokens and the dice stand on the screen: "piece kind=token player=P current=C window=X,Y,W,H" per drawn
+// token (C 1 for the player on turn) and "piece kind=die index=I window=X,Y,W,H" per drawn die, the rectangle
+// round its world box's corners through the camera.
+void DumpPieces(std::FILE* out, BoardManager& board, const pellix::PxCamera& camera) {
+    if (!board.getController()) return;
+    const int current = board.game().getCurrentPlayerID();
+    for (int piece = 0; piece < kMaxPlayers + 2; ++piece) {
+        pellix::PxVector3 lo, hi;
+        if (!board.getPieceBox(piece, lo, hi)) continue;
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        bool seen = true;
+        for (int corner = 0; corner < 8; ++corner) {
+            const pellix::PxVector3 p(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z);
+            float x = 0, y = 0;
+            camera.getPointOnScreenFromPosition(p, x, y);
+            seen = seen && std::isfinite(x) && std::isfinite(y);
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+        if (!seen) continue;
+        if (piece < kMaxPlayers)
+            std::fprintf(out, "piece kind=token player=%d current=%d window=%g,%g,%g,%g\n", piece,
+                         int(piece == current), double(x0), double(y0), double(x1 - x0), double(y1 - y0));
+        else
+            std::fprintf(out, "piece kind=die index=%d window=%g,%g,%g,%g\n", piece - kMaxPlayers, double(x0),
+                         double(y0), double(x1 - x0), double(y1 - y0));
+    }
+}
+
 // Where the board's squares stand on the screen through the camera that draws it: per square the rectangle
 // around its four corners on the board's face, "square index=Q window=X,Y,W,H centre=X,Y" (none without a
 // board, or for a square with a corner behind the camera).
@@ -345,6 +373,7 @@ void DumpSquares(std::FILE* out) {
                      double(x1 - x0), double(y1 - y0), double((x0 + x1) / 2), double((y0 + y1) / 2));
     }
     DumpPiles(out, *board, *camera);
+    DumpPieces(out, *board, *camera);
 }
 
 // Written beside the target and renamed over it, so that a reader never sees half a file.
@@ -545,7 +574,7 @@ Kestrin::dString* TextFixture(long long id) {
     ++count;
     if (id == 10296) return OwnedText("Floating text " + std::to_string(count));
     if (id == 10395) return OwnedText("-$200");
-    if (id == 10396) return OwnedText("Fire!");
+    if (id == 10396) return OwnedText("KETTLE WINS THE GAME!");  // the winner's banner as the game writes it
     return id == 10394 ? OwnedText("Doubles!") : OwnedText("+$200");
 }
 
@@ -664,16 +693,60 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
+BoardManager* RealBoard() {
+    auto* app = Qel::QuorvaneZerirad::GameApplication::GetInstance();
+    auto* delegate = app ? app->GetAppDelegate() : nullptr;
+    return delegate ? delegate->getCompositionRoot().getRealBoard() : nullptr;
+}
+
+// "game dice": each player's loaded throws still to come, in turn, and the player whose throw the board's dice
+// hold now (-1: none). The dice are loaded for a player only on his turn, so that a throw of another, a computer's
+// before his, never takes his faces.
+struct LoadedThrows {
+    std::deque<std::pair<int16_t, int16_t>> next[kMaxPlayers];
+    int loadedFor = -1;
+};
+LoadedThrows gLoaded;
+
+// Once a frame: the faces of the player on turn into the dice, and a line "dice: player P threw A and B, as loaded"
+// for each loaded throw thrown.
+void LoadTheDice() {
+    LoadedThrows& l = gLoaded;
+    GameController* controller = Controller();
+    BoardManager* board = RealBoard();
+    if (!controller || !board) return;
+    DiceManager& dice = board->getDice();
+    const int current = controller->getNetGame()->getCurrentPlayerID();
+    if (l.loadedFor >= 0) {
+        if (!dice.isLoaded()) {
+            const auto [a, b] = l.next[l.loadedFor].front();
+            l.next[l.loadedFor].pop_front();
+            std::printf("dice: player %d threw %d and %d, as loaded\n", l.loadedFor, int(a), int(b));
+            std::fflush(stdout);
+            l.loadedFor = -1;
+        } else if (current != l.loadedFor) {
+            dice.loadNextThrow(0, 0);  // his turn went by without a throw: kept for his next
+            l.loadedFor = -1;
+        }
+    }
+    if (l.loadedFor < 0 && current >= 0 && current < kMaxPlayers && !l.next[current].empty()) {
+        dice.loadNextThrow(l.next[current].front().first, l.next[current].front().second);
+        l.loadedFor = current;
+    }
+}
+
 // "game WHAT ..." hands the game a situation through its own code, as a game reaches it: "money P N" gives player
 // P N in cash and the screens his box's amount; "own P Q..." makes player P the owner of the squares Q (the
-// board's markers and deed piles follow); "overview" turns the camera to the whole board as a turn's start does;
-// "pay FROM TO N" pays N through the rules as a tax is paid (-1 the bank); "roll"
-// shows the roll prompt; "doubles" the fly-in of a throw of doubles; "card N" shows the game's card N (its deck's title
-// and its text in the language in use); "draw N [P]" has the player on turn (or player P) draw card N as a landing
-// would; "winner P" shows the banner of the game's end for player P; "heatmap [TOTAL...]" logs the totals as people's
-// throws and shows the game's dice statistics as its end does; "tap Q" is a tap on square Q of the board once the
-// board is at rest. False with the error set for a bad command, and false
-// without it for a tap to be made in a later frame.
+// board's markers and deed piles follow, and the camera's views of the squares that changed hands or came to a
+// person); "deal P Q..." as own, without the views, as a game's start deals its squares; "overview" turns the camera to
+// the whole board as a turn's start does; "pay FROM TO N" pays N through the rules as a tax is paid (-1 the bank);
+// "roll" shows the roll prompt; "doubles" the fly-in of a throw of doubles; "card N" shows the game's card N (its
+// deck's title and its text in the language in use); "draw N [P]" has the player on turn (or player P) draw card N as a
+// landing would; "winner P" shows the banner of the game's end for player P; "heatmap [TOTAL...]" logs the totals as
+// people's throws and shows the game's dice statistics as its end does; "tap Q" is a tap on square Q of the board once
+// the board is at rest; "dice P A B ..." loads player P's next throws with the faces A and B, a pair a throw, each
+// thrown by him as any throw is (by his finger or by the computer) and moving him as far as its faces say. False with
+// the error set for a bad command, and false without it for a tap to be made in a later frame.
 bool GameCommand(const std::vector<std::string>& words, GameController* controller, std::string& error) {
     if (!controller) {
         error = "the game has not started yet";
@@ -696,8 +769,11 @@ bool GameCommand(const std::vector<std::string>& words, GameController* controll
         Player* p = g.getPlayer(int16_t(n[0]));
         p->changeMoney(int32_t(n[1] - p->getMoney()));
         controller->generateAndSendEventSetPlayerMoney(long(n[0]));
-    } else if (what == "own" && n.size() >= 2 && player && std::all_of(n.begin() + 1, n.end(), square)) {
+    } else if ((what == "own" || what == "deal") && n.size() >= 2 && player &&
+               std::all_of(n.begin() + 1, n.end(), square)) {
         for (size_t i = 1; i < n.size(); ++i) g.setPlayerAsPropertyOwner(int16_t(n[0]), int16_t(n[i]));
+        // Dealt as a game's start deals its squares: no ownership view of each square that changed hands.
+        if (BoardManager* real = RealBoard(); real && what == "deal") real->dropOwnershipViews();
         // As a purchase does: the markers and the deeds on the owner's pile.
         if (IBoardManager* board = controller->getBoard()) {
             board->setPropertyOwners();
@@ -753,14 +829,21 @@ bool GameCommand(const std::vector<std::string>& words, GameController* controll
         auto& dice = const_cast<DiceStats&>(*g.getCurrentDiceStats());
         for (long long total : n) dice.logRoll(long(total), DiceStats::DiceTypeHuman);
         controller->generateAndSendShowHeatmap();
+    } else if (what == "dice" && n.size() >= 3 && n.size() % 2 == 1 && player &&
+               std::all_of(n.begin() + 1, n.end(), [](long long f) { return f >= 1 && f <= 6; })) {
+        if (!RealBoard()) {
+            error = "the game draws no board to throw the dice on";
+            return false;
+        }
+        for (size_t i = 1; i + 1 < n.size(); i += 2) gLoaded.next[n[0]].emplace_back(int16_t(n[i]), int16_t(n[i + 1]));
     } else if (what == "tap" && n.size() == 1 && square(n[0])) {
         // As a finger's tap, which the game takes only once the board has come to rest: asked again next frame.
         if (IBoardManager* board = controller->getBoard(); board && board->isAnimating()) return false;
         controller->squareTapped(int16_t(n[0]));
     } else {
         error =
-            "game needs money P N, own P SQUARE..., overview, pay FROM TO N, roll, doubles, card N, draw N [P], "
-            "winner P, heatmap [TOTAL...] or tap SQUARE";
+            "game needs money P N, own P SQUARE..., deal P SQUARE..., overview, pay FROM TO N, roll, doubles, card "
+            "N, draw N [P], winner P, heatmap [TOTAL...], tap SQUARE or dice P A B [A B]...";
         return false;
     }
     return true;
@@ -982,6 +1065,7 @@ void Control::onFrame(uint64_t frame) {
     s.frame = frame + 1;
     if (s.fifo < 0) return;
     s.readCommands();
+    LoadTheDice();
 
     s.deals.processEvents();
     UIManager* manager = UIManager::getInstance();
@@ -1077,6 +1161,19 @@ void Control::onFrame(uint64_t frame) {
                 error = "another hook holds the frames";
             else
                 s.setLazy(words[1] == "on");
+        } else if (verb == "realtime") {
+            // Every frame drawn, as a game without --draw-every draws them.
+            auto* app = Qel::QuorvaneZerirad::GameApplication::GetInstance();
+            if (words.size() != 1)
+                error = "realtime takes no argument";
+            else if (s.lazy)
+                error = "realtime goes with lazy off";
+            else if (!app)
+                error = "the game has not started yet";
+            else {
+                app->FollowTheClock();
+                Qel::QuorvaneZerirad::shellRecord().setDrawEvery(1);
+            }
         } else if (verb == "board") {
             if (words.size() != 2 || (words[1] != "on" && words[1] != "off"))
                 error = "board needs on or off";

@@ -40,6 +40,10 @@
 //                                              animations step as far per draw as the frames between went);
 //                                              with --frame-step the game then moves only as the commands ask,
 //                                              and the program costs nothing while its driver thinks
+//                      realtime                from the next frame on, the game goes by the clock and draws
+//                                              every frame, as a game started without --frame-step and
+//                                              --draw-every (a test starts a game quickly in fixed steps and
+//                                              plays its case in real time)
 //                      board on|off            off: drawn frames show the screens alone, over a cleared frame
 //                                              (for a driver that reads only the screens' views)
 //                      deal NAME [tabletop]    posts the deal fixture NAME (purchase, manage, partners, build,
@@ -58,6 +62,10 @@
 //                      game money P N          player P holds N in cash, his box shows it
 //                      game overview           the camera back on the whole table, at once, as a turn starts
 //                      game own P SQUARE...    player P owns the squares, the board's markers and piles say so
+//                                              (the camera then views each square that changed hands or came
+//                                              to a person, as after a trade)
+//                      game deal P SQUARE...   as own, the squares dealt as a game's start deals them: the
+//                                              markers at once, no camera views
 //                      game pay FROM TO N      N paid through the rules as a tax is (-1 the bank): the game
 //                                              shows the coins, the amount and the boxes
 //                      game roll               the game shows its roll prompt
@@ -72,6 +80,12 @@
 //                                              statistics as its end shows them (its title names the player on
 //                                              turn)
 //                      game tap SQUARE         a tap on the square of the board
+//                      game dice P A B [A B]...
+//                                              player P's next throws are loaded: each, thrown by him as any
+//                                              throw (his finger's drag, a computer's own), settles showing the
+//                                              next two faces (1 to 6) and moves him as far as they say; the
+//                                              board's dice hold them only while he is on turn, and a line "dice:
+//                                              player P threw A and B, as loaded" says each was thrown
 //                      say TEXT                posts kFloatingText with the rest of the line as a floating text
 //
 // A dump holds a line "screen slot=S class=C animating=A order=K" per visible screen (K its root's place among the
@@ -90,8 +104,9 @@
 // the board follows: where its tile stands on the screen through the camera that draws it; then a line
 // "pile player=P kind=K [card=C] window=X,Y,W,H at=X,Z,W,D" per deed (deed), get-out-of-jail card (jailcard), money
 // stack (moneysm, moneymed, moneylg, moneystart) and stack shadow (moneyshadow) drawn beside the board: its box on the
-// screen ("window=none" with a corner behind the camera) and on the table's plane; and "table at=X,Z,W,D" for the
-// table under them.
+// screen ("window=none" with a corner behind the camera) and on the table's plane; "table at=X,Z,W,D" for the
+// table under them; and "piece kind=token player=P current=C window=X,Y,W,H" per drawn token (C 1 for the player
+// on turn) and "piece kind=die index=I window=X,Y,W,H" per drawn die.
 
 #include <cstdint>
 #include <memory>

@@ -839,10 +839,10 @@ struct Person::Impl {
             // A page whose pointer goes on to a second control is read again as it presses that one.
             if (!guideSecondPending) return false;
             const bool second = pressing && t->m_fakeTouch.m_pointIndex >= 3;
-            if ((!second && ++guideWaited < kGuideFrames * 8) ||
-                !Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) {
+            const bool waiting = !second && ++guideWaited < kGuideFrames * 8;
+            if (waiting || !Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) {
                 guideReading = true;
-                Qel::QuorvaneZerirad::shellRecord().requestDraw();
+                drawWhileReading(waiting);
                 return true;
             }
             guideSecondPending = false;
@@ -865,10 +865,10 @@ struct Person::Impl {
         const bool presses = shownPointer && PressingPage(t->m_page);
         const bool waitPointer = presses ? guideWaited < kGuideFrames * 8
                                          : shownPointer && guideStill < kStillFrames && guideWaited < kGuideFrames * 6;
-        if ((!pressing && (++guideWaited < kGuideFrames || waitPointer)) ||
-            !Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) {
+        const bool waiting = !pressing && (++guideWaited < kGuideFrames || waitPointer);
+        if (waiting || !Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) {
             guideReading = true;
-            Qel::QuorvaneZerirad::shellRecord().requestDraw();
+            drawWhileReading(waiting);
             return true;
         }
         guideWaited = 0;
@@ -890,6 +890,12 @@ struct Person::Impl {
         return false;
     }
     bool guideSecondPending = false;  // the page's second control is still to be read as the pointer presses it
+    // While he waits on a page, every other frame is drawn (the screens' animations, the pointer's path among them,
+    // step as frames are drawn), and the frame he reads always: with every frame drawn, most of a guide walk's
+    // frames were drawn ones, and the draws are most of its time.
+    void drawWhileReading(bool waiting) const {
+        if (!waiting || guideWaited % 4 == 0) Qel::QuorvaneZerirad::shellRecord().requestDraw();
+    }
     // The line of a page read (second: as its pointer presses its second control), and the look.
     void tellGuidePage(const Tutorial* t, bool second) {
         const std::string holds = guideHolds;

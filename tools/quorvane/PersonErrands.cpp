@@ -134,6 +134,9 @@ struct Errands::Impl {
     } step = Step::None;
     int waited = 0;
     bool traded = false, built = false, saved = false, bid = false, lookedAround = false;
+    bool tabletopSave = false;  // the saved game is a table-top one
+    int menuPresses = 0;        // presses of the mode's icon that opened no list
+    static constexpr int kMenuPresses = 5;
     int turnsSeen = 0, lastTurn = -1;
     const int saveTurn = SaveTurn();
     int16_t tradeSquare = -1, tradeOwner = -1;
@@ -175,8 +178,22 @@ struct Errands::Impl {
 
     void giveUp(const char* what) {
         std::fprintf(stderr, "person: %s: given up\n", what);
+        // Once he has quit to the main menu nothing else starts a game: waiting there would only run out the
+        // run's time, so the run ends at once, saying why.
+        if (step >= Step::SaveMenu) {
+            std::fprintf(stderr, "person: FAILED he is left at the main menu with no game to play (%s)\n", what);
+            std::fflush(stderr);
+            if (GameApplication* app = GameApplication::GetInstance()) app->RequestExit(1);
+        }
         step = Step::None;
         waited = 0;
+    }
+    // The main menu's icon and list of the mode a game was played in: play, or table-top mode.
+    static QuorvaneButton* ModeIcon(MainMenu* menu, bool tabletop) {
+        return tabletop ? menu->m_tabletopButton : menu->m_playButton;
+    }
+    static PopupList* ModePopup(MainMenu* menu, bool tabletop) {
+        return tabletop ? menu->m_tabletopPopup : menu->m_playPopup;
     }
     // One more look waiting for what the step expects; false (given up) once patience has run out.
     bool wait(const char* what) {
@@ -334,7 +351,10 @@ struct Errands::Impl {
         auto has = [dock](int button) { return (dock & (1u << button)) != 0; };
         if (!saved && turnsSeen >= saveTurn && has(kDockPause)) {
             saved = true;
-            std::printf("person: his turn %d: he pauses, saves and quits, and loads the save\n", turnsSeen);
+            // The main menu lists a save under the mode it was played in: a table-top game's under table-top mode.
+            tabletopSave = g.getTabletopMode() != 0;
+            std::printf("person: his turn %d: he pauses, saves and quits, and loads the save%s\n", turnsSeen,
+                        tabletopSave ? " (table-top mode)" : "");
             std::fflush(stdout);
             screens.pressDockButton(kDockPause);
             next(Step::SavePause);
@@ -739,7 +759,12 @@ struct Errands::Impl {
                 return true;
             }
             case Step::SaveConfirm:
-                if (!screens.shownDialog()) return wait("the save question");
+                if (!screens.shownDialog()) {
+                    if (wait("the save question")) return true;
+                    // The game is still his to play: he goes back to it.
+                    if (settled<Pause>(UIManager::kSlotPause)) screens.pressPauseButton(PauseButtons::Resume);
+                    return true;
+                }
                 screens.pressDialogButton(DialogButtons::Positive);
                 next(Step::SaveMenu);
                 return true;
@@ -748,27 +773,36 @@ struct Errands::Impl {
                 if (c.getState() != StateMainMenu || !menu) return wait("the main menu");
                 // The menu hears of the saves from the game a step after it shows: a press before that would
                 // start a new game.
-                if (!menu->m_bNormalSavesPresent) return wait("the main menu's saves");
+                if (!(tabletopSave ? menu->m_bTabletopSavesPresent : menu->m_bNormalSavesPresent))
+                    return wait(tabletopSave ? "the main menu's table-top saves" : "the main menu's saves");
                 // While its icon's frames play, the button takes no press.
-                if (!menu->m_playButton || menu->m_playButton->isAnimating()) return wait("the play button");
-                pressOn<MainMenu>(UIManager::kSlotMainMenu, [](MainMenu* s) -> UIView* { return s->m_playButton; });
+                const bool tabletop = tabletopSave;
+                QuorvaneButton* icon = ModeIcon(menu, tabletop);
+                if (!icon || icon->isAnimating()) return wait(tabletop ? "the table-top button" : "the play button");
+                pressOn<MainMenu>(UIManager::kSlotMainMenu,
+                                  [tabletop](MainMenu* s) -> UIView* { return ModeIcon(s, tabletop); });
                 next(Step::SavePopup);
                 return true;
             }
             case Step::SavePopup: {
                 auto* menu = settled<MainMenu>(UIManager::kSlotMainMenu);
-                PopupList* popup = menu ? menu->m_playPopup : nullptr;
+                const bool tabletop = tabletopSave;
+                PopupList* popup = menu ? ModePopup(menu, tabletop) : nullptr;
                 if (!popup || int(popup->hidden) != 0 || popup->isAnimating() || popup->m_buttons.empty()) {
-                    // A press the button did not take: he presses again.
-                    if (menu && waited >= 20 && int(popup->hidden) != 0) {
+                    // A press the button did not take: he presses again, a few times.
+                    if (menu && popup && waited >= 20 && int(popup->hidden) != 0) {
+                        if (++menuPresses >= kMenuPresses) {
+                            giveUp(tabletop ? "the table-top list" : "the play list");
+                            return true;
+                        }
                         next(Step::SaveMenu);
                         return true;
                     }
                     return wait("the play list");
                 }
                 // Its last entry loads a game.
-                pressOn<MainMenu>(UIManager::kSlotMainMenu, [](MainMenu* s) -> UIView* {
-                    PopupList* p = s->m_playPopup;
+                pressOn<MainMenu>(UIManager::kSlotMainMenu, [tabletop](MainMenu* s) -> UIView* {
+                    PopupList* p = ModePopup(s, tabletop);
                     return p && !p->m_buttons.empty() && p->m_buttons.back() ? p->m_buttons.back()->m_button : nullptr;
                 });
                 next(Step::SaveSlot);

@@ -13,10 +13,12 @@
 //     a house on the build screen, and accepts; then, the first time, still managing, he touches that square
 //     beside its marker for its deed, closes it, looks at the odds from the dock and goes back to the build screen;
 //   - at his twelfth turn (QUORVANE_PERSON_SAVE_TURN set in the environment: that turn) he pauses, saves and quits, and
-//   from the main menu loads that save (play, load game,
-//     the first save) and plays on.
+//     from the main menu loads that save from the mode it was played in (play or table-top mode, load game, the
+//     first save) and plays on.
 // Every press goes through the window, as the person's others do; an errand the screens do not let him finish
-// is given up with a line on standard error, and the game goes on.
+// is given up with a line on standard error, and the game goes on. Once he has quit to the main menu there is no
+// game to go on with: a step of loading the save given up there ends the program at once with status 1 and a
+// line "person: FAILED he is left at the main menu with no game to play (WHAT)".
 //
 // Main thread only.
 

@@ -232,33 +232,6 @@ TEST_F(ApplicationModule, AGateHoldsFramesAndPacedPointersComeOneAFrame) {
     stop();
 }
 
-// The shots list what a frame drew over the board: the events the frame's work posted (a fly-in that hides the
-// announcements, a screen that closes) are handled after the draw, so what the screens show when the frame
-// observer looks is not always what the frame drew. The draw observer looks in between.
-TEST_F(ApplicationModule, TheDrawObserverSeesTheFrameBeforeItsEventsAreHandled) {
-    GameApplication& a = start();
-    struct Seen : pellix::PxEventHandler {
-        std::vector<std::string>* calls = nullptr;
-        void receiveEvent(pellix::PxEventData*) override { calls->push_back("event"); }
-        static void drawn(void* seen, uint64_t frame) {
-            static_cast<Seen*>(seen)->calls->push_back("drawn " + std::to_string(frame));
-        }
-        static void presented(void* seen, uint64_t frame) {
-            static_cast<Seen*>(seen)->calls->push_back("presented " + std::to_string(frame));
-        }
-    } seen;
-    seen.calls = &view.calls;
-    pellix::PxEvents::addEventHandler(&seen);
-    a.Shell().drawObserver = {&Seen::drawn, &seen};
-    a.Shell().frameObserver = {&Seen::presented, &seen};
-    // An id no handler of the game takes.
-    ASSERT_TRUE(pellix::PxEvents::postEvent(0x51ed0, nullptr));
-    frame(0.016);
-    pellix::PxEvents::removeEventHandler(&seen);
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"update 0.016", "drawn 0", "event", "presented 1"}));
-    stop();
-}
-
 TEST_F(ApplicationModule, NoFrameWorkWhileFocusIsLost) {
     GameApplication& a = start();
     frame(0.016);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -474,6 +475,58 @@ TEST_F(RootView, ATouchAControlTakesIsNotTheScenes) {
     button->removeFromSuperview();
 }
 
+// The screens are offered a touch from the front to the back, and a control of a screen in front takes the touch
+// before a screen behind it that claims every touch (the manage view's, while its tip shows) is asked: the tap on
+// the property card's Return, in front of the manage view, went to the view behind it, which only closed its tip.
+TEST_F(RootView, AControlOfAScreenInFrontTakesATouchBeforeAScreenBehindIsAsked) {
+    launch();
+    view->setLoadStep(QuorvaneEAGLView::kLoadComplete);
+    view->m_screenRect = CGRectMake(0, 0, 1024, 600);
+    MainViewController* main = root.getMainViewController();
+    ASSERT_NE(main, nullptr);
+    std::vector<std::string> log;
+    // A higher slot behind (loaded first) that claims every touch, a lower one in front whose views hold a button.
+    FakeScreen* behind = FakeScreen::make(&log, 21);
+    FakeScreen* front = FakeScreen::make(&log, 20);
+    front->takes = false;
+    UIButton* button = nullptr;
+    for (FakeScreen* screen : {behind, front}) {
+        screens.slots[screen] = screen->m_slot;
+        main->addSubController(screen);
+        UIView* rootView = UIView::_alloc_impl();
+        rootView->initWithFrame(CGRectMake(0, 0, 1024, 600));
+        rootView->m_screenRect = CGRectMake(0, 0, 1024, 600);
+        screen->view = rootView;
+        if (screen == front) {
+            button = static_cast<UIButton*>(UIButton::buttonWithType(0)->initWithFrame(CGRectMake(300, 520, 80, 70)));
+            button->m_screenRect = CGRectMake(300, 520, 80, 70);
+            rootView->addSubview(button);  // the pool holds the made button's own reference
+        }
+        main->addSubview(rootView, screen->m_slot);
+    }
+    OneTouch down = oneTouch(340, 555);
+    EXPECT_TRUE(view->touchesBegan(down.set, down.event));
+    EXPECT_TRUE(button->m_trackingTouch) << "the front screen's button did not take the touch";
+    EXPECT_EQ(std::count(log.begin(), log.end(), "touch 21"), 0) << "the screen behind was asked first";
+    OneTouch up = oneTouch(340, 555);
+    view->touchesEnded(up.set, up.event);
+    EXPECT_FALSE(button->m_trackingTouch);
+    // Beside the button the screens are asked as before, the one behind taking it.
+    log.clear();
+    OneTouch beside = oneTouch(500, 300);
+    EXPECT_TRUE(view->touchesBegan(beside.set, beside.event));
+    EXPECT_EQ(log, (std::vector<std::string>{"touch 20", "touch 21"}));
+    for (FakeScreen* screen : {front, behind}) {
+        main->removeSubController(screen);
+        if (UIView* rootView = screen->view) {
+            rootView->removeFromSuperview();
+            screen->view = nullptr;
+            rootView->release();  // the test's own, from its alloc
+        }
+        screen->release();
+    }
+}
+
 TEST_F(RootView, QueuedTouchesReachTheFrontLayerAndCancelsReachEveryLayer) {
     launch();
     view->setLoadStep(QuorvaneEAGLView::kLoadComplete);
@@ -618,6 +671,38 @@ TEST_F(RootView, DrawAndRenderTouchOnlyWhatTheyShould) {
     // The full screen as viewport and scissor, the projection pushed and popped.
     EXPECT_FALSE(renderer->Calls("setScissor 0 0 1024 600").empty());
     EXPECT_EQ(renderer->Calls("pushMatrix").size(), renderer->Calls("popMatrix").size());
+}
+
+// The shots list what a frame drew over the board: the screens' update and events come after the draw and may
+// show, move or hide a screen (an auction shown, an announcement placed for its rise) in a frame already drawn,
+// so the draw observer looks before them, once a drawn frame.
+TEST_F(RootView, TheDrawObserverSeesTheFrameBeforeTheScreensUpdate) {
+    launch();
+    loadAll();
+    ASSERT_TRUE(view->hasCompletedInitialLoading());
+    screens.take();
+    struct Seen {
+        RecordingScreens* screens;
+        static void drawn(void* seen, uint64_t frame) {
+            static_cast<Seen*>(seen)->screens->calls.push_back("drawn " + std::to_string(frame));
+        }
+    } seen{&screens};
+    ShellRecord& shell = root.shell();
+    shell.drawObserver = {&Seen::drawn, &seen};
+    shell.setDrawEvery(2);
+    const uint64_t before = shell.counts.updatedFrames;
+    std::vector<std::string> calls, expected;
+    for (uint64_t k = 0; k < 2; ++k) {
+        view->update(0.1f);
+        const std::vector<std::string> frame = screens.take();
+        calls.insert(calls.end(), frame.begin(), frame.end());
+        // One of the two frames is drawn, and seen before the screens hear of it.
+        if ((before + k) % 2 == 0) expected.push_back("drawn " + std::to_string(before + k + 1));
+        expected.insert(expected.end(), {"update", "processEvents"});
+    }
+    shell.drawObserver = {};
+    shell.setDrawEvery(1);
+    EXPECT_EQ(calls, expected);
 }
 
 TEST_F(RootView, ARefusedOrientationIsNotTriedAgain) {

@@ -198,6 +198,43 @@ TEST_F(Codecs, SpeexBadLengthBytesEndTheRequestInSilenceWithOneLogLine) {
     }
 }
 
+// libspeex short of memory when a stream starts over: the channel's state cannot be made. The request goes
+// silent (one line), no frame is decoded without a state, and the next stream makes the state again.
+TEST_F(Codecs, SpeexAStateThatCannotBeMadeSilencesItsRequestAndIsMadeForTheNext) {
+    const std::vector<uint8_t> bytes = Quorvane::Content::Snd::encodeSpeexFrames(SpeexTestSignal(1, 4 * 640, 6));
+    const Planar ref = SpeexReference(bytes, 1);
+    const uint32_t end = 4 * 640 - 509;
+    static int refusals = 0;
+    struct Maker {
+        QelSpeexDec::StateMaker saved = QelSpeexDec::sMakeState;
+        Maker() {
+            QelSpeexDec::sMakeState = [] {
+                if (refusals > 0) return --refusals, static_cast<void*>(nullptr);
+                return QelSpeexDec::MakeUltraWidebandState();
+            };
+        }
+        ~Maker() { QelSpeexDec::sMakeState = saved; }
+    } maker;
+    for (const Decoder::FeedType second : {Decoder::kFeedTypeNew, Decoder::kFeedTypeContinue}) {
+        SCOPED_TRACE(second);
+        Decoder* d = MakeSpeex(1);
+        ASSERT_NE(d, nullptr);
+        // Two streams: the first starts over on a state that cannot be made, the second on one that can.
+        d->Feed(bytes.data(), end, Decoder::kFeedTypeNew, 0, nullptr, 0, uint32_t(bytes.size()));
+        d->Feed(bytes.data(), end, second, 0, nullptr, 0, uint32_t(bytes.size()));
+        qv_test::LogCapture log;
+        refusals = 1;
+        const Planar got = DrainDecoder(d, 1, 256);
+        ASSERT_EQ(got[0].size(), size_t(2 * end));
+        for (size_t i = 0; i < end; ++i) ASSERT_EQ(got[0][i], 0.0f) << i;
+        // A new stream drops the start delay again; a continued one delivers whole frames from its first.
+        const size_t from = second == Decoder::kFeedTypeNew ? 509 : 0;
+        for (size_t i = 0; i < end; ++i) ASSERT_EQ(got[0][end + i], ref[0][from + i]) << i;
+        EXPECT_EQ(log.errors().size(), 1u);
+        d->Release();
+    }
+}
+
 TEST_F(Codecs, SpeexReleasesItsStatesAndFailsCleanlyWithoutMemory) {
     allocator.RefuseName("Decoder block storage");
     EXPECT_EQ(MakeSpeex(2), nullptr);
@@ -291,6 +328,13 @@ TEST_F(Codecs, EncoderSizesRatesRegistryAndChannelLimit) {
     EXPECT_EQ(registry->GetEncoderHandle(MakeId("Zzz0")), nullptr);
     EXPECT_EQ(EncoderRegistry::EncoderFactory(&none, 2, 32000, system), nullptr);
     EXPECT_EQ(EncoderRegistry::EncoderExtendedFactory(&none, 2, 32000, system), nullptr);
+    // A front end that never got an encoder is freed all the same, by the System that made it.
+    const long live = allocator.LiveBlocks();
+    EncoderExtended* bare = EncoderExtended::CreateInstance(system);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(allocator.LiveBlocks(), live + 1);
+    bare->Release();
+    EXPECT_EQ(allocator.LiveBlocks(), live);
 
     Encoder* plain = EncoderRegistry::EncoderFactory(&desc, 2, 32000, system);
     ASSERT_NE(plain, nullptr);

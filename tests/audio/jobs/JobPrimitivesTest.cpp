@@ -15,6 +15,7 @@
 #include "audio/jobs/JobClock.h"
 #include "audio/jobs/SyncWaiter.h"
 #include "tests/audio/support/TestAllocator.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Qel::Jobs;
 
@@ -182,6 +183,45 @@ TEST(JobAtomicAllocator, RefusedBlockHandsOutNull) {
     AtomicAllocator none(&under, 0, 0, 64, 16, 0);  // growth 0 adds nothing: null, not an endless loop
     under.RefuseAll(false);
     EXPECT_EQ(none.Alloc(), nullptr);
+}
+
+// A block's header lies in the alignment's bytes before its first chunk. An alignment with no room for it (below
+// 16 bytes, or no power of two) is refused with a line and nothing is written: not before the block either.
+TEST(JobAtomicAllocator, AnAlignmentWithoutRoomForTheHeaderIsRefused) {
+    // Hands out one block inside an arena whose other bytes are a known pattern.
+    class Arena : public Qel::Allocator::ICoreAllocator {
+    public:
+        void* Alloc(size_t size, const char*, unsigned) override { return size <= 512 ? mBytes + 256 : nullptr; }
+        void* Alloc(size_t size, const char* name, unsigned flags, unsigned, unsigned) override {
+            return Alloc(size, name, flags);
+        }
+        void Free(void*, size_t) override {}
+        bool Untouched(size_t from, size_t to) const {
+            for (size_t i = from; i < to; ++i)
+                if (mBytes[i] != 0xAB) return false;
+            return true;
+        }
+        alignas(256) unsigned char mBytes[1024];
+        Arena() { std::memset(mBytes, 0xAB, sizeof mBytes); }
+    };
+    struct Case {
+        unsigned alignment;
+        bool grows;
+    } const cases[] = {{8, false}, {4, false}, {24, false}, {16, true}, {64, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.alignment);
+        Arena arena;
+        qv_test::LogCapture log;
+        AtomicAllocator a(&arena, 0, 2, 32, k.alignment, 0);
+        EXPECT_EQ(a.Grow(2), k.grows);
+        EXPECT_TRUE(arena.Untouched(0, 256)) << "written before the block";
+        EXPECT_EQ(a.Alloc() != nullptr, k.grows);
+        EXPECT_EQ(log.errors().size(), k.grows ? 0u : 2u);  // the Grow asked for, and the one Alloc asked for
+        if (!k.grows) {
+            EXPECT_TRUE(arena.Untouched(256, 1024));
+        }
+        a.FlushMemory();
+    }
 }
 
 // A thread keeps the chunks it frees for itself up to a short list; the rest go back where any thread finds them.

@@ -340,6 +340,36 @@ TEST(UIStringTables, TheGroupTutorialsStateOnlyWhatTheBoardHolds) {
     }
 }
 
+// A square's rent is fixed by its deed and its buildings, not by how often it is landed on: the odds page says that
+// where the others land most, houses collect their rent most often (not more of it), and the dearest group's page
+// that its hotels charge the highest rent (not that they earn the most, which depends on the landings). Each
+// language says it in its own words; the table holds the words that carry it.
+TEST(UIStringTables, TheGuideSaysLandingsMakeRentComeOftenNotHigher) {
+    struct Says {
+        const char* locale;
+        const char* often;    // the odds page: how often rent comes
+        const char* highest;  // the dearest group's page: the height of its hotels' rent
+    };
+    const Says says[] = {
+        {"enUS", "most often", "highest rent"},
+        {"enUK", "most often", "highest rent"},
+        {"frFR", "le plus souvent", "les plus élevés"},
+        {"deDE", "am häufigsten", "Hotelmiete ist die höchste"},
+        {"esES", "más a menudo", "alquiler más alto"},
+        {"itIT", "più spesso", "alberghi chiedono di più"},
+        {"jaJP", "回数が多く", "家賃が最も高く"},
+        {"koKR", "더 자주", "임대료가 가장 높습"},
+        {"zhCN", "次数越多", "租金最高"},
+    };
+    for (const Says& s : says) {
+        SCOPED_TRACE(s.locale);
+        const std::string odds = Quorvane::Content::Strings::uiText(0xfbc1c08f, s.locale);
+        const std::string dearest = Quorvane::Content::Strings::uiText(0xd771d8f6, s.locale);
+        EXPECT_NE(odds.find(s.often), std::string::npos) << "no \"" << s.often << "\" in: " << odds;
+        EXPECT_NE(dearest.find(s.highest), std::string::npos) << "no \"" << s.highest << "\" in: " << dearest;
+    }
+}
+
 // A guide page whose pointer presses a control tells the player to tap it by the caption the control shows, in
 // every language: the page and the button are read side by side.
 TEST(UIStringTables, GuidePagesNameTheControlsTheirPointerPresses) {
@@ -453,12 +483,13 @@ TEST(UIStringTables, TheStartingPropertiesTipSaysWhoPaysForThem) {
     }
 }
 
-// The chart's information button explains the chart: the totals it runs over and the top of its share scale.
+// The chart's information button explains the chart: the totals it runs over and the tops its share scale takes (a
+// quarter, or the next quarter up that holds the tallest bar).
 TEST(UIStringTables, TheDiceChartsInformationExplainsTheChart) {
     for (const char* locale : kLocales) {
         SCOPED_TRACE(locale);
         const std::string text = Quorvane::Content::Strings::uiText(0xde46d7c7, locale);
-        for (const char* fact : {"2", "12", "25"})
+        for (const char* fact : {"2", "12", "25", "50", "75", "100"})
             EXPECT_NE(text.find(fact), std::string::npos) << fact << ": " << text;
     }
 }

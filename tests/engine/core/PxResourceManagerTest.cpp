@@ -1,6 +1,7 @@
 // The resource cache: keys, references, allocation groups, clean and delete; the string table of the current
 // language, found through the file manager.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,49 @@ TEST_F(ResourceCache, AllocationGroupsDecideWhatACleanDrops) {
     EXPECT_EQ(m_cache->resCacheSize(), 0u);
     EXPECT_EQ(kept->getRefCount(), 1);
     EXPECT_EQ(g_destroyed, 4);
+}
+
+// A resource's destructor may reach the cache: a model gives up the textures it holds, say. A clean (like a
+// delete) releases what it takes out only once its walk is done, so such a destructor finds the walk over, and may
+// take another entry out of the cache.
+TEST_F(ResourceCache, ACleanReleasesOnlyAfterItsWalk) {
+    using pellix::ResCacheTexture;
+    static size_t seen;
+    static std::string alsoDelete;
+    struct Reaching : Resource {
+        explicit Reaching(PxResourceManager* cache) : cache(cache) {}
+        ~Reaching() override {
+            seen = cache->resCacheSize();
+            if (!alsoDelete.empty()) cache->resCacheDelete(ResCacheTexture, alsoDelete.c_str());
+        }
+        PxResourceManager* cache;
+    };
+    // The walk goes in key order: the reaching resource comes first, the entry it deletes right after it.
+    std::vector<std::string> names = {"a", "b", "c"};
+    std::sort(names.begin(), names.end(), [&](const std::string& x, const std::string& y) {
+        return m_cache->resCacheGenKey(ResCacheTexture, x.c_str(), nullptr) <
+               m_cache->resCacheGenKey(ResCacheTexture, y.c_str(), nullptr);
+    });
+    struct Case {
+        bool clean, deletesNext;
+    } const cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << (k.clean ? "clean" : "delete") << (k.deletesNext ? ", deleting" : ""));
+        g_destroyed = 0;
+        alsoDelete = k.deletesNext ? names[1] : "";
+        m_cache->resCacheAdd(ResCacheTexture, names[0].c_str(), new Reaching(m_cache));
+        m_cache->resCacheAdd(ResCacheTexture, names[1].c_str(), new Resource(1));
+        m_cache->resCacheAdd(ResCacheTexture, names[2].c_str(), new Resource(2));
+        ASSERT_EQ(m_cache->resCacheSize(), 3u);
+        seen = 99;
+        if (k.clean)
+            m_cache->resCacheClean(0xFFFFFFFFu);
+        else
+            m_cache->resCacheDelete(0xFFFFFFFFu);
+        EXPECT_EQ(seen, 0u) << "a destructor ran while the walk still held entries";
+        EXPECT_EQ(m_cache->resCacheSize(), 0u);
+        EXPECT_EQ(g_destroyed, 3);
+    }
 }
 
 TEST_F(ResourceCache, TheGroupStackHoldsSixteen) {

@@ -246,6 +246,40 @@ TEST_F(Manage, TheBuildScreenIsServedOnlyToAPersonHereWithNoDialog) {
     EXPECT_EQ(countPosted(S::kHideBuildButtons), 1u);
 }
 
+// The build screen's record places the build buttons over the squares' markers only for a player who may build;
+// the odds windows get their markers either way.
+TEST_F(Manage, TheMarkersOfTheBuildButtonsAreFilledOnlyWhenThePlayerMayBuild) {
+    struct MarkedBoard : HeadlessBoardManager {
+        bool getSquareMarkerPosition(short square, bool insight, pellix::PxVector3& at) const override {
+            at = pellix::PxVector3(float(square), insight ? 1.0f : 0.0f, 0);
+            return true;
+        }
+    } marked;
+    struct Case {
+        const char* name;
+        std::vector<int16_t> owned;
+        bool builds;
+    } const cases[] = {{"half the group", {6, 8}, false}, {"the whole group", {6, 8, 9}, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        probe(*c).m_board = &marked;
+        for (int16_t s : k.owned) c->getNetGame()->m_propertyOwner[s] = 0;
+        manageAt(6);
+        c->handleBuildInfo();
+        settle();
+        ASSERT_EQ(buildCount, k.builds ? 3 : 0);
+        const int16_t squares[] = {6, 8, 9};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(build.m_aMarkerPos[i].x, k.builds ? float(squares[i]) : 0.0f) << i;
+            EXPECT_EQ(build.m_aInsightPos[i].x, float(squares[i])) << i;
+            EXPECT_EQ(build.m_aInsightPos[i].y, 1.0f) << i;
+        }
+        probe(*c).m_board = &board;
+        TearDown();
+        SetUp();
+    }
+}
+
 // Manage opens on the squares, to mortgage as much as to build. A person who asks for the build view (Build, after
 // Odds) and holds no whole group free of mortgages finds no build buttons on it and no dialog either; one with a
 // whole group gets the buttons.

@@ -16,6 +16,7 @@
 #include "tests/game/controller/ControllerFixture.h"
 #include "tests/game/controller/GameControllerProbe.h"
 #include "tests/game/net/NetTestKit.h"
+#include "tests/support/LogCapture.h"
 
 namespace E = ControllerEvents;
 
@@ -428,43 +429,82 @@ TEST_F(NetFlow, AnOfferFromAnotherDeviceIsAnsweredHere) {
     }
 }
 
-// A client the host takes into its running game (join kind 2) waits for the host's game, loads it when it
-// comes, stops waiting for the host and resumes it.
-TEST_F(NetFlow, AClientTakenIntoARunningGameLoadsItAndResumes) {
-    vNetFuns::setMyNetId(kClientId);
-    setUpGame(4);
-    NetGame& g = *c->getNetGame();
-    g.getNetPlayer(1)->setClientId(kClientId, true);
-    g.getNetPlayer(1)->setAsHuman(1);
-    // The saved game names its rule set, board and tokens, which must be installed.
-    GameControllerProbe::s_uiRuleSet = ContentManager::kDefaultRulesId;
-    c->setCurrentLevel(static_cast<uint32_t>(ContentManager::getEnvPackForZeriradEnv(0)));
-    for (int16_t i = 0; i < 4; ++i) {
-        const auto token =
-            static_cast<uint32_t>(ContentManager::getTokenPackForZeriradToken(static_cast<unsigned long>(i)));
-        g.getPlayer(i)->setPieceID(token);
-        g.getPlayer(i)->setPieceIDActual(token);
+// A manager whose transport runs the time-out on a thread of its own: each look at an empty queue of the host's
+// game finds half a second more gone.
+class TimedNetMgr : public net_test::RecordingNetMgr {
+public:
+    vPacket* popPacket(PacketType type) override {
+        vPacket* p = RecordingNetMgr::popPacket(type);
+        if (!p && type == PacketTypeSyncGame) {
+            update(0.5f);
+            ++m_emptyLooks;
+        }
+        return p;
     }
-    std::unique_ptr<SyncGamePacket> hosts(g.createSyncGamePacket(kNetProtocolVersion));
-    const int32_t money = g.getPlayer(2)->getMoney();
-    g.getPlayer(2)->m_money = money + 1234;  // this device's copy differs until the host's game arrives
-    g.setGameInProgress(false);
-    g.setNetGame(true);
-    g.setServer(false);
-    probe(*c).m_state = StateNetLobby;
-    auto accepted = sys(SysJoinAccepted, {2});
-    deliver(*accepted, 0);
-    step();
-    EXPECT_EQ(probe(*c).m_joinAnswerKind, 2);
-    EXPECT_TRUE(net->timeoutTimerRunning(INetMgr::TimeOutWaitHost));
-    EXPECT_EQ(c->getState(), StateNetLobby);  // nothing to load yet
-    posted.clear();
-    deliver(*hosts, 0);
-    step();
-    ui->processEvents();
-    EXPECT_EQ(c->getState(), StateResumeGame);
-    EXPECT_TRUE(g.isGameInProgres());
-    EXPECT_EQ(g.getPlayer(2)->getMoney(), money);
-    EXPECT_FALSE(net->timeoutTimerRunning(INetMgr::TimeOutWaitHost));
-    EXPECT_EQ(countPosted(ScreenEvents::kGameJoined), 1u);
+    int m_emptyLooks = 0;
+};
+
+// A client the host takes into its running game (join kind 2) loads the host's game where the acceptance is
+// handled and resumes it. When the game does not come before the wait for the host runs out, or cannot be
+// loaded, the client role ends with the message that leaves to the main menu, and no state is pending.
+TEST_F(NetFlow, AClientTakenIntoARunningGameLoadsItInPlaceOrEndsItsRole) {
+    enum Arrival { kBehindTheAcceptance, kNever, kDamaged };
+    for (Arrival arrival : {kBehindTheAcceptance, kNever, kDamaged}) {
+        SCOPED_TRACE(arrival);
+        auto* timed = new TimedNetMgr();
+        c->adoptNetworkManager(timed);
+        net = timed;
+        vNetFuns::setMyNetId(kClientId);
+        setUpGame(4);
+        NetGame& g = *c->getNetGame();
+        g.getNetPlayer(1)->setClientId(kClientId, true);
+        g.getNetPlayer(1)->setAsHuman(1);
+        // The saved game names its rule set, board and tokens, which must be installed.
+        GameControllerProbe::s_uiRuleSet = ContentManager::kDefaultRulesId;
+        c->setCurrentLevel(static_cast<uint32_t>(ContentManager::getEnvPackForZeriradEnv(0)));
+        for (int16_t i = 0; i < 4; ++i) {
+            const auto token =
+                static_cast<uint32_t>(ContentManager::getTokenPackForZeriradToken(static_cast<unsigned long>(i)));
+            g.getPlayer(i)->setPieceID(token);
+            g.getPlayer(i)->setPieceIDActual(token);
+        }
+        std::unique_ptr<SyncGamePacket> hosts(g.createSyncGamePacket(kNetProtocolVersion));
+        if (arrival == kDamaged) hosts->getData()[100] ^= 0x40;
+        const int32_t money = g.getPlayer(2)->getMoney();
+        g.getPlayer(2)->m_money = money + 1234;  // this device's copy differs until the host's game arrives
+        g.setGameInProgress(false);
+        g.setNetGame(true);
+        g.setServer(false);
+        probe(*c).m_state = StateNetLobby;
+        probe(*c).m_nextState = StateResumeGame;
+        auto accepted = sys(SysJoinAccepted, {2});
+        deliver(*accepted, 0);
+        if (arrival != kNever) deliver(*hosts, 0);
+        posted.clear();
+        qv_test::LogCapture log;
+        step();
+        settle();
+        EXPECT_FALSE(net->timeoutTimerRunning(INetMgr::TimeOutWaitHost));
+        EXPECT_FALSE(net->timeoutOccurred(INetMgr::TimeOutWaitHost)) << "no time-out box as well";
+        if (arrival == kBehindTheAcceptance) {
+            EXPECT_EQ(c->getState(), StateResumeGame);
+            EXPECT_TRUE(g.isGameInProgres());
+            EXPECT_EQ(g.getPlayer(2)->getMoney(), money);
+            EXPECT_EQ(countPosted(ScreenEvents::kGameJoined), 1u);
+            EXPECT_EQ(timed->m_emptyLooks, 0);
+        } else {
+            EXPECT_EQ(c->getState(), StateNetLobby);
+            EXPECT_EQ(probe(*c).m_nextState, StateNone);
+            EXPECT_FALSE(g.isNetGame());
+            EXPECT_FALSE(g.isGameInProgres());
+            EXPECT_EQ(countPosted(ScreenEvents::kGameJoined), 0u);
+            const DialogInit* shown = ui->getShownDialog();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->m_aiEvents[DialogInit::SlotOkClosed], int32_t(E::kEventLeaveToMainMenu));
+            EXPECT_EQ(ui->queuedDialogs(), 0u);
+            EXPECT_EQ(timed->m_emptyLooks, 20) << "polled until the ten seconds of the wait had run out";
+            EXPECT_FALSE(log.errors().empty());
+        }
+        restart();
+    }
 }

@@ -443,6 +443,79 @@ TEST_F(Tutorials, TheBoardPointerGoesToTheSelectedPropertysMarkerOrNowhere) {
 
 // Managing as the person does it, through the dock: the manage page comes with the screen, the build page with it
 // when the group on show is all his and unmortgaged, the deed's page when he taps a square of his own; each once.
+namespace {
+
+// A board whose token p lies in the world box (p, 0, 0) to (p + 1, 1, 1) and whose dice lie at x 10 and 12 (the
+// second not drawn when asked), and a scene that shows (x, y, z) at (10 x, 20 z + 5 y).
+class PiecesBoard : public HeadlessBoardManager {
+public:
+    bool secondDieDrawn = true;
+    bool getPieceBox(int piece, pellix::PxVector3& lo, pellix::PxVector3& hi) const override {
+        if (piece == kMaxPlayers + 1 && !secondDieDrawn) return false;
+        const float x = piece < kMaxPlayers ? float(piece) : float(10 + 2 * (piece - kMaxPlayers));
+        lo = pellix::PxVector3(x, 0, 0);
+        hi = pellix::PxVector3(x + 1, 1, 1);
+        return true;
+    }
+};
+
+class FlatScene : public CameraScene {
+public:
+    bool getPointOnScreen(const pellix::PxVector3& at, float& x, float& y) const override {
+        x = 10 * at.x;
+        y = 20 * at.z + 5 * at.y;
+        return true;
+    }
+};
+
+}  // namespace
+
+// The figure stood over the token on the square just landed on and over a die after a double: the pages shown as
+// a token has moved (the doubles, the buy offer, the pass of Go, the colour groups) tell where the token of the
+// player on turn stands, those of a double the dice too; other pages nothing.
+TEST_F(Tutorials, ThePagesAfterAMoveTellWhereTheTokenJustMovedAndTheDiceOfADoubleStand) {
+    PiecesBoard pieces;
+    FlatScene flat;
+    probe(*c).m_board = &pieces;
+    probe(*c).m_scene = &flat;
+    const int16_t current = c->getNetGame()->getCurrentPlayerID();
+    const CGRect token = CGRectMake(10 * current, 0, 10, 25);
+    struct Case {
+        int32_t page;
+        std::vector<CGRect> shown;
+    } const cases[] = {{2, {token, CGRectMake(100, 0, 10, 25), CGRectMake(120, 0, 10, 25)}},
+                       {4, {token}},
+                       {7, {token}},
+                       {53, {token}},
+                       {63, {token}},
+                       {1, {}},
+                       {17, {}},
+                       {26, {}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.page);
+        std::vector<CGRect> out;
+        c->tutorialPiecesOnScreen(k.page, out);
+        ASSERT_EQ(out.size(), k.shown.size());
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_FLOAT_EQ(out[i].origin.x, k.shown[i].origin.x);
+            EXPECT_FLOAT_EQ(out[i].origin.y, k.shown[i].origin.y);
+            EXPECT_FLOAT_EQ(out[i].size.width, k.shown[i].size.width);
+            EXPECT_FLOAT_EQ(out[i].size.height, k.shown[i].size.height);
+        }
+    }
+    // A die not drawn is not told; without a scene nothing is.
+    pieces.secondDieDrawn = false;
+    std::vector<CGRect> out;
+    c->tutorialPiecesOnScreen(3, out);
+    EXPECT_EQ(out.size(), 2u);
+    out.clear();
+    probe(*c).m_scene = nullptr;
+    c->tutorialPiecesOnScreen(4, out);
+    EXPECT_TRUE(out.empty());
+    probe(*c).m_board = &board;
+    probe(*c).m_scene = &scene;
+}
+
 TEST_F(Tutorials, ThePagesOfManagingComeWhenThePersonManages) {
     struct Case {
         bool ownsGroup, mortgaged;

@@ -95,6 +95,43 @@ TEST_F(SaveGameFormatTest, EveryVersionRoundTripsByteForByte) {
     }
 }
 
+// A seat writes the player's record and then its own part, and reads them back the same way; a record whose
+// seat part is refused changes nothing.
+TEST_F(SaveGameFormatTest, ASeatsRecordIsThePlayersThenItsOwnPart) {
+    play();
+    NetPlayer& seat = game.m_netPlayers[1];
+    char whole[600] = {}, own[600] = {};
+    unsigned long n = 0, m = 0;
+    ASSERT_TRUE(seat.saveGame(whole, &n, 5, 0));
+    ASSERT_TRUE(seat.Player::saveGame(own, &m, 5, 0));
+    ASSERT_EQ(m, 428u) << "the player's operation writes the player's part only";
+    ASSERT_EQ(n, 428u + 40u);
+    EXPECT_EQ(std::memcmp(whole, own, m), 0);
+    EXPECT_EQ(Qel::IO::LoadU32(reinterpret_cast<unsigned char*>(whole) + 428), 77u);
+    EXPECT_EQ(Qel::IO::LoadU32(reinterpret_cast<unsigned char*>(whole) + 432), 16u);
+    EXPECT_EQ(Qel::IO::LoadU16(reinterpret_cast<unsigned char*>(whole) + 436), u'S');
+
+    NetGame fresh;
+    prepare(fresh);
+    NetPlayer& into = fresh.m_netPlayers[2];
+    unsigned long from = 0;
+    ASSERT_TRUE(into.loadGame(whole, &from, 5, 0));
+    EXPECT_EQ(from, n);
+    EXPECT_EQ(into.m_clientId, 77u);
+    EXPECT_EQ(std::u16string(into.m_netName), u"Seat one");
+    EXPECT_EQ(into.m_money, seat.m_money);
+
+    into.m_money = 5;
+    whole[432] = 17;  // more name units than a seat has
+    from = 0;
+    qv_test::LogCapture log;
+    EXPECT_FALSE(into.loadGame(whole, &from, 5, 0));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(into.m_money, 5);
+    EXPECT_EQ(log.errors().size(), 1u);
+    screens.discard();
+}
+
 TEST_F(SaveGameFormatTest, HouseRulesBlockByVersionAndRefusal) {
     start(4);
     game.m_startingProperties = 2;
@@ -119,7 +156,8 @@ TEST_F(SaveGameFormatTest, HouseRulesBlockByVersionAndRefusal) {
         unsigned long at = 3;  // a running offset inside a larger buffer
         ASSERT_TRUE(game.writeHouseRulesToBuffer(buf, &at, k.version));
         EXPECT_EQ(at, 3 + k.size);
-        EXPECT_EQ(game.m_cheatsEnabled, 1) << "writing an old layout leaves the running game alone";
+        // Writing a layout without cheats takes them from the writing game too: it holds what the reader gets.
+        EXPECT_EQ(game.m_cheatsEnabled, k.cheats);
         int16_t houses;
         std::memcpy(&houses, buf + 3 + 4, 2);
         EXPECT_EQ(houses, 88);

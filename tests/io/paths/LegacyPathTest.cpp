@@ -79,6 +79,12 @@ TEST(LegacyPath, SplitDirectory) {
     EXPECT_EQ(SplitDirectory(u"ab/cd/", slots, 2), 2);
     EXPECT_EQ(U8(slots[0]), "cd/");
     EXPECT_EQ(SplitDirectory(u"a//b", nullptr, 0), 3);
+    // An array of no slots is written nothing and gives nothing.
+    for (int count : {0, -1, -1000}) {
+        slots[0][0] = u'#';
+        EXPECT_EQ(SplitDirectory(u"ab/cd", slots, count), 0) << count;
+        EXPECT_EQ(slots[0][0], u'#') << count;
+    }
     EXPECT_EQ(SplitDirectory((u"x/" + std::u16string(300, u'n')).c_str(), slots, 2), 0);
     char16_t parent[255], last[255];
     EXPECT_TRUE(SplitDirectory(u"p/q/r", parent, last));

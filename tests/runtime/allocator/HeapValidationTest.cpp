@@ -94,6 +94,38 @@ TEST(GeneralAllocatorValidation, FastBinLimitAboveItsMaximumCounts) {
     EXPECT_EQ(heap.CheckState(GeneralAllocator::kHeapValidationLevelBasic), 1);
 }
 
+// The detailed checks count a small bin that has a skip link (its skip-link words are the next header's unused
+// ones) and a mapped-chunk count that is negative or above the option-10 value.
+TEST(GeneralAllocatorValidation, SmallBinSkipLinksAndTheMappedCountAreCounted) {
+    struct Heap : GeneralAllocator {
+        using GeneralAllocator::GeneralAllocator;
+        using GeneralAllocator::mnMMapCount;
+    };
+    Heap heap(nullptr, 0x10000);
+    ASSERT_NE(heap.Malloc(100), nullptr);
+    const int detail = GeneralAllocator::kHeapValidationLevelDetail;
+    ASSERT_EQ(heap.CheckState(detail), 0);
+    for (size_t bin : {size_t(1), size_t(10), size_t(63)}) {
+        SCOPED_TRACE(bin);
+        Chunk* header = heap.GetBin(bin);
+        for (Chunk** link : {&header->mpLargerChunk, &header->mpSmallerChunk}) {
+            *link = header;
+            EXPECT_EQ(heap.CheckState(detail), 1);
+            *link = nullptr;
+        }
+    }
+    ASSERT_EQ(heap.CheckState(detail), 0);
+    heap.SetOption(GeneralAllocator::kOptionMaxMemoryLimit, 0);
+    EXPECT_EQ(heap.CheckState(detail), 0);
+    heap.mnMMapCount = 1;  // above the option's 0
+    EXPECT_EQ(heap.CheckState(detail), 1);
+    heap.mnMMapCount = size_t(-1);  // negative, and above as well
+    EXPECT_EQ(heap.CheckState(detail), 2);
+    heap.mnMMapCount = 0;
+    EXPECT_EQ(heap.CheckState(GeneralAllocator::kHeapValidationLevelBasic), 0);
+    EXPECT_TRUE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelFull));
+}
+
 TEST(GeneralAllocatorReport, StoredSnapshotListsCoreAndBlocksInAddressOrder) {
     GeneralAllocator heap(nullptr, 0x10000);
     void* a = heap.Malloc(100);

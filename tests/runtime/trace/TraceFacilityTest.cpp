@@ -171,6 +171,15 @@ TEST_F(TracingTest, DefaultTracerLayout) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "7-x\n");
 }
 
+// A text traced as it is, of any length, is printed whole, and the location line after it.
+TEST_F(TracingTest, ALongTextIsPrintedWholeWithItsLocation) {
+    TraceHelper site(kTraceTypeTrace, "G", kLevelFileInfo, Here());
+    for (size_t length : {size_t(4094), size_t(4095), size_t(9000)}) {
+        const std::string text(length, 't');
+        EXPECT_EQ(CaptureTrace(site, text.c_str()), text + "\na(12): f\n") << length;
+    }
+}
+
 TEST_F(TracingTest, AssertionPrintsLocationAndShowsTheDialog) {
     SetDisplayTraceDialogFunc(CountingDisplay, nullptr);
     TraceHelper site(kTraceTypeAssert, nullptr, 0, Here("a", 12, "f"));

@@ -12,6 +12,7 @@
 #include "runtime/trace/LogFormatterFancy.h"
 #include "runtime/trace/LogReporter.h"
 #include "runtime/trace/Server.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Qel::Trace;
 
@@ -107,6 +108,23 @@ TEST_F(ServerFixture, FormattedMessagesAreNeverCut) {
         EXPECT_EQ(server->GetBufferCapacity(), expected) << length;
     }
     EXPECT_EQ(TraceF(nullptr), 0);
+}
+
+// The server never cuts a record, and neither does the debugger reporter that prints it through the log: a
+// record of any length reaches the log whole, the location line after it included.
+TEST_F(ServerFixture, TheDebuggerReporterPrintsARecordOfAnyLengthWhole) {
+    auto* debugger = new LogReporterDebugger("AppDebugger");
+    debugger->SetFilter(new LogFilterGroupLevels("AppDebugger", nullptr));
+    debugger->SetFormatter(new LogFormatterSimple("AppDebugger"));
+    ASSERT_TRUE(server->AddLogReporter(debugger));
+    TraceHelper assertion(kTraceTypeAssert, "Net", 0, ReportingLocation("io", 7, "save"));
+    for (size_t length : {size_t(10), size_t(4094), size_t(4095), size_t(5000), size_t(70000)}) {
+        SCOPED_TRACE(length);
+        const std::string text(length, 'r');
+        qv_test::LogCapture log;
+        server->Trace(assertion, text.c_str());
+        EXPECT_EQ(log.text(), text + "\nio(7): save\n");
+    }
 }
 
 TEST_F(ServerFixture, ReporterListByName) {

@@ -3,12 +3,19 @@
 // backdrop's fade, the two ends of the hide, the landscape and table-top window, and values from the records
 // outside their ranges.
 
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/PxResourceManager.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
+#include "io/image/PngRgba.h"
+#include "layouts/FrameMoves.h"
 #include "screens/FlareControl.h"
 #include "screens/IControllerServices.h"
 #include "screens/ImageViewVariants.h"
@@ -19,8 +26,10 @@
 #include "screens/vUILabel.h"
 #include "screens/vUITextView.h"
 #include "services/content/ContentManager.h"
+#include "tests/screens/PlayerBarTexts.h"
 #include "tests/screens/deal/DealFixture.h"
 #include "uikit/foundation/dArray.h"
+#include "uikit/views/UIColor.h"
 #include "uikit/views/UIFont.h"
 #include "uikit/views/UIImage.h"
 
@@ -157,22 +166,20 @@ TEST_F(AuctionScreen, PanelsAreBuiltForThePlayersAndAtMostFour) {
     }
 }
 
-// The window's title bar lies over the top of the bar's boxes: their money and bid texts stand 11 lower than in the
-// HUD's boxes (the table of moved frames), so that a bid's two lines stay below the bar.
-TEST_F(AuctionScreen, TheBiddersTextsStandBelowTheTitleBar) {
+// The window's title bar lies over the top of the bar's boxes: their money and bid texts stand lower than in the
+// HUD's boxes (the table of moved frames), which keep the layout's frames.
+TEST_F(AuctionScreen, TheBiddersTextsStandLowerThanInTheHudsBoxes) {
     Auction* a = Screen();
     a->setAuctionData(Record(1, 4));
-    for (PlayerBox* box : a->m_apPlayerBox) {
-        ASSERT_NE(box, nullptr);
-        for (vUILabel* label : {box->m_pCashLabel, box->m_pCashLabelHiLi}) {
-            const CGRect f = label->frame;
-            EXPECT_FLOAT_EQ(f.origin.y, 11);
-            EXPECT_FLOAT_EQ(f.size.height, 44);
-        }
-    }
     auto* hudBox = PlayerBox::_alloc_impl();
     ASSERT_EQ(hudBox->initWithIndex(0, 0, false), hudBox);
-    EXPECT_FLOAT_EQ(CGRect(hudBox->m_pCashLabel->frame).origin.y, 0);  // elsewhere as the layout makes it
+    const CGRect hud = hudBox->m_pCashLabel->frame;
+    EXPECT_FLOAT_EQ(hud.origin.y, 0);  // as the layout makes it
+    for (PlayerBox* box : a->m_apPlayerBox) {
+        ASSERT_NE(box, nullptr);
+        for (vUILabel* label : {box->m_pCashLabel, box->m_pCashLabelHiLi})
+            EXPECT_GT(CGRect(label->frame).origin.y, hud.origin.y);
+    }
     hudBox->release();
 }
 
@@ -230,7 +237,8 @@ TEST_F(AuctionScreen, APanelOfAnotherBidderSaysWhatTheyAreDoing) {
 
 // What another bidder is doing goes in a box meant for money: in every language its words read whole, in the box,
 // between the bidder's token and the next box's bubble (from x 50 "R\u00e9fl\u00e9chit" and "Offre" started on the
-// token's rim).
+// token's rim), below the window's title bar and on the bar's tray alone: not on a bubble (a bid's second line lay
+// on the bidder's own, "Gebot / 235 \u20ac"), nor on the lit tray of the next box ("1500 \u20ac" ran into it).
 TEST_F(AuctionScreen, ABiddersStatusReadsInWholeWordsInEveryLanguage) {
     // The boxes stand side by side in the bar, each as wide as its layout's root.
     const auto besideToken = [](PlayerBox* box, vUILabel* label) {
@@ -241,6 +249,26 @@ TEST_F(AuctionScreen, ABiddersStatusReadsInWholeWordsInEveryLanguage) {
         const float nextBubble = CGRect(box->m_view->bounds).size.width + CGRect(box->m_pBubbleImage->frame).origin.x;
         EXPECT_GE(left, token.origin.x + token.size.width) << Text(label) << " is written over the token";
         EXPECT_LE(left + e.laidOut.size.width, nextBubble) << Text(label) << " reaches the next box's bubble";
+    };
+    Testing::BarPictures pictures;
+    const auto onTheTray = [&](Auction* a) {
+        for (const std::string& fault : pictures.TextsOverPictures(a->m_pPlayerBar)) ADD_FAILURE() << fault;
+        // The title bar's lower edge, in the window: the top edge piece's.
+        UIView* top = Layouts::FindFrameMoveView(a->m_pWindow, "#400");
+        ASSERT_NE(top, nullptr);
+        const float barBottom = CGRect(top->frame).origin.y + CGRect(top->frame).size.height;
+        const CGRect shelf = a->m_pPlayerBar->frame;
+        for (PlayerBox* box : a->m_apPlayerBox) {
+            if (!box) continue;
+            for (vUILabel* label : {box->m_pCashLabel, box->m_pCashLabelHiLi}) {
+                if (label->hidden) continue;
+                label->_Render(1.0f);
+                const float y = shelf.origin.y + CGRect(a->m_pPlayerBar->getContainer()->frame).origin.y +
+                                CGRect(box->m_view->frame).origin.y + CGRect(label->frame).origin.y +
+                                label->textExtent().laidOut.origin.y;
+                EXPECT_GE(y, barBottom + 1) << Text(label) << " starts under the title bar, or at its edge";
+            }
+        }
     };
     UIManager* manager = UIManager::getInstance();
     // The string tables are read through the resource manager.
@@ -264,6 +292,7 @@ TEST_F(AuctionScreen, ABiddersStatusReadsInWholeWordsInEveryLanguage) {
         UIFont* moneyFont = fresh->m_apPlayerBox[2]->m_pCashLabel->_get_font();
         EXPECT_FALSE(fresh->m_apPlayerBox[2]->m_pCashLabel->textExtent().splitWord);
         besideToken(fresh->m_apPlayerBox[2], fresh->m_apPlayerBox[2]->m_pCashLabel);
+        onTheTray(fresh);
         // Deciding, no bid, forfeited, and a bid of four figures.
         for (const auto& [open, bid] : {std::pair{0, 0}, {1, 0}, {1, -1}, {1, 1250}}) {
             Auction* a = Screen();
@@ -283,6 +312,7 @@ TEST_F(AuctionScreen, ABiddersStatusReadsInWholeWordsInEveryLanguage) {
                 EXPECT_LE(e.laidOut.origin.y + e.laidOut.size.height, b.size.height) << Text(label);
                 besideToken(box, label);
             }
+            onTheTray(a);
             // Money again, at the size money had before the status, whatever the status took.
             a->refresh(State(1, false, 0, -1));
             EXPECT_EQ(box->m_pCashLabel->_get_font(), moneyFont) << Text(box->m_pCashLabel);
@@ -320,6 +350,68 @@ TEST_F(AuctionScreen, LeaderMinusOneHidesTheHighestBidAndOnlyANewPositiveBidLigh
     EXPECT_FALSE(a->m_pBidFlare->isAnimating());
 }
 
+// The highest bid is written in the label's colour (black) on the leader's plate: for every leader it reads, at the
+// contrast the web's accessibility guidelines ask of small text (4.5 to 1, their relative luminance and contrast
+// ratio) between the text and the plate under it. The blue plate under one's own bid gave 2.2.
+TEST_F(AuctionScreen, TheHighestBidReadsOnEveryLeadersPlate) {
+    const auto linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    const auto luminance = [&](float r, float g, float b) {
+        return 0.2126f * linear(r) + 0.7152f * linear(g) + 0.0722f * linear(b);
+    };
+    // The string tables are read through the resource manager.
+    const bool ownResources = !pellix::PxResourceManager::getInstance();
+    if (ownResources) pellix::PxResourceManager::instantiate();
+    LanguageSelectionData english;
+    english.m_uiLanguage = 0;
+    english.m_bAskLanguage = 0;
+    UIManager::setLanguageData(&english);
+    UIManager::getInstance()->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
+    UIManager::getInstance()->processEvents();
+    for (int leader = 0; leader < 4; ++leader) {
+        SCOPED_TRACE(leader);
+        Auction* a = Screen();
+        a->setAuctionData(Record(1));
+        AuctionUIStateData s = State(leader, true, 180, leader);
+        a->refresh(s);
+        UIImage* plate = a->m_pHighestBidPanel->image;
+        ASSERT_NE(plate, nullptr);
+        std::ifstream in(plate->path(), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Qel::Rastle::PngRgbaReader reader(bytes.data(), bytes.size());
+        ASSERT_TRUE(reader.Open()) << plate->path();
+        const int W = int(reader.Width()), H = int(reader.Height());
+        std::vector<uint8_t> rgba(size_t(W) * size_t(H) * 4);
+        ASSERT_TRUE(reader.Read(rgba.data(), W * 4));
+        // The text's ink, in the plate's frame (both lie in the window).
+        vUILabel* label = a->m_pHighestBidLabel;
+        label->_Render(1.0f);
+        const CGRect ink = label->textExtent().laidOut;
+        ASSERT_GT(ink.size.width, 0) << Text(label);
+        const CGRect view = a->m_pHighestBidTextView->frame, own = label->frame, panel = a->m_pHighestBidPanel->frame;
+        const float x0 = view.origin.x + own.origin.x + ink.origin.x - panel.origin.x;
+        const float y0 = view.origin.y + own.origin.y + ink.origin.y - panel.origin.y;
+        double r = 0, g = 0, b = 0;
+        int n = 0;
+        for (float y = y0 + 0.5f; y < y0 + ink.size.height; y += 1)
+            for (float x = x0 + 0.5f; x < x0 + ink.size.width; x += 1) {
+                const int px = int(x / panel.size.width * float(W)), py = int(y / panel.size.height * float(H));
+                if (px < 0 || py < 0 || px >= W || py >= H) continue;
+                const uint8_t* p = &rgba[(size_t(py) * size_t(W) + size_t(px)) * 4];
+                if (p[3] < 128) continue;
+                r += p[0], g += p[1], b += p[2];
+                ++n;
+            }
+        ASSERT_GT(n, 0) << "no plate under the text";
+        const float under = luminance(float(r / n / 255), float(g / n / 255), float(b / n / 255));
+        UIColor* colour = label->_get_textColor();
+        ASSERT_NE(colour, nullptr);
+        const float text = luminance(colour->red(), colour->green(), colour->blue());
+        const float contrast = (std::max(under, text) + 0.05f) / (std::min(under, text) + 0.05f);
+        EXPECT_GE(contrast, 4.5f) << Text(label) << " on " << plate->path();
+    }
+    if (ownResources) pellix::PxResourceManager::destroy();
+}
+
 TEST_F(AuctionScreen, TheBackdropFadesInAfterTheBounceAndABankruptHidePostsBothEvents) {
     Auction* a = Screen();
     a->setAuctionData(Record(1));
@@ -350,6 +442,40 @@ TEST_F(AuctionScreen, LandscapeMovesTheWindow84RightOfCentreAndTableTopTurnsIt) 
     w = a->m_pWindow->frame;
     EXPECT_FLOAT_EQ(w.size.width, 640);
     EXPECT_FLOAT_EQ(w.origin.x, (1024 - 640) / 2.0f);
+}
+
+// At the table the window turns to the seat whose turn it is: its Bid, Pass and Withdraw bar turns with it, a row
+// across the bidder's view between the board and him, at every seat of a portrait and a landscape display.
+TEST_F(AuctionScreen, AtTheTableTheBarLiesAcrossTheBiddersViewBetweenTheBoardAndHim) {
+    UIManager* manager = UIManager::getInstance();
+    manager->setFlags(manager->getFlags() | UIManager::FlagTabletop);
+    for (const auto& [w, h] : {std::pair{600, 1024}, std::pair{1024, 600}}) {
+        SetScreen(w, h);
+        Auction* a = Screen();
+        a->setVisible(true);
+        for (UIInterfaceOrientation o : {1, 2, 3, 4}) {
+            a->changeOrientation(o);
+            a->m_view->Render();
+            a->m_view->Render();
+            // The bidder's way down his view, on the screen: the bottom, top, left or right seat's.
+            const float dx = o == 3 ? -1.0f : o == 4 ? 1.0f : 0.0f, dy = o == 1 ? 1.0f : o == 2 ? -1.0f : 0.0f;
+            const auto down = [&](UIView* v) {
+                const CGRect r = BaseViewController::getAbsoluteScreenPositionOf(v);
+                return dx * (r.origin.x + r.size.width / 2) + dy * (r.origin.y + r.size.height / 2);
+            };
+            const CGRect board = BaseViewController::getAbsoluteScreenPositionOf(a->m_pBoardImage);
+            const float boardNear =
+                std::max(dx * board.origin.x + dy * board.origin.y,
+                         dx * (board.origin.x + board.size.width) + dy * (board.origin.y + board.size.height));
+            const float bid = down(a->m_pBidButton), pass = down(a->m_pPassButton), quit = down(a->m_pForfeitButton);
+            EXPECT_TRUE(std::fabs(bid - pass) < 2 && std::fabs(pass - quit) < 2)
+                << w << "x" << h << ", orientation " << o << ": Bid, Pass and Withdraw stand at " << bid << ", " << pass
+                << " and " << quit << " down the bidder's view, not in a row across it";
+            EXPECT_GT(std::min({bid, pass, quit}), boardNear)
+                << w << "x" << h << ", orientation " << o << ": the bar is not between the board and the bidder";
+        }
+    }
+    manager->setFlags(manager->getFlags() & ~uint32_t(UIManager::FlagTabletop));
 }
 
 TEST_F(AuctionScreen, WithoutTheRulePackInUseNoBoardOrDeedIsShown) {

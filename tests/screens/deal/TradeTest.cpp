@@ -623,6 +623,97 @@ TEST_F(TradeScreen, NoCheckBoxOrColumnLiesOverTheDocksButtonsEitherWayRound) {
     }
 }
 
+// The window's title bar is drawn over what the window holds. At every display it ends above both sides' panels
+// (side 0's player box, money and first offer at the top of the upright window) and above the board's top row of
+// check boxes, and the window is drawn as large as its outline lets it: the title's room is no wider than the
+// outline (940 wide it drew the whole window at two thirds of what an upright display of 600 takes).
+TEST_F(TradeScreen, TheTitleBarCoversNoPanelNorCheckBoxAndTheWindowIsDrawnAsLargeAsItsOutlineLets) {
+    TradeData offer = Offer();
+    for (int q : {21, 23, 24}) offer.m_aProperties[q].m_cOwner = 0;
+    struct Display {
+        int w, h;
+        UIInterfaceOrientation o;
+        float smallest;  // the scale its outline takes, less a little
+    };
+    for (const Display& d : {Display{768, 1024, 1, 1.0f}, Display{600, 1024, 1, 0.96f}, Display{1024, 768, 3, 0.97f},
+                             Display{1024, 600, 3, 0.9f}}) {
+        SCOPED_TRACE(std::to_string(d.w) + "x" + std::to_string(d.h));
+        SetScreen(d.w, d.h);
+        Trade* trade = Open(offer);
+        trade->changeOrientation(d.o);
+        Draw(trade);
+        const auto at = [&](const char* path) {
+            UIView* v = Layouts::FindFrameMoveView(trade->m_pWindow, path);
+            EXPECT_NE(v, nullptr) << path;
+            return v ? BaseViewController::getAbsoluteScreenPositionOf(v) : CGRectMake(0, 0, 0, 0);
+        };
+        const CGRect bar = at("#13");
+        const float barBottom = bar.origin.y + bar.size.height;
+        for (const char* panel : {"#70", "#50"})
+            EXPECT_LE(barBottom, at(panel).origin.y + 0.5f) << "the title bar over the panel " << panel;
+        for (int q : {21, 23, 24}) {
+            ASSERT_TRUE(Shown(trade->m_apPropertyButton[q])) << q;
+            const CGRect box = BaseViewController::getAbsoluteScreenPositionOf(trade->m_apPropertyButton[q]);
+            EXPECT_LE(barBottom, box.origin.y + 0.5f) << "the title bar over the check box of square " << q;
+        }
+        const CGRect title = at("#24"), left = at("#121"), right = at("#122");
+        EXPECT_GE(title.origin.x + 0.5f, left.origin.x) << "the title's room starts left of the outline";
+        EXPECT_LE(title.origin.x + title.size.width, right.origin.x + right.size.width + 0.5f)
+            << "the title's room ends right of the outline";
+        const CGAffineTransform t = trade->m_pWindow->transform;
+        EXPECT_GE(t.a, d.smallest) << "the window drawn smaller than its outline needs";
+    }
+}
+
+// The tip ("Drag properties, money and cards to the offers.") stays up until a touch: it stands in the small
+// board's empty middle, over no square, check box, panel or list of either side, at every display either way round
+// and at the table. (Over the board's left column it hid the check boxes there until an item was offered.)
+TEST_F(TradeScreen, TheTipStandsInTheSmallBoardsMiddleOverNothingItSpeaksOf) {
+    auto meets = [](const CGRect& a, const CGRect& b) {
+        return std::min(a.origin.x + a.size.width, b.origin.x + b.size.width) - std::max(a.origin.x, b.origin.x) > 0 &&
+               std::min(a.origin.y + a.size.height, b.origin.y + b.size.height) - std::max(a.origin.y, b.origin.y) > 0;
+    };
+    struct Case {
+        int w, h;
+        bool table;
+    };
+    for (const Case c :
+         {Case{768, 1024, false}, Case{1024, 768, false}, Case{600, 1024, false}, Case{1024, 600, true}}) {
+        SetScreen(c.w, c.h);
+        if (c.table) manager->setFlags(manager->getFlags() | UIManager::FlagTabletop);
+        Trade* trade = Open(Offer());
+        for (UIInterfaceOrientation o : {1, 2, 3, 4}) {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " orientation " + std::to_string(o));
+            trade->changeOrientation(o);
+            trade->m_pTipPopup->hidden = 0;  // drawn where it opens
+            Draw(trade);
+            const CGRect tip = BaseViewController::getAbsoluteScreenPositionOf(trade->m_pTipPopup);
+            ASSERT_GT(tip.size.width, 0);
+            std::vector<UIView*> things = {trade->m_apCashButton[0],    trade->m_apCashButton[1],
+                                           trade->m_apOfferBox[0],      trade->m_apOfferBox[1],
+                                           trade->m_apPlayerBoxView[0], trade->m_apPlayerBoxView[1]};
+            for (int s = 0; s < Trade::kSides; ++s)
+                for (QuorvaneButton* card : trade->m_apJailCardButton[s]) things.push_back(card);
+            for (int i = 0; i < Trade::kOwnable; ++i) {
+                things.push_back(trade->m_apPropertyButtonList[i]);
+                things.push_back(trade->m_apDeedButtonList[i]);
+            }
+            for (UIView* v : things) {
+                ASSERT_NE(v, nullptr);
+                bool shown = true;
+                for (UIView* u = v; u; u = u->superview()) shown = shown && int(u->hidden) == 0;
+                if (!shown) continue;  // not drawn: a card the side does not hold
+                const CGRect r = BaseViewController::getAbsoluteScreenPositionOf(v);
+                EXPECT_FALSE(meets(tip, r))
+                    << "the tip at (" << tip.origin.x << ", " << tip.origin.y << ", " << tip.size.width << ", "
+                    << tip.size.height << ") over a view at (" << r.origin.x << ", " << r.origin.y << ", "
+                    << r.size.width << ", " << r.size.height << ")";
+            }
+        }
+        manager->setFlags(manager->getFlags() & ~uint32_t(UIManager::FlagTabletop));
+    }
+}
+
 // Each side's token name stands on its red bar, upright and on its side: where a bar moved with its panel, the
 // name moved with it, and where it did not, the name did not.
 TEST_F(TradeScreen, TheTokenNamesStandOnTheirSidesRedBarsAsTheScreenTurns) {
@@ -679,10 +770,36 @@ TEST_F(TradeScreen, TheTutorialsNextCheckBoxWrapsAfterSquare39) {
     EXPECT_EQ(trade->nextPropertyMarker(6), 0);
     EXPECT_EQ(trade->nextPropertyMarker(-1), 39);
     EXPECT_EQ(trade->getPropertyMarkerPosition(2).x, 0);
-    // The human's money button: side 0 is player 0, so true answers for side 0.
-    const CGPoint side0 = trade->getMoneyButtonPosition(0);
-    EXPECT_EQ(trade->getHumanMoneyButtonPosition(true).y, side0.y);
-    EXPECT_NE(trade->getHumanMoneyButtonPosition(false).y, side0.y);
+}
+
+// The guide's "your own money" page points at the money of the person at the screen, its "the other player's" page
+// at his partner's: the side that composes the offer, or the side a computer's offer goes to, whichever player he
+// is (at a table's left seat he is player 1).
+TEST_F(TradeScreen, TheTutorialsOwnMoneyIsThePersonsAtTheScreenWhicheverPlayerHeIs) {
+    struct Case {
+        const char* what;
+        int mode;
+        uint8_t side0, side1;
+        int own;
+    } const cases[] = {{"player 0 composes", 0, 0, 2, 0},
+                       {"player 1 composes (a table's left seat)", 0, 1, 2, 0},
+                       {"player 3 composes", 0, 3, 0, 0},
+                       {"a computer's offer to player 0", 2, 2, 0, 1},
+                       {"a computer's offer to player 1", 2, 0, 1, 1},
+                       {"on another device, player 0 here", 1, 2, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TradeData offer = Offer(c.mode);
+        offer.m_aSides[0].m_cPlayer = c.side0;
+        offer.m_aSides[1].m_cPlayer = c.side1;
+        Trade* trade = Open(offer);
+        const CGPoint own = trade->getMoneyButtonPosition(c.own), other = trade->getMoneyButtonPosition(1 - c.own);
+        ASSERT_NE(own.y, other.y);
+        EXPECT_EQ(trade->getHumanMoneyButtonPosition(true).y, own.y);
+        EXPECT_EQ(trade->getHumanMoneyButtonPosition(false).y, other.y);
+        trade->hide();
+        Settle(trade);
+    }
 }
 
 TEST_F(TradeScreen, FiftyOpeningsGiveBackWhatEachTook) {

@@ -21,7 +21,9 @@
 #include "screens/ImageViewVariants.h"
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"
+#include "screens/QuorvaneScrollView.h"
 #include "screens/ScreenTrace.h"
+#include "screens/TipPopup.h"
 #include "screens/UIResources.h"
 #include "screens/frontend/EnvironmentSelect.h"
 #include "screens/frontend/GameSetup.h"
@@ -29,6 +31,7 @@
 #include "screens/ingame/DiceRollOff.h"
 #include "screens/vUILabel.h"
 #include "services/content/ContentManager.h"
+#include "tests/layouts/LayoutsFixture.h"
 #include "tests/screens/testing/ScreensHarness.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/views/UIImageView.h"
@@ -873,6 +876,67 @@ TEST_F(HouseRulesScreen, EditingDoneCancelResetAndReadOnly) {
     EXPECT_EQ(screen->m_resetButton->m_enabled, 0);
 }
 
+// A rule's tip stays up until a touch: it opens under its row or, for the last rows, over the rows above, never on
+// its own row's name, value or information button, within the window's inner edges and above the command buttons;
+// where the rows lie in a list (a display with a side of 600) the list shows the row and its tip whole. (Laid over
+// its own row it hid the rule it explains: the Rastplatz row under its tip at 768x1024.)
+TEST_F(HouseRulesScreen, ARulesTipOpensBesideItsRowNotOverIt) {
+    auto meets = [](const CGRect& a, const CGRect& b) {
+        return std::min(a.origin.x + a.size.width, b.origin.x + b.size.width) - std::max(a.origin.x, b.origin.x) > 0 &&
+               std::min(a.origin.y + a.size.height, b.origin.y + b.size.height) - std::max(a.origin.y, b.origin.y) > 0;
+    };
+    auto inWindow = [](UIView* view, UIView* window) {
+        CGRect f = view->frame;
+        for (UIView* v = view->superview(); v && v != window; v = v->superview()) {
+            f.origin.x += v->frame->origin.x;
+            f.origin.y += v->frame->origin.y;
+        }
+        return f;
+    };
+    struct Display {
+        int w, h, bits;
+        bool list;
+    };
+    for (const Display d : {Display{768, 1024, 2, false}, Display{1024, 600, 1, true}}) {
+        const Testing::SizedDisplay display(unsigned(d.w), unsigned(d.h));  // the form is chosen from it
+        SetScreen(d.w, d.h, d.bits);
+        HouseRules* screen = MakeRules();
+        screen->loadViews();
+        screen->changeOrientation(d.bits == 2 ? 1 : 3);
+        UIView* window = screen->m_windowView;
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(screen->m_ruleTips[0]->superview() == static_cast<UIView*>(screen->m_scrollView), d.list);
+        const float buttons = inWindow(screen->m_backButton, window).origin.y;
+        for (int r = 0; r < HouseRules::kRules; ++r) {
+            SCOPED_TRACE(std::to_string(d.w) + "x" + std::to_string(d.h) + " row " + std::to_string(r));
+            TipPopup* tip = screen->m_ruleTips[r];
+            Press(screen, "action", screen->m_ruleInfoButtons[r]);
+            Step(0.3);
+            ASSERT_EQ(int(tip->hidden), 0);
+            const CGRect t = tip->frame;
+            for (UIView* own : {static_cast<UIView*>(screen->m_ruleNameLabels[r]),
+                                static_cast<UIView*>(screen->m_ruleValueButtons[r]),
+                                static_cast<UIView*>(screen->m_ruleInfoButtons[r])}) {
+                const CGRect o = own->frame;
+                EXPECT_FALSE(meets(
+                    t, CGRectMake(std::max(o.origin.x, float(t.origin.x)), o.origin.y, o.size.width, o.size.height)))
+                    << "the tip at y " << t.origin.y << " over its row at y " << o.origin.y;
+            }
+            const CGRect w = inWindow(tip, window);
+            EXPECT_GE(w.origin.x, 42);
+            EXPECT_LE(w.origin.x + w.size.width, CGRect(window->frame).size.width - 42);
+            if (d.list) {
+                const float offset = screen->m_scrollView->contentOffset().y;
+                EXPECT_GE(t.origin.y, offset);
+                EXPECT_LE(t.origin.y + t.size.height, offset + screen->m_scrollView->frame->size.height);
+            } else {
+                EXPECT_LE(w.origin.y + w.size.height, buttons);
+            }
+            tip->hideImmediately();
+        }
+    }
+}
+
 TEST_F(HouseRulesScreen, TheTimerRowIsOffWhileHidden) {
     auto* screen = MakeRules();
     QuorvaneButton* timer = screen->m_ruleValueButtons[HouseRules::kTimerRow];
@@ -1066,6 +1130,51 @@ TEST_F(RollOff, AStalledFrameDoesNotShortenTheNextSeatsRoll) {
     Step(0.2);
     EXPECT_FALSE(die->isAnimating());
     EXPECT_EQ(screen->m_pPlayButton->m_enabled, 1);
+}
+
+// Who goes first is told clear of the bottom seat's dice and of the play button below them: the window has no room
+// for a line between the two ("Cat goes first!" touched the button), so it is told in the middle of the board,
+// within its ring of squares, whoever starts.
+TEST_F(RollOff, WhoGoesFirstIsToldInTheBoardsMiddleClearOfTheDiceAndThePlayButton) {
+    const auto inWindow = [](UIView* v, UIView* window) {
+        CGRect r = v->frame;
+        for (UIView* p = v->superview(); p && p != window; p = p->superview()) {
+            r.origin.x += CGRect(p->frame).origin.x;
+            r.origin.y += CGRect(p->frame).origin.y;
+        }
+        return r;
+    };
+    const auto meet = [](const CGRect& a, const CGRect& b) {
+        return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+               a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+    };
+    for (int winner = 0; winner < 4; ++winner) {
+        for (int s = 0; s < 4; ++s) Seat(s, s == 0 ? 1 : 2, kClassic[(s + winner) % 8]);
+        auto* screen = MakeRollOff();
+        screen->setupScreenFromGameSetupData(nullptr);
+        vUILabel* label = screen->m_pFirstPlayerLabel;
+        label->hidden = 0;
+        label->_Render(1.0f);
+        const vUILabel::TextExtent e = label->textExtent();
+        ASSERT_GT(e.laidOut.size.width, 0) << Text(label);
+        const CGRect f = label->frame;
+        const CGRect text = CGRectMake(f.origin.x + e.laidOut.origin.x, f.origin.y + e.laidOut.origin.y,
+                                       e.laidOut.size.width, e.laidOut.size.height);
+        for (UIView* v :
+             {static_cast<UIView*>(screen->m_pPlayButton), static_cast<UIView*>(screen->m_apFirstDieImage[0]),
+              static_cast<UIView*>(screen->m_apSecondDieImage[0])})
+            EXPECT_FALSE(meet(text, inWindow(v, screen->m_pWindow)))
+                << Text(label) << " is drawn at (" << text.origin.x << ", " << text.origin.y << ", " << text.size.width
+                << " x " << text.size.height << "), over a " << v->runtimeClass()->name() << " at ("
+                << CGRect(inWindow(v, screen->m_pWindow)).origin.x << ", "
+                << CGRect(inWindow(v, screen->m_pWindow)).origin.y << ")";
+        const CGRect board = screen->m_pBoardImage->frame;
+        EXPECT_TRUE(text.origin.x >= board.origin.x && text.origin.y >= board.origin.y &&
+                    text.origin.x + text.size.width <= board.origin.x + board.size.width &&
+                    text.origin.y + text.size.height <= board.origin.y + board.size.height)
+            << Text(label) << " is not told within the board";
+        EXPECT_FALSE(e.truncated || e.splitWord) << Text(label);
+    }
 }
 
 TEST_F(RollOff, TwoSeatsShowTheirResultAndButtonAtThreeAndAHalfSeconds) {

@@ -757,6 +757,39 @@ TEST_F(OptionsTest, ALanguageChosenHereRetextsTheWholeScreenAtOnce) {
     }
 }
 
+// Each row's value stays on its button's face, in every language, clear of the button's rounded ends: the longest,
+// the music's "all tracks", is set smaller where it is longer. ("Todas las pistas" filled its button edge to edge.)
+TEST_F(OptionsTest, TheMusicValueStaysWithinItsButtonInEveryLanguage) {
+    ASSERT_EQ(m_manager->showScreen("Options"), int(UIManager::kSlotOptions));
+    auto* screen = Kestrin::dobj_cast<Options>(m_manager->getScreen(UIManager::kSlotOptions));
+    ASSERT_NE(screen, nullptr);
+    services.options.m_uiMusicState = 3;  // all tracks
+    for (int32_t language : {LanguageSelection::kSpanish, LanguageSelection::kFrench, LanguageSelection::kGerman,
+                             LanguageSelection::kItalian, LanguageSelection::kEnglishUS}) {
+        SCOPED_TRACE(language);
+        int32_t index = 0;
+        while (LanguageSelection::languageForIndex(index, LanguageSelection::regionCode) != language) ++index;
+        screen->m_languagePopup->m_selectedIndex = index;
+        Press(screen, "popupItemChosen", screen->m_languagePopup);
+        m_manager->processEvents();
+        screen->setOptionData(&services.options);
+        Step(0.5);
+        screen->m_view->Render();  // the texts laid out as drawn
+        for (const auto& [value, button] : {std::pair{screen->m_musicStateValueLabel, screen->m_musicStateButton},
+                                            std::pair{screen->m_diceValueLabel, screen->m_diceButton}}) {
+            ASSERT_TRUE(value && button);
+            const vUILabel::TextExtent text = value->textExtent();
+            ASSERT_GT(text.laidOut.size.width, 0) << Text(value);
+            EXPECT_FALSE(text.truncated) << Text(value);
+            const CGRect v = value->frame, b = button->frame;
+            const float left = v.origin.x + text.laidOut.origin.x, right = left + text.laidOut.size.width;
+            // Clear of the button picture's rounded ends.
+            EXPECT_GE(left, b.origin.x + 12) << Text(value);
+            EXPECT_LE(right, b.origin.x + b.size.width - 12) << Text(value);
+        }
+    }
+}
+
 // --- help and about ---
 
 class HelpTest : public SideMenus {

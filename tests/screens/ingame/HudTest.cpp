@@ -37,6 +37,7 @@
 #include "screens/vUILabelVariants.h"
 #include "services/content/ContentManager.h"
 #include "tests/engine/core/StringPackBuilder.h"
+#include "tests/screens/PlayerBarTexts.h"
 #include "tests/screens/testing/ScreensHarness.h"
 #include "tests/support/LogCapture.h"
 #include "uikit/foundation/dRunLoop.h"
@@ -68,7 +69,13 @@ public:
     unsigned long getSelectedRuleSet() const override { return ContentManager::kDefaultRulesId; }
     void setStringTable(pellix::PxDictionary*) override {}
     float getEndTurnTimer() const override { return m_endTurnTimer; }
+    bool squareOnScreen(int16_t square, CGRect& out) const override {
+        if (square < 0 || size_t(square) >= m_squares.size()) return false;
+        out = m_squares[size_t(square)];
+        return true;
+    }
     float m_endTurnTimer = 0;
+    std::vector<CGRect> m_squares;  // the board's squares on the screen, as the manage view shows them
 };
 
 EventSetPlayers* Players(int count, std::vector<int> sides = {2, 1, 8, 4}) {
@@ -245,6 +252,66 @@ TEST_F(Hud, TheEndTurnTipStandsAboveTheDockBelowTheAnnouncementsPath) {
     }
 }
 
+// The manage tip ("Touch a property to manage it") opens three seconds after the manage view and stays until a
+// touch: it stands where it leaves the squares of the manage view in sight (their names are what the player reads to
+// choose one) and off the HUD's docks and bar, at every display and at every seat of the table, where it faces the
+// seat. The squares are those the manage view shows at each display. (At 0.6 of the height it lay over the names of
+// the near row at 768x1024, and at a side seat of the table at 1024x600 it ran over the dock's Return.)
+TEST_F(Hud, TheManageTipLeavesTheManageViewsSquaresAndTheDocksInSight) {
+    const std::vector<CGRect> wide = {{{701, 323}, {238, 186}},  {{575, 323}, {142, 186}}, {{444, 323}, {137, 186}},
+                                      {{307, 323}, {142, 186}},  {{171, 323}, {152, 186}}, {{34, 323}, {162, 186}},
+                                      {{-103, 323}, {172, 186}}, {{673, -27}, {189, 80}},  {{679, 53}, {197, 86}},
+                                      {{686, 139}, {206, 94}},   {{694, 233}, {215, 102}}};
+    const std::vector<CGRect> tall = {{{566, 534}, {219, 175}}, {{445, 534}, {132, 175}}, {{320, 534}, {128, 175}},
+                                      {{192, 534}, {132, 175}}, {{63, 534}, {138, 175}},  {{-65, 534}, {145, 175}},
+                                      {{533, -41}, {171, 70}},  {{537, 29}, {176, 74}},   {{542, 104}, {181, 78}},
+                                      {{546, 182}, {186, 83}},  {{551, 265}, {192, 88}},  {{556, 353}, {198, 93}},
+                                      {{561, 446}, {205, 99}}};
+    auto meets = [](const CGRect& a, const CGRect& b) {
+        return std::min(a.origin.x + a.size.width, b.origin.x + b.size.width) - std::max(a.origin.x, b.origin.x) > 0 &&
+               std::min(a.origin.y + a.size.height, b.origin.y + b.size.height) - std::max(a.origin.y, b.origin.y) > 0;
+    };
+    struct Case {
+        int w, h;
+        bool table;
+        UIInterfaceOrientation seat;
+    };
+    const Case cases[] = {{768, 1024, false, 1}, {1024, 600, false, 3}, {1024, 600, true, 1},
+                          {1024, 600, true, 2},  {1024, 600, true, 3},  {1024, 600, true, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.table ? " table seat " : " ") +
+                     std::to_string(c.seat));
+        SetScreen(c.w, c.h, c.w > c.h ? pellix::OrientationLandscape : pellix::OrientationPortrait);
+        services.m_squares = c.w > c.h ? wide : tall;
+        if (c.table) m_manager->setFlags(m_manager->getFlags() | UIManager::FlagTabletop);
+        HudBase* hud = c.table ? static_cast<HudBase*>(Tabletop()) : static_cast<HudBase*>(Normal());
+        hud->changeOrientation(c.seat);
+        Icons(hud, 0x10080);  // managing: back and return
+        hud->showManageTip();
+        Frames(3.5);
+        ASSERT_EQ(int(hud->m_pManageTip->hidden), 0);
+        const CGRect tip = BaseViewController::getAbsoluteScreenPositionOf(hud->m_pManageTip);
+        EXPECT_GE(tip.origin.x, 0);
+        EXPECT_GE(tip.origin.y, 0);
+        EXPECT_LE(tip.origin.x + tip.size.width, c.w);
+        EXPECT_LE(tip.origin.y + tip.size.height, c.h);
+        std::vector<CGRect> clear = services.m_squares;
+        if (c.table) {
+            clear.push_back(CGRectMake(0, 0, float(c.w), 87));  // the docks along the top and the bottom
+            clear.push_back(CGRectMake(0, float(c.h) - 87, float(c.w), 87));
+        } else {
+            clear.push_back(hud->m_pDockContainer->frame);
+            clear.push_back(hud->m_pShelfContainer->frame);
+        }
+        for (const CGRect& r : clear)
+            EXPECT_FALSE(meets(tip, r)) << "the tip at (" << tip.origin.x << ", " << tip.origin.y << ", "
+                                        << tip.size.width << ", " << tip.size.height << ") over (" << r.origin.x << ", "
+                                        << r.origin.y << ", " << r.size.width << ", " << r.size.height << ")";
+        hud->m_pManageTip->hideImmediately();
+        m_manager->setFlags(m_manager->getFlags() & ~uint32_t(UIManager::FlagTabletop));
+    }
+}
+
 TEST_F(Hud, AMaskEnablesItsIconsAnimatesEndTurnWithBitOneAndClosesItsBracket) {
     const uint32_t masks[] = {0x0, 0x1, 0x3, 0x8041, 0xFFFFF, 0x2};
     InGame* hud = Normal();
@@ -334,6 +401,51 @@ TEST_F(Hud, ALanguageAppliedInTheGameRetextsBothHudsDocksAndRollPrompts) {
     }
     apply(0);
     EXPECT_EQ(captions(normal->m_pDock), english);
+    if (ownResources) pellix::PxResourceManager::destroy();
+}
+
+// The caption beside the next player's puck lies along the display's edge at his corner: in every language it keeps
+// clear of the edge ("SIGUIENTE" and "PROSSIMO", set smaller to fit their label, lay flush against it), at every
+// corner of a landscape and a portrait display.
+TEST_F(Hud, TheNextCaptionKeepsClearOfTheDisplaysEdgeAtEveryCornerInEveryLanguage) {
+    const bool ownResources = !pellix::PxResourceManager::getInstance();
+    if (ownResources) pellix::PxResourceManager::instantiate();
+    for (uint32_t language : {0u, 2u, 3u, 4u, 5u}) {
+        LanguageSelectionData record;
+        record.m_uiLanguage = language;
+        record.m_bAskLanguage = 0;
+        UIManager::setLanguageData(&record);
+        m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
+        m_manager->processEvents();
+        for (const auto& [w, h] : {std::pair{1024, 600}, std::pair{600, 1024}}) {
+            SetScreen(w, h, w > h ? pellix::OrientationLandscape : pellix::OrientationPortrait);
+            InTabletop* hud = Tabletop();
+            hud->processEventSetPlayers(Players(4));
+            for (int next = 0; next < 4; ++next) {
+                hud->setCurrentPlayer((next + 3) % 4, next);
+                hud->m_view->Render();
+                vUILabel* label = hud->m_apPlayerBoxes[next]->m_pController->m_pNextLabel;
+                ASSERT_EQ(int(label->hidden), 0);
+                const vUILabel::TextExtent e = label->textExtent();
+                ASSERT_GT(e.laidOut.size.width, 0);
+                // The draw's transform takes the label's frame, in its parent, to the screen.
+                const CGRect f = label->frame;
+                const CGRect laid = CGRectMake(f.origin.x + e.laidOut.origin.x, f.origin.y + e.laidOut.origin.y,
+                                               e.laidOut.size.width, e.laidOut.size.height);
+                const CGRect at = UIView::ApplyTransform(laid, label->m_screenTransform);
+                const float gap = std::min({at.origin.x, at.origin.y, float(w) - at.origin.x - at.size.width,
+                                            float(h) - at.origin.y - at.size.height});
+                EXPECT_GE(gap, 6.0f) << "language " << language << ", " << w << "x" << h << ", player " << next << ": "
+                                     << Text(label) << " drawn at (" << at.origin.x << ", " << at.origin.y << ", "
+                                     << at.size.width << " x " << at.size.height << ")";
+            }
+        }
+    }
+    LanguageSelectionData english;
+    english.m_bAskLanguage = 0;
+    UIManager::setLanguageData(&english);
+    m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
+    m_manager->processEvents();
     if (ownResources) pellix::PxResourceManager::destroy();
 }
 
@@ -746,6 +858,21 @@ TEST_F(Hud, TwoPlayersMakeTwoBoxesAndCallsForOthersChangeNothing) {
     EXPECT_GT(centre.x, 0);
     EXPECT_EQ(hud->getPlayerBoxPosition(7).x, 0);
     EXPECT_EQ(hud->getHudType(), 1);
+}
+
+// Each box's money lies on the bar's tray, whoever is lit: not on a bubble or a token, nor on the lit tray behind
+// the next box (the tray drawn 23 before its box's slot lay under the money of the box before).
+TEST_F(Hud, TheMoneyInTheBarLiesOnTheTrayWhoeverIsLit) {
+    InGame* hud = Normal();
+    hud->processEventSetPlayers(Players(4));
+    for (int p = 0; p < 4; ++p) hud->processEventSetPlayerMoney(Money(p, 1500 - 100 * p));
+    Testing::BarPictures pictures;
+    for (int lit = 0; lit < 4; ++lit) {
+        hud->setCurrentPlayer(lit, (lit + 1) % 4);
+        Frames(0.5);  // the lit tray slides to its box
+        for (const std::string& fault : pictures.TextsOverPictures(hud->m_pPlayerBar))
+            ADD_FAILURE() << "player " << lit << " lit: " << fault;
+    }
 }
 
 TEST_F(Hud, ABoxShowsItsMoneyInTheLabelOfItsHighlightAndNoneWhenEliminated) {

@@ -204,6 +204,69 @@ TEST_F(OverlayScreens, TextsNeverMeetWhenTheGameStepRunsAheadOfTheAnimations) {
     EXPECT_EQ(combat->queued(), 0);
 }
 
+// At the table the floating texts turn to the seat whose turn it is: all along their way up they show whole on the
+// display between the docks, and rise towards the far side of the seat's view, at every seat of a portrait and a
+// landscape display.
+TEST_F(OverlayScreens, AtTheTableTheFloatingTextsShowWholeBetweenTheDocksAndRiseAwayFromTheSeat) {
+    UIManager* manager = ManagerWithPack();
+    manager->setFlags(manager->getFlags() | UIManager::FlagTabletop);
+    const char* text = "Tetera paga 50 \u20AC por una Carta del Ayuntamiento.";
+    for (const auto& [w, h] : {std::pair{600, 1024}, std::pair{1024, 600}}) {
+        SetScreen(w, h);
+        const float top = WindowFit::kTableDockDepth, bottom = float(h) - WindowFit::kTableDockDepth;
+        for (UIInterfaceOrientation o : {1, 2, 3, 4}) {
+            const std::string where =
+                std::to_string(w) + "x" + std::to_string(h) + ", orientation " + std::to_string(o);
+            auto* combat = Make<CombatText>("xibCombatText", "", 38);
+            combat->setVisible(true);
+            combat->changeOrientation(o);
+            combat->processEventShowCombatText(S(text));
+            // Up the seat's view, on the screen: up for the bottom seat, down for the top, right for the left seat.
+            const float ux = o == 3 ? 1.0f : o == 4 ? -1.0f : 0.0f, uy = o == 1 ? -1.0f : o == 2 ? 1.0f : 0.0f;
+            float first = 0, last = 0;
+            int faults = 0;
+            for (int frame = 0; frame < 60; ++frame) {
+                combat->update(0.02f);
+                Frame();
+                combat->m_view->Render();
+                vUILabel* label = combat->m_slots[0].m_label;
+                const CGRect r = BaseViewController::getAbsoluteScreenPositionOf(label);
+                const float rise =
+                    ux * (r.origin.x + r.size.width / 2 - w / 2.0f) + uy * (r.origin.y + r.size.height / 2 - h / 2.0f);
+                if (frame == 1) first = rise;
+                last = rise;
+                const bool in = r.origin.x >= 0 && r.origin.y >= top && r.origin.x + r.size.width <= float(w) &&
+                                r.origin.y + r.size.height <= bottom;
+                if (frame > 0 && !in && faults++ == 0)
+                    ADD_FAILURE() << where << ": the text is drawn at (" << r.origin.x << ", " << r.origin.y << ", "
+                                  << r.size.width << " x " << r.size.height
+                                  << "), not between the docks on the display";
+            }
+            EXPECT_GT(last, first) << where << ": the text does not rise up the seat's view";
+            EXPECT_GT(first, 0) << where << ": the text starts below the middle of the seat's view";
+            // The turn passes to the next seat while a text rises: it goes on within the display, turned to him.
+            combat->processEventShowCombatText(S(text));
+            faults = 0;
+            for (int frame = 0; frame < 60; ++frame) {
+                if (frame == 15) combat->changeOrientation(UIInterfaceOrientation(o % 4 + 1));
+                combat->update(0.02f);
+                Frame();
+                combat->m_view->Render();
+                for (const auto& slot : combat->m_slots) {
+                    if (!slot.m_busy || float(slot.m_label->alpha) < 0.01f) continue;
+                    const CGRect r = BaseViewController::getAbsoluteScreenPositionOf(slot.m_label);
+                    if ((r.origin.x < 0 || r.origin.y < 0 || r.origin.x + r.size.width > float(w) ||
+                         r.origin.y + r.size.height > float(h)) &&
+                        faults++ == 0)
+                        ADD_FAILURE() << where << " and then the next seat: the text is drawn at (" << r.origin.x
+                                      << ", " << r.origin.y << ", " << r.size.width << " x " << r.size.height << ")";
+                }
+            }
+        }
+    }
+    manager->setFlags(manager->getFlags() & ~uint32_t(UIManager::FlagTabletop));
+}
+
 TEST_F(OverlayScreens, ATextArrivingWithTheViewsUnloadedIsDroppedAndTheQueueGoesWithTheViews) {
     auto* combat = Make<CombatText>("xibCombatText", "", 38);
     Kestrin::dString* text = S("kept");
@@ -290,6 +353,40 @@ TEST_F(OverlayScreens, APositiveThenANegativeTextShowsOnlyTheNegativeSet) {
     for (auto* label : display->m_apNegativeLabels) EXPECT_EQ(Text(label), "$50");
     display->setFireText(S("WINNER"));
     for (auto* label : display->m_apFireLabels) EXPECT_EQ(Text(label), "WINNER");
+}
+
+// The winner's banner grows to its full size in the middle of the screen: it is drawn no wider than the display
+// along its line, between the docks at a side seat of the table ("ETTLE WINS THE GAM" ran off a display 600 high),
+// and a short text keeps its size.
+TEST_F(OverlayScreens, TheWinnersBannerFitsTheDisplayAlongItsLineAtEverySeat) {
+    UIManager* manager = ManagerWithPack();
+    struct Case {
+        int w, h;
+        bool table;
+        UIInterfaceOrientation orientation;
+    };
+    const Case cases[] = {{1024, 600, true, 1}, {1024, 600, true, 3}, {1024, 600, true, 4},  {600, 1024, true, 1},
+                          {600, 1024, true, 2}, {600, 1024, true, 3}, {600, 1024, false, 1}, {1024, 600, false, 3}};
+    for (const Case& c : cases) {
+        SetScreen(c.w, c.h);
+        manager->setFlags(c.table ? manager->getFlags() | UIManager::FlagTabletop
+                                  : manager->getFlags() & ~uint32_t(UIManager::FlagTabletop));
+        auto* display = Make<AnimatedTextDisplay>("xibAnimatedTextDisplay", "", 30);
+        display->changeOrientation(c.orientation);
+        const float full = display->m_apFireLabels[0]->m_font->m_pointSize;
+        const bool across = c.table && (c.orientation == 3 || c.orientation == 4);
+        const float room = across ? float(c.h) - (c.table ? 2 * WindowFit::kTableDockDepth : 0) : float(c.w);
+        display->setFireText(S("KETTLE WINS THE GAME!"));
+        for (vUIGradientLabel* label : display->m_apFireLabels) {
+            const float wide = float(label->m_font->getStringWidth(label->text));
+            EXPECT_LE(wide, room) << c.w << "x" << c.h << (c.table ? " at the table" : "") << ", orientation "
+                                  << c.orientation << ": the banner is " << wide << " wide along a room of " << room;
+            EXPECT_GT(wide, room / 2) << c.w << "x" << c.h << ", orientation " << c.orientation;
+        }
+        display->setFireText(S("WIN"));
+        EXPECT_FLOAT_EQ(display->m_apFireLabels[0]->m_font->m_pointSize, full) << "a short banner keeps its size";
+    }
+    manager->setFlags(manager->getFlags() & ~uint32_t(UIManager::FlagTabletop));
 }
 
 // --- pass device ---
@@ -657,6 +754,42 @@ TEST_F(OverlayScreens, TheCardTakesItsEntrysFramesAndPicturesAndAnIndexOutsideTh
     }
     card->unloadViews();
     EXPECT_FALSE(card->imagesLoaded());
+}
+
+// The deck's title stands over the card's text, beside its picture: a title that, centred on the card, would run
+// into the picture's frame ("Ayuntamiento") is centred in the room left of the picture, set smaller where it needs;
+// a short one keeps the middle of the card.
+TEST_F(OverlayScreens, TheCardsTitleKeepsClearOfItsPicture) {
+    auto* card = Make<CardViewController>("xibCardView", "", 22);
+    CardImageInit table;
+    table.m_uiCount = 1;
+    table.m_pImages = new CardImage[1];
+    CardImage& e = table.m_pImages[0];  // as the default rule pack places its faces
+    e.m_pImageName = Kestrin::dString::_alloc_impl()->initWithCString("card_face_townhall.png");
+    e.m_fImageX = 294;
+    e.m_fImageY = 57;
+    e.m_fTextX = 38;
+    e.m_fTextY = 85;
+    e.m_fTextWidth = 240;
+    e.m_fTextHeight = 190;
+    card->processEventSetCardImages(table);
+    card->m_cardsPath = PackRoot() + "Quorvane/content_full_zerirad/classic/rules/textures/cards/";
+    const CGRect layout = card->m_pTitleLabel->frame;
+    for (const char* title : {"Ayuntamiento", "Caisse de la Mairie", "Gemeinschaftskasse der Stadt", "Fortune"}) {
+        SCOPED_TRACE(title);
+        card->setCardTitle(S(title), S("Collect 50."), 0);
+        card->setVisible(true);
+        card->m_pTitleLabel->_Render(1.0f);
+        const CGRect f = card->m_pTitleLabel->frame, p = card->m_pPictureImage->frame;
+        const vUILabel::TextExtent x = card->m_pTitleLabel->textExtent();
+        ASSERT_GT(x.laidOut.size.width, 0);
+        const float right = f.origin.x + x.laidOut.origin.x + x.laidOut.size.width;
+        EXPECT_LE(right, p.origin.x - 4) << "the title ends at " << right << ", the picture's frame starts at "
+                                         << p.origin.x;
+        EXPECT_FALSE(x.truncated);
+    }
+    EXPECT_FLOAT_EQ(CGRect(card->m_pTitleLabel->frame).origin.x, layout.origin.x);
+    EXPECT_FLOAT_EQ(CGRect(card->m_pTitleLabel->frame).size.width, layout.size.width) << "Fortune";
 }
 
 TEST_F(OverlayScreens, ATapAsksForTheCloseAndTheHidesEndPosts10323) {

@@ -13,6 +13,7 @@
 
 #include "game/controller/ControllerRecords.h"
 #include "game/events/ScreenEvents.h"
+#include "game/events/UIEventRecords.h"
 #include "game/rules/DiceStats.h"
 #include "screens/IControllerServices.h"
 #include "screens/QuorvaneButton.h"
@@ -157,6 +158,38 @@ TEST_F(StatsScreens, BeforeTheStatisticsArriveTheHeatMapGetsZeroedCounts) {
         0);
 }
 
+// The dock buttons' captions are written whole in every language, set smaller where they are longer than their
+// room: "Statistiche dadi" was cut to "Statistiche..." and the Spanish "Estadísticas de dados" to "Estadísticas..."
+// (too long for the room at any size that reads: "Dados" now, the dice on the button saying the rest).
+TEST_F(StatsScreens, TheDockCaptionsAreWrittenWholeInEveryLanguage) {
+    for (uint32_t language : {0u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE(language);
+        LanguageSelectionData record;
+        record.m_uiLanguage = language;
+        record.m_bAskLanguage = 0;
+        UIManager::setLanguageData(&record);
+        m_manager->handleEvent(ScreenEvents::kApplyLanguage, 0);
+        Stats* stats = LoadStats();
+        stats->show();
+        Step(0.5);
+        // In the menus, then at a game's end.
+        for (Stats::StatsState state : {Stats::kStateMenus, Stats::kStateGameOver}) {
+            stats->setStatsState(state);
+            stats->m_view->Render();
+            for (vUILabel* caption : {stats->m_pReturnLabel, stats->m_pResetLabel, stats->m_pDiceStatsLabel,
+                                      stats->m_pInGameDiceStatsLabel}) {
+                ASSERT_NE(caption, nullptr);
+                if (int(caption->hidden) != 0) continue;
+                const vUILabel::TextExtent text = caption->textExtent();
+                ASSERT_GT(text.laidOut.size.width, 0) << Text(caption);
+                EXPECT_FALSE(text.truncated) << Text(caption);
+                EXPECT_LE(text.laidOut.size.width, caption->frame->size.width) << Text(caption);
+            }
+        }
+        stats->unloadViews();
+    }
+}
+
 TEST_F(StatsScreens, AtTheGamesEndOnlyTheMainMenuShowsAndTheBackKeysDoNothing) {
     Stats* stats = LoadStats();  // no menu background here: the end of a game
     EXPECT_EQ(stats->getStatsState(), Stats::kStateGameOver);
@@ -198,21 +231,41 @@ protected:
     Testing::RecordingRootView m_root;
 };
 
-TEST_F(HeatMapScreen, BarsShowEachTotalsShareOfItsKind) {
+// Each bar stands at its total's share of its kind's throws on a scale that reaches the tallest bar: a quarter, as
+// long as no total was thrown more often (a sixth then fills two thirds), else the next quarter up. The scale's
+// numbers and the chance marks follow the scale. (Capped at a quarter, bars of a third and a half were drawn as high as
+// one of a quarter.)
+TEST_F(HeatMapScreen, BarsShowEachTotalsShareOfItsKindOnAScaleThatReachesTheTallest) {
     struct Row {
         const char* name;
         std::vector<int> human, computer;  // throws
         int total;
+        int top;                       // the scale's top, per cent
         std::vector<float> humanFill;  // by total 2..12; empty: all 0
         std::vector<float> computerFill;
     };
     const std::vector<float> sevens = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
-    const std::vector<float> sixth = {0, 0, 0, 0, 2.0f / 3, 1, 0, 0, 0, 0, 0};
     const Row rows[] = {
-        {"no throws", {}, {}, 0, {}, {}},
-        {"all sevens", {7, 7, 7}, {}, 3, sevens, {}},
-        // One sixth of six throws a 6, five sixths a 7: two thirds and full (capped).
-        {"a sixth", {6, 7, 7, 7, 7, 7}, {7, 7}, 8, sixth, sevens},
+        {"no throws", {}, {}, 0, 25, {}, {}},
+        // A sixth of the throws a 6 and a quarter 7s: two thirds and full on the quarter's scale.
+        {"within a quarter",
+         {2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 8, 8, 9, 9, 10, 11},
+         {},
+         24,
+         25,
+         {1.0f / 3, 1.0f / 3, 1.0f / 3, 1.0f / 3, 2.0f / 3, 1, 1.0f / 3, 1.0f / 3, 1.0f / 6, 1.0f / 6, 0},
+         {}},
+        // A half, a third and a sixth: the scale to a half.
+        {"a half and a third", {7, 7, 7, 6, 6, 8}, {}, 6, 50, {0, 0, 0, 0, 2.0f / 3, 1, 1.0f / 3, 0, 0, 0, 0}, {}},
+        {"all sevens", {7, 7, 7}, {}, 3, 100, sevens, {}},
+        // The computer's sevens set the scale for both kinds.
+        {"a sixth beside all sevens",
+         {6, 7, 7, 7, 7, 7},
+         {7, 7},
+         8,
+         100,
+         {0, 0, 0, 0, 1.0f / 6, 5.0f / 6, 0, 0, 0, 0, 0},
+         sevens},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -228,7 +281,14 @@ TEST_F(HeatMapScreen, BarsShowEachTotalsShareOfItsKind) {
             EXPECT_NEAR(Fill(map->m_apTotalBar[k], false), row.computerFill.empty() ? 0 : row.computerFill[size_t(k)],
                         1e-4)
                 << "total " << k + 2;
+            // The total's chance with two dice, on the same scale.
+            const CGRect b = map->m_apTotalBar[k]->frame, m = map->m_apChanceMark[k]->frame;
+            const float chance = float(6 - std::abs(k + 2 - 7)) / 36;
+            EXPECT_NEAR(m.origin.y + m.size.height / 2, b.origin.y + b.size.height * (1 - chance * 100 / row.top), 1.0f)
+                << "total " << k + 2;
         }
+        for (int k = 0; k < HeatMap::kScaleLabels; ++k)
+            EXPECT_EQ(Text(map->m_apScaleLabel[k]), std::to_string(k * row.top / 5) + "%");
     }
 }
 

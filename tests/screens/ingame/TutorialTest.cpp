@@ -3,8 +3,10 @@
 // page 25, and records that have gone stale.
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "screens/TipPopup.h"
 #include "screens/deal/Build.h"
 #include "screens/deal/Purchase.h"
+#include "screens/ingame/PlayerBox.h"
 #include "screens/ingame/Tutorial.h"
 #include "screens/vUILabel.h"
 #include "screens/vUITextView.h"
@@ -1086,6 +1089,356 @@ TEST_F(TutorialScreen, RecordsOnTheirWayWhenTheTutorialClosesAndUnloadsAreFreedA
     EXPECT_EQ(m_asked.size(), asked);
     for (size_t i = touches; i < m_touches.size(); ++i) EXPECT_FALSE(m_touches[i].pressed) << i;
     EXPECT_EQ(Count(game, 4242), 1);
+}
+
+// --- what the finger and the guide leave in sight ---
+
+// The alpha of a picture of the content, as libpng reads it, by its path.
+struct Alpha {
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+};
+const Alpha& PictureAlpha(const std::string& path) {
+    static std::map<std::string, Alpha> read;
+    Alpha& a = read[path];
+    if (!a.rgba.empty() || path.empty()) return a;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return a;
+    image.format = PNG_FORMAT_RGBA;
+    a.rgba.resize(PNG_IMAGE_SIZE(image));
+    a.width = image.width, a.height = image.height;
+    if (!png_image_finish_read(&image, nullptr, a.rgba.data(), 0, nullptr)) a.rgba.clear();
+    return a;
+}
+
+// The share of a screen rectangle on which the view's picture is drawn at least half opaque (sampled every 2
+// points), the point taken back through the view's last draw into its picture.
+float OpaqueShare(UIImageView* view, const CGRect& r) {
+    UIImage* picture = view ? static_cast<UIImage*>(view->image) : nullptr;
+    if (!picture || int(view->hidden) != 0) return 0;
+    const Alpha& alpha = PictureAlpha(picture->path());
+    if (alpha.rgba.empty()) return 0;
+    const CGAffineTransform back = CGAffineTransformInvert(view->m_screenTransform);
+    const CGRect f = view->m_frame, b = view->bounds;
+    int in = 0, all = 0;
+    for (float x = r.origin.x + 1; x < r.origin.x + r.size.width; x += 2)
+        for (float y = r.origin.y + 1; y < r.origin.y + r.size.height; y += 2) {
+            ++all;
+            const CGPoint p = CGPointApplyAffineTransform(CGPointMake(x, y), back);
+            const float u = (p.x - f.origin.x) / b.size.width, v = (p.y - f.origin.y) / b.size.height;
+            if (u < 0 || v < 0 || u >= 1 || v >= 1) continue;
+            const unsigned px = unsigned(u * float(alpha.width)), py = unsigned(v * float(alpha.height));
+            in += alpha.rgba[(size_t(py) * alpha.width + px) * 4 + 3] >= 128;
+        }
+    return all ? float(in) / float(all) : 0;
+}
+
+CGRect Inked(vUILabel* label) {
+    return RectOnScreen(label, label->textExtent().drawn);
+}
+
+bool Inside(const CGRect& r, CGPoint p, float slack) {
+    return p.x >= r.origin.x - slack && p.y >= r.origin.y - slack && p.x <= r.origin.x + r.size.width + slack &&
+           p.y <= r.origin.y + r.size.height + slack;
+}
+
+// A screen below the guide made of the controls and texts a case needs (the pause screen's slot or another, its
+// own views hidden).
+class BelowTheGuide : public TutorialScreen {
+protected:
+    BaseViewController* Below(int slot = UIManager::kSlotPause) {
+        m_manager->loadView(slot);
+        BaseViewController* below = m_manager->getScreen(slot);
+        for (int32_t i = 0; i < below->m_view->subviewCount(); ++i) below->m_view->subviewAt(i)->hidden = 1;
+        below->setVisible(true);
+        m_below = below;
+        return below;
+    }
+    template <class V>
+    V* Add(V* view) {
+        m_below->m_view->addSubviewNoRetain(view);
+        m_added.push_back(view);
+        return view;
+    }
+    UIControl* Control(const CGRect& r) {
+        UIControl* control = UIControl::_alloc_impl();
+        control->initWithFrame(r);
+        return Add(control);
+    }
+    vUILabel* Label(const CGRect& r, const char* text) {
+        vUILabel* label = vUILabel::_alloc_impl();
+        label->initWithFrame(r);
+        label->font = UIFont::fontWithName(Kestrin::dString::stringWithCString("Quorvane Sans"), 16, 400);
+        label->m_textAlignment = 1;
+        label->setText(Kestrin::dString::stringWithCString(text));
+        return Add(label);
+    }
+    void TearDown() override {
+        for (UIView* v : m_added) {
+            v->removeFromSuperview();  // hands the view back to the caller
+            v->release();
+        }
+        m_added.clear();
+        if (m_below) m_below->setVisible(false);
+        TutorialScreen::TearDown();
+    }
+    // Frames until the page's pointer is at its control (pressing it, where its page presses), drawing the screens
+    // as the game does; how far from the control the fingertip came to wait meanwhile.
+    float UntilAt(const CGRect& target) {
+        float beside = 0;
+        CGPoint last = CGPointMake(-1, -1);
+        for (int i = 0; i < 400; ++i) {
+            m_below->m_view->Render();
+            Frames(0.02);
+            UIImageView* finger = m_tutorial->m_activePointer;
+            if (!finger || int(finger->hidden) != 0 || float(finger->alpha) < 1) continue;
+            const CGPoint c = finger->center;
+            const CGPoint tip = CGPointMake(c.x - m_tutorial->m_pointerOffsetX, c.y - m_tutorial->m_pointerOffsetY);
+            const float dx = std::max({target.origin.x - tip.x, tip.x - target.origin.x - target.size.width, 0.0f});
+            const float dy = std::max({target.origin.y - tip.y, tip.y - target.origin.y - target.size.height, 0.0f});
+            beside = std::max(beside, std::hypot(dx, dy));
+            const bool still = c.x == last.x && c.y == last.y;
+            last = c;
+            if (dx == 0 && dy == 0 && still) break;
+        }
+        m_below->m_view->Render();
+        m_tutorial->m_view->Render();
+        return beside;
+    }
+    // The next case on a harness of its own.
+    void Again() {
+        TearDown();
+        m_servedUI = m_servedGame = 0;
+        m_asked.clear();
+        m_touches.clear();
+        m_below = nullptr;
+        SetUp();
+    }
+    BaseViewController* m_below = nullptr;
+    std::vector<UIView*> m_added;
+};
+
+// The finger of a size, lying the way that reached off the screen or over the deed the least, hid the caption of
+// the button it pressed and of the one beside it ("Kaufen" and "Handeln" at 768 x 1024, the auction's "Bieten"), the
+// trade's check box beside the one it pointed at (a picture four times the box's size over the board's corner), and
+// the chance of landing it pointed at ("1 %"). It now presses its control, whole on the screen, and leaves those
+// readable, also at a table's side seat by the screen's edge.
+TEST_F(BelowTheGuide, TheFingerPressesItsControlAndLeavesItsCaptionAndWhatIsBesideItReadable) {
+    struct Case {
+        const char* what;
+        int width, height, bits, tutorial, turns, seat;
+        CGRect pressed;                // the control pressed (none: the text is pressed)
+        std::vector<CGRect> controls;  // other controls
+        std::vector<CGRect> captions;  // texts to be left readable, the first the pressed one's
+        float nearSlack;               // how far beside the control the fingertip waits
+    } const cases[] = {
+        {"the buy button by the right edge below the deed, its caption and the trade button's below",
+         768,
+         1024,
+         pellix::OrientationPortrait,
+         2,
+         0,
+         1,
+         CGRectMake(531, 707, 87, 73),
+         {CGRectMake(408, 707, 87, 73), CGRectMake(285, 707, 87, 73)},
+         {CGRectMake(520, 783, 110, 18), CGRectMake(397, 783, 110, 18), CGRectMake(274, 783, 110, 18),
+          CGRectMake(270, 560, 230, 40), CGRectMake(270, 610, 230, 40), CGRectMake(270, 660, 230, 40)},
+         30},
+        {"a check box of the trade's board beside another",
+         1024,
+         768,
+         pellix::OrientationLandscape,
+         7,
+         0,
+         1,
+         CGRectMake(376, 563, 33, 33),
+         {CGRectMake(464, 475, 33, 33), CGRectMake(464, 409, 33, 33), CGRectMake(309, 563, 33, 33)},
+         {},
+         12},
+        {"a chance of landing beside a player",
+         768,
+         1024,
+         pellix::OrientationPortrait,
+         29,
+         1,
+         1,
+         CGRectZero,
+         {CGRectMake(450, 455, 48, 48)},
+         {CGRectMake(455, 505, 40, 18)},
+         12},
+        {"a button by the bottom edge at a side seat",
+         1024,
+         600,
+         pellix::OrientationLandscape,
+         2,
+         0,
+         3,
+         CGRectMake(470, 540, 60, 56),
+         {},
+         {},
+         30},
+        {"a small check box by the bottom edge, another up to its right and a panel to its left",
+         1024,
+         600,
+         pellix::OrientationLandscape,
+         7,
+         0,
+         1,
+         CGRectMake(500, 570, 15, 15),
+         {CGRectMake(540, 530, 15, 15), CGRectMake(300, 340, 195, 215)},
+         {},
+         12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_manager->setFlags(c.seat != 1 ? uint32_t(UIManager::FlagTabletop) : 0u);
+        Load(c.width, c.height, c.bits);
+        if (c.seat != 1) m_tutorial->changeOrientation(UIInterfaceOrientation(c.seat));
+        Below();
+        UIControl* pressed = c.pressed.size.width > 0 ? Control(c.pressed) : nullptr;
+        std::vector<UIControl*> others;
+        for (const CGRect& r : c.controls) others.push_back(Control(r));
+        std::vector<vUILabel*> texts;
+        for (const CGRect& r : c.captions)
+            texts.push_back(Label(r, texts.empty() && !pressed ? "1 %"
+                                     : r.size.height > 20      ? "Mit 2 Häusern 60 €"
+                                                               : "Kaufen"));
+        m_below->m_view->Render();
+        const CGRect target = pressed ? pressed->m_screenRect : Inked(texts[0]);
+        m_target = CGPointMake(target.origin.x + target.size.width / 2, target.origin.y + target.size.height / 2);
+        m_count = 1;
+        Start(c.tutorial);
+        Settle();
+        for (int t = 0; t < c.turns; ++t) {
+            Tap();
+            Settle();
+        }
+        const float beside = UntilAt(target);
+        UIImageView* finger = m_tutorial->m_activePointer;
+        ASSERT_TRUE(finger && int(finger->hidden) == 0);
+        const CGRect drawn = finger->m_screenRect;
+        EXPECT_TRUE(drawn.origin.x >= -0.5f && drawn.origin.y >= -0.5f &&
+                    drawn.origin.x + drawn.size.width <= float(c.width) + 0.5f &&
+                    drawn.origin.y + drawn.size.height <= float(c.height) + 0.5f)
+            << "not whole on the screen: " << drawn.origin.x << "," << drawn.origin.y << " " << drawn.size.width << "x"
+            << drawn.size.height;
+        // The press is on the control; waiting beside it, the fingertip stays close.
+        const CGPoint centre = finger->center;
+        const CGPoint tip =
+            CGPointMake(centre.x - m_tutorial->m_pointerOffsetX, centre.y - m_tutorial->m_pointerOffsetY);
+        EXPECT_TRUE(Inside(target, tip, 1)) << "the fingertip at " << tip.x << "," << tip.y;
+        EXPECT_LE(beside, c.nearSlack);
+        for (vUILabel* text : texts)
+            EXPECT_LT(OpaqueShare(finger, Inked(text)), 0.10f) << "hides " << text->text->cString();
+        for (UIControl* other : others) EXPECT_LT(OpaqueShare(finger, other->m_screenRect), 0.25f);
+        m_tutorial->hide();
+        Settle();
+        Again();
+    }
+}
+
+// A controller that says where the board's pieces a page speaks of stand on the screen.
+class PieceServices final : public Testing::QuietControllerServices {
+public:
+    void tutorialPiecesOnScreen(int32_t page, std::vector<CGRect>& out) const override {
+        if (page == m_page) out.push_back(m_piece);
+    }
+    int32_t m_page = 4;
+    CGRect m_piece = CGRectZero;
+};
+
+// The guide stood over what the player must see at the moment: at a table (where it kept its seat's place but for
+// the windows of a decision) over the keypad's keys and the tip's bar; upright over the token just landed on the
+// square for sale and over the auction's players. It now keeps off them where the screen leaves it room.
+TEST_F(BelowTheGuide, TheGuideKeepsOffWhatThePlayerMustSee) {
+    struct Row {
+        const char* what;
+        bool table;
+        int tutorial;
+    } const rows[] = {{"the keypad at a table", true, 12},
+                      {"a tip at a table", true, 0},
+                      {"the token just moved", false, 2},
+                      {"the auction's players", false, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_manager->setFlags(row.table ? uint32_t(UIManager::FlagTabletop) : 0u);
+        Load(1024, 768);
+        m_count = 0;  // no pointer: only what is below moves the guide
+        // Where the guide stands with nothing below.
+        Start(row.tutorial);
+        Settle();
+        Frames(0.6);
+        m_tutorial->m_view->Render();
+        const CGRect figure = m_tutorial->m_pHostImage->m_screenRect;
+        m_tutorial->hide();
+        Settle();
+        // What the player must see, there.
+        std::vector<CGRect> must;
+        PieceServices services;
+        TipPopup* tip = nullptr;
+        if (std::string(row.what) == "the keypad at a table") {
+            m_manager->loadView(UIManager::kSlotPinPad);
+            BaseViewController* pad = m_manager->getScreen(UIManager::kSlotPinPad);
+            ASSERT_NE(pad, nullptr);
+            pad->setVisible(true);
+            m_below = pad;
+            pad->m_view->Render();
+            std::vector<UIView*> stack{pad->m_view};
+            while (!stack.empty()) {
+                UIView* v = stack.back();
+                stack.pop_back();
+                if (Kestrin::dobj_cast<UIControl>(v) && int(v->hidden) == 0 &&
+                    v->m_screenRect.size.width * v->m_screenRect.size.height < 1024 * 768 / 4)
+                    must.push_back(v->m_screenRect);
+                for (int32_t i = 0; i < v->subviewCount(); ++i) stack.push_back(v->subviewAt(i));
+            }
+            ASSERT_GE(must.size(), 10u);
+        } else if (std::string(row.what) == "a tip at a table") {
+            Below();
+            tip = Add(TipPopup::_alloc_impl());
+            tip->initWithFrame(CGRectInset(figure, 20, 80));
+            m_below->m_view->Render();
+            must.push_back(tip->m_screenRect);
+        } else if (std::string(row.what) == "the token just moved") {
+            Below();
+            services.m_page = 4;
+            services.m_piece = CGRectInset(figure, 50, 90);
+            m_manager->setControllerServices(&services);
+            must.push_back(services.m_piece);
+        } else {
+            Below(UIManager::kSlotAuction);
+            auto* bar = Add(PlayerBar::_alloc_impl());
+            bar->initWithFrame(CGRectInset(figure, 10, 60));
+            UIImageView* token = UIImageView::_alloc_impl();
+            token->initWithImage(m_tutorial->m_pHostImage->image);
+            token->frame = CGRectMake(20, 20, 56, 56);
+            bar->addSubviewNoRetain(token);
+            m_below->m_view->Render();
+            must.push_back(token->m_screenRect);
+        }
+        Start(row.tutorial);
+        Settle();
+        for (int i = 0; i < 60; ++i) {
+            m_below->m_view->Render();
+            Frames(0.02);
+            m_tutorial->followScreensBelow();
+        }
+        m_tutorial->m_view->Render();
+        for (UIView* part : {static_cast<UIView*>(m_tutorial->m_pHostImage), m_tutorial->m_pBalloon}) {
+            if (int(part->hidden) != 0) continue;
+            const CGRect r = part->m_screenRect;
+            for (const CGRect& m : must)
+                EXPECT_FALSE(r.origin.x < m.origin.x + m.size.width && m.origin.x < r.origin.x + r.size.width &&
+                             r.origin.y < m.origin.y + m.size.height && m.origin.y < r.origin.y + r.size.height)
+                    << r.origin.x << "," << r.origin.y << " " << r.size.width << "x" << r.size.height << " meets "
+                    << m.origin.x << "," << m.origin.y << " " << m.size.width << "x" << m.size.height;
+        }
+        m_tutorial->hide();
+        Settle();
+        m_manager->setControllerServices(nullptr);
+        Again();
+    }
 }
 
 }  // namespace
