@@ -11,6 +11,7 @@
 #include "game/events/EventRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "screens/TipPopup.h"
+#include "screens/WindowFit.h"
 #include "screens/ingame/GraphBar.h"
 #include "screens/ingame/OverlayScreen.h"
 #include "screens/vUILabel.h"
@@ -139,13 +140,15 @@ void HeatMap::changeOrientation(UIInterfaceOrientation orientation) {
     UIView* root = m_view;
     OverlayScreen::FitToScreen(root);
     if (m_pWindow) {
+        // The window's bar of buttons hangs below its frame: centred on a display 600 high (or turned to a seat
+        // there) the bar and its OK ran past the display's edge. The window is fitted with its bar.
         if (OverlayScreen::IsTabletopMode()) {
-            m_pWindow->transform = CGAffineTransformMakeRotation(OverlayScreen::TurnAngle(orientation));
-            OverlayScreen::CentreOnScreen(m_pWindow);
+            OverlayScreen::FaceSeat(m_pWindow, orientation);
         } else {
             OverlayScreen::FitToScreen(root);
-            OverlayScreen::CentreOnScreen(m_pWindow);
             m_pWindow->transform = CGAffineTransformMakeRotation(0);
+            OverlayScreen::CentreOnScreen(m_pWindow);
+            WindowFit::FitOnDisplay(m_pWindow);
         }
     }
     if (m_logoImageView) m_logoImageView->hidden = orientation == 3 || orientation == 4 ? 1 : 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/PxDeviceInfo.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
@@ -446,3 +447,26 @@ TEST_F(StatsScreens, AGraphBarGrowsFromTheBottomAndItsCapsShrinkBelowTheirHeight
 }
 
 }  // namespace
+
+// The window's bar of buttons hangs below its frame: centred on a display 600 high the bar ran past the bottom edge
+// under its OK. Alone, at every display, the bar and its OK show whole.
+TEST_F(HeatMapScreen, TheWindowAndItsBarShowWholeOnEveryDisplay) {
+    for (const auto& [w, h] :
+         {std::pair{1024, 600}, std::pair{600, 1024}, std::pair{1024, 768}, std::pair{768, 1024}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        SetScreen(w, h, w > h ? pellix::OrientationLandscape : pellix::OrientationPortrait);
+        HeatMap* map = WithData(DiceStats{});
+        map->setVisible(true);
+        map->m_view->Render();
+        ASSERT_NE(map->m_pBackButton, nullptr);
+        for (UIView* v : {static_cast<UIView*>(map->m_pBackButton), map->m_pBackButton->superview()}) {
+            const CGRect r = BaseViewController::getAbsoluteScreenPositionOf(v);
+            EXPECT_TRUE(r.origin.x >= -1 && r.origin.y >= -1 && r.origin.x + r.size.width <= float(w) + 1 &&
+                        r.origin.y + r.size.height <= float(h) + 1)
+                << "a " << v->runtimeClass()->name() << " drawn at (" << r.origin.x << ", " << r.origin.y << ", "
+                << r.size.width << " x " << r.size.height << "), past the display's edges";
+        }
+        map->setVisible(false);
+        map->unloadViews();
+    }
+}

@@ -20,6 +20,7 @@
 #include "screens/frontend/Options.h"
 #include "screens/ingame/CardView.h"
 #include "screens/ingame/Dialog.h"
+#include "screens/ingame/HeatMap.h"
 #include "screens/ingame/HelpAndAbout.h"
 #include "screens/ingame/OverlayScreen.h"
 #include "screens/ingame/Pause.h"
@@ -141,6 +142,11 @@ protected:
              [&] {
                  auto* s = Load<Stats>(UIManager::kSlotStats, "xibStats");
                  return Window{s, s->m_pWindow, s->m_pReturnButton};
+             }},
+            {"HeatMap",
+             [&] {
+                 auto* s = Load<HeatMap>(UIManager::kSlotHeatMap, "xibHeatMap");
+                 return Window{s, s->m_pWindow, s->m_pBackButton};
              }},
             {"Dialog",
              [&] {
