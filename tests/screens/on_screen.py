@@ -1546,6 +1546,36 @@ FIT_ANNOUNCEMENTS = ["Player 1 receives Silverbirch Avenue from Player 3.",
                      "Player 2 pays Player 4 rent for Quarry Hill, Juniper Gardens, Kingfisher Terrace and Mayfly Quay."]
 TITLE_BARS = ("window_fill_top.png", "window_corner_top.png")
 
+# Screens whose tips go at the next touch, as an open list does: the rules' tips, each brought by its row's
+# information button. Such a tip may lie over the other rows while it is read; it keeps off its own row.
+TOUCH_TIPS = {"HouseRules"}
+
+
+def opened_over(screen, view):
+    """A view of an open list, or of a tip that goes at the next touch: it lies over what it was opened next to."""
+    return any(v.cls == "PopupList" or (v.cls == "TipPopup" and screen in TOUCH_TIPS) for v in ancestors(view))
+
+
+def tip_off_its_row(row):
+    """The house rule's tip, brought by the row's information button, lies over none of the row's views: its name,
+    its value and the button."""
+    def check(game, dump):
+        views = dump.views("HouseRules")
+        tips = [v for v in views if v.cls == "TipPopup" and v.shown()]
+        parts = ("m_ruleNameLabels", "m_ruleValueLabels", "m_ruleValueButtons", "m_ruleInfoButtons")
+        mine = [v for v in views if v.shown() and any(o == f"{part}[{row}]" for o in v.outlets for part in parts)]
+        faults = []
+        for tip in tips:
+            box = drawn_extent(tip)
+            for view in mine:
+                area = drawn_area(view) if view.text else drawn_extent(view)
+                if box is not None and area is not None and meet(box, area, 0.5):
+                    faults.append(f"HouseRules: the tip of row {row} at {box} lies over its own row's "
+                                  f"{name_of(view)} at {area}")
+        return {"covered": faults}
+    return check
+
+
 # The trade put away as the game puts it away: hidden by the hook alone, it would hold the game back after it.
 TRADE_HIDE = ["post ui 10255", "idle"]
 # Every screen class the screen manager makes, brought up as the game brings it up where a fixture of the control
@@ -1580,7 +1610,7 @@ FIT_WALK = [
     # Each rule's tip, as its information button brings it: over the list, clear of the row it explains (the rows in
     # the list's lower half with the list scrolled to its end).
     *[("HouseRules", ["show HouseRules", *(["to the end HouseRules m_scrollView"] if r >= 5 else []),
-                      f"tap HouseRules m_ruleInfoButtons[{r}]"], ["hide HouseRules"], "TipPopup")
+                      f"tap HouseRules m_ruleInfoButtons[{r}]"], ["hide HouseRules"], "TipPopup", tip_off_its_row(r))
       for r in range(9)],
     # Closed by their buttons, each taken at the first tap.
     ("Options", ["post ui 10125"], ["take Options m_returnButton ui:10127"]),
@@ -2152,8 +2182,9 @@ def fit_faults(game, dump, screen, before=None):
             # The money fly-in's copies of one text meet in one place as they fly in: one text read.
             if a.text == b.text and all(abs(p - q) <= 1 for p, q in zip(ra, rb)):
                 continue
-            # An open list lies over the texts it was opened next to until a tap beside it closes it.
-            if any(v.cls == "PopupList" for v in ancestors(b)) and not any(v.cls == "PopupList" for v in ancestors(a)):
+            # An open list, or a tip that goes at the next touch, lies over the texts it was opened next to until a
+            # tap closes it.
+            if opened_over(screen, a) != opened_over(screen, b):
                 continue
             if meet(ra, rb):
                 overlapping.append(f"{screen}.{name_of(a)} {a.text!r} at {ra} meets {name_of(b)} {b.text!r} at {rb}")
@@ -2178,8 +2209,9 @@ def fit_faults(game, dump, screen, before=None):
         for control, area in controls:
             if is_under(label, control) or area[2] <= 0 or area[3] <= 0:
                 continue
-            # An open list lies over what it was opened next to, and a tap beside it closes it.
-            if in_popup(label, ("PopupList",)) and at[id(label)] > at[id(control)]:
+            # An open list lies over what it was opened next to, and a tap beside it closes it (a tip that goes at
+            # the next touch too).
+            if opened_over(screen, label) and at[id(label)] > at[id(control)]:
                 continue
             slack = 2.0 if is_turned(label) else 1.0
             if (meet(rect, area, slack) and not rect_in(rect, area, 1.0)
@@ -2203,8 +2235,9 @@ def fit_faults(game, dump, screen, before=None):
                 continue
             if in_popup(picture) and in_popup(thing):
                 continue
-            # An open list lies over what it was opened next to, texts too, until a tap beside it closes it.
-            if in_popup(picture, ("PopupList",)):
+            # An open list lies over what it was opened next to, texts too, until a tap beside it closes it (a tip
+            # that goes at the next touch too).
+            if opened_over(screen, picture):
                 continue
             # What scrolls in a list slides under the frame drawn about the list.
             if held is not None and not is_under(picture, held):
@@ -2375,6 +2408,14 @@ def own_bottom(view):
     return 2 if b > 0 else 0
 
 
+def own_right(view):
+    """The screen's side (0 left, 1 top, 2 right, 3 bottom) that the view's own right edge faces, through its turn."""
+    a, b, c, d = screen_turn(view)
+    if abs(a) >= abs(c):
+        return 2 if a > 0 else 0
+    return 3 if c > 0 else 1
+
+
 def outside_faults(game, screen, views, before):
     """Views drawn outside the screen or outside the window they belong to: a picture, a control or a text at rest
     that reaches past the display's edges (one as large as the display, a backdrop, is meant to), or past the frame of
@@ -2418,12 +2459,18 @@ def outside_faults(game, screen, views, before):
         if id(part) in parts:
             continue
         # A window's bar of buttons hangs from its lower edge (its own, turned with it at a seat), out of its frame
-        # on that side alone.
+        # on that side alone; a landscape layout turns the bar into a column at the window's right side.
         beyond = [extent[0] - rect[0], extent[1] - rect[1], rect[0] + rect[2] - extent[0] - extent[2],
                   rect[1] + rect[3] - extent[1] - extent[3]]
-        lower = own_bottom(window)
-        bar = any((v.image or "").startswith("window_dock") for v in views if is_under(v, part))
-        if bar and all(b <= 1.0 + turned for k, b in enumerate(beyond) if k != lower):
+        docks = [drawn_extent(v) for v in views if is_under(v, part) and (v.image or "").startswith("window_dock")]
+        sides = {own_bottom(window)}
+        if docks and all(d is not None for d in docks):
+            top, bottom = min(d[1] for d in docks), max(d[1] + d[3] for d in docks)
+            left, right = min(d[0] for d in docks), max(d[0] + d[2] for d in docks)
+            # A column: its pieces stand taller than wide on the screen (as the window's right side runs).
+            if (bottom - top > right - left) == (own_right(window) in (0, 2)):
+                sides.add(own_right(window))
+        if docks and any(all(b <= 1.0 + turned for k, b in enumerate(beyond) if k != side) for side in sides):
             continue
         parts.add(id(part))
         faults.append(f"{what} drawn at {rect}, out of its window {screen}.{name_of(window)} at {extent}")
@@ -3167,6 +3214,8 @@ FIT_STATES = [
      ["idle", *dock(MANAGE | LOG | PAUSE), "deal auction", "idle", "post ui 10267", "idle"],
      ["InGame", "Auction"], []),
     ("an auction: a computer's bid the highest", ["deal bid"], ["InGame", "Auction"], ["hide Auction"]),
+    # The person's own bid the highest, a computer to bid: his bid is read on its highlight.
+    ("an auction: the person's own bid the highest", ["deal own"], ["InGame", "Auction"], ["hide Auction"]),
     ("a trade with something on each side", ["deal offer"], ["Trade"], [*TRADE_HIDE]),
     # The guide over a screen it speaks of: clear of the build window's captions and tip, and of the trade's tip and
     # board. (The build screen comes once a game: a second tap on the square brings it no more.)
