@@ -1566,7 +1566,11 @@ def tip_off_its_row(row):
         mine = [v for v in views if v.shown() and any(o == f"{part}[{row}]" for o in v.outlets for part in parts)]
         faults = []
         for tip in tips:
-            box = drawn_extent(tip)
+            # The tip's box is what its pictures draw.
+            boxes = [b for b in (drawn_extent(v) for v in views if v.shown() and v.file and is_under(v, tip)) if b]
+            box = ([min(b[0] for b in boxes), min(b[1] for b in boxes),
+                    max(b[0] + b[2] for b in boxes) - min(b[0] for b in boxes),
+                    max(b[1] + b[3] for b in boxes) - min(b[1] for b in boxes)] if boxes else None)
             for view in mine:
                 area = drawn_area(view) if view.text else drawn_extent(view)
                 if box is not None and area is not None and meet(box, area, 0.5):
