@@ -2577,6 +2577,9 @@ def margin_faults(game, screen, views, labels, before):
             box = drawn_extent(control)
             if box is None or is_under(label, control):
                 continue
+            # A tip that goes at the next touch lies over the controls about it, as an open list does.
+            if opened_over(screen, label) != opened_over(screen, control):
+                continue
             box = at_rest(control, box)
             if control is ground:
                 # The caption on the button: clear of its ends along the line.
