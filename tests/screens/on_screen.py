@@ -2420,7 +2420,7 @@ def own_right(view):
     return 3 if c > 0 else 1
 
 
-def outside_faults(game, screen, views, before):
+def outside_faults(game, screen, views, before, at_table=False):
     """Views drawn outside the screen or outside the window they belong to: a picture, a control or a text at rest
     that reaches past the display's edges (one as large as the display, a backdrop, is meant to), or past the frame of
     its window (a window's bar of buttons standing beside it). A list or a tip open over its window floats. One
@@ -2463,12 +2463,13 @@ def outside_faults(game, screen, views, before):
         if id(part) in parts:
             continue
         # A window's bar of buttons hangs from its lower edge (its own, turned with it at a seat), out of its frame
-        # on that side alone; a landscape layout turns the bar into a column at the window's right side.
+        # on that side alone; alone, a landscape layout turns the bar into a column at the window's right side (at
+        # the table every seat's window takes the portrait layout, its bar a row between the board and the player).
         beyond = [extent[0] - rect[0], extent[1] - rect[1], rect[0] + rect[2] - extent[0] - extent[2],
                   rect[1] + rect[3] - extent[1] - extent[3]]
         docks = [drawn_extent(v) for v in views if is_under(v, part) and (v.image or "").startswith("window_dock")]
         sides = {own_bottom(window)}
-        if docks and all(d is not None for d in docks):
+        if docks and all(d is not None for d in docks) and not at_table:
             top, bottom = min(d[1] for d in docks), max(d[1] + d[3] for d in docks)
             left, right = min(d[0] for d in docks), max(d[0] + d[2] for d in docks)
             # A column: its pieces stand taller than wide on the screen (as the window's right side runs).
@@ -3222,7 +3223,9 @@ FIT_STATES = [
      ["InGame", "Auction"], []),
     ("an auction: a computer's bid the highest", ["deal bid"], ["InGame", "Auction"], ["hide Auction"]),
     # The person's own bid the highest, a computer to bid: his bid is read on its highlight.
-    ("an auction: the person's own bid the highest", ["deal own"], ["InGame", "Auction"], ["hide Auction"]),
+    # (The roll prompt the game shows again once the auction before has gone is put away as the first auction's.)
+    ("an auction: the person's own bid the highest", ["deal own", "idle", "post ui 10267", "idle"],
+     ["InGame", "Auction"], ["hide Auction"]),
     ("a trade with something on each side", ["deal offer"], ["Trade"], [*TRADE_HIDE]),
     # The guide over a screen it speaks of: clear of the build window's captions and tip, and of the trade's tip and
     # board. (The build screen comes once a game: a second tap on the square brings it no more.)
@@ -3559,7 +3562,7 @@ def seen_faults(game, dump, screen, labels, before, shot):
     else:
         later = [v for s in above if s not in EFFECT_SCREENS and s not in PASSING_SCREENS for v in dump.views(s)
                  if v.shown() and shows_picture(v)]
-    return {"outside": outside_faults(game, screen, views, before),
+    return {"outside": outside_faults(game, screen, views, before, "InTabletop" in dump.screens),
             "covered": title_bar_faults(screen, views),
             "cramped": margin_faults(game, screen, views, labels, before),
             "overlapping": on_tip_faults(screen, views, labels) + onto_faults(screen, views, labels),
