@@ -94,8 +94,8 @@ expect "post somewhere 10007" "control: error post needs ui|game ID [N|FIXTURE]"
 expect "dump" "control: error dump needs a file"
 for seat in 4 -1 x ""; do expect "tabletop $seat" "control: error tabletop needs a seat 0 to 3"; done
 # A game's situations with a player there is none of, or a throw no two dice make, are refused.
-game_usage="game needs money P N, own P SQUARE..., overview, pay FROM TO N, roll, doubles, card N, draw N [P], winner P, \
-heatmap [TOTAL...] or tap SQUARE"
+game_usage="game needs money P N, own P SQUARE..., deal P SQUARE..., overview, pay FROM TO N, roll, doubles, card N, \
+draw N [P], winner P, heatmap [TOTAL...], tap SQUARE or dice P A B [A B]..."
 for bad in "winner 7" "draw 1 7" "heatmap 7 13" "heatmap 1"; do expect "game $bad" "control: error $game_usage"; done
 expect "dump $work/no/such/folder/views.txt" "control: error cannot write $work/no/such/folder/views.txt.partial"
 # A press and a release away from any control: each has its touch line, naming a frame that has a line too.
