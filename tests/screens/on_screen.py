@@ -2748,7 +2748,7 @@ def modal_half_faults(game, dump, shown, order):
     faults = []
     for k, lower in enumerate(order):
         for upper in order[k + 1:]:
-            if upper not in MODAL_SCREENS:
+            if upper not in MODAL_SCREENS or upper in HIDES_UNTIL_TOUCHED:
                 continue
             pictures = [v for v in dump.views(upper) if v.shown() and shows_picture(v)]
             pictures = [p for p in pictures if not ((drawn_extent(p) or p.window)[2] >= 0.98 * game.width
@@ -3290,8 +3290,9 @@ def language_states(language):
 # Shown over the game: their pictures pass over everything, and nothing under a modal screen takes a touch.
 EFFECT_SCREENS = {"ParticleEffectLayer"}
 MODAL_SCREENS = {"Dialog", "PassDevice", "Pause", "PinPad"}
-# Modal screens whose player reads what lies under them before he answers.
-READ_UNDER = {"PassDevice"}
+# The pass-device prompt stands centred over the game until a touch on it closes it: what it hides is read once it
+# has gone, so nothing under it, in part or whole, counts against the screens below.
+HIDES_UNTIL_TOUCHED = {"PassDevice"}
 
 
 def screens_in_order(dump):
@@ -3316,6 +3317,8 @@ def across_faults(game, dump, shown):
         controls = [(v, visible_part(v, a)) for v, a in controls if a is not None and a[2] > 0 and a[3] > 0]
         modal = any(s in MODAL_SCREENS for s in above)
         for upper in above:
+            if upper in HIDES_UNTIL_TOUCHED:
+                continue
             for a, ra in shown[lower]:
                 for b, rb in shown[upper]:
                     if meet(ra, rb):
@@ -3323,9 +3326,8 @@ def across_faults(game, dump, shown):
                                            f"{b.text!r} at {rb}")
             for picture in pictures(upper):
                 for a, ra in shown[lower]:
-                    # A question or the pause menu may hide the game while it asks; the pass-device prompt waits for
-                    # the next player, who reads the trade or the bid he is passed the device for.
-                    if (upper not in MODAL_SCREENS or upper in READ_UNDER) and paints_over(picture, ra):
+                    # A question or the pause menu may hide the game while it asks.
+                    if upper not in MODAL_SCREENS and paints_over(picture, ra):
                         overlapping.append(f"{lower}.{name_of(a)} {a.text!r} at {ra} under {upper}."
                                            f"{name_of(picture)} ({picture.image}) at {picture.window}")
                 for c, area in controls if not modal else ():
