@@ -300,10 +300,12 @@ bool vUIDock::isElementEnabled(int32_t id) {
 
 void vUIDock::setIconRotation(float radians) {
     if (m_icons.empty()) return;
-    const bool wasTurned = quarterTurned();
+    const bool changed = radians != m_iconRotation;
     m_iconRotation = radians;
-    // A quarter turn more or less lays the icons out anew (their scale and their extent along the dock).
-    if (wasTurned != quarterTurned())
+    // Another turn lays the icons out anew: a quarter turn more or less changes their scale and their extent along
+    // the dock, and any turn where they stand across it (upright again, an icon kept the shift that had held its
+    // caption clear of the edge while upside down).
+    if (changed)
         placeAll();
     else
         applyIconTransforms();
@@ -428,7 +430,7 @@ void vUIDock::fitIconWidths() {
     applyIconTransforms();
 }
 
-float vUIDock::turnedShift(UIView* icon) {
+float vUIDock::turnedShift(UIView* icon, UIView* caption) {
     if (std::fabs(std::sin(m_iconRotation)) < 1e-3f && std::cos(m_iconRotation) > 0) return 0;
     // Turned for another seat at the table, what an icon shows keeps its margin from the dock's long edges: upside
     // down along the display's top edge its caption's accents met the edge. The draw turns it about its centre, a
@@ -436,15 +438,34 @@ float vUIDock::turnedShift(UIView* icon) {
     const CGRect span = IconSpan(icon);
     const float cx = float(icon->bounds->size.width) / 2, cy = float(icon->bounds->size.height) / 2;
     const float s = std::sin(m_iconRotation), c = std::cos(m_iconRotation), H = float(bounds->size.height);
-    float low = 1e9f, high = -1e9f;
-    for (float x : {float(span.origin.x), float(span.origin.x + span.size.width)})
-        for (float y : {float(span.origin.y), float(span.origin.y + span.size.height)}) {
-            const float down = m_iconScale * (-s * (x - cx) + c * (y - cy));
-            low = std::min(low, down);
-            high = std::max(high, down);
-        }
+    // How far down from the dock's middle a rectangle of the icon reaches, at its least and most.
+    const auto reach = [&](const CGRect& r, float& low, float& high) {
+        low = 1e9f, high = -1e9f;
+        for (float x : {float(r.origin.x), float(r.origin.x + r.size.width)})
+            for (float y : {float(r.origin.y), float(r.origin.y + r.size.height)}) {
+                const float down = m_iconScale * (-s * (x - cx) + c * (y - cy));
+                low = std::min(low, down);
+                high = std::max(high, down);
+            }
+    };
+    float low = 0, high = 0;
+    reach(span, low, high);
     const float top = H / 2 + low, bottom = H / 2 + high;
-    if (high - low > H - 2 * kTurnedMargin) return -(low + high) / 2;
+    if (high - low > H - 2 * kTurnedMargin) {
+        // Deeper than the dock less its margins (the button reaching above the icon, the caption below): a caption
+        // facing the dock's outer edge, the display's, keeps its margin from it and the button gives way toward the
+        // board, its picture drawn within a clear border of its own. Centred, the far seat's captions came within
+        // 1 of the display's top edge, the top dock standing past it. Otherwise the icon stays centred, its button
+        // as far past the display's edge as its caption past the board's side of the bar.
+        if (caption && !caption->hidden && !quarterTurned()) {
+            float captionLow = 0, captionHigh = 0;
+            reach(caption->frame, captionLow, captionHigh);
+            const bool facesTop = captionLow - low <= high - captionHigh;
+            if (facesTop && outerEdgeOnTop()) return kTurnedMargin - (H / 2 + captionLow);
+            if (!facesTop && !outerEdgeOnTop()) return H - kTurnedMargin - (H / 2 + captionHigh);
+        }
+        return -(low + high) / 2;
+    }
     if (top < kTurnedMargin) return kTurnedMargin - top;
     if (bottom > H - kTurnedMargin) return H - kTurnedMargin - bottom;
     return 0;
@@ -472,7 +493,7 @@ void vUIDock::placeAll() {
         if (!v || int(v->hidden) != 0) continue;
         const float w = along(v) * m_iconScale;
         x += w / 2;
-        v->center = CGPointMake(x, H / 2 + turnedShift(v));
+        v->center = CGPointMake(x, H / 2 + turnedShift(v, icon->m_labelView));
         x += w / 2;
         const CGRect f = v->frame;
         v->frame = CGRectMake(roundOrigin(f.origin.x), roundOrigin(f.origin.y), f.size.width, f.size.height);

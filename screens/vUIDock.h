@@ -153,8 +153,11 @@ public:
     static constexpr float kTurnedMargin = 3.0f;
     // The icons are turned a quarter, one way or the other (a side seat's at the table).
     bool quarterTurned() const;
-    // How far down the dock a turned icon moves from its middle to keep what it shows within the dock's edges.
-    float turnedShift(UIView* icon);
+    // How far down the dock a turned icon moves from its middle to keep what it shows within the dock's edges; an
+    // icon deeper than the dock keeps its caption (given) clear of the display's edge where it faces it.
+    float turnedShift(UIView* icon, UIView* caption = nullptr);
+    // The dock stands along the display's top edge, its outer edge up (the table's far side).
+    virtual bool outerEdgeOnTop() const { return false; }
     // The centre of the icon's last drawn screen rectangle; (0, 0) for an id without an icon.
     CGPoint getDockButtonPositionOnScreen(int32_t buttonId);
     // The icon's centre in window coordinates (frame origins up the superviews, transforms ignored); (0, 0) for
@@ -200,6 +203,7 @@ public:
     vUIDockTop() = default;
     // The fill and the right cap turned by half a turn, the left cap flipped upside down, then the dock's.
     void layoutSubviews() override;
+    bool outerEdgeOnTop() const override { return true; }
 
 protected:
     ~vUIDockTop() override = default;

@@ -365,6 +365,58 @@ TEST_F(Dock, IconsTurnedAQuarterKeepWithinTheDocksDepthAndClearOfEachOther) {
     EXPECT_FLOAT_EQ(dock->getIconScale(), 1.0f);
 }
 
+// The far seat's dock: its icons turned upside down, the caption (below the button) then faces the dock's top
+// edge, along the display's top. An icon deeper than the dock less its margins still keeps its caption clear of
+// that edge; centred, the letters came within 1 of the display's edge. Upright, the icons stay in the middle.
+TEST_F(Dock, IconsUpsideDownKeepTheirCaptionClearOfTheEdgeItFaces) {
+    // Shallower than an icon's button and caption together (77 here).
+    vUIDockTop* dock = MakeDock<vUIDockTop>(1024, 80, 0);
+    SetItems(dock, 4);
+    for (int id = 0; id < 4; ++id) dock->setElement(id, 1);
+    // How far down the dock a view of an icon reaches, at its least and most, through the icon's turn about its
+    // centre.
+    const auto reach = [](UIView* icon, UIView* part) {
+        const CGRect f = part->frame;
+        const CGAffineTransform t = icon->transform;
+        const float cx = icon->bounds->size.width / 2, cy = icon->bounds->size.height / 2;
+        float low = 1e9f, high = -1e9f;
+        for (float x : {float(f.origin.x), float(f.origin.x + f.size.width)})
+            for (float y : {float(f.origin.y), float(f.origin.y + f.size.height)}) {
+                const float down = float(CGPoint(icon->center).y) + float(t.b) * (x - cx) + float(t.d) * (y - cy);
+                low = std::min(low, down);
+                high = std::max(high, down);
+            }
+        return std::pair{low, high};
+    };
+    dock->setIconRotation(3.14159265f);
+    dock->layoutIfNeeded();
+    for (vUIDockIcon* icon : dock->m_icons) {
+        if (int(icon->m_view->hidden) != 0) continue;
+        const auto [top, bottom] = reach(icon->m_view, icon->m_labelView);
+        EXPECT_GE(top, vUIDock::kTurnedMargin - 0.5f) << "a caption at " << top << " to " << bottom;
+        EXPECT_LE(bottom, 80.0f);
+    }
+    // The bottom dock turned so (the far seat's turn): its captions face the board, its buttons the display's
+    // edge; the icons stay centred, the button no farther past that edge than the caption past the other.
+    vUIDock* bottomDock = MakeDock(1024, 80, 0);
+    SetItems(bottomDock, 4);
+    for (int id = 0; id < 4; ++id) bottomDock->setElement(id, 1);
+    bottomDock->setIconRotation(3.14159265f);
+    bottomDock->layoutIfNeeded();
+    for (vUIDockIcon* icon : bottomDock->m_icons) {
+        if (int(icon->m_view->hidden) != 0) continue;
+        const float captionPast = -reach(icon->m_view, icon->m_labelView).first;
+        const float buttonPast = reach(icon->m_view, icon->m_button).second - 80;
+        EXPECT_NEAR(buttonPast, captionPast, 1.0f);
+    }
+    dock->setIconRotation(0);
+    dock->layoutIfNeeded();
+    for (vUIDockIcon* icon : dock->m_icons) {
+        if (int(icon->m_view->hidden) != 0) continue;
+        EXPECT_NEAR(CGPoint(icon->m_view->center).y, 40.0f, 0.5f);
+    }
+}
+
 TEST_F(Dock, TheTopDockTurnsItsCapsAndFill) {
     vUIDockTop* dock = MakeDock<vUIDockTop>();
     dock->setDockEndCap(Testing::S("dock_end"), Testing::S("dock_fill"), PackBundle());
