@@ -253,8 +253,9 @@ TEST_F(Hud, TheEndTurnTipStandsAboveTheDockBelowTheAnnouncementsPath) {
 }
 
 // The normal dock is wider (728) than a portrait display (600): its icons and both end caps stay on the display
-// there, in the longest language too, while a wide display keeps the dock's own width. (Left at 728, the jail's
-// seven icons and the five after the throw ran past both sides, the rounded ends cut off at the edges.)
+// there, in the longest language too, the icons drawn smaller with their captions whole where they must, while a
+// wide display keeps the dock's own width. (Left at 728, the jail's seven icons ran past both sides, the rounded
+// ends cut off at the edges.)
 TEST_F(Hud, TheDockAndItsCapsKeepWithinANarrowDisplay) {
     constexpr uint32_t kJail = 0x1 | 0x4 | 0x8 | 0x40 | 0x1000 | 0x8000 | 0x40000;
     constexpr uint32_t kAfterTheThrow = 0x2 | 0x40 | 0x1000 | 0x8000 | 0x40000;
@@ -275,6 +276,7 @@ TEST_F(Hud, TheDockAndItsCapsKeepWithinANarrowDisplay) {
                 SCOPED_TRACE(::testing::Message()
                              << "language " << language << ", " << w << "x" << h << ", mask " << std::hex << mask);
                 Icons(hud, mask);
+                hud->m_view->Render();
                 vUIDock* dock = hud->m_pDock;
                 const float x = float(dock->superview()->frame->origin.x + dock->frame->origin.x);
                 const CGRect left = dock->m_leftEndCap->frame, right = dock->m_rightEndCap->frame;
@@ -286,6 +288,11 @@ TEST_F(Hud, TheDockAndItsCapsKeepWithinANarrowDisplay) {
                 EXPECT_FLOAT_EQ(float(dock->m_fill->frame->origin.x + dock->m_fill->frame->size.width),
                                 float(right.origin.x));
                 EXPECT_EQ(dock->getIconScale() < 1.0f, w < h && mask == kJail);
+                // Drawn smaller, the icons keep their captions whole ("Karte nutzen" lost its end).
+                for (vUIDockIcon* icon : dock->m_icons) {
+                    if (int(icon->m_view->hidden) != 0) continue;
+                    EXPECT_FALSE(icon->m_labelView->m_truncated) << Text(icon->m_labelView);
+                }
             }
         }
     }
