@@ -404,9 +404,10 @@ void vUIDock::fitIconWidths() {
     const float caps = 2 * (m_leftEndCap ? float(m_leftEndCap->bounds->size.width) : 0.0f);
     const float width = float(bounds->size.width);
     const float space = (m_room > 0 ? std::min(m_room, width) : width) - caps;
-    // Too many buttons for the room: all of them smaller, at their own width.
-    m_iconScale = buttons > space && buttons > 0 ? std::max(0.0f, space) / buttons : 1.0f;
-    const float room = std::max(0.0f, space - buttons);
+    // Too many buttons for the room: all of them smaller alike, each as wide as its caption wants, so that no
+    // caption loses its end (the seven icons of a turn in jail on a display 600 wide: "Karte nutzen" was cut).
+    m_iconScale = buttons > space && buttons > 0 ? std::max(0.0f, space) / (buttons + extra) : 1.0f;
+    const float room = std::max(0.0f, (m_iconScale < 1.0f ? space / std::max(m_iconScale, 1e-3f) : space) - buttons);
     const float share = extra > room ? room / extra : 1.0f;
     // Icons drawn smaller keep their captions' gap as drawn, not as laid out.
     const float gap = vUIDockIcon::kCaptionGap / std::max(m_iconScale, 0.25f);

@@ -151,6 +151,24 @@ void Build::postLoad() {
     }
 }
 
+// What a pair shows, its buttons, in its parent: its frame reaches 30 below them, and a tip kept below the frame
+// lay over the top of the HUD's dock on a display 600 high.
+static CGRect ShownButtonsOf(UIView* group) {
+    const CGRect g = group->frame;
+    float top = 0, bottom = 0;
+    bool any = false;
+    for (int32_t i = 0; i < group->subviewCount(); ++i) {
+        UIView* child = group->subviewAt(i);
+        if (!child || child->hidden) continue;
+        const CGRect c = child->frame;
+        top = any ? std::min(top, float(c.origin.y)) : float(c.origin.y);
+        bottom = any ? std::max(bottom, float(c.origin.y + c.size.height)) : float(c.origin.y + c.size.height);
+        any = true;
+    }
+    if (!any) return g;
+    return CGRectMake(g.origin.x, g.origin.y + top, g.size.width, bottom - top);
+}
+
 // The tip's centre: at 0.6 of the screen's height, or lower where that would put it over the window's dock (its
 // captions reach to y 286 of the window), as on a display 600 high; and lower again past the + and - pairs shown
 // over the board's squares, while it stays on the screen (on an upright display 600 wide the left column's pairs
@@ -165,9 +183,9 @@ CGPoint Build::tipCentre(float W, float H) const {
             moved = false;
             for (int g = 0; g < kSlots; ++g) {
                 // The pairs the build parts show: the first two, the third for a group of three.
-                const UIView* group = m_apButtonGroup[g];
+                UIView* group = m_apButtonGroup[g];
                 if (!group || (g >= 2 && m_iNumProperties <= 2)) continue;
-                const CGRect f = group->frame;
+                const CGRect f = ShownButtonsOf(group);
                 const float below = f.origin.y + f.size.height + 4 + half;
                 if (f.origin.y < y + half && f.origin.y + f.size.height > y - half && below + half <= H) {
                     y = below;

@@ -70,6 +70,8 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 // Between the normal HUD's end-turn tip and the top of its dock.
 constexpr float kTipAboveDock = 8.0f;
+// What the normal HUD's dock keeps clear of the display's sides where the display is narrower than the dock.
+constexpr float kDockSideMargin = 4.0f;
 constexpr uint32_t kStringRollTitle = 0xB1D265C9;
 constexpr uint32_t kStringRollSubtitle = 0x4642AAE7;
 constexpr uint32_t kStringManageTip = 0x78D35B2D;
@@ -711,6 +713,10 @@ void InGame::changeOrientation(UIInterfaceOrientation orientation) {
         if (UIView* parent = m_pDock->superview())
             parent->frame = CGRectMake((W - f.size.width) * 0.5f, H - f.size.height, f.size.width, f.size.height);
         m_pDock->frame = CGRectMake(0, 0, f.size.width, f.size.height);
+        // The dock is wider than a portrait display (600): its icons and end caps keep within the display, the
+        // icons drawn smaller where they must. Left at the dock's width, a dock of five icons or more ran past
+        // both sides and the rounded ends were cut off at the display's edges.
+        m_pDock->setRoom(W - 2 * kDockSideMargin);
     }
     if (m_pPlayerBar) {
         const CGRect f = m_pPlayerBar->frame;

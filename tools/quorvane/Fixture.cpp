@@ -226,6 +226,8 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
         request->m_iGroupIncome = 60;
         request->m_iGroupValue = 2 * g.getPropertyCost(1) + g.getPropertyHouseCost(1);
         request->m_pDeedImage = g.getPropertyCardPngName(1);
+        // As the game opens the card: the dock offers nothing while it is up (its icons come back as it closes).
+        manager->enqueueEvent(ScreenEvents::kSetDockIcons, intptr_t(0));
         ScreenEvents::post<ScreenEvents::kManageInit>(*manager, request);
     } else if (name == "partners") {
         // Three partners (players 1 to 3, tokens 2 to 4), a few owned properties. At the table the four

@@ -610,6 +610,34 @@ TEST_F(BuildScreen, PairsKeepClearOfTheWindowsDockAndOfEachOther) {
     EXPECT_FLOAT_EQ(leftEdge(2), rightEdge(1) + 4);
 }
 
+// The tip goes below the + and - pairs it would hide, by what they show: a pair's frame reaches 30 below its
+// buttons, and kept below the frames, on a display 600 high the tip lay over the top of the HUD's dock (87 high at
+// the bottom edge). Clear of a pair's buttons it stays; over none it stays where it was.
+TEST_F(BuildScreen, TheTipGoesJustBelowThePairsButtonsAndAboveTheHudsDock) {
+    Build* build = Screen();
+    BuildInit init = Group(3, 0);
+    build->setInitData(init);
+    const CGRect w = build->m_pWindow->frame;
+    build->m_pWindow->frame = CGRectMake(w.origin.x, 60.5f, w.size.width, w.size.height);  // as at 1024x600
+    const float half = CGRect(build->m_pTipPopup->frame).size.height / 2;
+    const float buttons =
+        float(build->m_apAddHouseButton[0]->frame->origin.y + build->m_apAddHouseButton[0]->frame->size.height);
+    const float pairs[] = {634, 378, 248};
+    for (int g = 0; g < 3; ++g) {
+        const CGRect f = build->m_apButtonGroup[g]->frame;
+        build->m_apButtonGroup[g]->frame = CGRectMake(pairs[g], 350.5f, f.size.width, f.size.height);
+    }
+    const CGPoint at = build->tipCentre(1024, 600);
+    EXPECT_FLOAT_EQ(at.y - half, 350.5f + buttons + 4);
+    EXPECT_LE(at.y + half, 600 - 87);
+    // Pairs well below the tip's place leave it there.
+    for (int g = 0; g < 3; ++g) {
+        const CGRect f = build->m_apButtonGroup[g]->frame;
+        build->m_apButtonGroup[g]->frame = CGRectMake(f.origin.x, 500, f.size.width, f.size.height);
+    }
+    EXPECT_FLOAT_EQ(build->tipCentre(1024, 600).y, 60.5f + Build::kWindowDockBottom + 8 + half);
+}
+
 // In a game the group comes while the window is hidden (the screen comes up without it, the arrows hide it between
 // groups) and the window shows after: the pairs placed then kept to their squares, over the dock's captions.
 TEST_F(BuildScreen, PairsPlacedWhileTheWindowIsHiddenKeepClearOfTheDockOnceItShows) {

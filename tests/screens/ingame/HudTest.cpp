@@ -252,6 +252,58 @@ TEST_F(Hud, TheEndTurnTipStandsAboveTheDockBelowTheAnnouncementsPath) {
     }
 }
 
+// The normal dock is wider (728) than a portrait display (600): its icons and both end caps stay on the display
+// there, in the longest language too, the icons drawn smaller with their captions whole where they must, while a
+// wide display keeps the dock's own width. (Left at 728, the jail's seven icons ran past both sides, the rounded
+// ends cut off at the edges.)
+TEST_F(Hud, TheDockAndItsCapsKeepWithinANarrowDisplay) {
+    constexpr uint32_t kJail = 0x1 | 0x4 | 0x8 | 0x40 | 0x1000 | 0x8000 | 0x40000;
+    constexpr uint32_t kAfterTheThrow = 0x2 | 0x40 | 0x1000 | 0x8000 | 0x40000;
+    const bool ownResources = !pellix::PxResourceManager::getInstance();
+    if (ownResources) pellix::PxResourceManager::instantiate();
+    for (uint32_t language : {0u, 4u}) {
+        LanguageSelectionData record;
+        record.m_uiLanguage = language;
+        record.m_bAskLanguage = 0;
+        UIManager::setLanguageData(&record);
+        m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
+        m_manager->processEvents();
+        for (const auto& [w, h] : {std::pair{600, 1024}, std::pair{1024, 600}}) {
+            SetScreen(w, h, w > h ? pellix::OrientationLandscape : pellix::OrientationPortrait);
+            InGame* hud = Normal();
+            hud->changeOrientation(w > h ? 3 : 1);
+            for (uint32_t mask : {kJail, kAfterTheThrow}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "language " << language << ", " << w << "x" << h << ", mask " << std::hex << mask);
+                Icons(hud, mask);
+                hud->m_view->Render();
+                vUIDock* dock = hud->m_pDock;
+                const float x = float(dock->superview()->frame->origin.x + dock->frame->origin.x);
+                const CGRect left = dock->m_leftEndCap->frame, right = dock->m_rightEndCap->frame;
+                ASSERT_GT(left.size.width, 0);
+                EXPECT_GE(x + left.origin.x, 0.0f);
+                EXPECT_LE(x + right.origin.x + right.size.width, float(w));
+                // The fill reaches from cap to cap, the icons on it.
+                EXPECT_FLOAT_EQ(float(dock->m_fill->frame->origin.x), float(left.origin.x + left.size.width));
+                EXPECT_FLOAT_EQ(float(dock->m_fill->frame->origin.x + dock->m_fill->frame->size.width),
+                                float(right.origin.x));
+                EXPECT_EQ(dock->getIconScale() < 1.0f, w < h && mask == kJail);
+                // Drawn smaller, the icons keep their captions whole ("Karte nutzen" lost its end).
+                for (vUIDockIcon* icon : dock->m_icons) {
+                    if (int(icon->m_view->hidden) != 0) continue;
+                    EXPECT_FALSE(icon->m_labelView->m_truncated) << Text(icon->m_labelView);
+                }
+            }
+        }
+    }
+    LanguageSelectionData english;
+    english.m_bAskLanguage = 0;
+    UIManager::setLanguageData(&english);
+    m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
+    m_manager->processEvents();
+    if (ownResources) pellix::PxResourceManager::destroy();
+}
+
 // The manage tip ("Touch a property to manage it") opens three seconds after the manage view and stays until a
 // touch: it stands where it leaves the squares of the manage view in sight (their names are what the player reads to
 // choose one) and off the HUD's docks and bar, at every display and at every seat of the table, where it faces the
