@@ -1861,8 +1861,12 @@ def bar_faults(screen, views, labels):
         for picture in pictures:
             box = drawn_extent(picture) or picture.window
             part = intersect(rect, box)
+            # A picture reaching past both ends of the text's line is a ground the text straddles (a chart's
+            # scale number centred on its top rule), not one running across it.
+            along = 0 if rect[2] >= rect[3] else 1
+            straddled = box[along] < rect[along] and box[along] + box[along + 2] > rect[along] + rect[along + 2]
             if (at[id(bar)] < at[id(picture)] < at[id(label)] and picture.fields.get("control") != "1"
-                    and picture not in strip and extent is not None and not is_wash(picture)
+                    and picture not in strip and extent is not None and not is_wash(picture) and not straddled
                     and rect_in(box, extent, 1.0)
                     and not rect_in(rect, box, 1.0) and part[2] >= 0.5 * min(rect[2], box[2])
                     and part[3] >= 0.5 * min(rect[3], box[3]) and paints_over(picture, rect)):
@@ -2073,6 +2077,12 @@ def is_turned(view):
     return abs(b) > 1e-3 or abs(c) > 1e-3 or a < 0 or d < 0
 
 
+def drawn_scale(view):
+    """How large the view is drawn on the screen beside its own size (the scales of the views it is in)."""
+    a, b, c, d = screen_turn(view)
+    return math.sqrt(abs(a * d - b * c))
+
+
 def shrunk(rect, by):
     return [rect[0] + by, rect[1] + by, max(0.0, rect[2] - 2 * by), max(0.0, rect[3] - 2 * by)]
 
@@ -2217,7 +2227,9 @@ def fit_faults(game, dump, screen, before=None):
             # the next touch too).
             if opened_over(screen, label) and at[id(label)] > at[id(control)]:
                 continue
-            slack = 2.0 if is_turned(label) else 1.0
+            # A caption under its icon overlaps the button's frame by a point or so by design; a window fitted
+            # smaller or turned draws that point a little larger.
+            slack = 2.0 if is_turned(label) or drawn_scale(label) < 0.99 else 1.0
             if (meet(rect, area, slack) and not rect_in(rect, area, 1.0)
                     and (control.cls == "UISlider" or paints_over(control, shrunk(rect, slack - 1.0)))):
                 overlapping.append(f"{screen}.{name_of(label)} {label.text!r} at {rect} half under "
@@ -3406,22 +3418,29 @@ def passing_faults(game, trail):
                     rect = visible_part(v, ink)
                     if rect[2] > 0 and rect[3] > 0:
                         texts.append((screen, v, rect))
+        # Still, or growing in place: its flight is over. A fly-in flies in from beyond the screen's edges across
+        # whatever lies between them and the middle, as it is made to; at its place it covers what lies there.
+        now = {}
+        for screen, v, rect in texts:
+            if screen in PASSING_SCREENS:
+                now[(screen, name_of(v))] = (rect[0] + rect[2] / 2, rect[1] + rect[3] / 2)
+        moving = {key for key, middle in now.items()
+                  if (was := middles.get(key)) is None or abs(was[0] - middle[0]) > 3 or abs(was[1] - middle[1]) > 3}
+        middles.update(now)
         for screen, v, rect in texts:
             if screen not in PASSING_SCREENS:
                 continue
             key = (screen, name_of(v))
-            middle = (rect[0] + rect[2] / 2, rect[1] + rect[3] / 2)
-            was = middles.get(key)
-            middles[key] = middle
-            # Still, or growing in place: its flight is over. A fly-in flies in from beyond the screen's edges across
-            # whatever lies between them and the middle, as it is made to; at its place it covers what lies there.
-            still = was is not None and abs(was[0] - middle[0]) <= 3 and abs(was[1] - middle[1]) <= 3
+            still = key not in moving
             for other, w, r in texts:
                 pair = frozenset((key, (other, name_of(w))))
                 if w is v or w.text == v.text or pair in seen or not meet(rect, r):
                     continue
-                # Two passing texts at once are placed by the game apart, flying or not.
                 if not still and other not in PASSING_SCREENS:
+                    continue
+                # Two passing texts that both stand are placed by the game apart; while one still moves (an
+                # announcement rising from where it came in as the amount grows at the middle) they may pass.
+                if other in PASSING_SCREENS and (not still or (other, name_of(w)) in moving):
                     continue
                 seen.add(pair)
                 overlapping[pair] = (f"{screen}.{name_of(v)} {v.text!r} at {rect} passes over {other}.{name_of(w)} "
@@ -3453,13 +3472,13 @@ def passing_until_gone(game, counts, where):
 
 
 def dock_captions_off(game, dump):
-    """The HUD docks' captions that stand past their bar in the dump."""
+    """The HUD docks' captions that stand past their bar, or on its ends, in the dump."""
     off = []
     for screen in ("InGame", "InTabletop"):
         views = [v for v in dump.views(screen) if v.shown()]
         labels = [(v, visible_part(v, fields_rect(v, "ink"))) for v in views
                   if "m_labelView" in v.outlets and v.text and v.text.strip() and fields_rect(v, "ink")]
-        off += bar_faults(screen, views, labels)[0]
+        off += bar_faults(screen, views, labels)[0] + onto_faults(screen, views, labels)
     return off
 
 
