@@ -485,9 +485,14 @@ void HouseRules::placeTip(int r) {
     const float rowBottom = std::max(v.origin.y + v.size.height, i.origin.y + i.size.height);
     // Below the rows: the list's end, or the command buttons where the rows are the window's.
     float end = inList ? m_scrollView->_get_contentSize().height : window.size.height;
-    if (!inList && m_backButton && m_backButton->superview()) {
-        const CGRect b = m_backButton->frame, panel = m_backButton->superview()->frame;
-        end = std::min(end, panel.origin.y + b.origin.y - at.y);
+    if (!inList && m_backButton) {
+        // The button stands in a group in the dock's panel: its top is found through every parent up to the
+        // window. Taken from its group alone it lay 30 from the window's top, and every tip, the first rows'
+        // too, went over the rows above, onto the window's title.
+        float top = m_backButton->frame->origin.y;
+        UIView* v = m_backButton->superview();
+        for (; v && v != m_windowView; v = v->superview()) top += v->frame->origin.y;
+        if (v) end = std::min(end, top - at.y);
     }
     CGRect f = tip->frame;
     f.size.width = right - left;

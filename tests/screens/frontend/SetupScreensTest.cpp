@@ -877,9 +877,10 @@ TEST_F(HouseRulesScreen, EditingDoneCancelResetAndReadOnly) {
 }
 
 // A rule's tip stays up until a touch: it opens under its row or, for the last rows, over the rows above, never on
-// its own row's name, value or information button, within the window's inner edges and above the command buttons;
-// where the rows lie in a list (a display with a side of 600) the list shows the row and its tip whole. (Laid over
-// its own row it hid the rule it explains: the Rastplatz row under its tip at 768x1024.)
+// its own row's name, value or information button, within the window's inner edges, under the window's title bar
+// and above the command buttons; where the rows lie in a list (a display with a side of 600) the list shows the row
+// and its tip whole. (Laid over its own row it hid the rule it explains: the Rastplatz row under its tip at
+// 768x1024; the first rows' tips went over the title at 1024x768.)
 TEST_F(HouseRulesScreen, ARulesTipOpensBesideItsRowNotOverIt) {
     auto meets = [](const CGRect& a, const CGRect& b) {
         return std::min(a.origin.x + a.size.width, b.origin.x + b.size.width) - std::max(a.origin.x, b.origin.x) > 0 &&
@@ -897,7 +898,9 @@ TEST_F(HouseRulesScreen, ARulesTipOpensBesideItsRowNotOverIt) {
         int w, h, bits;
         bool list;
     };
-    for (const Display d : {Display{768, 1024, 2, false}, Display{1024, 600, 1, true}}) {
+    // The title bar's picture stands 60 from the window's top and 61 high.
+    constexpr float kTitleBarBottom = 121;
+    for (const Display d : {Display{768, 1024, 2, false}, Display{1024, 768, 1, false}, Display{1024, 600, 1, true}}) {
         const Testing::SizedDisplay display(unsigned(d.w), unsigned(d.h));  // the form is chosen from it
         SetScreen(d.w, d.h, d.bits);
         HouseRules* screen = MakeRules();
@@ -930,6 +933,7 @@ TEST_F(HouseRulesScreen, ARulesTipOpensBesideItsRowNotOverIt) {
                 EXPECT_GE(t.origin.y, offset);
                 EXPECT_LE(t.origin.y + t.size.height, offset + screen->m_scrollView->frame->size.height);
             } else {
+                EXPECT_GE(w.origin.y, kTitleBarBottom) << "the tip over the window's title bar";
                 EXPECT_LE(w.origin.y + w.size.height, buttons);
             }
             tip->hideImmediately();
