@@ -2508,8 +2508,11 @@ def title_bar_faults(screen, views):
             for view in views:
                 if at[id(view)] > at[id(bar_view)] or not is_under(view, window) or view in pieces:
                     continue
-                # What a list scrolls slides under the bar by design.
+                # What a list scrolls slides under the bar by design, and so does the board look's large preview,
+                # whose top band is sky.
                 if any(v.fields.get("clips") == "1" for v in ancestors(view.parent)):
+                    continue
+                if screen == "EnvironmentSelect" and "m_previewImage" in view.outlets:
                     continue
                 if ((view.image or "").startswith("window_shadow") or (view.image or "") in WINDOW_PIECES
                         or (shows_picture(view) and is_wash(view))):
@@ -3012,6 +3015,11 @@ def fit_walk(game, language, counts, shots=()):
     # The HUD was made in the language before: made again.
     game.command("hide InGame")
     game.command("show InGame")
+    # The game's first turn is announced as it starts: the walk's screens come up once it has passed, as a player
+    # opens none of them over the game's opening words.
+    deadline = time.monotonic() + STEP_SECONDS
+    while passing_shows(game.dump()) and time.monotonic() < deadline:
+        game.command("idle")
     for step, (screen, up, down, *later) in enumerate(FIT_WALK):
         if game.only is not None and screen not in game.only:
             continue
@@ -3583,6 +3591,12 @@ def seen_faults(game, dump, screen, labels, before, shot):
     else:
         later = [v for s in above if s not in EFFECT_SCREENS and s not in PASSING_SCREENS for v in dump.views(s)
                  if v.shown() and shows_picture(v)]
+    if screen == "Build" and not dump.squares:
+        # The build fixture without a board sends no squares' places: its pairs of buttons stand where the layout
+        # starts them, below the display's bottom, until a game moves them over the group's squares.
+        pairs = [v for v in views if any(o.startswith(("m_apAddHouseButton[", "m_apRemoveHouseButton["))
+                                         for o in v.outlets)]
+        views = [v for v in views if not any(is_under(v, p) or v is p for p in pairs)]
     return {"outside": outside_faults(game, screen, views, before, "InTabletop" in dump.screens),
             "covered": title_bar_faults(screen, views),
             "cramped": margin_faults(game, screen, views, labels, before),
