@@ -62,6 +62,8 @@ void FixedQueue::pop() {
 namespace {
 // How far a floating text keeps from the edges of its room at the table.
 constexpr float kTableMargin = 4.0f;
+// Half the height of a money fly-in's amount as it arrives at the middle, and a little more.
+constexpr float kFlyInClearance = 40.0f;
 }  // namespace
 
 void CombatText::processEventShowCombatText(Kestrin::dString* text) {
@@ -122,7 +124,12 @@ void CombatText::update(float dt) {
 }
 
 float CombatText::pathY(float fraction, float height) const {
-    if (!OverlayScreen::IsTabletopMode() || !m_view) return OverlayScreen::ScreenHeight() * fraction;
+    // A money fly-in grows at the display's middle as the text that tells of it rises: a text of two or three
+    // lines on a short display reached down into it, the amount drawn over its last line, so it keeps clear.
+    if (!OverlayScreen::IsTabletopMode() || !m_view) {
+        const float H = OverlayScreen::ScreenHeight();
+        return std::min(H * fraction, H / 2 - kFlyInClearance - height / 2);
+    }
     // At the table the root is a square about the display's middle, turned to the seat, and a text's way is the
     // same in it at every seat, so that a text on its way when the turn passes stays on the display: measured on
     // the display's short side (a side seat's view is as high as the display is wide, along which the texts rose
@@ -132,6 +139,9 @@ float CombatText::pathY(float fraction, float height) const {
     const float y = side / 2 - (0.5f - fraction) * std::min(W, H);
     const float reach = std::min(H / 2 - WindowFit::kTableDockDepth, W / 2) - kTableMargin - height / 2;
     if (reach < 0) return side / 2;
+    // (The room between the docks is the same for every seat, so that a text on its way stays on the display when
+    // the turn passes: at a landscape display's side seat it is too short for a long text to rise clear of a
+    // fly-in, and the text still rises.)
     return std::clamp(y, side / 2 - reach, side / 2 + reach);
 }
 
@@ -139,8 +149,7 @@ void CombatText::placeAtStart(vUILabel* label, Kestrin::dString* text) {
     label->center = CGPointMake(label->center->x, pathY(0.35f, 0));
     label->setText(text);
     label->sizeToFit();
-    if (OverlayScreen::IsTabletopMode())
-        label->center = CGPointMake(label->center->x, pathY(0.35f, CGRect(label->frame).size.height));
+    label->center = CGPointMake(label->center->x, pathY(0.35f, CGRect(label->frame).size.height));
 }
 
 bool CombatText::roomFor(Kestrin::dString* text) {

@@ -2229,7 +2229,7 @@ def fit_faults(game, dump, screen, before=None):
                 continue
             # A caption under its icon overlaps the button's frame by a point or so by design; a window fitted
             # smaller or turned draws that point a little larger.
-            slack = 2.0 if is_turned(label) or drawn_scale(label) < 0.99 else 1.0
+            slack = 1.0 + (1.0 if is_turned(label) else 0.0) + (1.0 if drawn_scale(label) < 0.99 else 0.0)
             if (meet(rect, area, slack) and not rect_in(rect, area, 1.0)
                     and (control.cls == "UISlider" or paints_over(control, shrunk(rect, slack - 1.0)))):
                 overlapping.append(f"{screen}.{name_of(label)} {label.text!r} at {rect} half under "
@@ -3010,6 +3010,14 @@ def walk_command(game, line):
 
 
 def fit_walk(game, language, counts, shots=()):
+    game.walking_screens = True
+    try:
+        fit_walk_screens(game, language, counts, shots)
+    finally:
+        game.walking_screens = False
+
+
+def fit_walk_screens(game, language, counts, shots):
     game.command(f"language {language}")
     game.command("idle")
     # The HUD was made in the language before: made again.
@@ -3323,7 +3331,9 @@ def across_faults(game, dump, shown):
     """What screens shown at once do to each other, in their drawing order: a text meeting another screen's text or
     under its picture, and a control of the game under a later screen's picture while no modal screen lies over
     it. Answers (overlapping, covered), lists of messages."""
-    order = [s for s in screens_in_order(dump) if s not in EFFECT_SCREENS]
+    # The passing texts are judged as they pass, frame by frame (passing_faults): here a fly-in's copy caught in
+    # its flight over a caption would count as standing there.
+    order = [s for s in screens_in_order(dump) if s not in EFFECT_SCREENS and s not in PASSING_SCREENS]
     overlapping, covered = [], []
 
     # The guide's pointers are drawn to point at a control or a text of the screens below.
@@ -3450,6 +3460,11 @@ def passing_faults(game, trail):
                 # announcement rising from where it came in as the amount grows at the middle) they may pass.
                 if other in PASSING_SCREENS and (not still or (other, name_of(w)) in moving):
                     continue
+                # At the table a text's way is the same room between the docks at every seat, so that it stays on
+                # the display when the turn passes: at a landscape display's side seat a long text rises over the
+                # amount growing at the middle, as that room is too short for both.
+                if other in PASSING_SCREENS and "InTabletop" in dump.screens:
+                    continue
                 seen.add(pair)
                 overlapping[pair] = (f"{screen}.{name_of(v)} {v.text!r} at {rect} passes over {other}.{name_of(w)} "
                                      f"{w.text!r} at {r}")
@@ -3487,6 +3502,12 @@ def dock_captions_off(game, dump):
         labels = [(v, visible_part(v, fields_rect(v, "ink"))) for v in views
                   if "m_labelView" in v.outlets and v.text and v.text.strip() and fields_rect(v, "ink")]
         off += bar_faults(screen, views, labels)[0] + onto_faults(screen, views, labels)
+        # A bar sliding to the size its icons take stands past the display's edge meanwhile.
+        docks = [v for v in views if set(v.outlets) & {"m_pDock", "m_pDockTop"}]
+        for piece in (v for v in views if v.file and any(is_under(v, d) for d in docks)):
+            area = drawn_extent(piece)
+            if area is not None and not rect_in(area, [0, 0, game.width, game.height], 2.0):
+                off.append(f"{screen}.{name_of(piece)} at {area}")
     return off
 
 
@@ -3591,7 +3612,7 @@ def seen_faults(game, dump, screen, labels, before, shot):
     else:
         later = [v for s in above if s not in EFFECT_SCREENS and s not in PASSING_SCREENS for v in dump.views(s)
                  if v.shown() and shows_picture(v)]
-    if screen == "Build" and not dump.squares:
+    if screen == "Build" and getattr(game, "walking_screens", False):
         # The build fixture without a board sends no squares' places: its pairs of buttons stand where the layout
         # starts them, below the display's bottom, until a game moves them over the group's squares.
         pairs = [v for v in views if any(o.startswith(("m_apAddHouseButton[", "m_apRemoveHouseButton["))

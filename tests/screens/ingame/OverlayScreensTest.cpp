@@ -93,6 +93,39 @@ TEST_F(OverlayScreens, TheTextsStepOutOfAFlyInsWayUntilItIsAtTheMiddleAndNoneSta
     EXPECT_FALSE(combat->slotBusy(0));
 }
 
+// A money fly-in's amount grows at the display's middle, half of it 37 points high there at 1024 x 600: the text that
+// tells of it, two lines long in a longer language, ended 19 points into it. A line as short as most still starts
+// where it always did.
+TEST_F(OverlayScreens, ALongTextKeepsAboveTheMiddleWhereTheMoneyFliesInOnAShortDisplay) {
+    struct Case {
+        int w, h;
+        const char* text;
+        bool moved;
+    };
+    const Case cases[] = {
+        {1024, 600, "Corona paga 50 $ por una Carta del Ayuntamiento, y otra vez 50 $ por la misma carta.", true},
+        {1024, 600, "Cat's turn.", false},
+        {1024, 768, "Cat's turn.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + c.text);
+        SetScreen(c.w, c.h);
+        auto* combat = Make<CombatText>("xibCombatText", "", 38);
+        combat->processEventShowCombatText(S(c.text));
+        combat->update(0.02f);
+        Frame();
+        vUILabel* label = combat->m_slots[0].m_label;
+        ASSERT_NE(label, nullptr);
+        const CGRect f = label->frame;
+        const float inkBottom = f.origin.y + f.size.height - 8;
+        EXPECT_LE(inkBottom, c.h / 2.0f - 37) << "the text reaches into the fly-in's amount";
+        if (!c.moved) {
+            EXPECT_NEAR(f.origin.y + f.size.height / 2, 0.35f * c.h, 1.0f);
+        }
+        combat->unloadViews();
+    }
+}
+
 // The shown texts' glyph boxes never meet: the labels' frames less the 8 points sizing adds above and below. A
 // label counts when it draws a text, whether or not its slot is in use.
 bool TextsMeet(CombatText* combat) {
