@@ -127,8 +127,9 @@ float CombatText::pathY(float fraction, float height) const {
     // A money fly-in grows at the display's middle as the text that tells of it rises: a text of two or three
     // lines on a short display reached down into it, the amount drawn over its last line, so it keeps clear.
     if (!OverlayScreen::IsTabletopMode() || !m_view) {
+        // It starts no higher than where the texts end their rise (a quarter down), under the HUD's bar.
         const float H = OverlayScreen::ScreenHeight();
-        return std::min(H * fraction, H / 2 - kFlyInClearance - height / 2);
+        return std::max(H * 0.25f, std::min(H * fraction, H / 2 - kFlyInClearance - height / 2));
     }
     // At the table the root is a square about the display's middle, turned to the seat, and a text's way is the
     // same in it at every seat, so that a text on its way when the turn passes stays on the display: measured on

@@ -106,6 +106,11 @@ TEST_F(OverlayScreens, ALongTextKeepsAboveTheMiddleWhereTheMoneyFliesInOnAShortD
         {1024, 600, "Corona paga 50 $ por una Carta del Ayuntamiento, y otra vez 50 $ por la misma carta.", true},
         {1024, 600, "Cat's turn.", false},
         {1024, 768, "Cat's turn.", false},
+        // Too long to keep clear of both: under the HUD's bar, where the texts end their rise.
+        {1024, 600,
+         "Player 2 pays Player 4 rent for Quarry Hill, Juniper Gardens, Kingfisher Terrace and Mayfly Quay, and "
+         "then for Orchard Place, Lantern Way and Heron Street as well.",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + c.text);
@@ -118,7 +123,11 @@ TEST_F(OverlayScreens, ALongTextKeepsAboveTheMiddleWhereTheMoneyFliesInOnAShortD
         ASSERT_NE(label, nullptr);
         const CGRect f = label->frame;
         const float inkBottom = f.origin.y + f.size.height - 8;
-        EXPECT_LE(inkBottom, c.h / 2.0f - 37) << "the text reaches into the fly-in's amount";
+        const float lines = f.size.height - 16;
+        if (lines < c.h / 4.0f) {
+            EXPECT_LE(inkBottom, c.h / 2.0f - 37) << "the text reaches into the fly-in's amount";
+        }
+        EXPECT_GE(f.origin.y + f.size.height / 2, 0.25f * c.h - 0.5f) << "the text starts over the HUD's bar";
         if (!c.moved) {
             EXPECT_NEAR(f.origin.y + f.size.height / 2, 0.35f * c.h, 1.0f);
         }
