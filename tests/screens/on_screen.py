@@ -18,7 +18,7 @@ screen), leave (a game with house rules set, a throw, left from the pause menu, 
 overlays (a game's card, event log, floating texts, fly-in, pass-device prompt, keypad and pause menu), dicelook
 (a dice look chosen in the options of a paused game, worn by the next throw's dice),
 fit (every screen in every language at four displays, a game per display and language, which then walks the
-states a game shows, FIT_STATES, among them the table-top seats' turns, two seats a language, and --states-results
+states a game shows, FIT_STATES, among them the table-top seats' turns, a seat a language in turn, and --states-results
 DIR keeps what each found; the games make frames only as the walk asks and draw no board) and states (adds up the fit
 games' results in DIR and prints "states S, languages L, displays D, table-top seats K, labels N, cut C, truncated T,
 overlapping O, covered V, outside X, cramped M, unturned U, unreadable R, untaken K, unseen Z": besides the texts'
@@ -3302,9 +3302,10 @@ SEAT_WAYS = (0, 90, 180, 270)
 
 
 def language_seats(language):
-    """The table's seats a language's walk takes: two opposite edges, the next language the other two, so that at
-    each display every seat is walked in three languages (a side seat in Spanish, say, whose words run longest)."""
-    return {language % TABLETOP_SEATS, (language + 2) % TABLETOP_SEATS}
+    """The table's seats a language's walk takes: one a language, in turn, so that at each display every seat is
+    walked, the side seats in three languages (the left one in Spanish, whose words run longest). (Two seats a
+    language made CI's two cores spend five minutes more on the states than on the rest of the walk.)"""
+    return {language % TABLETOP_SEATS}
 
 
 def language_states(language):
