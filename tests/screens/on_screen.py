@@ -256,16 +256,7 @@ class Game:
         subprocess.run(["xdotool"] + [str(w) for w in words], check=True, timeout=60, env=self.env)
 
     def command(self, line, seconds=STEP_SECONDS):
-        self.pipe.write(line + "\n")
-        self.pipe.flush()
-        try:
-            answer = self.answers.get(timeout=seconds)
-        except queue.Empty:
-            raise Failure(f"no answer to '{line}' within {seconds} s")
-        if answer is None:
-            raise Failure(f"the game ended before answering '{line}' (see {self.log.name})")
-        if answer != "ok":
-            raise Failure(f"'{line}': {answer}")
+        self.commands([line], seconds)
 
     def commands(self, lines, seconds=STEP_SECONDS):
         """Sends the lines at once, which the game takes in one frame, and awaits each answer."""

@@ -108,6 +108,15 @@ protected:
         m_manager->setControllerServices(&services);
         pellix::PxUtil::setTimeAccel(1.0f);
     }
+    // The strings of the language, applied to the loaded screens as the options screen applies them.
+    void ApplyLanguage(uint32_t language) {
+        LanguageSelectionData record;
+        record.m_uiLanguage = language;
+        record.m_bAskLanguage = 0;
+        UIManager::setLanguageData(&record);
+        m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
+        m_manager->processEvents();
+    }
     void TearDown() override {
         m_manager->setControllerServices(nullptr);
         pellix::PxUtil::setTimeAccel(1.0f);
@@ -262,12 +271,7 @@ TEST_F(Hud, TheDockAndItsCapsKeepWithinANarrowDisplay) {
     const bool ownResources = !pellix::PxResourceManager::getInstance();
     if (ownResources) pellix::PxResourceManager::instantiate();
     for (uint32_t language : {0u, 4u}) {
-        LanguageSelectionData record;
-        record.m_uiLanguage = language;
-        record.m_bAskLanguage = 0;
-        UIManager::setLanguageData(&record);
-        m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
-        m_manager->processEvents();
+        ApplyLanguage(language);
         for (const auto& [w, h] : {std::pair{600, 1024}, std::pair{1024, 600}}) {
             SetScreen(w, h, w > h ? pellix::OrientationLandscape : pellix::OrientationPortrait);
             InGame* hud = Normal();
@@ -296,11 +300,7 @@ TEST_F(Hud, TheDockAndItsCapsKeepWithinANarrowDisplay) {
             }
         }
     }
-    LanguageSelectionData english;
-    english.m_bAskLanguage = 0;
-    UIManager::setLanguageData(&english);
-    m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
-    m_manager->processEvents();
+    ApplyLanguage(0);
     if (ownResources) pellix::PxResourceManager::destroy();
 }
 
@@ -413,14 +413,7 @@ TEST_F(Hud, ALanguageAppliedInTheGameRetextsBothHudsDocksAndRollPrompts) {
     // The string tables are read through the resource manager; the options' list applies a language so.
     const bool ownResources = !pellix::PxResourceManager::getInstance();
     if (ownResources) pellix::PxResourceManager::instantiate();
-    auto apply = [&](uint32_t language) {
-        LanguageSelectionData record;
-        record.m_uiLanguage = language;
-        record.m_bAskLanguage = 0;
-        UIManager::setLanguageData(&record);
-        m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
-        m_manager->processEvents();
-    };
+    auto apply = [&](uint32_t language) { ApplyLanguage(language); };
     apply(0);
     // The screens the manager shows, so that the language it applies reaches them.
     ASSERT_EQ(m_manager->showScreen("InGame"), int(UIManager::kSlotInGame));
@@ -463,12 +456,7 @@ TEST_F(Hud, TheNextCaptionKeepsClearOfTheDisplaysEdgeAtEveryCornerInEveryLanguag
     const bool ownResources = !pellix::PxResourceManager::getInstance();
     if (ownResources) pellix::PxResourceManager::instantiate();
     for (uint32_t language : {0u, 2u, 3u, 4u, 5u}) {
-        LanguageSelectionData record;
-        record.m_uiLanguage = language;
-        record.m_bAskLanguage = 0;
-        UIManager::setLanguageData(&record);
-        m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
-        m_manager->processEvents();
+        ApplyLanguage(language);
         for (const auto& [w, h] : {std::pair{1024, 600}, std::pair{600, 1024}}) {
             SetScreen(w, h, w > h ? pellix::OrientationLandscape : pellix::OrientationPortrait);
             InTabletop* hud = Tabletop();
@@ -493,11 +481,7 @@ TEST_F(Hud, TheNextCaptionKeepsClearOfTheDisplaysEdgeAtEveryCornerInEveryLanguag
             }
         }
     }
-    LanguageSelectionData english;
-    english.m_bAskLanguage = 0;
-    UIManager::setLanguageData(&english);
-    m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
-    m_manager->processEvents();
+    ApplyLanguage(0);
     if (ownResources) pellix::PxResourceManager::destroy();
 }
 
@@ -508,14 +492,7 @@ TEST_F(Hud, ALanguageAppliedInTheGameRewritesTheBoxesMoneyAndTheNextCaption) {
     constexpr uint32_t kNextCaption = 0x5C137DED;
     const bool ownResources = !pellix::PxResourceManager::getInstance();
     if (ownResources) pellix::PxResourceManager::instantiate();
-    auto apply = [&](uint32_t language) {
-        LanguageSelectionData record;
-        record.m_uiLanguage = language;
-        record.m_bAskLanguage = 0;
-        UIManager::setLanguageData(&record);
-        m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
-        m_manager->processEvents();
-    };
+    auto apply = [&](uint32_t language) { ApplyLanguage(language); };
     // What a box made in the current language shows for the amount.
     auto freshMoney = [](int32_t amount) {
         auto* box = PlayerBox::_alloc_impl();
@@ -571,14 +548,7 @@ TEST_F(Hud, ALanguageAppliedInTheGameRewritesTheBoxesMoneyAndTheNextCaption) {
 TEST_F(Hud, TextsToldAgainInANewLanguageReachTheOpenDialogTheFloatingTextsAndTheFlyIn) {
     const bool ownResources = !pellix::PxResourceManager::getInstance();
     if (ownResources) pellix::PxResourceManager::instantiate();
-    auto apply = [&](uint32_t language) {
-        LanguageSelectionData record;
-        record.m_uiLanguage = language;
-        record.m_bAskLanguage = 0;
-        UIManager::setLanguageData(&record);
-        m_manager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
-        m_manager->processEvents();
-    };
+    auto apply = [&](uint32_t language) { ApplyLanguage(language); };
     apply(0);
     for (const char* screen : {"CombatText", "AnimatedTextDisplay", "Dialog", "PassDevice"})
         ASSERT_GE(m_manager->showScreen(screen), 0) << screen;
